@@ -1,0 +1,8 @@
+// The shared library's one exported symbol.
+#include <cstdint>
+
+#include "run/driver.h"
+
+extern "C" __attribute__((visibility("default"))) std::int32_t IKELMO(std::int32_t key) {
+  return kelmo::ikelmo(key);
+}

@@ -1,0 +1,94 @@
+#include "run/driver.h"
+
+#include <omp.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "run/abort.h"
+#include "run/stages.h"
+#include "run/tables.h"
+
+namespace kelmo {
+
+namespace {
+
+// A failure without a code of its own: the message goes to the log and the
+// results report when they are open, otherwise to the standard error stream.
+void reportAbort(RunContext& c, const std::string& message) {
+  bool written = false;
+  for (int no : {unit::kLog, unit::kResults}) {
+    Unit& u = c.units[no];
+    if (!u.isOpen()) continue;
+    auto lock = u.hold();
+    u.list({"   **** FATAL ERROR ****"});
+    u.list({"   " + message});
+    u.flush();
+    written = written || no == unit::kLog;
+  }
+  if (!written) std::fprintf(stderr, "kelmo: %s\n", message.c_str());
+}
+
+// Runs one stage; an abort or an unexpected exception becomes the status.
+template <class F>
+void stage(RunContext& c, RunStatus& status, F&& f) {
+  try {
+    f();
+  } catch (const RunAbort& a) {
+    status = a.status();
+    reportAbort(c, a.what());
+  } catch (const std::exception& e) {
+    status = kStatusInternal;
+    reportAbort(c, std::string("internal error: ") + e.what());
+  }
+}
+
+}  // namespace
+
+void RUNMAIN(RunContext& c, RunStatus& status) {
+  status = 0;
+  RunTiming& t = c.solv.timing;
+  t.caseTime = omp_get_wtime();
+  t.runStart = omp_get_wtime();
+  t.prevMark = t.parallelTime = t.serialTime = t.printTime = 0.0;
+
+  stage(c, status, [&] { OPENFILES(c, status); });
+  if (status == 0) stage(c, status, [&] { READINPUT(c, status); });
+  t.maxThreads = omp_get_max_threads();
+  t.threadsInUse = 1;
+  t.threadsMax = 1;
+  if (status == 0) stage(c, status, [&] { UNITNORM(c, status); });
+  if (status == 0) stage(c, status, [&] { INPUTECHO(c, status); });
+  if (status == 0) {
+    stage(c, status, [&] {
+      int mode = c.state.PYOUTMODE;
+      c.state.PYOUTMODE = 0;
+      c.state.PRINTPASS = 0;
+      ANALCONTROL(c, mode, status);
+    });
+  }
+  t.runStart = omp_get_wtime() - t.runStart;
+  RunStatus finishStatus(status.get());
+  try {
+    RUNFINISH(c, finishStatus);
+  } catch (...) {
+    // The end-of-run step must not take the host process down.
+    c.units.closeAll();
+  }
+}
+
+std::int32_t ikelmo(std::int32_t key) {
+  if (key != 10) return 1;
+  try {
+    auto ctx = std::make_unique<RunContext>();
+    RunStatus status(0);
+    RUNMAIN(*ctx, status);
+    return status.get();
+  } catch (...) {
+    return kStatusInternal;
+  }
+}
+
+}  // namespace kelmo

@@ -1,0 +1,669 @@
+// Edit-notation formatter: layout parser, record renderer, single-field edits
+// and the number rule of the report helpers.
+//
+// Rounding of every field is round-to-nearest on the exact decimal expansion
+// of the binary value, with an exact tie (0.125 to two decimals, 2.5 to none)
+// rounded away from zero. printf alone would round such ties to even, so the
+// digits are cut here from a correctly rounded expansion that is long enough
+// to tell a tie from its neighbours.
+#include "run/format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "run/f32.h"
+
+namespace kelmo {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Decimal digits
+
+// Significant digits of ax > 0 (finite): ax ~ 0.digits x 10**exp, digits[0] != '0'.
+struct Sci {
+  std::string digits;
+  int exp = 0;
+};
+
+// `count` correctly rounded significant digits (glibc prints the exact
+// expansion, rounded at the last requested digit).
+Sci sciDigits(double ax, int count) {
+  std::vector<char> buf(static_cast<std::size_t>(count) + 32);
+  std::snprintf(buf.data(), buf.size(), "%.*e", count - 1, ax);
+  Sci s;
+  const char* p = buf.data();
+  for (; *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') s.digits.push_back(*p);
+  s.exp = std::atoi(p + 1) + 1;
+  return s;
+}
+
+// Adds one unit in the last place of a digit string; a carry out of the first
+// digit prepends a '1'.
+void incrementDigits(std::string& d) {
+  for (std::size_t i = d.size(); i-- > 0;) {
+    if (d[i] != '9') {
+      ++d[i];
+      return;
+    }
+    d[i] = '0';
+  }
+  d.insert(d.begin(), '1');
+}
+
+// Rounds ax > 0 (finite) to the digit position chosen by keepOf(exp), the
+// count of significant digits kept for a value 0.D x 10**exp (it may be zero or
+// negative when the cut lies before the first digit). Returns the kept digits
+// (empty when the value rounds to zero; one digit longer than keepOf(exp) when
+// rounding carried) and the exponent of the unrounded expansion.
+template <class KeepOf>
+Sci roundDigits(double ax, KeepOf keepOf) {
+  constexpr int kGuard = 25;  // digits beyond the cut inspected before falling back to the exact expansion
+  int count = 40;
+  Sci s = sciDigits(ax, count);
+  int keep = keepOf(s.exp);
+  if (keep + kGuard > count) {
+    count = keep + kGuard;
+    s = sciDigits(ax, count);
+    keep = keepOf(s.exp);
+  }
+  Sci r;
+  r.exp = s.exp;
+  if (keep < 0) return r;  // below half a unit of the cut position
+  std::string_view tail(s.digits);
+  tail.remove_prefix(static_cast<std::size_t>(keep));
+  bool up;
+  if (tail.empty() || tail[0] != '5') {
+    up = !tail.empty() && tail[0] > '5';
+  } else if (tail.find_first_not_of('0', 1) != std::string_view::npos) {
+    up = true;
+  } else {
+    // "5000...": an exact tie or a value just below or above it. The exact
+    // expansion of a double has at most 767 significant digits.
+    Sci e = sciDigits(ax, count > 800 ? count : 800);
+    int k2 = keepOf(e.exp);
+    up = k2 >= 0 && static_cast<std::size_t>(k2) < e.digits.size() && e.digits[static_cast<std::size_t>(k2)] >= '5';
+    s = std::move(e);
+    keep = k2;
+    r.exp = s.exp;
+    if (keep < 0) return r;
+  }
+  r.digits = s.digits.substr(0, static_cast<std::size_t>(keep));
+  if (up) incrementDigits(r.digits);
+  std::size_t nz = r.digits.find_first_not_of('0');
+  if (nz == std::string::npos) r.digits.clear();
+  return r;
+}
+
+std::string stars(int w) { return std::string(static_cast<std::size_t>(w > 0 ? w : 1), '*'); }
+
+std::string rightAlign(const std::string& body, int w) {
+  if (w <= 0) return body;
+  if (static_cast<int>(body.size()) > w) return stars(w);
+  return std::string(static_cast<std::size_t>(w) - body.size(), ' ') + body;
+}
+
+// Infinity and NaN in a real field of width w.
+std::string infNan(double x, int w) {
+  if (w <= 0) w = std::isnan(x) ? 3 : 4;
+  if (std::isnan(x)) return w < 3 ? stars(w) : rightAlign("NaN", w);
+  bool neg = std::signbit(x);
+  if (w < 3 || (neg && w == 3)) return stars(w);
+  std::string body = (w > (neg ? 8 : 7)) ? "Infinity" : "Inf";
+  if (neg) body = "-" + body;
+  return rightAlign(body, w);
+}
+
+// ---------------------------------------------------------------------------
+// Field edits
+
+std::string intField(std::int64_t v, int w, int m) {
+  if (w < 0) w = 0;
+  bool neg = v < 0;
+  std::uint64_t mag = neg ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  std::string digits = (mag == 0 && m == 0) ? std::string() : std::to_string(mag);
+  if (static_cast<int>(digits.size()) < m) digits.insert(0, static_cast<std::size_t>(m) - digits.size(), '0');
+  if (neg) digits.insert(digits.begin(), '-');
+  if (w == 0) return digits.empty() ? std::string("0") : digits;
+  return rightAlign(digits, w);
+}
+
+// Fw.d: a value below 1 gets its leading zero only when the field has room
+// for it; a negative value that rounds to zero keeps its sign.
+std::string fixedField(double x, int w, int d) {
+  if (!std::isfinite(x)) return infNan(x, w);
+  if (w < 0) w = 0;
+  if (d < 0) d = 0;
+  const bool neg = std::signbit(x);
+  const double ax = std::fabs(x);
+  std::string n;  // round(ax * 10**d) in decimal, empty for zero
+  if (ax != 0.0) {
+    // Integer digits alone exceed any field: no need for the digits.
+    int e10 = static_cast<int>(std::floor(std::log10(ax))) + 1;
+    if (w > 0 && e10 > w + 1) return stars(w);
+    n = roundDigits(ax, [d](int exp) { return exp + d; }).digits;
+  }
+  std::string intPart, frac;
+  const std::size_t ud = static_cast<std::size_t>(d);
+  if (n.size() > ud) {
+    intPart = n.substr(0, n.size() - ud);
+    frac = n.substr(n.size() - ud);
+  } else {
+    frac = std::string(ud - n.size(), '0') + n;
+  }
+  const int needed = (neg ? 1 : 0) + static_cast<int>(intPart.size()) + 1 + d;
+  if (w > 0 && needed > w) return stars(w);
+  const bool leadZero = intPart.empty() && (w == 0 || needed < w);
+  if (intPart.empty() && !leadZero && d == 0) return stars(w);  // nothing but the point would remain
+  std::string body;
+  if (neg) body.push_back('-');
+  body += leadZero ? std::string("0") : intPart;
+  body.push_back('.');
+  body += frac;
+  return rightAlign(body, w);
+}
+
+// kP,Ew.dEe (e = 0: two exponent digits, three without the letter E).
+std::string expField(double x, int w, int d, int k, int e) {
+  if (!std::isfinite(x)) return infNan(x, w);
+  if (w <= 0 || d < 0) return stars(w);
+  if (k <= -d || k >= d + 2) return stars(w);  // scale factor out of range for this fraction
+  const int sig = k > 0 ? d + 1 : d + k;
+  if (sig <= 0) return stars(w);
+  const bool neg = std::signbit(x);
+  const double ax = std::fabs(x);
+  std::string digits;
+  int expo = 0;  // printed exponent
+  if (ax == 0.0) {
+    digits.assign(static_cast<std::size_t>(sig), '0');
+  } else {
+    Sci r = roundDigits(ax, [sig](int) { return sig; });
+    digits = std::move(r.digits);
+    int e10 = r.exp;
+    if (static_cast<int>(digits.size()) > sig) {  // carried into a new leading digit
+      digits.resize(static_cast<std::size_t>(sig));
+      ++e10;
+    }
+    digits.resize(static_cast<std::size_t>(sig), '0');
+    expo = e10 - k;
+  }
+  std::string mant;
+  std::string before;  // digits before the point
+  if (k > 0) {
+    before = digits.substr(0, static_cast<std::size_t>(k));
+    mant = "." + digits.substr(static_cast<std::size_t>(k));
+  } else {
+    mant = "." + std::string(static_cast<std::size_t>(-k), '0') + digits;
+  }
+  const int mag = expo < 0 ? -expo : expo;
+  std::string expText;
+  const char sgn = expo < 0 ? '-' : '+';
+  if (e <= 0) {
+    if (mag <= 99) {
+      char b[8];
+      std::snprintf(b, sizeof b, "E%c%02d", sgn, mag);
+      expText = b;
+    } else if (mag <= 999) {
+      char b[8];
+      std::snprintf(b, sizeof b, "%c%03d", sgn, mag);
+      expText = b;
+    } else {
+      return stars(w);
+    }
+  } else {
+    std::string ds = std::to_string(mag);
+    if (static_cast<int>(ds.size()) > e) return stars(w);
+    expText = std::string("E") + sgn + std::string(static_cast<std::size_t>(e) - ds.size(), '0') + ds;
+  }
+  const int needed = (neg ? 1 : 0) + static_cast<int>(before.size() + mant.size() + expText.size());
+  if (needed > w) return stars(w);
+  const bool leadZero = before.empty() && needed < w;
+  std::string body;
+  if (neg) body.push_back('-');
+  body += leadZero ? std::string("0") : before;
+  body += mant;
+  body += expText;
+  return rightAlign(body, w);
+}
+
+// kP,Gw.d: fixed point in w-4 columns plus 4 blanks when the magnitude rounded
+// to d significant digits is 0 or in [0.1, 10**d); exponent form otherwise.
+// The scale factor applies to the exponent form only.
+std::string generalField(double x, int w, int d, int k) {
+  if (!std::isfinite(x)) return infNan(x, w);
+  if (w <= 0 || d < 0) return stars(w);
+  const double ax = std::fabs(x);
+  int decimals;
+  if (ax == 0.0) {
+    decimals = d > 0 ? d - 1 : 0;
+  } else {
+    if (d <= 0) return expField(x, w, d, k, 0);
+    const Sci r = roundDigits(ax, [d](int) { return d; });
+    const int e10 = r.exp + (static_cast<int>(r.digits.size()) > d ? 1 : 0);  // exponent after rounding
+    if (e10 < 0 || e10 > d) return expField(x, w, d, k, 0);
+    decimals = d - e10;
+  }
+  if (w < 4) return stars(w);
+  std::string f = fixedField(x, w - 4, decimals);
+  if (f.find('*') != std::string::npos) return stars(w);
+  return f + "    ";
+}
+
+std::string textField(std::string_view s, int w) {
+  if (w < 0) return std::string(s);
+  const std::size_t uw = static_cast<std::size_t>(w);
+  if (s.size() >= uw) return std::string(s.substr(0, uw));
+  return std::string(uw - s.size(), ' ') + std::string(s);
+}
+
+// The number rule of the report helpers; lowExp is the power of ten of the
+// lower bound.
+std::string numberRule(double x, int w, int n, int lowExp) {
+  const double ax = std::fabs(x);
+  if (x == 0.0 || ax < 1e-50) return fixedField(0.0, w, n);
+  const double lower = f32(std::pow(10.0, lowExp));
+  const double upper = f32(std::pow(10.0, n));
+  if (!(ax > lower) || !(ax < upper)) return expField(x, w, n, 1, 0);
+  int k = static_cast<int>(std::trunc(std::log10(ax)));
+  if (k < 0) k -= 1;
+  const int d = n - k;
+  if (d > n + 2) return expField(x, w, n, 1, 0);
+  return fixedField(x, w, d);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Parsed layout
+
+struct Format::Node {
+  enum class Kind { List, Group, Literal, Blank, Slash, Scale, A, I, F, E, G };
+  Kind kind = Kind::List;
+  int repeat = 1;
+  int w = -1;  // A without width: -1
+  int d = 0;   // decimals (F, E, G) or minimum digits (I)
+  int e = 0;   // exponent digits of Ew.dEe
+  std::string text;
+  std::vector<Node> children;
+  // root only
+  bool keepOpen = false;
+  std::size_t revert = 0;  // index of the last top-level group, where format reversion resumes
+};
+
+namespace {
+
+using Node = Format::Node;
+
+class Parser {
+ public:
+  explicit Parser(std::string_view s) : s_(s) {}
+
+  Node parseRoot() {
+    // Outer parentheses are optional.
+    std::size_t b = s_.find_first_not_of(" \t");
+    std::size_t e = s_.find_last_not_of(" \t");
+    if (b != std::string_view::npos && s_[b] == '(' && matchingParen(b) == e) {
+      s_ = s_.substr(b + 1, e - b - 1);
+    }
+    pos_ = 0;
+    Node root;
+    root.kind = Node::Kind::List;
+    parseList(root.children, 0, &root.keepOpen);
+    if (pos_ < s_.size()) fail("unexpected ')'");
+    root.revert = 0;
+    for (std::size_t i = 0; i < root.children.size(); ++i)
+      if (root.children[i].kind == Node::Kind::Group) root.revert = i;
+    return root;
+  }
+
+ private:
+  std::string_view s_;
+  std::size_t pos_ = 0;
+
+  [[noreturn]] void fail(const std::string& what) const {
+    throw std::logic_error("layout \"" + std::string(s_) + "\": " + what + " at column " + std::to_string(pos_ + 1));
+  }
+
+  std::size_t matchingParen(std::size_t open) const {
+    int depth = 0;
+    char quote = 0;
+    for (std::size_t i = open; i < s_.size(); ++i) {
+      char c = s_[i];
+      if (quote != 0) {
+        if (c == quote) quote = 0;  // a doubled quote reopens at once
+        continue;
+      }
+      if (c == '\'' || c == '"') {
+        quote = c;
+      } else if (c == '(') {
+        ++depth;
+      } else if (c == ')') {
+        if (--depth == 0) return i;
+      }
+    }
+    return std::string_view::npos;
+  }
+
+  void skipBlanks() {
+    while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t')) ++pos_;
+  }
+
+  char peekUpper() {
+    skipBlanks();
+    if (pos_ >= s_.size()) return 0;
+    char c = s_[pos_];
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+
+  bool atDigit() {
+    skipBlanks();
+    return pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9';
+  }
+
+  int number() {
+    if (!atDigit()) fail("a number expected");
+    long v = 0;
+    while (atDigit()) {
+      v = v * 10 + (s_[pos_] - '0');
+      if (v > 100000) fail("number too large");
+      ++pos_;
+    }
+    return static_cast<int>(v);
+  }
+
+  // w.d after a descriptor letter.
+  void widthDecimals(Node& n) {
+    n.w = number();
+    skipBlanks();
+    if (pos_ >= s_.size() || s_[pos_] != '.') fail("'.' expected");
+    ++pos_;
+    n.d = number();
+  }
+
+  void parseList(std::vector<Node>& out, int depth, bool* keepOpen) {
+    for (;;) {
+      char c = peekUpper();
+      if (c == ',') {
+        ++pos_;
+        continue;
+      }
+      if (c == 0) {
+        if (depth > 0) fail("')' missing");
+        return;
+      }
+      if (c == ')') {
+        if (depth == 0) return;
+        return;
+      }
+      if (c == '$' || c == '\\') {
+        if (keepOpen == nullptr) fail("'$' inside a group");
+        ++pos_;
+        while (peekUpper() == ',') ++pos_;
+        if (peekUpper() != 0) fail("'$' before the end of the layout");
+        *keepOpen = true;
+        return;
+      }
+      int sign = 1;
+      if (c == '-' || c == '+') {
+        sign = c == '-' ? -1 : 1;
+        ++pos_;
+        if (!atDigit()) fail("a number expected");
+      }
+      bool hasCount = atDigit();
+      int count = hasCount ? number() : 1;
+      c = peekUpper();
+      if (sign < 0 && c != 'P') fail("a negative count");
+      Node n;
+      n.repeat = count;
+      switch (c) {
+        case '(': {
+          ++pos_;
+          n.kind = Node::Kind::Group;
+          parseList(n.children, depth + 1, nullptr);
+          if (peekUpper() != ')') fail("')' missing");
+          ++pos_;
+          break;
+        }
+        case '\'':
+        case '"': {
+          if (hasCount) fail("a count before a literal");
+          const char q = s_[pos_++];
+          n.kind = Node::Kind::Literal;
+          for (;;) {
+            if (pos_ >= s_.size()) fail("unterminated literal");
+            char ch = s_[pos_++];
+            if (ch == q) {
+              if (pos_ < s_.size() && s_[pos_] == q) {
+                n.text.push_back(q);
+                ++pos_;
+                continue;
+              }
+              break;
+            }
+            n.text.push_back(ch);
+          }
+          break;
+        }
+        case 'X':
+          ++pos_;
+          n.kind = Node::Kind::Blank;
+          n.w = count;
+          n.repeat = 1;
+          break;
+        case '/':
+          ++pos_;
+          n.kind = Node::Kind::Slash;
+          break;
+        case 'P':
+          ++pos_;
+          if (!hasCount) fail("a scale factor without its value");
+          n.kind = Node::Kind::Scale;
+          n.d = sign * count;
+          n.repeat = 1;
+          break;
+        case 'A':
+          ++pos_;
+          n.kind = Node::Kind::A;
+          if (atDigit()) {
+            n.w = number();
+            if (n.w == 0) fail("A of width 0");
+          }
+          break;
+        case 'I':
+          ++pos_;
+          n.kind = Node::Kind::I;
+          n.w = number();
+          n.d = 1;
+          skipBlanks();
+          if (pos_ < s_.size() && s_[pos_] == '.') {
+            ++pos_;
+            n.d = number();
+          }
+          break;
+        case 'F':
+          ++pos_;
+          n.kind = Node::Kind::F;
+          widthDecimals(n);
+          break;
+        case 'E':
+        case 'G':
+          ++pos_;
+          n.kind = c == 'E' ? Node::Kind::E : Node::Kind::G;
+          widthDecimals(n);
+          if (n.w == 0) fail("a field of width 0");
+          if (peekUpper() == 'E') {
+            std::size_t save = pos_;
+            ++pos_;
+            if (atDigit()) {
+              n.e = number();
+              if (n.e == 0) fail("an exponent of 0 digits");
+            } else {
+              pos_ = save;
+            }
+          }
+          break;
+        default:
+          fail(std::string("unknown edit '") + (c == 0 ? ' ' : c) + "'");
+      }
+      if (n.repeat == 0) fail("a repeat count of 0");
+      out.push_back(std::move(n));
+    }
+  }
+};
+
+class Renderer {
+ public:
+  explicit Renderer(FmtArgs args) : args_(args) { out_.records.emplace_back(); }
+
+  Rendered run(const Node& root) {
+    out_.keepOpen = root.keepOpen;
+    bool more = walk(root.children, 0);
+    // Format reversion: a new record, then the last top-level group again
+    // (or the whole layout). Items left over for a layout whose reverted part
+    // has no data descriptor are dropped instead of looping.
+    if (!hasData(root.children, root.revert)) return std::move(out_);
+    while (more && next_ < args_.size()) {
+      out_.records.emplace_back();
+      more = walk(root.children, root.revert);
+    }
+    return std::move(out_);
+  }
+
+  static bool hasData(const std::vector<Node>& list, std::size_t from) {
+    for (std::size_t i = from; i < list.size(); ++i) {
+      switch (list[i].kind) {
+        case Node::Kind::A:
+        case Node::Kind::I:
+        case Node::Kind::F:
+        case Node::Kind::E:
+        case Node::Kind::G:
+          return true;
+        case Node::Kind::Group:
+          if (hasData(list[i].children, 0)) return true;
+          break;
+        default:
+          break;
+      }
+    }
+    return false;
+  }
+
+ private:
+  FmtArgs args_;
+  std::size_t next_ = 0;
+  int scale_ = 0;
+  Rendered out_;
+
+  std::string& cur() { return out_.records.back(); }
+
+  // False once a data descriptor found no item left.
+  bool walk(const std::vector<Node>& list, std::size_t from) {
+    for (std::size_t i = from; i < list.size(); ++i) {
+      const Node& n = list[i];
+      switch (n.kind) {
+        case Node::Kind::Group:
+          for (int r = 0; r < n.repeat; ++r)
+            if (!walk(n.children, 0)) return false;
+          break;
+        case Node::Kind::Literal:
+          cur() += n.text;
+          break;
+        case Node::Kind::Blank:
+          cur().append(static_cast<std::size_t>(n.w), ' ');
+          break;
+        case Node::Kind::Slash:
+          for (int r = 0; r < n.repeat; ++r) out_.records.emplace_back();
+          break;
+        case Node::Kind::Scale:
+          scale_ = n.d;
+          break;
+        default:
+          for (int r = 0; r < n.repeat; ++r) {
+            if (next_ >= args_.size()) return false;
+            cur() += field(n, args_[next_++]);
+          }
+          break;
+      }
+    }
+    return true;
+  }
+
+  // One item through one data descriptor. An integer item in a real field is
+  // written as its value; any other kind mismatch fills the field with
+  // asterisks.
+  std::string field(const Node& n, const FmtArg& a) const {
+    using K = FmtArg::Kind;
+    const int wBad = n.w > 0 ? n.w : 1;
+    switch (n.kind) {
+      case Node::Kind::A:
+        if (a.kind() != K::Text) return stars(wBad);
+        return textField(a.asText(), n.w);
+      case Node::Kind::I:
+        if (a.kind() != K::Int) return stars(wBad);
+        return intField(a.asInt(), n.w, n.d);
+      default:
+        break;
+    }
+    if (a.kind() == K::Text) return stars(wBad);
+    const double x = a.kind() == K::Int ? static_cast<double>(a.asInt()) : a.asReal();
+    switch (n.kind) {
+      case Node::Kind::F:
+        return fixedField(x, n.w, n.d);
+      case Node::Kind::E:
+        return expField(x, n.w, n.d, scale_, n.e);
+      case Node::Kind::G:
+        return generalField(x, n.w, n.d, scale_);
+      default:
+        return stars(wBad);
+    }
+  }
+};
+
+}  // namespace
+
+Format::Format(std::string_view layout) : root_(std::make_unique<Node>(Parser(layout).parseRoot())) {}
+Format::~Format() = default;
+Format::Format(Format&&) noexcept = default;
+Format& Format::operator=(Format&&) noexcept = default;
+
+Rendered Format::render(FmtArgs args) const { return Renderer(args).run(*root_); }
+
+std::string editI(std::int64_t v, int w, int m) { return intField(v, w, m > 0 ? m : 1); }
+std::string editF(double x, int w, int d) { return fixedField(x, w, d); }
+std::string editE(double x, int w, int d, int scale, int e) { return expField(x, w, d, scale, e); }
+std::string editG(double x, int w, int d, int scale) { return generalField(x, w, d, scale); }
+std::string editA(std::string_view s, int w) { return textField(s, w); }
+
+std::string listDirected(FmtArgs args) {
+  // A write without items is an empty record.
+  if (args.empty()) return std::string();
+  std::string out(" ");
+  bool first = true;
+  for (const FmtArg& a : args) {
+    switch (a.kind()) {
+      case FmtArg::Kind::Text:
+        out += a.asText();
+        break;
+      case FmtArg::Kind::Int:
+        if (!first) out.push_back(' ');
+        out += std::to_string(a.asInt());
+        break;
+      case FmtArg::Kind::Real:
+        if (!first) out.push_back(' ');
+        out += expField(a.asReal(), 16, 8, 1, 2);
+        break;
+    }
+    first = false;
+  }
+  return out;
+}
+
+std::string numberText(double x, int w, int n) { return numberRule(x, w, n, 1 - n); }
+std::string snumberText(double x, int w, int n) { return numberRule(x, w, n, 3 - n); }
+
+}  // namespace kelmo

@@ -1,0 +1,34 @@
+// The stages of a run, in the order RUNMAIN calls them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "run/status.h"
+
+namespace kelmo {
+
+struct RunContext;
+
+void OPENFILES(RunContext& c, RunStatus& status);
+void READINPUT(RunContext& c, RunStatus& status);
+void UNITNORM(RunContext& c, RunStatus& status);
+void INPUTECHO(RunContext& c, RunStatus& status);
+void ANALCONTROL(RunContext& c, int& mode, RunStatus& status);
+void RUNFINISH(RunContext& c, const RunStatus& status);
+
+// Timing lines of the whole run, and of one case (flag 0).
+void RUNTIME(RunContext& c);
+void TIMINGOUT(RunContext& c, int flag);
+
+// Progress message (replaces the progress file's content) and cancel poll
+// (true when the cancel file holds 1). Both tolerate a file that cannot be
+// opened or read.
+void writeProgress(RunContext& c, const std::string_view* lines, int count);
+bool cancelRequested(RunContext& c);
+
+// The final message lines of a run status, as the log shows them.
+std::vector<std::string> statusMessage(int code);
+
+}  // namespace kelmo

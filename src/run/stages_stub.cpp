@@ -1,0 +1,12 @@
+// Stages that later work fills in; until then they leave the status as it is.
+#include "run/stages.h"
+#include "run/tables.h"
+
+namespace kelmo {
+
+void READINPUT(RunContext&, RunStatus&) {}
+void UNITNORM(RunContext&, RunStatus&) {}
+void INPUTECHO(RunContext&, RunStatus&) {}
+void ANALCONTROL(RunContext&, int&, RunStatus&) {}
+
+}  // namespace kelmo

@@ -1,0 +1,122 @@
+// The unit table: every file of a run by its unit number.
+//
+// Each unit holds its path, its open file, the line that the last write left
+// open, and a lock. Every write takes the lock, so a line or a message block
+// written from a parallel loop comes out whole; hold() keeps the lock over a
+// block of several writes. Output units are truncated when opened; units for
+// reading are never created. A unit never opened ignores writes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "run/format.h"
+#include "run/reader.h"
+
+namespace kelmo {
+
+enum class UnitMode {
+  Write,             // formatted text, written through (flushed after each record)
+  WriteBuffered,     // formatted text, flushed when closed or on request
+  WriteUnformatted,  // sequential records framed by their byte length
+  Read,              // free-form reading through a FreeReader
+};
+
+class Unit {
+ public:
+  Unit() = default;
+  Unit(const Unit&) = delete;
+  Unit& operator=(const Unit&) = delete;
+
+  // Opens the file; returns false when it cannot be opened (the unit stays
+  // closed). An open unit is closed first.
+  bool open(const std::string& path, UnitMode mode, std::string label, int readStatus = 0);
+  void close();
+  bool isOpen() const;
+  const std::string& path() const { return path_; }
+  UnitMode mode() const { return mode_; }
+
+  // Formatted write: the first record continues the open line; the records
+  // end unless the layout keeps the last one open.
+  void write(const Format& f, std::initializer_list<FmtArg> args);
+  void write(const Format& f, FmtArgs args);
+  // List-directed write of one record.
+  void list(std::initializer_list<FmtArg> args);
+  // Writes text as one whole record (continuing and ending the open line).
+  void line(std::string_view text);
+  // Appends text to the open line and keeps it open.
+  void append(std::string_view text);
+  // Ends the open line (an empty record when none is open).
+  void endRecord();
+  void flush();
+
+  // Unformatted record: the bytes framed by their length as 32-bit integers.
+  void record(std::span<const std::byte> bytes);
+
+  // The reader of a unit opened for reading (nullptr otherwise).
+  FreeReader* reader() { return reader_.get(); }
+
+  // Keeps the unit's lock for a block of writes.
+  std::unique_lock<std::recursive_mutex> hold() { return std::unique_lock(mu_); }
+
+  bool hasOpenLine() const { return !openLine_.empty() || lineOpen_; }
+
+ private:
+  void emit(std::string_view text, bool endLine);  // lock held
+
+  std::recursive_mutex mu_;
+  std::string path_;
+  std::string label_;
+  UnitMode mode_ = UnitMode::Write;
+  std::FILE* fp_ = nullptr;
+  std::unique_ptr<FreeReader> reader_;
+  std::string openLine_;
+  bool lineOpen_ = false;
+};
+
+class Units {
+ public:
+  static constexpr int kMaxUnit = 40;
+  Unit& operator[](int no) { return units_.at(static_cast<std::size_t>(no)); }
+  void closeAll();
+
+ private:
+  std::array<Unit, kMaxUnit + 1> units_;
+};
+
+// Well-known unit numbers.
+namespace unit {
+constexpr int kLog = 10;
+constexpr int kEstDof = 11;
+constexpr int kEstPoints = 12;
+constexpr int kExtremes = 13;
+constexpr int kGraph = 14;
+constexpr int kInput = 15;
+constexpr int kResults = 16;
+constexpr int kCurves = 17;
+constexpr int kSummary = 18;
+constexpr int kStatus = 19;
+constexpr int kAxial = 20;
+constexpr int kProgress = 21;
+constexpr int kCancel = 22;
+constexpr int kEqStiff = 23;
+constexpr int kStiffList = 24;
+constexpr int kWarnings = 25;
+constexpr int kTrace = 26;
+constexpr int kTransfer = 27;
+constexpr int kPlot = 28;
+constexpr int kLinear = 29;
+constexpr int kSummaryScratch = 30;
+constexpr int kNames = 31;
+constexpr int kEcho = 32;
+constexpr int kMphi = 33;
+}  // namespace unit
+
+}  // namespace kelmo

@@ -1,0 +1,123 @@
+// Whole calls of the entry point: keys, cancel at the start, run-file list
+// failures, and the end-of-run messages.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "run/abort.h"
+#include "run_fixture.h"
+
+namespace kelmo::test {
+namespace {
+
+TEST(Entry, KeysOtherThanTenReturnOneAndTouchNothing) {
+  TempRun t;
+  t.writeNames();
+  t.writeFile("run.cancl", "1\n");
+  for (int key : {0, 9, 11, -10}) {
+    EXPECT_EQ(t.run(key), 1) << key;
+  }
+  int files = 0;
+  for (auto& e : std::filesystem::directory_iterator(t.dir())) {
+    (void)e;
+    ++files;
+  }
+  EXPECT_EQ(files, 2);  // Names.dat and the cancel file only
+}
+
+TEST(Entry, CancelAtStartStopsTheRunWithStatusFour) {
+  TempRun t;
+  t.writeNames();
+  t.writeInput("title\n");
+  t.writeFile("run.cancl", "1\n");
+  ASSERT_EQ(t.run(), 4);
+
+  const std::regex timeLine(R"(     Execution Time    :  *\d+ ms)");
+  auto log = t.lines(10);
+  ASSERT_GE(log.size(), 4u);
+  EXPECT_EQ(log[log.size() - 4], "     ");
+  EXPECT_EQ(log[log.size() - 3], "      *** ANALYSIS STOPPED BY USER ***");
+  EXPECT_TRUE(std::regex_match(log[log.size() - 2], timeLine)) << log[log.size() - 2];
+  EXPECT_TRUE(std::regex_match(log.back(), std::regex(R"(     Number Processors :  1/ ?\d+)"))) << log.back();
+
+  EXPECT_EQ(t.read(7), "      \n      *** ANALYSIS STOPPED BY USER ***\n");
+  EXPECT_EQ(t.read(8),
+            "      \n      *** ANALYSIS STOPPED BY USER ***\n\n\n\n\n"
+            "                 *****     SUMMARY FOR LOAD CASES AND COMBINATIONS      *****\n");
+  // The progress file tells the front end that the run started.
+  EXPECT_EQ(t.read(13), " - ANALYSIS STARTED\n\n");
+}
+
+TEST(Entry, CancelValuesOtherThanOneLetTheRunGoOn) {
+  for (const char* cancel : {"0\n", "2\n", "-1\n", "", "x\n"}) {
+    TempRun t;
+    t.writeNames();
+    t.writeInput("");
+    t.writeFile("run.cancl", cancel);
+    EXPECT_NE(t.run(), 4) << "cancel file '" << cancel << "'";
+  }
+  TempRun t;
+  t.writeNames();
+  t.writeInput("");
+  EXPECT_NE(t.run(), 4);
+  EXPECT_FALSE(t.exists(18)) << "a missing cancel file is never created";
+}
+
+TEST(Entry, MissingRunFileListGivesStatusAndTheNextCallWorks) {
+  TempRun t;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(t.run(), kStatusRunFiles);
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Names.dat"), std::string::npos) << err;
+
+  t.writeNames();
+  t.writeInput("");
+  t.writeFile("run.cancl", "1\n");
+  EXPECT_EQ(t.run(), 4);
+}
+
+TEST(Entry, RunFileFailuresEndTheRunWithAMessage) {
+  struct Case {
+    const char* name;
+    std::string names;
+    const char* expect;
+  };
+  std::string longPath(257, 'a');
+  std::vector<Case> cases = {
+      {"short list", "1.0.0\n2\n3\n4\nrun.inp\nrun.echo\n", "ends before record 7"},
+      {"long path", "1.0.0\n2\n3\n4\n" + longPath + "\n", "longer than 256"},
+  };
+  for (const Case& c : cases) {
+    TempRun t;
+    t.writeFile("Names.dat", c.names);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(t.run(), kStatusRunFiles) << c.name;
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(c.expect), std::string::npos) << c.name << ": " << err;
+  }
+}
+
+TEST(Entry, MissingInputFileIsReportedInTheLog) {
+  TempRun t;
+  t.writeNames();
+  EXPECT_EQ(t.run(), kStatusRunFiles);
+  EXPECT_FALSE(t.exists(5)) << "the input data file is never created";
+  std::string log = t.read(10);
+  // The log is opened after the input data file, so the message goes to the
+  // standard error stream and the log does not exist yet.
+  EXPECT_TRUE(log.empty());
+}
+
+TEST(Entry, ExistingReportsAreReplaced) {
+  TempRun t;
+  t.writeNames();
+  t.writeInput("");
+  t.writeFile("run.res", std::string(5000, 'x'));
+  t.writeFile("run.cancl", "1\n");
+  ASSERT_EQ(t.run(), 4);
+  EXPECT_EQ(t.read(7).find('x'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kelmo::test

@@ -1,0 +1,36 @@
+// A run context built by hand, with chosen units opened on files of a
+// temporary folder.
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+
+#include "run/tables.h"
+#include "run_fixture.h"
+
+namespace kelmo::test {
+
+struct HandContext {
+  TempRun t;
+  std::unique_ptr<RunContext> c = std::make_unique<RunContext>();
+
+  // Opens the units of the given records of the run-file list for writing and
+  // sets every path of the context.
+  explicit HandContext(std::initializer_list<int> records = {}) {
+    for (int rec = 5; rec <= 27; ++rec) c->files.path[static_cast<std::size_t>(rec - 5)] = t.path(rec).string();
+    c->files.version = "9.8.7";
+    for (int rec : records) c->units[unitOf(rec)].open(t.path(rec).string(), UnitMode::Write, "test");
+  }
+  static int unitOf(int record) {
+    static const int kUnits[23] = {15, 32, 16, 18, 17, 10, 19, 14, 21, 20, 11, 12,
+                                   13, 22, 23, 24, 25, 26, 27, 28, 29, 30, 33};
+    return kUnits[record - 5];
+  }
+  // Closes every unit and returns the text of a record's file.
+  std::string text(int record) {
+    c->units.closeAll();
+    return t.read(record);
+  }
+};
+
+}  // namespace kelmo::test

@@ -1,0 +1,90 @@
+// Whole calls of the engine in a fresh temporary folder.
+//
+// TempRun writes a Names.dat naming every run file after the stem "run" in
+// its folder, optionally the input data file, and calls the engine with the
+// folder as the current directory. Files are read back by their record number
+// in the run-file list or by name.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run/driver.h"
+
+namespace kelmo::test {
+
+class TempRun {
+ public:
+  // Extensions of records 5 to 27 of the run-file list.
+  static constexpr const char* kExt[23] = {
+      "inp",   "echo", "res",  "sum",   "curve", "log",  "stat",  "graph", "prog", "axial", "est1", "est2",
+      "extr",  "cancl", "eqk", "stiff", "warn",  "trace", "xfer", "plot",  "lin",  "sumsc", "mphi"};
+
+  TempRun() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "kelmo-test-XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    char* d = mkdtemp(buf.data());
+    if (d == nullptr) std::abort();
+    dir_ = d;
+  }
+  ~TempRun() {
+    std::error_code ec;
+    if (std::getenv("KELMO_KEEP_TMP") == nullptr) std::filesystem::remove_all(dir_, ec);
+  }
+  TempRun(const TempRun&) = delete;
+  TempRun& operator=(const TempRun&) = delete;
+
+  const std::filesystem::path& dir() const { return dir_; }
+  std::filesystem::path path(int record) const { return dir_ / ("run." + std::string(kExt[record - 5])); }
+
+  // Names.dat with the version text and the 23 paths (relative to the folder).
+  void writeNames(const std::string& version = "1.0.0") const {
+    std::ofstream out(dir_ / "Names.dat");
+    out << version << "\nfront end\nrecord three\nrecord four\n";
+    for (int rec = 5; rec <= 27; ++rec) out << "run." << kExt[rec - 5] << "\n";
+  }
+  void writeFile(const std::string& name, const std::string& text) const {
+    std::ofstream out(dir_ / name, std::ios::binary);
+    out << text;
+  }
+  void writeInput(const std::string& text) const { writeFile("run.inp", text); }
+  void copyInput(const std::string& from) const {
+    std::filesystem::copy_file(from, path(5), std::filesystem::copy_options::overwrite_existing);
+  }
+
+  // Calls the engine with key 10 in the folder and returns the status.
+  int run(int key = 10) const {
+    auto old = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    int status = kelmo::ikelmo(key);
+    std::filesystem::current_path(old);
+    return status;
+  }
+
+  std::string read(int record) const { return readName(path(record).filename().string()); }
+  std::string readName(const std::string& name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  std::vector<std::string> lines(int record) const {
+    std::vector<std::string> out;
+    std::istringstream in(read(record));
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+  }
+  bool exists(int record) const { return std::filesystem::exists(path(record)); }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+}  // namespace kelmo::test
