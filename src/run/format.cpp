@@ -396,10 +396,7 @@ class Parser {
         if (depth > 0) fail("')' missing");
         return;
       }
-      if (c == ')') {
-        if (depth == 0) return;
-        return;
-      }
+      if (c == ')') return;  // the caller checks that it closes a group
       if (c == '$' || c == '\\') {
         if (keepOpen == nullptr) fail("'$' inside a group");
         ++pos_;

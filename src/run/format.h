@@ -21,9 +21,10 @@
 // (or to its start).
 //
 // List-directed output (one record): a leading blank, then the items in
-// order: texts as they are; integers in minimal width (I0); reals in the form
-// 1PE16.8E2 (for example " 1.25000000E+00"). A numeric item that follows another
-// item is preceded by one blank. This is the documented form for reals.
+// order: texts as they are; integers in minimal width (I0); reals in the field
+// 1PE16.8E2 (the record of 1.25 alone is "   1.25000000E+00"). A numeric
+// item that follows another item is preceded by one blank. A write without
+// items is an empty record.
 #pragma once
 
 #include <cstdint>
