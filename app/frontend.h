@@ -24,12 +24,13 @@ inline constexpr int kRecProgress = 13;
 inline constexpr int kRecCancel = 18;
 inline constexpr int kRecMphi = 27;
 
-// Extension of the file of records 6 to 27, in record order.
+// Extension of the file of records 6 to 27, in record order. The report
+// headers show at most five characters after the dot.
 inline constexpr std::array<std::string_view, 22> kExtensions = {
-    ".echo",    ".results", ".summary", ".curves",   ".log",      ".status",
-    ".graph",   ".progress", ".axial",  ".est1",     ".est2",     ".extremes",
-    ".cancel",  ".eqstiff", ".stiffness", ".warnings", ".trace",  ".transfer",
-    ".plot",    ".linear",  ".sumscratch", ".mphi"};
+    ".echo",    ".res", ".sum", ".curve",   ".log",      ".stat",
+    ".graph",   ".prog", ".axial",  ".est1",     ".est2",     ".extr",
+    ".cancl",  ".eqk", ".stiff", ".warn", ".trace",  ".xfer",
+    ".plot",    ".lin",  ".sumsc", ".mphi"};
 
 inline std::string_view extensionOf(int record) { return kExtensions.at(record - 6); }
 
@@ -132,6 +133,23 @@ inline std::vector<std::string> finalMessage(std::string_view logText) {
   while (!lines.empty() && allBlank(lines.back())) lines.pop_back();
   for (std::size_t i = lines.size(); i-- > 0;) {
     if (allBlank(lines[i])) return {lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, lines.end()};
+  }
+  return {};
+}
+
+// The notice of a run that ended on a fatal error: from the last
+// "**** FATAL ERROR ****" line up to the final block. Empty when there is none.
+inline std::vector<std::string> fatalNotice(std::string_view logText) {
+  std::vector<std::string> lines = splitLines(logText);
+  while (!lines.empty() && allBlank(lines.back())) lines.pop_back();
+  std::size_t end = lines.size();
+  while (end > 0 && !allBlank(lines[end - 1])) --end;  // start of the final block
+  if (end == 0) return {};
+  --end;  // the blank line before the final block
+  for (std::size_t i = end; i-- > 0;) {
+    if (allBlank(lines[i])) return {};
+    if (trim(lines[i]) == "**** FATAL ERROR ****")
+      return {lines.begin() + static_cast<std::ptrdiff_t>(i), lines.begin() + static_cast<std::ptrdiff_t>(end)};
   }
   return {};
 }

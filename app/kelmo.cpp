@@ -9,7 +9,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <chrono>
@@ -24,7 +23,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -297,11 +295,14 @@ void reportRun(const RunPaths& rp, const std::map<fs::path, Stamp>& before, std:
   };
   bool messagePrinted = false;
   if (rp.log && written(*rp.log))
-    if (auto text = readFile(*rp.log))
+    if (auto text = readFile(*rp.log)) {
+      if (status != 0)
+        for (const auto& line : fe::fatalNotice(*text)) std::printf("%s\n", line.c_str());
       for (const auto& line : fe::finalMessage(*text)) {
         std::printf("%s\n", line.c_str());
         messagePrinted = true;
       }
+    }
   if (!messagePrinted) std::printf("The engine wrote no final message to the log.\n");
   std::printf("Run status: %d\n", static_cast<int>(status));
 

@@ -1,0 +1,307 @@
+// The command-line front end: its pure helpers directly, the executable
+// through the shell in a temporary folder.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../../app/frontend.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace fe = kelmo::frontend;
+
+// ---- helpers of the front end ----
+
+TEST(FrontEndHelpers, RecordsForAnInput) {
+  auto r = fe::buildRecords("/data/runs/case.inp", "case", "case.mphi", "2024-05-06 07:08:09");
+  ASSERT_EQ(r.size(), 27u);
+  EXPECT_EQ(r[0], "1.0.0");
+  EXPECT_EQ(r[4], "/data/runs/case.inp");
+  const char* expected[] = {"case.echo",      "case.res",  "case.sum",  "case.curve",
+                            "case.log",       "case.stat",   "case.graph",    "case.prog",
+                            "case.axial",     "case.est1",     "case.est2",     "case.extr",
+                            "case.cancl",    "case.eqk",  "case.stiff", "case.warn",
+                            "case.trace",     "case.xfer", "case.plot",     "case.lin",
+                            "case.sumsc", "case.mphi"};
+  for (int rec = 6; rec <= 27; ++rec) EXPECT_EQ(r[rec - 1], expected[rec - 6]) << "record " << rec;
+  EXPECT_EQ(fe::checkRecords(r), "");
+  std::string text = fe::recordsText(r);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 27);
+}
+
+TEST(FrontEndHelpers, PathLimitsOfTheRunFileList) {
+  auto withInput = [](const std::string& p) { return fe::buildRecords(p, "x", "x.mphi", "now"); };
+  EXPECT_EQ(fe::checkRecords(withInput("/" + std::string(255, 'a'))), "");  // 256 characters
+  std::string tooLong = fe::checkRecords(withInput("/" + std::string(256, 'a')));
+  EXPECT_NE(tooLong.find("257 characters"), std::string::npos) << tooLong;
+  EXPECT_NE(tooLong.find("at most 256"), std::string::npos) << tooLong;
+  EXPECT_NE(fe::checkRecords(withInput("/a/b.inp ")), "");   // trailing blank would be lost
+  EXPECT_NE(fe::checkRecords(withInput("/a/b\n.inp")), "");  // would split the record
+  EXPECT_NE(fe::checkRecords(std::vector<std::string>(26, "x")), "");
+}
+
+TEST(FrontEndHelpers, ParseRecordsAsTheEngineReadsThem) {
+  std::string text = "1.0.0\r\nfree\n\n\n" + std::string(300, 'p') + "\nb.echo   \r\n";
+  auto r = fe::parseRecords(text);
+  ASSERT_EQ(r.size(), 27u);
+  EXPECT_EQ(r[0], "1.0.0");
+  EXPECT_EQ(r[4], std::string(256, 'p'));  // cut at the field width
+  EXPECT_EQ(r[5], "b.echo");               // trailing blanks and CR dropped
+  EXPECT_EQ(r[26], "");                    // missing records
+}
+
+TEST(FrontEndHelpers, FinalMessageOfTheLog) {
+  struct Case {
+    const char* log;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {" CASE 1\n     \n     ANALYSIS COMPLETED\n     Execution Time    :  250 ms\n"
+       "     Number Processors :  2/ 8\n",
+       {"     ANALYSIS COMPLETED", "     Execution Time    :  250 ms", "     Number Processors :  2/ 8"}},
+      // An earlier blank line, CR-LF line ends and a blank line at the very end.
+      {" A\n\n B\r\n     \r\n     * ERROR IN ANALYSIS *\r\n     9, UNKNOWN CODE\r\n\n",
+       {"     * ERROR IN ANALYSIS *", "     9, UNKNOWN CODE"}},
+      {" no final block\n", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fe::finalMessage(c.log), c.expected) << c.log;
+
+  // A fatal error: its notice stands just before the final block.
+  const char* fatal =
+      "\n    Date: x\n    **** FATAL ERROR ****\n    input data file, line 1: end of file\n     \n"
+      "     * ERROR IN ANALYSIS *\n     INPUT DATA FILE IS INCOMPLETE OR INVALID\n";
+  EXPECT_EQ(fe::fatalNotice(fatal),
+            (std::vector<std::string>{"    **** FATAL ERROR ****", "    input data file, line 1: end of file"}));
+  EXPECT_EQ(fe::fatalNotice(cases[0].log), std::vector<std::string>{});
+  EXPECT_EQ(fe::fatalNotice(" **** FATAL ERROR ****\n\n A\n     \n B\n"), std::vector<std::string>{});
+}
+
+TEST(FrontEndHelpers, ProgressMessageAndExitStatus) {
+  EXPECT_EQ(fe::progressMessage(" - ANALYSIS STARTED\n \n"), "- ANALYSIS STARTED");
+  EXPECT_EQ(fe::progressMessage(" LOAD CASE  1 OF  3\n  STEP 2 ITER 4\n"), "LOAD CASE  1 OF  3  STEP 2 ITER 4");
+  EXPECT_EQ(fe::progressMessage(""), "");
+  // A status outside 0-255 must not wrap around to a success.
+  const std::pair<int, int> statuses[] = {{0, 0}, {4, 4}, {36, 36}, {255, 255}, {256, 255}, {-1, 255}, {-256, 255}};
+  for (auto [status, code] : statuses) EXPECT_EQ(fe::exitCodeFor(status), code) << status;
+}
+
+// ---- the executable ----
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void spit(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char ch : s) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return q + "'";
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "kelmo-cli-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    work_ = dir_ / "work";
+    fs::create_directory(work_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // Runs kelmo with `args` in the work folder; returns its exit status.
+  int run(const std::string& args) {
+    std::string cmd = "cd " + quote(work_.string()) + " && " + quote(KELMO_CLI) + " " + args + " >" +
+                      quote((dir_ / "out.txt").string()) + " 2>" + quote((dir_ / "err.txt").string());
+    int rc = std::system(cmd.c_str());
+    out_ = slurp(dir_ / "out.txt");
+    err_ = slurp(dir_ / "err.txt");
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+
+  std::vector<std::string> names(const fs::path& folder) {
+    std::vector<std::string> lines;
+    std::istringstream in(slurp(folder / "Names.dat"));
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  }
+
+  bool emptyFolder(const fs::path& p) { return fs::is_empty(p); }
+
+  fs::path dir_, work_;
+  std::string out_, err_;
+};
+
+TEST_F(Cli, UsageAndCommandErrors) {
+  struct Case {
+    const char* args;
+    int status;
+  } cases[] = {{"--help", 0}, {"-h", 0}, {"", 2}, {"frobnicate", 2}, {"run", 2},
+               {"run a.inp b.inp", 2}, {"run a.inp --out", 2}, {"run-dir", 2}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(run(c.args), c.status) << c.args;
+    std::string& where = c.status == 0 ? out_ : err_;
+    EXPECT_NE(where.find("Usage:"), std::string::npos) << c.args;
+  }
+  EXPECT_TRUE(emptyFolder(work_));
+}
+
+TEST_F(Cli, MissingInputStartsNothing) {
+  EXPECT_EQ(run("run /nonexistent.inp --out newdir"), 2);
+  EXPECT_NE(err_.find("input file not found: /nonexistent.inp"), std::string::npos) << err_;
+  EXPECT_TRUE(emptyFolder(work_));
+
+  fs::create_directory(work_ / "folder.inp");
+  EXPECT_EQ(run("run folder.inp"), 2);
+  EXPECT_NE(err_.find("not a regular file"), std::string::npos) << err_;
+  EXPECT_FALSE(fs::exists(work_ / "Names.dat"));
+
+  EXPECT_EQ(run("run-dir nowhere"), 2);
+  EXPECT_NE(err_.find("run folder not found"), std::string::npos) << err_;
+}
+
+TEST_F(Cli, UnusableOutputFolder) {
+  spit(work_ / "case.inp", "input\n");
+  spit(work_ / "plain", "a file\n");
+  for (const char* out : {"plain/sub", "plain"}) {
+    EXPECT_EQ(run(std::string("run case.inp --out ") + out), 2) << out;
+    EXPECT_NE(err_.find(out), std::string::npos) << err_;
+  }
+  EXPECT_FALSE(fs::exists(work_ / "Names.dat"));
+  EXPECT_EQ(slurp(work_ / "plain"), "a file\n");
+}
+
+TEST_F(Cli, RefusesPathsTheEngineCannotTake) {
+  // An input whose absolute path exceeds the 256 characters of a record.
+  fs::path deep = work_ / std::string(120, 'd') / std::string(120, 'e');
+  fs::create_directories(deep);
+  spit(deep / "case.inp", "input\n");
+  EXPECT_EQ(run("run " + quote((deep / "case.inp").string())), 2);
+  EXPECT_NE(err_.find("at most 256"), std::string::npos) << err_;
+  EXPECT_FALSE(fs::exists(deep / "Names.dat"));
+
+  // An input named like one of the run's own files would be overwritten.
+  spit(work_ / "case.log", "input\n");
+  EXPECT_EQ(run("run case.log"), 2);
+  EXPECT_NE(err_.find("would be overwritten"), std::string::npos) << err_;
+  EXPECT_EQ(slurp(work_ / "case.log"), "input\n");
+  EXPECT_FALSE(fs::exists(work_ / "Names.dat"));
+}
+
+// Writes Names.dat and the cancel file before the engine runs; the engine
+// then fails on the meaningless input, which does not matter here.
+TEST_F(Cli, WritesTheRunFileList) {
+  spit(work_ / "pier.inp", "not an input\n");
+  run("run pier.inp");
+  auto r = names(work_);
+  ASSERT_EQ(r.size(), 27u) << out_ << err_;
+  EXPECT_EQ(r[0], "1.0.0");
+  EXPECT_EQ(r[4], fs::absolute(work_ / "pier.inp").string());
+  EXPECT_EQ(r[5], "pier.echo");
+  EXPECT_EQ(r[9], "pier.log");
+  EXPECT_EQ(r[12], "pier.prog");
+  EXPECT_EQ(r[17], "pier.cancl");
+  EXPECT_EQ(r[25], "pier.sumsc");
+  EXPECT_EQ(r[26], "pier.mphi");
+  EXPECT_EQ(slurp(work_ / "pier.cancl"), "0\n");
+
+  // Elsewhere, with a moment-curvature file next to the input: its full path.
+  spit(work_ / "pier.mphi", "mphi\n");
+  run("run pier.inp --out runs/a");
+  r = names(work_ / "runs/a");
+  ASSERT_EQ(r.size(), 27u) << out_ << err_;
+  EXPECT_EQ(r[4], fs::absolute(work_ / "pier.inp").string());
+  EXPECT_EQ(r[6], "pier.res");
+  EXPECT_EQ(r[26], (work_ / "pier.mphi").string());
+  EXPECT_EQ(slurp(work_ / "runs/a/pier.cancl"), "0\n");
+}
+
+// ---- full runs (need the engine's input reader and a sample input) ----
+
+fs::path sampleInput(const char* name) { return fs::path(KELMO_TEST_DATA) / name; }
+
+TEST_F(Cli, RunsASmallInput) {
+  if (!fs::exists(sampleInput("space_small.inp"))) GTEST_SKIP() << "no sample input yet";
+  fs::copy_file(sampleInput("space_small.inp"), work_ / "small.inp");
+  // A cancel request left over from an earlier run must not stop this one.
+  spit(work_ / "small.cancl", "1\n");
+  EXPECT_EQ(run("run small.inp --out out"), 0) << out_ << err_;
+  EXPECT_NE(out_.find("ANALYSIS COMPLETED"), std::string::npos) << out_;
+  for (const char* f : {"small.echo", "small.res", "small.sum", "small.log"}) {
+    fs::path p = work_ / "out" / f;
+    EXPECT_TRUE(fs::is_regular_file(p) && fs::file_size(p) > 0) << f;
+    EXPECT_NE(out_.find(f), std::string::npos) << f << " not listed\n" << out_;
+  }
+  // The same run again from its folder.
+  EXPECT_EQ(run("run-dir out"), 0) << out_ << err_;
+}
+
+TEST_F(Cli, CtrlCStopsTheRun) {
+  if (!fs::exists(sampleInput("space_small.inp"))) GTEST_SKIP() << "no sample input yet";
+  fs::path input = fs::exists(sampleInput("space_large.inp")) ? sampleInput("space_large.inp")
+                                                               : sampleInput("space_small.inp");
+  fs::copy_file(input, work_ / "big.inp");
+
+  std::string cli = KELMO_CLI, cmdArg = "run", inArg = (work_ / "big.inp").string();
+  char* argv[] = {cli.data(), cmdArg.data(), inArg.data(), nullptr};
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, (dir_ / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 2, (dir_ / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, cli.c_str(), &fa, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&fa);
+
+  // The engine writes its progress file once it has started, by which time
+  // the front end catches SIGINT.
+  int rc = 0;
+  bool exited = false;
+  while (!fs::exists(work_ / "big.prog") && !exited) {
+    exited = waitpid(pid, &rc, WNOHANG) == pid;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!exited) {
+    kill(pid, SIGINT);
+    ASSERT_EQ(waitpid(pid, &rc, 0), pid);
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_TRUE(WIFEXITED(rc)) << "killed by a signal";
+  int status = WEXITSTATUS(rc);
+  std::string out = slurp(dir_ / "out.txt");
+  if (seconds > 1.0) {
+    EXPECT_EQ(status, 4) << out;
+  } else {
+    EXPECT_TRUE(status == 4 || status == 0) << status << "\n" << out;
+  }
+  if (status == 4) {
+    EXPECT_NE(out.find("*** ANALYSIS STOPPED BY USER ***"), std::string::npos) << out;
+    EXPECT_EQ(slurp(work_ / "big.cancl"), "0\n");  // ready for the next run
+  }
+}
+
+}  // namespace
