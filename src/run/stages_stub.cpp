@@ -4,8 +4,6 @@
 
 namespace kelmo {
 
-void READINPUT(RunContext&, RunStatus&) {}
-void UNITNORM(RunContext&, RunStatus&) {}
 void INPUTECHO(RunContext&, RunStatus&) {}
 void ANALCONTROL(RunContext&, int&, RunStatus&) {}
 

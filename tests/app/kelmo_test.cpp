@@ -245,8 +245,8 @@ TEST_F(Cli, WritesTheRunFileList) {
 fs::path sampleInput(const char* name) { return fs::path(KELMO_TEST_DATA) / name; }
 
 TEST_F(Cli, RunsASmallInput) {
-  if (!fs::exists(sampleInput("space_small.inp"))) GTEST_SKIP() << "no sample input yet";
-  fs::copy_file(sampleInput("space_small.inp"), work_ / "small.inp");
+  if (!fs::exists(sampleInput("input_space.inp"))) GTEST_SKIP() << "no sample input yet";
+  fs::copy_file(sampleInput("input_space.inp"), work_ / "small.inp");
   // A cancel request left over from an earlier run must not stop this one.
   spit(work_ / "small.cancl", "1\n");
   EXPECT_EQ(run("run small.inp --out out"), 0) << out_ << err_;
@@ -261,9 +261,9 @@ TEST_F(Cli, RunsASmallInput) {
 }
 
 TEST_F(Cli, CtrlCStopsTheRun) {
-  if (!fs::exists(sampleInput("space_small.inp"))) GTEST_SKIP() << "no sample input yet";
+  if (!fs::exists(sampleInput("input_space.inp"))) GTEST_SKIP() << "no sample input yet";
   fs::path input = fs::exists(sampleInput("space_large.inp")) ? sampleInput("space_large.inp")
-                                                               : sampleInput("space_small.inp");
+                                                               : sampleInput("input_space.inp");
   fs::copy_file(input, work_ / "big.inp");
 
   std::string cli = KELMO_CLI, cmdArg = "run", inArg = (work_ / "big.inp").string();

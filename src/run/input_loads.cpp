@@ -1,0 +1,229 @@
+// READINPUT: the load-case, load-combination and distributed-load-set
+// sections (LOADTAB, DISTSETS).
+#include <string>
+
+#include "run/input_read.h"
+#include "run/tables.h"
+
+namespace kelmo::input {
+
+namespace {
+
+// The count record of the case and combination sections and its envelope
+// flags.
+int readCountAndEnvelope(Reading& rd, const std::string& section, int limit, EnvSel& env) {
+  int n = 0;
+  {
+    auto rec = rd.r.record(section + ", count record");
+    n = rec.getInt("number of " + std::string(limit == lim::kLoadCases ? "load cases" : "load combinations"));
+    env.sw = rec.getInt("envelope switch");
+    env.printLevel = rec.getInt("envelope print level");
+    env.printEvery = rec.getInt("envelope print interval");
+    rec.getInt("item 5");
+  }
+  rd.count(n, limit, section + ", count record: number of " +
+                         std::string(limit == lim::kLoadCases ? "load cases" : "load combinations"));
+  if (env.sw > 0) {
+    auto rec = rd.r.record(section + ", envelope print flags");
+    for (int k = 0; k < lim::kPrintFlags; ++k) env.flags[static_cast<std::size_t>(k)] = rec.getInt("print flag " + num(k + 1));
+  }
+  return n;
+}
+
+// Records 1 and 2 of a case or combination.
+void readSettings12(Reading& rd, const std::string& what, CaseSettings& s) {
+  {
+    auto rec = rd.r.record(what + ", record 1");
+    rec.getInt("item 1");
+    rec.getInt("item 2");
+    s.THREADREQ = rec.getInt("thread count");
+    s.STATICLOAD = rec.getInt("loading (1 static, 0 cyclic)");
+    s.NCYCLES = rec.getInt("number of cycles");
+    s.CAPITER = rec.getInt("cap iteration limit");
+    s.LLPITER = rec.getInt("pile iteration limit");
+  }
+  {
+    auto rec = rd.r.record(what + ", record 2");
+    s.CAPTOL = rec.getReal("cap tolerance");
+    s.LLPTOL = rec.getReal("pile deflection tolerance");
+    s.FIRSTSTEP = rec.getReal("first load step");
+    s.MINSTEP = rec.getReal("minimum load step");
+  }
+}
+
+void readFlags(Reading& rd, const std::string& what, PrintFlags& flags) {
+  rd.r.record(what + ", record 6").getInt("item 1");
+  auto rec = rd.r.record(what + ", record 7 (print flags)");
+  for (int k = 0; k < lim::kPrintFlags; ++k) flags[static_cast<std::size_t>(k)] = rec.getInt("print flag " + num(k + 1));
+}
+
+void readLoadCase(Reading& rd, int i, LoadCase& lc, std::vector<int>& distLines) {
+  FreeReader& r = rd.r;
+  const std::string what = "load-case section, load case " + num(i);
+  readSettings12(rd, what, lc.set);
+  lc.name = r.line(80, "the name of load case " + num(i) + " (record 3)");
+  {
+    auto rec = r.record(what + ", record 4");
+    lc.loadType = rec.getInt("load type");
+    lc.STIFFOPT = rec.getInt("stiffness-estimation option");
+    lc.estSettings[0] = rec.getInt("estimation setting 1");
+    lc.estSettings[1] = rec.getInt("estimation setting 2");
+    rec.getInt("item 5");
+    rec.getInt("item 6");
+    lc.distAxialOpt = rec.getInt("distributed-load axial option");
+    lc.SPECPTFLAG = rec.getInt("specified-point switch");
+  }
+  {
+    auto rec = r.record(what + ", record 5");
+    lc.set.PRINTLEVEL = rec.getInt("print level");
+    lc.set.PRINTEVERY = rec.getInt("print interval");
+    lc.scale = rec.getReal("scale factor");
+    lc.set.DISPLIMSW = rec.getInt("alternative-convergence switch");
+    lc.set.ALTTOLD = rec.getReal("alternative deflection tolerance");
+    lc.set.ALTTOLR = rec.getReal("alternative rotation tolerance");
+    lc.set.AXVARSW = rec.getInt("axial-variation switch");
+    lc.set.notAnalysed = rec.getInt("not-analysed switch");
+    lc.set.EIPREVSW = rec.getInt("EI-from-previous-iteration switch");
+  }
+  readFlags(rd, what, lc.flags);
+
+  int n = r.record(what + ", record 8").getInt("number of concentrated loads");
+  rd.count(n, lim::kConcLoads, what + ", record 8: number of concentrated loads");
+  lc.conc.assign(static_cast<std::size_t>(n), ConcLoad{});
+  static const char* const kConcItems[9] = {"vertical load", "horizontal load Y", "moment Z",
+                                            "horizontal load Z", "moment Y", "moment X",
+                                            "coordinate X", "coordinate Y", "coordinate Z"};
+  for (int k = 0; k < n; ++k) {
+    auto rec = r.record(what + ", concentrated load " + num(k + 1));
+    for (int v = 0; v < 9; ++v) lc.conc[static_cast<std::size_t>(k)][static_cast<std::size_t>(v)] = rec.getReal(kConcItems[v]);
+  }
+
+  n = r.record(what + ", record 9").getInt("number of distributed loads");
+  rd.count(n, lim::kDistLoads, what + ", record 9: number of distributed loads");
+  lc.dist.assign(static_cast<std::size_t>(n), DistLoad{});
+  distLines.assign(static_cast<std::size_t>(n), 0);
+  for (int k = 0; k < n; ++k) {
+    DistLoad& d = lc.dist[static_cast<std::size_t>(k)];
+    {
+      auto rec = r.record(what + ", distributed load " + num(k + 1));
+      d.NL = rec.getInt("NL");
+      d.AXIS = rec.getInt("AXIS");
+      d.INI_PILE = rec.getInt("INI_PILE");
+      d.END_PILE = rec.getInt("END_PILE");
+      d.INC_PILE = rec.getInt("INC_PILE");
+      d.SET_Y = rec.getInt("SET_Y");
+      d.FACTOR_Y = rec.getReal("FACTOR_Y");
+      d.SET_Z = rec.getInt("SET_Z");
+      d.FACTOR_Z = rec.getReal("FACTOR_Z");
+    }
+    distLines[static_cast<std::size_t>(k)] = r.lineNo();
+  }
+
+  n = r.record(what + ", record 10").getInt("number of estimation values");
+  rd.count(n, lim::kEstValues, what + ", record 10: number of estimation values");
+  lc.est.assign(static_cast<std::size_t>(n), 0.0);
+  for (int k = 0; k < n; ++k) {
+    lc.est[static_cast<std::size_t>(k)] = r.record(what + ", estimation value " + num(k + 1)).getReal("value");
+  }
+
+  if (lc.SPECPTFLAG == 1) {
+    SpecPointIn& sp = lc.spec;
+    {
+      auto rec = r.record(what + ", record 11a (specified-point flags)");
+      for (int k = 0; k < 6; ++k) sp.flag[static_cast<std::size_t>(k)] = rec.getInt("flag of slot " + num(k + 1));
+    }
+    for (int half = 0; half < 2; ++half) {
+      auto rec = r.record(what + (half == 0 ? ", record 11b" : ", record 11c"));
+      for (int k = 3 * half; k < 3 * half + 3; ++k) {
+        sp.disp[static_cast<std::size_t>(k)] = rec.getReal("displacement of slot " + num(k + 1));
+        sp.load[static_cast<std::size_t>(k)] = rec.getReal("load of slot " + num(k + 1));
+      }
+    }
+    {
+      auto rec = r.record(what + ", record 11d (specified-point coordinates)");
+      sp.coord[0] = rec.getReal("X");
+      sp.coord[1] = rec.getReal("Y");
+      sp.coord[2] = rec.getReal("Z");
+    }
+  }
+}
+
+void readLoadComb(Reading& rd, int j, LoadComb& cb) {
+  FreeReader& r = rd.r;
+  const LoadTab& lt = rd.c.input.LOADTAB;
+  const std::string what = "load-combination section, combination " + num(j);
+  readSettings12(rd, what, cb.set);
+  cb.name = r.line(80, "the name of load combination " + num(j) + " (record 3)");
+  {
+    auto rec = r.record(what + ", record 4");
+    cb.bendRF = rec.getReal("bending resistance factor");
+    cb.shearRF = rec.getReal("shear resistance factor");
+    cb.nMembersRec4 = rec.getInt("number of members");
+  }
+  {
+    auto rec = r.record(what + ", record 5");
+    cb.set.PRINTLEVEL = rec.getInt("print level");
+    cb.set.PRINTEVERY = rec.getInt("print interval");
+    cb.set.DISPLIMSW = rec.getInt("alternative-convergence switch");
+    cb.set.ALTTOLD = rec.getReal("alternative deflection tolerance");
+    cb.set.ALTTOLR = rec.getReal("alternative rotation tolerance");
+    cb.set.AXVARSW = rec.getInt("axial-variation switch");
+    cb.set.notAnalysed = rec.getInt("not-analysed switch");
+    cb.set.EIPREVSW = rec.getInt("EI-from-previous-iteration switch");
+  }
+  readFlags(rd, what, cb.flags);
+  const int n = r.record(what + ", record 8").getInt("number of members");
+  rd.count(n, lim::kCombMembers, what + ", record 8: number of members");
+  cb.members.assign(static_cast<std::size_t>(n), CombMember{});
+  for (int k = 0; k < n; ++k) {
+    CombMember& m = cb.members[static_cast<std::size_t>(k)];
+    const std::string mw = what + ", member " + num(k + 1);
+    {
+      auto rec = r.record(mw);
+      m.caseNo = rec.getInt("load-case number");
+      m.factor = rec.getReal("load factor");
+    }
+    rd.ref(m.caseNo, lt.NLOADCASE, false, mw, "load-case number", "load case", r.lineNo());
+  }
+}
+
+}  // namespace
+
+void readLoads(Reading& rd) {
+  FreeReader& r = rd.r;
+  LoadTab& lt = rd.c.input.LOADTAB;
+
+  rd.heading("load-case section");
+  lt.NLOADCASE = readCountAndEnvelope(rd, "load-case section", lim::kLoadCases, lt.ENVSEL[0]);
+  lt.cases.assign(static_cast<std::size_t>(lt.NLOADCASE), LoadCase{});
+  rd.distLoadLine.assign(static_cast<std::size_t>(lt.NLOADCASE), {});
+  for (int i = 1; i <= lt.NLOADCASE; ++i) {
+    readLoadCase(rd, i, lt.cases[static_cast<std::size_t>(i - 1)], rd.distLoadLine[static_cast<std::size_t>(i - 1)]);
+  }
+
+  rd.heading("load-combination section");
+  lt.NLOADCOMB = readCountAndEnvelope(rd, "load-combination section", lim::kLoadCombos, lt.ENVSEL[1]);
+  lt.combs.assign(static_cast<std::size_t>(lt.NLOADCOMB), LoadComb{});
+  for (int j = 1; j <= lt.NLOADCOMB; ++j) readLoadComb(rd, j, lt.combs[static_cast<std::size_t>(j - 1)]);
+
+  rd.heading("distributed-load-set section");
+  DistSets& ds = rd.c.input.DISTSETS;
+  ds.NSETS = r.record("distributed-load-set section, count record").getInt("number of sets");
+  rd.count(ds.NSETS, lim::kDistSets, "distributed-load-set section, count record: number of sets");
+  ds.set.assign(static_cast<std::size_t>(ds.NSETS), DistSet{});
+  for (int s = 1; s <= ds.NSETS; ++s) {
+    DistSet& set = ds.set[static_cast<std::size_t>(s - 1)];
+    const std::string what = "distributed-load-set section, set " + num(s);
+    const int n = r.record(what).getInt("number of points");
+    rd.count(n, lim::kDistSetPoints, what + ": number of points");
+    set.depth.assign(static_cast<std::size_t>(n), 0.0);
+    set.load.assign(static_cast<std::size_t>(n), 0.0);
+    for (int k = 0; k < n; ++k) {
+      auto rec = r.record(what + ", point " + num(k + 1));
+      set.depth[static_cast<std::size_t>(k)] = rec.getReal("depth");
+      set.load[static_cast<std::size_t>(k)] = rec.getReal("load");
+    }
+  }
+}
+
+}  // namespace kelmo::input

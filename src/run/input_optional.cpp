@@ -1,0 +1,281 @@
+// READINPUT: the optional sections at the end of the input data file (PYREQ,
+// PYUSERIN, GENLIST, CURVEIN, MPHIIN, REDFACSET, SMOVIN, PLOTCTL).
+#include <string>
+
+#include "run/input_read.h"
+#include "run/tables.h"
+
+namespace kelmo::input {
+
+namespace {
+
+int pileGroups(const Reading& rd) {
+  const LayoutIn& lay = rd.c.input.LAYOUTIN;
+  return rd.c.state.ANALDIM == 3 ? lay.NSPACE : lay.NPLANE;
+}
+
+// A count record of one integer, checked against its limit.
+int countRecord(Reading& rd, const std::string& what, const std::string& item, int limit) {
+  const int n = rd.r.record(what).getInt(item);
+  rd.count(n, limit, what + ": " + item);
+  return n;
+}
+
+void readPyRequests(Reading& rd) {
+  FreeReader& r = rd.r;
+  PyReqTab& pq = rd.c.input.PYREQ;
+  const std::string sec = "requested p-y curve section";
+  rd.heading(sec);
+  pq.NPYREQ = countRecord(rd, sec + ", count record", "number of requested curves", lim::kPrintedPy);
+  pq.req.assign(static_cast<std::size_t>(pq.NPYREQ), PyRequest{});
+  for (int i = 0; i < pq.NPYREQ; ++i) {
+    PyRequest& q = pq.req[static_cast<std::size_t>(i)];
+    const std::string what = sec + ", curve " + num(i + 1);
+    {
+      auto rec = r.record(what);
+      q.pile = rec.getInt("pile-group number");
+      q.depth = rec.getReal("depth");
+    }
+    rd.ref(q.pile, pileGroups(rd), false, what, "pile-group number", "pile group", r.lineNo());
+    const int d = countRecord(rd, what + ", deflection count record", "number of deflections", lim::kPrintedPyDefl);
+    q.y.assign(static_cast<std::size_t>(d), 0.0);
+    if (d > 0) {
+      auto rec = r.record(what + ", deflection record");
+      for (int k = 0; k < d; ++k) q.y[static_cast<std::size_t>(k)] = rec.getReal("deflection " + num(k + 1));
+    }
+  }
+}
+
+void readUserPy(Reading& rd) {
+  FreeReader& r = rd.r;
+  PyUserIn& pu = rd.c.input.PYUSERIN;
+  const std::string sec = "user p-y curve section";
+  rd.heading(sec);
+  pu.NSETS = countRecord(rd, sec + ", count record", "number of sets", lim::kUserPySets);
+  pu.set.assign(static_cast<std::size_t>(pu.NSETS), UserPySetIn{});
+  for (int s = 0; s < pu.NSETS; ++s) {
+    UserPySetIn& set = pu.set[static_cast<std::size_t>(s)];
+    const std::string what = sec + ", set " + num(s + 1);
+    int nc = 0;
+    {
+      auto rec = r.record(what);
+      set.number = rec.getInt("set number");
+      nc = rec.getInt("number of curves");
+    }
+    rd.count(nc, lim::kUserPyCurves, what + ": number of curves");
+    set.curve.assign(static_cast<std::size_t>(nc), UserPyCurveIn{});
+    for (int k = 0; k < nc; ++k) {
+      UserPyCurveIn& cv = set.curve[static_cast<std::size_t>(k)];
+      const std::string cw = what + ", curve " + num(k + 1);
+      cv.depth = r.record(cw + ", depth record").getReal("depth");
+      const int np = countRecord(rd, cw + ", point count record", "number of points", lim::kUserPyPoints);
+      cv.y.assign(static_cast<std::size_t>(np), 0.0);
+      cv.p.assign(static_cast<std::size_t>(np), 0.0);
+      for (int j = 0; j < np; ++j) {
+        auto rec = r.record(cw + ", point " + num(j + 1));
+        cv.y[static_cast<std::size_t>(j)] = rec.getReal("y");
+        cv.p[static_cast<std::size_t>(j)] = rec.getReal("p");
+      }
+    }
+  }
+}
+
+void readGenList(Reading& rd, const std::string& sec, int limit, std::vector<int>& list) {
+  FreeReader& r = rd.r;
+  rd.heading(sec);
+  const int n = countRecord(rd, sec + ", count record", "number of curves", limit);
+  list.assign(static_cast<std::size_t>(n), 0);
+  for (int k = 0; k < n; ++k) {
+    const std::string what = sec + ", curve " + num(k + 1);
+    list[static_cast<std::size_t>(k)] = r.record(what).getInt("pile-group number");
+    rd.ref(list[static_cast<std::size_t>(k)], pileGroups(rd), false, what, "pile-group number", "pile group",
+           r.lineNo());
+  }
+}
+
+void readUserCurves(Reading& rd, const std::string& sec, std::vector<UserCurveIn>& curves) {
+  FreeReader& r = rd.r;
+  rd.heading(sec);
+  const int n = countRecord(rd, sec + ", count record", "number of curves", lim::kUserCurves);
+  curves.assign(static_cast<std::size_t>(n), UserCurveIn{});
+  for (int k = 0; k < n; ++k) {
+    UserCurveIn& cv = curves[static_cast<std::size_t>(k)];
+    const std::string what = sec + ", curve " + num(k + 1);
+    int np = 0;
+    {
+      auto rec = r.record(what);
+      cv.number = rec.getInt("curve number");
+      np = rec.getInt("number of points");
+    }
+    rd.count(np, lim::kUserCurvePoints, what + ": number of points");
+    cv.v1.assign(static_cast<std::size_t>(np), 0.0);
+    cv.v2.assign(static_cast<std::size_t>(np), 0.0);
+    for (int j = 0; j < np; ++j) {
+      auto rec = r.record(what + ", point " + num(j + 1));
+      cv.v1[static_cast<std::size_t>(j)] = rec.getReal("value 1");
+      cv.v2[static_cast<std::size_t>(j)] = rec.getReal("value 2");
+    }
+  }
+}
+
+// The levels and points of one moment-curvature set; `kept` is true for the
+// sets of the cross sections, whose levels carry one more real.
+void readMphiLevels(Reading& rd, const std::string& what, MphiSetIn& set, bool kept) {
+  FreeReader& r = rd.r;
+  int nl = 0;
+  {
+    auto rec = r.record(what);
+    set.number = rec.getInt("set number");
+    nl = rec.getInt("number of levels");
+  }
+  rd.count(nl, lim::kMphiLevels, what + ": number of levels");
+  set.level.assign(static_cast<std::size_t>(nl), MphiLevelIn{});
+  for (int l = 0; l < nl; ++l) {
+    MphiLevelIn& lv = set.level[static_cast<std::size_t>(l)];
+    const std::string lw = what + ", level " + num(l + 1);
+    lv.axial = r.record(lw + ", axial-load record").getReal("axial load");
+    if (kept) lv.kept = r.record(lw + ", second record").getReal("value");
+    int np = 0;
+    {
+      auto rec = r.record(lw + ", point count record");
+      rec.getInt("item 1");
+      np = rec.getInt("number of points");
+    }
+    rd.count(np, lim::kMphiPoints, lw + ": number of points");
+    lv.m.assign(static_cast<std::size_t>(np), 0.0);
+    lv.curv.assign(static_cast<std::size_t>(np), 0.0);
+    for (int p = 0; p < np; ++p) {
+      auto rec = r.record(lw + ", point " + num(p + 1));
+      lv.m[static_cast<std::size_t>(p)] = rec.getReal("moment");
+      lv.curv[static_cast<std::size_t>(p)] = rec.getReal("curvature");
+    }
+  }
+}
+
+void readMphiUser(Reading& rd) {
+  MphiIn& mi = rd.c.input.MPHIIN;
+  const std::string sec = "moment-curvature section";
+  rd.heading(sec);
+  mi.NUSER = countRecord(rd, sec + ", count record", "number of sets", lim::kMphiTables);
+  mi.user.assign(static_cast<std::size_t>(mi.NUSER), MphiSetIn{});
+  for (int s = 0; s < mi.NUSER; ++s) readMphiLevels(rd, sec + ", set " + num(s + 1), mi.user[static_cast<std::size_t>(s)], false);
+}
+
+void readMphiXsec(Reading& rd) {
+  MphiIn& mi = rd.c.input.MPHIIN;
+  const std::string sec = "cross-section moment-curvature section";
+  rd.heading(sec);
+  mi.NXSECSETS = countRecord(rd, sec + ", count record", "number of entries", lim::kMphiXsec);
+  // Entry j belongs to cross section j.
+  if (mi.NXSECSETS > rd.c.input.XSECIN.NXSEC) {
+    rd.fail(sec + ", count record: " + num(mi.NXSECSETS) + " entries refer to more cross sections than the " +
+            num(rd.c.input.XSECIN.NXSEC) + " of the input");
+  }
+  mi.xsec.assign(static_cast<std::size_t>(mi.NXSECSETS), MphiXsecIn{});
+  for (int j = 0; j < mi.NXSECSETS; ++j) {
+    MphiXsecIn& e = mi.xsec[static_cast<std::size_t>(j)];
+    const std::string what = sec + ", entry " + num(j + 1);
+    readMphiLevels(rd, what + " (bending about z)", e.z, true);
+    e.y.level.clear();
+    if (rd.c.state.ANALDIM == 3) readMphiLevels(rd, what + " (bending about y)", e.y, true);
+  }
+}
+
+void readRedFac(Reading& rd) {
+  FreeReader& r = rd.r;
+  RedFacTab& rf = rd.c.input.REDFACSET;
+  const std::string sec = "reduction-factor section";
+  rd.heading(sec);
+  rf.RFNSET = countRecord(rd, sec + ", count record", "number of sets", lim::kRedFacSets);
+  rf.set.assign(static_cast<std::size_t>(rf.RFNSET), RedFacSet{});
+  for (int s = 0; s < rf.RFNSET; ++s) {
+    RedFacSet& set = rf.set[static_cast<std::size_t>(s)];
+    const std::string what = sec + ", set " + num(s + 1);
+    {
+      auto rec = r.record(what);
+      set.number = rec.getInt("set number");
+      set.RFNPT = rec.getInt("number of points");
+    }
+    rd.count(set.RFNPT, lim::kRedFacPoints, what + ": number of points");
+    const auto np = static_cast<std::size_t>(set.RFNPT);
+    set.RFDEPTH.assign(np, 0.0);
+    set.RFPFAC.assign(np, 0.0);
+    set.RFYFAC.assign(np, 0.0);
+    for (std::size_t p = 0; p < np; ++p) {
+      auto rec = r.record(what + ", point " + num(int(p) + 1));
+      set.RFDEPTH[p] = rec.getReal("depth");
+      set.RFPFAC[p] = rec.getReal("p-factor");
+      set.RFYFAC[p] = rec.getReal("y-factor");
+    }
+  }
+}
+
+void readSoilMove(Reading& rd) {
+  FreeReader& r = rd.r;
+  SoilMoveIn& sm = rd.c.input.SMOVIN;
+  const std::string sec = "soil-movement section";
+  rd.heading(sec);
+  sm.SMNPT = countRecord(rd, sec + ", count record", "number of points", lim::kSoilMovePoints);
+  for (int i = 0; i < sm.SMNPT; ++i) {
+    auto rec = r.record(sec + ", point " + num(i + 1));
+    const auto k = static_cast<std::size_t>(i);
+    sm.SMDEPTH[k] = rec.getReal("depth");
+    sm.SMOVY[k] = rec.getReal("movement along Y");
+    sm.SMOVZ[k] = rec.getReal("movement along Z");
+  }
+  for (int i = 0; i < sm.SMNPT; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    sm.SMOVYSAVE[k] = sm.SMOVY[k];
+    sm.SMOVZSAVE[k] = sm.SMOVZ[k];
+  }
+}
+
+void readPlot(Reading& rd) {
+  FreeReader& r = rd.r;
+  PlotCtl& pc = rd.c.input.PLOTCTL;
+  const std::string sec = "plot section";
+  rd.heading(sec);
+  {
+    auto rec = r.record(sec + ", record 1");
+    pc.NINTERVAL = rec.getInt("plot interval");
+    pc.switchA = rec.getInt("switch A");
+    pc.switchB = rec.getInt("switch B");
+  }
+  // The plot writers divide every pile length by the interval setting.
+  rd.count(pc.NINTERVAL, lim::kIncrements, sec + ", record 1: plot interval", 1);
+  if (pc.switchA == 1) {
+    const int n = countRecord(rd, sec + ", deflection count record", "number of deflections", lim::kPlotDefl);
+    pc.pyDefl.assign(static_cast<std::size_t>(n), 0.0);
+    for (int k = 0; k < n; ++k) {
+      pc.pyDefl[static_cast<std::size_t>(k)] = r.record(sec + ", deflection " + num(k + 1)).getReal("deflection");
+    }
+  }
+  if (pc.switchB == 1) {
+    pc.nList2 = countRecord(rd, sec + ", second list count record", "number of values", lim::kPlotList2);
+    pc.list2.assign(static_cast<std::size_t>(pc.nList2), 0.0);
+    for (int k = 0; k < pc.nList2; ++k) {
+      pc.list2[static_cast<std::size_t>(k)] = r.record(sec + ", second list value " + num(k + 1)).getReal("value");
+    }
+  }
+}
+
+}  // namespace
+
+void readOptional(Reading& rd) {
+  const RunState& s = rd.c.state;
+  InputTables& in = rd.c.input;
+  if (s.PYOUTMODE == 1) readPyRequests(rd);
+  if (s.USERPYOPT == 1) readUserPy(rd);
+  readGenList(rd, "generated axial curve section", lim::kGenAxialCurves, in.GENLIST.axial);
+  if (s.ANALDIM == 3) readGenList(rd, "generated torsion curve section", lim::kGenTorsionCurves, in.GENLIST.torsion);
+  if (s.USERAXOPT == 1) readUserCurves(rd, "user axial curve section", in.CURVEIN.axial);
+  if (s.USERTQOPT == 1) readUserCurves(rd, "user torque-rotation curve section", in.CURVEIN.torque);
+  if (s.MPHIOPT > 0) readMphiUser(rd);
+  if (in.XSECIN.NXSEC > 0) readMphiXsec(rd);
+  if (s.REDFACOPT == 1) readRedFac(rd);
+  in.SMOVIN.SMNPT = 0;
+  if (s.SOILMOVOPT == 1) readSoilMove(rd);
+  if (s.PLOTOPT == 1) readPlot(rd);
+}
+
+}  // namespace kelmo::input

@@ -1,0 +1,62 @@
+// Internals of the input data file reader (READINPUT), shared by its
+// section readers in input*.cpp.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "run/reader.h"
+
+namespace kelmo {
+
+struct RunContext;
+
+namespace input {
+
+// A reference that can be checked only once the section it points into has
+// been read: the line of its record and the text that names it.
+struct PendingRef {
+  int line = 0;
+  std::string where;  // "pile-group section, pile group 3"
+};
+
+class Reading {
+ public:
+  Reading(RunContext& c, FreeReader& r) : c(c), r(r) {}
+
+  RunContext& c;
+  FreeReader& r;
+
+  // Reads a section heading line (whatever its text) and echoes it to the log.
+  void heading(std::string_view section);
+
+  // Aborts at the last line read: "<file>, line <n>: <message>".
+  [[noreturn]] void fail(const std::string& message) const { r.fail(message); }
+  // Aborts naming an earlier line.
+  [[noreturn]] void failAt(int line, const std::string& message) const;
+
+  // A count of `what` must lie in 0..limit (lower bound `min`).
+  void count(int n, int limit, const std::string& what, int min = 0) const;
+  // A reference to an item numbered 1..available (0 allowed when zeroOk).
+  void ref(int n, int available, bool zeroOk, const std::string& where, const std::string& what,
+           const std::string& target, int line) const;
+
+  // Lines of the records whose references are checked after the whole file
+  // has been read.
+  std::vector<std::vector<int>> distLoadLine;  // per load case, per distributed load
+  std::vector<int> groupLine;                  // per pile group, record 1
+  std::vector<std::vector<int>> sectLine;      // per property, per section
+  std::vector<int> xsecN12Line;                // per cross section, record N12 (0 if elastic)
+};
+
+void readOptionsAndCap(Reading& rd);
+void readLoads(Reading& rd);
+void readPiles(Reading& rd);
+void readOptional(Reading& rd);
+void checkReferences(Reading& rd);
+
+std::string num(int n);  // decimal text of n
+
+}  // namespace input
+}  // namespace kelmo

@@ -1,0 +1,147 @@
+// UNITNORM: converts the input, once and in place, to internal units: lengths
+// of the layout from feet, stresses per square foot and unit weights per
+// cubic foot (every unit system but metre/kN), and section dimensions, areas
+// and moments of inertia from millimetres (metre/kN). Everything else keeps
+// the unit in which the file gives it.
+#include "run/convert.h"
+#include "run/stages.h"
+#include "run/tables.h"
+
+namespace kelmo {
+
+namespace {
+
+void convertXsec(const RunContext& c, CrossSectionIn& x, bool space) {
+  for (XsecValues* v : {&x.top, &x.bot}) {
+    for (int k = 0; k < 8; ++k) (*v)[static_cast<std::size_t>(k)] = MMTOM(c, (*v)[static_cast<std::size_t>(k)]);
+    (*v)[xv::kArea] = MM2TOM2(c, (*v)[xv::kArea]);
+    (*v)[xv::kIz] = MM4TOM4(c, (*v)[xv::kIz]);
+    if (space) (*v)[xv::kIy] = MM4TOM4(c, (*v)[xv::kIy]);
+  }
+  // The wall thickness of an AISC pipe is a section dimension like the others.
+  x.wallThick = MMTOM(c, x.wallThick);
+  // Record N2, and the steel thickness of N3.
+  for (double* d : {&x.extWidth, &x.extDepth, &x.extDiam, &x.voidDiam, &x.chamfer, &x.webThick, &x.flangeThick,
+                    &x.casingDiam, &x.casingThick, &x.steelDiam, &x.steelThick}) {
+    *d = MMTOM(c, *d);
+  }
+  x.rebarArea = MM2TOM2(c, x.rebarArea);
+  x.transArea = MM2TOM2(c, x.transArea);
+  x.strandArea = MM2TOM2(c, x.strandArea);
+  for (double* d : {&x.rebarDiam, &x.rebarCover, &x.transDiam, &x.transSpacing, &x.strandDiam, &x.strandCover}) {
+    *d = MMTOM(c, *d);
+  }
+  for (auto& xy : x.rebarXY) {
+    xy[0] = MMTOM(c, xy[0]);
+    xy[1] = MMTOM(c, xy[1]);
+  }
+  for (auto& xy : x.strandXY) {
+    xy[0] = MMTOM(c, xy[0]);
+    xy[1] = MMTOM(c, xy[1]);
+  }
+}
+
+}  // namespace
+
+void UNITNORM(RunContext& c, RunStatus&) {
+  InputTables& in = c.input;
+  RunState& s = c.state;
+  SolvCtl& sv = c.solv;
+  const bool space = s.ANALDIM == 3;
+
+  // 1. Pile cap.
+  sv.CAPLENGTH = FTTOIN(c, sv.CAPLENGTH);
+  sv.CAPWIDTH = FTTOIN(c, sv.CAPWIDTH);
+  sv.CAPTHICK = FTTOIN(c, sv.CAPTHICK);
+  sv.CAPEQDIAM = FTTOIN(c, sv.CAPEQDIAM);
+
+  // 2, 3. Points of application of the concentrated loads; specified points.
+  const int ncoord = space ? 3 : 2;
+  for (LoadCase& lc : in.LOADTAB.cases) {
+    for (ConcLoad& l : lc.conc) {
+      for (int k = 0; k < ncoord; ++k) l[static_cast<std::size_t>(cl::kX + k)] = FTTOIN(c, l[static_cast<std::size_t>(cl::kX + k)]);
+    }
+  }
+  for (LoadCase& lc : in.LOADTAB.cases) {
+    if (lc.SPECPTFLAG > 0) {
+      for (int k = 0; k < ncoord; ++k) lc.spec.coord[static_cast<std::size_t>(k)] = FTTOIN(c, lc.spec.coord[static_cast<std::size_t>(k)]);
+    }
+  }
+
+  // 4. Depths of the distributed-load sets.
+  for (DistSet& ds : in.DISTSETS.set) {
+    for (double& d : ds.depth) d = FTTOIN(c, d);
+  }
+
+  // 5. Pile groups.
+  if (space) {
+    for (PileGroupSpaceIn& g : in.LAYOUTIN.space) {
+      g.CORX = FTTOIN(c, g.CORX);
+      g.CORY = FTTOIN(c, g.CORY);
+      g.CORZ = FTTOIN(c, g.CORZ);
+      g.GROUND = FTTOIN(c, g.GROUND);
+    }
+    s.NPILES = in.LAYOUTIN.NSPACE;
+  } else {
+    for (PileGroupPlaneIn& g : in.LAYOUTIN.plane) {
+      g.SPACING = FTTOIN(c, g.SPACING);
+      g.VERT = FTTOIN(c, g.VERT);
+      g.HOR = FTTOIN(c, g.HOR);
+      g.GROUND = FTTOIN(c, g.GROUND);
+    }
+    s.NPILES = in.LAYOUTIN.NPLANE;
+  }
+
+  // 6. Pile properties.
+  for (PropIn& p : in.PROPIN.prop) {
+    p.PLENGTH = FTTOIN(c, p.PLENGTH);
+    for (PropSectionIn& sc : p.sect) {
+      sc.SFROM = FTTOIN(c, sc.SFROM);
+      sc.STO = FTTOIN(c, sc.STO);
+    }
+  }
+
+  // 7 to 9. Cross sections.
+  for (CrossSectionIn& x : in.XSECIN.xsec) convertXsec(c, x, space);
+
+  // 10, 11. Soil layers.
+  for (SoilLayerIn& l : in.SOILIN.layer) {
+    l.xTop = FTTOIN(c, l.xTop);
+    l.xBot = FTTOIN(c, l.xBot);
+  }
+  for (SoilLayerIn& l : in.SOILIN.layer) {
+    for (SoilValues* v : {&l.top, &l.bot}) {
+      (*v)[sp::kGamma] = PCFTOPCI(c, (*v)[sp::kGamma]);
+      // The strength of the rock criteria (codes 6 and 9) keeps the unit of the file.
+      if (l.LAYCODE != 6 && l.LAYCODE != 9) (*v)[sp::kStrength] = PSFTOPSI(c, (*v)[sp::kStrength]);
+      (*v)[sp::kFs] = PSFTOPSI(c, (*v)[sp::kFs]);
+      (*v)[sp::kQt] = PSFTOPSI(c, (*v)[sp::kQt]);
+    }
+  }
+
+  // 12. Requested p-y curves.
+  if (s.PYOUTMODE == 1) {
+    for (PyRequest& q : in.PYREQ.req) q.depth = FTTOIN(c, q.depth);
+  }
+  // 13. User p-y curve sets.
+  if (s.USERPYOPT == 1) {
+    s.NPYSETS = in.PYUSERIN.NSETS;
+    for (UserPySetIn& set : in.PYUSERIN.set) {
+      for (UserPyCurveIn& cv : set.curve) cv.depth = FTTOIN(c, cv.depth);
+    }
+  }
+  // 14. Reduction-factor sets.
+  if (s.REDFACOPT == 1) {
+    for (RedFacSet& set : in.REDFACSET.set) {
+      for (double& d : set.RFDEPTH) d = FTTOIN(c, d);
+    }
+  }
+  // 15. Soil movement.
+  if (s.SOILMOVOPT == 1) {
+    for (int i = 0; i < in.SMOVIN.SMNPT; ++i) {
+      in.SMOVIN.SMDEPTH[static_cast<std::size_t>(i)] = FTTOIN(c, in.SMOVIN.SMDEPTH[static_cast<std::size_t>(i)]);
+    }
+  }
+}
+
+}  // namespace kelmo
