@@ -4,7 +4,6 @@
 
 namespace kelmo {
 
-void INPUTECHO(RunContext&, RunStatus&) {}
 void ANALCONTROL(RunContext&, int&, RunStatus&) {}
 
 }  // namespace kelmo

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "echo/pile_tables.h"
+#include "echo/soil_tables.h"
 #include "run/input_tables.h"
 #include "run/limits.h"
 #include "run/status.h"
@@ -161,6 +163,8 @@ struct RunContext {
   UnitStr ustr;
   ColHeadings colhead;
   InputTables input;  // tables filled by the input reader
+  PileTables piles;   // pile table, properties, sections, node tables
+  SoilTables soil;    // soil layers and soil-property curves
 };
 
 }  // namespace kelmo

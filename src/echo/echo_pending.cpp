@@ -1,0 +1,19 @@
+// Echo tables that later work fills in; until then they write nothing.
+#include "echo/echo.h"
+#include "run/tables.h"
+
+namespace kelmo {
+
+void INPUTECHO(RunContext&, RunStatus&) {}
+void echoFrame(RunContext&) {}
+void echoLoads(RunContext&) {}
+void echoPileTable(RunContext&, RunStatus&) {}
+void echoProperties(RunContext&, RunStatus&) {}
+void echoSoil(RunContext&, RunStatus&) {}
+void echoPyRequests(RunContext&, RunStatus&) {}
+void echoUserPy(RunContext&, RunStatus&) {}
+void echoHeadCurves(RunContext&, RunStatus&) {}
+void echoMomentCurvature(RunContext&, RunStatus&) {}
+void echoReductions(RunContext&, RunStatus&) {}
+
+}  // namespace kelmo
