@@ -215,8 +215,7 @@ std::optional<std::int32_t> runEngine(const RunPaths& rp) {
   struct sigaction sa {};
   sa.sa_handler = onInterrupt;
   sigemptyset(&sa.sa_mask);
-  struct sigaction oldSa {};
-  sigaction(SIGINT, &sa, &oldSa);
+  sigaction(SIGINT, &sa, nullptr);
 
   // The worker and the engine's own threads keep SIGINT blocked so that it
   // always reaches this thread.
@@ -282,7 +281,8 @@ std::optional<std::int32_t> runEngine(const RunPaths& rp) {
     std::string why;
     writeFile(*rp.cancel, "0\n", why);
   }
-  sigaction(SIGINT, &oldSa, nullptr);
+  // The handler stays until the process ends: a Ctrl-C that arrives after the
+  // engine returned is simply not acted upon.
   return status;
 }
 

@@ -8,6 +8,8 @@ namespace kelmo {
 
 struct RunContext;
 
+void INPUTECHO(RunContext& c, RunStatus& status);
+
 // Frame lines, Table B and the cap width.
 void echoFrame(RunContext& c);
 // Table C: load cases, combinations, distributed loads, control parameters.
