@@ -12,6 +12,7 @@
 
 #include "echo/pile_tables.h"
 #include "echo/soil_tables.h"
+#include "run/f32.h"
 #include "run/input_tables.h"
 #include "run/limits.h"
 #include "run/status.h"
@@ -114,7 +115,7 @@ struct TitleLines {
 
 // NUMCONST: pi and the shared tolerances.
 struct NumConst {
-  double pi = 3.1415901184082031;  // single-precision 3.14159, as the input reader stores it
+  double pi = f32(3.14159);  // as the input reader stores it
   double tiny = 1e-14;
   double tolDepth = 1e-6;
   double tol5 = 1e-5;
