@@ -4,12 +4,6 @@
 
 namespace kelmo {
 
-void INPUTECHO(RunContext&, RunStatus&) {}
-void echoFrame(RunContext&) {}
-void echoLoads(RunContext&) {}
-void echoPileTable(RunContext&, RunStatus&) {}
-void echoProperties(RunContext&, RunStatus&) {}
-void echoSoil(RunContext&, RunStatus&) {}
 void echoPyRequests(RunContext&, RunStatus&) {}
 void echoUserPy(RunContext&, RunStatus&) {}
 void echoHeadCurves(RunContext&, RunStatus&) {}

@@ -1,9 +1,13 @@
 // The soil layer list and the soil-property curves versus depth, built from
 // the soil-layer input by the echo and read by the soil lookups, the p-y
-// builders, the load-transfer curves and the pile discretisation.
+// builders, the load-transfer curves and the pile discretisation; and the
+// per-pile values that the p-y builders keep between calls.
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <stdexcept>
+#include <vector>
 
 #include "run/limits.h"
 
@@ -37,9 +41,48 @@ struct SoilProf {
   int PROFNPTG = 0;
 };
 
+// Per-pile values of the lateral soil resistance, one slot per pile entry p
+// (1..kPiles+1, the embedded cap included; slot 0 unused). Inside the
+// parallel pile loops a pile writes only its own slots.
+//   PILEZOFF(p)    ground-surface depth of the pile while the builders run,
+//                  then that depth less the head depth
+//   CAPLEVELP(p)   soil reaction at the head computed with the cap width
+//   PUSUM(L,p)     integrated ultimate resistance of layer L along pile p
+//   EQDEPVAL(L,p)  equivalent depth of the top of layer L on pile p
+struct PyPileTables {
+  static constexpr int kSlots = lim::kPiles + 2;
+  static constexpr int kLayerSlots = lim::kLayersTable + 1;
+
+  std::vector<double> PILEZOFF = std::vector<double>(kSlots, 0.0);
+  std::vector<double> CAPLEVELP = std::vector<double>(kSlots, 0.0);
+
+  double& PUSUM(int layer, int pile) { return pusum_.at(at(layer, pile)); }
+  double PUSUM(int layer, int pile) const { return pusum_.at(at(layer, pile)); }
+  double& EQDEPVAL(int layer, int pile) { return eqdep_.at(at(layer, pile)); }
+  double EQDEPVAL(int layer, int pile) const { return eqdep_.at(at(layer, pile)); }
+
+ private:
+  static std::size_t at(int layer, int pile) {
+    if (layer < 0 || layer >= kLayerSlots || pile < 0 || pile >= kSlots)
+      throw std::out_of_range("per-pile soil table: layer or pile entry out of range");
+    return static_cast<std::size_t>(pile) * kLayerSlots + static_cast<std::size_t>(layer);
+  }
+  std::vector<double> pusum_ = std::vector<double>(static_cast<std::size_t>(kSlots) * kLayerSlots, 0.0);
+  std::vector<double> eqdep_ = std::vector<double>(static_cast<std::size_t>(kSlots) * kLayerSlots, 0.0);
+};
+
 struct SoilTables {
   SoilLayers layers;
   SoilProf prof;
+  PyPileTables py;  // per-pile values of the p-y builders
 };
+
+struct RunContext;
+
+// Builds SOILLAYERS and SOILPROF from the soil-layer input SOILIN: layers in
+// input order, two profile points per layer, the properties that a layer's
+// criterion does not use cleared, friction angles in radians (with the pi of
+// NUMCONST). The echo calls it just before Table F.
+void buildSoilTables(RunContext& c);
 
 }  // namespace kelmo
