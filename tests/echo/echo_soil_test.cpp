@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../run/hand_context.h"
+#include "run/hand_context.h"
 #include "echo/echo.h"
 #include "run/convert.h"
 #include "run/f32.h"

@@ -1,0 +1,46 @@
+// Per-pile soil-movement profiles (SOILMOVE).
+//
+// The soil movement of the run (SMOVIN: X coordinates and the movements
+// along the global Y and Z axes) is turned, for one pile entry at a time,
+// into a profile in the pile's own axes: each row holds the vertical depth
+// below the pile head (input X minus the head coordinate CORX) and the two
+// lateral movement components across the pile (plane analysis: component 1
+// only, component 2 stays 0). The profile of an entry is rebuilt at the start
+// of each of its lateral solutions and read at the nodes by SOILMOV1 and
+// SOILMOV2 (soil/lateral/reduction.h).
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "run/limits.h"
+
+namespace kelmo {
+
+struct RunContext;
+
+// Profile of one pile entry; rows 1 .. n (element 0 unused).
+struct SoilMoveProfile {
+  static constexpr int kRows = lim::kSoilMovePoints;
+  int n = 0;  // rows, the SMOVIN point count
+  std::array<double, kRows + 1> depth{};  // below the pile head, increasing
+  std::array<double, kRows + 1> move1{};  // component 1 (pile y)
+  std::array<double, kRows + 1> move2{};  // component 2 (pile z; 0 in plane runs)
+};
+
+// SOILMOVE: one profile per pile entry 1 .. NPILES+1 (element 0 unused), and
+// SOILMOVFRAC, the applied fraction of the movement (1.0 at the start of
+// every load case).
+struct SoilMoveTab {
+  static constexpr int kEntries = lim::kPiles + 1;
+  std::vector<SoilMoveProfile> pile = std::vector<SoilMoveProfile>(kEntries + 1);
+  double SOILMOVFRAC = 1.0;
+};
+
+// Builds the profile of pile entry p from the current SMOVIN values and the
+// entry's orientation in PILETAB. Nothing when the point count is below 1.
+// Writes only profile p, so calls for different entries may run in
+// parallel. An entry outside 1 .. NPILES+1 is left alone.
+void SOILMOVPILE(const RunContext& c, int p, SoilMoveTab& sm);
+
+}  // namespace kelmo
