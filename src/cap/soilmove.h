@@ -38,7 +38,7 @@ struct SoilMoveTab {
 };
 
 // Builds the profile of pile entry p from the current SMOVIN values and the
-// entry's orientation in PILETAB. Nothing when the point count is below 1.
+// entry's orientation in PILETAB. An empty profile when the point count is below 1.
 // Writes only profile p, so calls for different entries may run in
 // parallel. An entry outside 1 .. NPILES+1 is left alone.
 void SOILMOVPILE(const RunContext& c, int p, SoilMoveTab& sm);

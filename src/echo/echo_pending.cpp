@@ -8,6 +8,5 @@ void echoPyRequests(RunContext&, RunStatus&) {}
 void echoUserPy(RunContext&, RunStatus&) {}
 void echoHeadCurves(RunContext&, RunStatus&) {}
 void echoMomentCurvature(RunContext&, RunStatus&) {}
-void echoReductions(RunContext&, RunStatus&) {}
 
 }  // namespace kelmo

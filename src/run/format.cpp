@@ -525,9 +525,10 @@ class Renderer {
     // has no data descriptor are dropped instead of looping.
     if (!hasData(root.children, root.revert)) return std::move(out_);
     while (more && next_ < args_.size()) {
-      out_.records.emplace_back();
+      newRecord();
       more = walk(root.children, root.revert);
     }
+    if (out_.keepOpen) flushBlanks();
     return std::move(out_);
   }
 
@@ -556,7 +557,23 @@ class Renderer {
   int scale_ = 0;
   Rendered out_;
 
-  std::string& cur() { return out_.records.back(); }
+  // Blanks of nX are written only when something follows them in the same
+  // record: trailing nX at the end of a record writes nothing, as in Fortran
+  // (a record kept open by '$' keeps them).
+  std::size_t pendingBlanks_ = 0;
+
+  std::string& cur() {
+    flushBlanks();
+    return out_.records.back();
+  }
+  void flushBlanks() {
+    out_.records.back().append(pendingBlanks_, ' ');
+    pendingBlanks_ = 0;
+  }
+  void newRecord() {
+    pendingBlanks_ = 0;
+    out_.records.emplace_back();
+  }
 
   // False once a data descriptor found no item left.
   bool walk(const std::vector<Node>& list, std::size_t from) {
@@ -571,10 +588,10 @@ class Renderer {
           cur() += n.text;
           break;
         case Node::Kind::Blank:
-          cur().append(static_cast<std::size_t>(n.w), ' ');
+          pendingBlanks_ += static_cast<std::size_t>(n.w);
           break;
         case Node::Kind::Slash:
-          for (int r = 0; r < n.repeat; ++r) out_.records.emplace_back();
+          for (int r = 0; r < n.repeat; ++r) newRecord();
           break;
         case Node::Kind::Scale:
           scale_ = n.d;

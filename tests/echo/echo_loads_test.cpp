@@ -289,7 +289,7 @@ TEST(EchoLoadsRun, ExampleInKips) {
   const Lines e = echoOfRun(std::string(KELMO_TEST_DATA) + "/../../examples/group4/group4.inp");
   expectBlock(e, {
       "    NL  VERT.LOAD HR.LOAD Y HR.LOAD Z  MOMENT X  MOMENT Y  MOMENT Z   COORD X   COORD Y   COORD Z",
-      "           KIP       KIP       KIP      KIP-IN    KIP-IN    KIP-IN      FT        FT        FT   ",
+      "           KIP       KIP       KIP      KIP-IN    KIP-IN    KIP-IN      FT        FT        FT",
       "     1   4.00E+02      0.00      0.00      0.00      0.00      0.00      0.00      0.00      0.00 ",
       "",
       "",

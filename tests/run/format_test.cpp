@@ -231,6 +231,9 @@ TEST(FormatRender, Layouts) {
        {"        1   GLOBAL       2         3         1      "},
        true},
       {"(A1,\\)", {"q"}, {"q"}, true},
+      // nX at the end of a record writes nothing; before other output it does
+      {"(/,5X,'ANALYSIS TYPE = ',I1,'D ANALYSIS',5X)", {3}, {"", "     ANALYSIS TYPE = 3D ANALYSIS"}, false},
+      {"(I2,3X,/,2X,'a',4X)", {1}, {" 1", "  a"}, false},
       // an integer item in a real field; mismatched kinds give asterisks
       {"(F6.1,I3,A2)", {2, 1.5, 7}, {"   2.0*****"}, false},
       // items left over for a reverted part without data descriptors are dropped

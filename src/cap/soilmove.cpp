@@ -1,0 +1,51 @@
+// SOILMOVPILE: the soil-movement profile of one pile entry in its own axes.
+#include "cap/soilmove.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+
+#include "run/tables.h"
+
+namespace kelmo {
+
+void SOILMOVPILE(const RunContext& c, int p, SoilMoveTab& sm) {
+  if (p < 1 || p > SoilMoveTab::kEntries) return;
+  const SoilMoveIn& in = c.input.SMOVIN;
+  const int n = std::min(in.SMNPT, SoilMoveProfile::kRows);
+  const auto s = static_cast<std::size_t>(p);
+  SoilMoveProfile& pr = sm.pile[s];
+  pr = SoilMoveProfile{};
+  if (n < 1) return;
+  const PileTab& t = c.piles.PILETAB;
+  pr.n = n;
+  const double headX = t.CORX[s];
+  if (c.state.ANALDIM == 3) {
+    const double sA = std::sin(t.ALPHA[s]), cA = std::cos(t.ALPHA[s]);
+    const double sB = std::sin(t.BETA[s]);
+    const double sT = std::sin(t.THETA[s]), cT = std::cos(t.THETA[s]);
+    for (int r = 1; r <= n; ++r) {
+      const auto k = static_cast<std::size_t>(r - 1);
+      const auto row = static_cast<std::size_t>(r);
+      const double y = in.SMOVY[k];
+      const double z = in.SMOVZ[k];
+      const double a = sB * (cA * y + sA * z);
+      const double b = cA * z - sA * y;
+      pr.depth[row] = in.SMDEPTH[k] - headX;
+      pr.move1[row] = cT * a + sT * b;
+      pr.move2[row] = cT * b - sT * a;
+    }
+  } else {
+    const double f = std::sin(std::numbers::pi / 2.0 - t.ALPHA[s]);
+    for (int r = 1; r <= n; ++r) {
+      const auto k = static_cast<std::size_t>(r - 1);
+      const auto row = static_cast<std::size_t>(r);
+      pr.depth[row] = in.SMDEPTH[k] - headX;
+      pr.move1[row] = in.SMOVY[k] * f;
+      pr.move2[row] = 0.0;
+    }
+  }
+}
+
+}  // namespace kelmo

@@ -1,0 +1,519 @@
+// The p-y builder frame: every step that the p-y builders of the fourteen
+// criterion codes share, written once, and the contract of a criterion.
+//
+// A builder evaluates the lateral soil resistance of one soil layer along one
+// pile entry: for every node of the layer it returns the secant soil modulus
+// Es and the soil reaction p for the node's lateral deflection (analysis), or
+// prints the layer's p-y curve at one node (report) or fills the plot buffer
+// (plot). A builder is
+//
+//     void PYXXX(RunContext& c, PyArgs& a) { XxxCriterion cr; pyFrame(c, a, cr); }
+//
+// where XxxCriterion is a small struct deriving from PyCriterionBase that
+// supplies the soil model (see "The criterion" below); the frame does the
+// passes, the node loop, the reduction factors, the multipliers, the soil
+// movement, the sign of p, the cap pass, the equivalent depth, the running
+// integral of the ultimate resistance (PUSUM), the report rows and the plot
+// buffer. Nothing is allocated: the criterion and the frame state live on the
+// stack.
+//
+// Modes (words of c.py and c.state):
+//   analysis  PYPRINTFLAG 0, PYOUTMODE 0: one point per node, the deflection
+//             taken from a.y (and the soil movement); no file access.
+//   report    PYPRINTFLAG 1, PYPLOTMODE 0: the curve's points from the request
+//             PYREQ(PYCURNO) (or the criterion's 17 default points); header
+//             block and rows on the echo report (unit 32) and the curves file
+//             (unit 17).
+//   plot      PYPRINTFLAG 1, PYPLOTMODE 1: the points from the plot list
+//             (PLOTCTL.pyDefl) or the defaults; the pairs go to
+//             PYPLOTBUF curve 1 and the plot words are set; nothing printed.
+//
+// Threads: in analysis the builders run inside the parallel pile loops. They
+// write only the caller's node arrays and the slots of their own pile in
+// c.soil.py (PILEZOFF, CAPLEVELP, PUSUM, EQDEPVAL) and c.py.EQDEP. They write
+// no shared word: the number of load cycles comes from PyNode::ncycles (1 for
+// static loading), pi is the constant kPi.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+#include <span>
+#include <string>
+
+#include "run/abort.h"
+#include "run/convert.h"
+#include "run/f32.h"
+#include "run/format.h"
+#include "run/report.h"
+#include "run/section_lookup.h"
+#include "run/status.h"
+#include "run/tables.h"
+#include "run/units.h"
+#include "soil/lateral/reduction.h"
+
+namespace kelmo {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kPyTinyY = 1e-14;  // NUMCONST deflection threshold (exact double)
+constexpr double kPyTinyZ = 1e-6;   // depth threshold: a node is below the ground surface when z >= 1e-6
+constexpr int kPyDefaultPoints = 17;
+
+// ---------------------------------------------------------------------------
+// The argument pack of PYSOIL and of every builder (items 1 to 11, all by
+// reference through the pack). Per-node arrays are 1-based: element i belongs
+// to node i (node 1 the pile head, element 0 unused), so each span must hold
+// at least n+2 elements for a pile of n increments (the per-node work arrays
+// of 107 rows qualify). The builder of code 5 ignores `status`.
+struct PyArgs {
+  int prop = 0;          // 1  pile property (for the diameter lookup PSDIAM)
+  int layer = 0;         // 2  soil layer L (set by PYSOIL)
+  RunStatus& status;     // 3  run status; a soil lookup sets it; the builder then returns
+  int pile = 0;          // 4  pile entry p, 1 .. NPILES+1 (NPILES+1 the embedded cap)
+  int mult = 0;          // 5  entry whose PMULT/YMULT apply; set to p in analysis
+  std::span<const double> y;     // 6  lateral deflection (see "Deflection and soil movement")
+  std::span<double> Es;          // 7  out: secant soil modulus
+  std::span<const double> ys1;   // 8  soil movement, first component (signed)
+  std::span<const double> ys2;   // 9  soil movement, second component (signed; space analysis)
+  std::span<double> Esys;        // 10 out: Es times the soil movement (analysis with soil movement)
+  std::span<double> p;           // 11 out: soil reaction on the pile, signed
+  // Optional, space analysis: the second lateral deflection component. When
+  // given, a.y holds the first component and the relative displacement
+  // between pile and soil is the length of the vector difference.
+  std::span<const double> y2 = {};
+  // Optional: the entry is the embedded cap solved as a short pile; the
+  // diameter is then the cap width (as with CAPPILEFLAG 1, without writing a
+  // shared word from inside a pile loop).
+  bool capPile = false;
+};
+// Deflection and soil movement (analysis):
+//   plane analysis (ANALDIM 2): a.y(i) and a.ys1(i) are signed; the relative
+//     displacement d = y - ys1 keeps its sign; the curve is evaluated at |d|;
+//     p(i) = -pm when d > 0, +pm otherwise; Esys(i) = Es(i) * ys1(i).
+//   space analysis with a.y2: d = (y - ys1, y2 - ys2); the curve is evaluated
+//     at |d|; p(i) = -pm (the reaction acts against d: its components are
+//     p(i) * d / |d|); Esys(i) = Es(i) * |(ys1, ys2)| (its components
+//     Es(i) * ys1(i) and Es(i) * ys2(i)).
+//   space analysis without a.y2: a.y(i) is the resultant deflection, ys the
+//     resultant soil movement |(ys1, ys2)|; d = y - ys; as in plane analysis.
+//   Without soil movement (SMNPT 0) the movement is taken as 0.
+// In report and plot mode a.y is not read and p(i) = pm (unsigned).
+
+// Multipliers of an entry e (1-based).
+inline double pyPMult(const RunContext& c, int e) { return c.input.PMULTTAB.PMULT.at(static_cast<std::size_t>(e - 1)); }
+inline double pyYMult(const RunContext& c, int e) { return c.input.PMULTTAB.YMULT.at(static_cast<std::size_t>(e - 1)); }
+
+// ---------------------------------------------------------------------------
+// What the frame tells the criterion about the node being handled. The
+// criterion reads it and may keep its own per-node results in its own
+// members.
+struct PyNode {
+  RunContext& c;
+  PyArgs& a;
+  int L = 0;        // soil layer
+  int code = 0;     // LAYCODE(L)
+  int pass = 2;     // 1 the cap pass (node 1 only), 2 the pile pass
+  int first = 0;    // first and last node of the layer on the pile
+  int last = 0;
+  int nodes = 0;    // n+1, nodes of the pile
+  int i = 0;        // current node
+  bool firstOfLayer = false;  // i == first
+  bool share = false;         // the node adds its share to the running integral
+                              // (every node but the first of a layer L >= 2; layer 1 every node)
+  double x = 0.0;       // NODEDEPTH(i,p), depth in the frame of the soil profile
+  double along = 0.0;   // NODEALONG(i,p)
+  double ground = 0.0;  // HEADX(p) + GROUNDOFF(p), the ground surface in that frame
+  double z = 0.0;       // depth below the ground surface, x - ground
+  double zeq = 0.0;     // equivalent depth (criteria with kEqDepth; else z)
+  double b = 0.0;       // diameter (PSDIAM, or CAPWIDTH in the cap pass / embedded cap)
+  double dz = 0.0;      // node spacing, between the layer's first node and the next
+                        // (the node above when the first node is the tip)
+  double dz1 = 0.0;     // NODEDEPTH(2,p) - NODEDEPTH(1,p)
+  // Loading of the current case (fixed before the pile loops).
+  bool isStatic = true;   // STATICLOAD 1
+  double ncycles = 1.0;   // 1 under static loading, else NCYCLES
+  int loading = PyState::kStatic;
+  // Modes.
+  bool analysis = true;   // PYPRINTFLAG 0
+  bool report = false;    // PYPRINTFLAG 1, PYPLOTMODE 0
+  bool plot = false;      // PYPRINTFLAG 1, PYPLOTMODE 1
+  bool capCurve = false;  // pass 1 with CAPPASSOPT 1: the cap's own curve (CAPLEVELP)
+  // Reduction factors and multipliers.
+  bool factors = false;  // REDFACOPT 1 and RFLSET(p) > 0
+  double fp = 1.0;
+  double fy = 1.0;
+  int e = 0;             // multiplier entry
+  double pmult = 1.0;
+  double ymult = 1.0;
+  int k = 0;             // current point (1-based) while the points run
+};
+
+// The running integral of the ultimate resistance of one layer along the
+// pile, S(L), stored in PUSUM(L,p) after each node. Reset at the start of
+// each pass (which is the layer's first node). `prev`/`prevX` are free for
+// the criterion's trapezoid rule (the previous node's resistance and depth);
+// they start at 0 in each pass.
+struct PySum {
+  double S = 0.0;
+  double prev = 0.0;
+  double prevX = 0.0;
+  bool hasPrev = false;
+};
+
+// One evaluated point of the curve: the resistance pk at the deflection yk,
+// the secant modulus written to Es(i), and whether the cap pass stores pk in
+// CAPLEVELP(p).
+struct PyPoint {
+  double pk = 0.0;
+  double es = 0.0;
+  bool capStore = true;
+};
+
+// ---------------------------------------------------------------------------
+// The criterion. Derive from PyCriterionBase and supply the required members;
+// hide a default by declaring a member of the same name. The frame calls, per
+// node below the ground surface, in this order:
+//
+//   soil(n)            REQUIRED. Soil parameters at n.x from the soil lookups
+//                      (with defaults), n.b is set. Return false when a lookup
+//                      set n.a.status: the builder then returns at once.
+//   [equivalent depth, when kEqDepth: at the first node of a layer L >= 2 in
+//    analysis, while the stored value is unknown: when LAYCODE(L-1) equals
+//    LAYCODE(L) or deeperThanCritical(n), the true depth of the layer top;
+//    otherwise eqDepthTop(n). n.zeq = stored value + x - LAYTOP(L). Layer 1
+//    and a layer whose top is not below the ground surface: n.zeq = n.z.]
+//   ultimate(n)        REQUIRED. pu and the curve's parameters at the node,
+//                      using n.zeq; also k0.
+//   addShare(n, sum)   the node's share of the integrated ultimate
+//                      resistance (frame step 13); the frame then stores
+//                      sum.S in PUSUM(L,p). Default: nothing (PUSUM stays 0).
+//   header(n)          report mode, before the rows: the header block on unit
+//                      32. The frame then writes the node depth on unit 17
+//                      (when depthRecord(n)).
+//   per point k (n.k): the deflection yk, then point(n, yk):
+//     curve(n, y)      REQUIRED. p at y >= 1e-14 (unmultiplied).
+//     k0(n)            REQUIRED. Initial secant modulus (at y = 1e-14).
+//     below(n, y)      p at y < 1e-14. Default k0(n) * y.
+//     point(n, yk)     Default: y >= 1e-14: pk = curve, Es = pk*PMULT/yk/YMULT
+//                      (times fp/fy when the factors apply); below: Es = k0
+//                      (no multipliers, no factors), pk = below(n, yk).
+//   row(n, yP, pP)     report mode: one row of the printed pair; default the
+//                      frame's rows (unit 32: 21X, WREAL 20/5 y, WREAL 20/5
+//                      FORCEOUT(p); unit 17: (1P,2(1X,G15.8))).
+//   afterRow(n, yP)    report mode, after each row (warnings). Default none.
+//   defaultY(n, k)     REQUIRED. k-th (1 .. 17) default deflection of the
+//                      report and plot curves.
+//
+// Flags (static constexpr; defaults in PyCriterionBase):
+//   kPlotCode   curve-type code written to PLOTPYCODE in plot mode (< 0: none)
+//   kEqDepth    the criterion uses the equivalent depth (needs
+//               deeperThanCritical(n) and eqDepthTop(n))
+//   kCapPass    the criterion runs the cap pass (pass 1) when CAPPASSOPT > 0
+//   kCapWidth   the cap pass and the embedded cap take CAPWIDTH as diameter
+//   kPlotRaw    the plot buffer gets the unmultiplied pair (yk, pk)
+//   kOutputsInPrint  Es, p, Esys are written in report and plot mode too
+struct PyCriterionBase {
+  static constexpr int kPlotCode = -1;
+  static constexpr bool kEqDepth = false;
+  static constexpr bool kCapPass = true;
+  static constexpr bool kCapWidth = true;
+  static constexpr bool kPlotRaw = false;
+  static constexpr bool kOutputsInPrint = true;
+
+  bool deeperThanCritical(const PyNode&) const { return true; }
+  double eqDepthTop(const PyNode&) const { return 0.0; }
+  void addShare(const PyNode&, PySum&) const {}
+  void header(const PyNode&) const {}
+  bool depthRecord(const PyNode&) const { return true; }
+  void afterRow(const PyNode&, double /*yPrinted*/) const {}
+
+  // The frame's report rows.
+  static void frameRow(const PyNode& n, double yP, double pP) {
+    static const Format f17("(1P,2(1X,G15.8))");
+    Unit& u32 = n.c.units[unit::kEcho];
+    WBLANK(u32, 21);
+    WREAL(u32, 20, 5, yP);
+    WREAL(u32, 20, 5, FORCEOUT(n.c, pP));
+    WENDLINE(u32);
+    n.c.units[unit::kCurves].write(f17, {yP, pP});
+  }
+  void row(const PyNode& n, double yP, double pP) const { frameRow(n, yP, pP); }
+};
+
+// The default point evaluation (frame step 15.2), for criteria that override
+// point() and want to fall back on it.
+template <class Criterion>
+PyPoint pyDefaultPoint(const Criterion& cr, const PyNode& n, double yk) {
+  PyPoint pt;
+  if (yk >= kPyTinyY) {
+    pt.pk = cr.curve(n, yk);
+    pt.es = pt.pk * n.pmult / yk / n.ymult;
+    if (n.factors) pt.es = pt.es * n.fp / n.fy;
+  } else {
+    pt.es = cr.k0(n);
+    if constexpr (requires { cr.below(n, yk); })
+      pt.pk = cr.below(n, yk);
+    else
+      pt.pk = cr.k0(n) * yk;
+  }
+  return pt;
+}
+
+namespace pydetail {
+
+template <class Criterion>
+PyPoint point(const Criterion& cr, const PyNode& n, double yk) {
+  if constexpr (requires { cr.point(n, yk); })
+    return cr.point(n, yk);
+  else
+    return pyDefaultPoint(cr, n, yk);
+}
+
+// The deflection list of the current printed curve (report: the request's
+// deflections; plot: the plot list), and the number of points m.
+inline std::span<const double> printList(const RunContext& c, bool plot) {
+  if (plot) return c.input.PLOTCTL.pyDefl;
+  const auto& req = c.input.PYREQ.req;
+  const int no = c.py.PYCURNO;
+  if (no < 1 || static_cast<std::size_t>(no) > req.size()) return {};
+  return req[static_cast<std::size_t>(no - 1)].y;
+}
+
+[[noreturn]] void badArrays(int pile, int nodes);
+
+}  // namespace pydetail
+
+// Equivalent depth hook (frame step 11), shared with criteria that call it
+// outside the frame. Returns zeq at the node.
+template <class Criterion>
+double pyEquivalentDepth(const Criterion& cr, PyNode& n) {
+  RunContext& c = n.c;
+  const int L = n.L;
+  const int p = n.a.pile;
+  const double top = c.soil.layers.LAYTOP[static_cast<std::size_t>(L)];
+  // Layer 1, and a layer whose top is not below the ground surface, reach up
+  // to the surface: the equivalent depth is the true depth.
+  if (L <= 1 || top - n.ground < kPyTinyZ) return n.z;
+  double& stored = c.py.EQDEP(n.loading, L, p);
+  if (n.analysis && c.state.PYOUTMODE == 0 && n.firstOfLayer && stored < kPyTinyZ) {
+    if (c.soil.layers.LAYCODE[static_cast<std::size_t>(L - 1)] == c.soil.layers.LAYCODE[static_cast<std::size_t>(L)] ||
+        cr.deeperThanCritical(n))
+      stored = top - n.ground;
+    else
+      stored = cr.eqDepthTop(n);
+    c.soil.py.EQDEPVAL(L, p) = stored;  // the value of the current loading
+  }
+  return n.z >= kPyTinyZ ? stored + n.x - top : 0.0;
+}
+
+// ---------------------------------------------------------------------------
+// The frame. Runs the criterion over the nodes of layer a.layer on pile
+// a.pile.
+template <class Criterion>
+void pyFrame(RunContext& c, PyArgs& a, Criterion& cr) {
+  const int p = a.pile;
+  const int L = a.layer;
+  auto& pt = c.piles.PILETAB;
+  auto& py = c.soil.py;
+  const int prop = a.prop;
+  const int ninc = c.piles.PILEPROPS.NINC.at(static_cast<std::size_t>(pt.PROPNO.at(static_cast<std::size_t>(p))));
+  const int nodes = ninc + 1;
+  int first = c.piles.LAYNODES.first(L, p);
+  int last = c.piles.LAYNODES.last(L, p);
+  if (first < 1) return;
+  if (last > nodes) last = nodes;
+  if (first > last) return;
+  const std::size_t need = static_cast<std::size_t>(last) + 1;
+  if (a.Es.size() < need || a.p.size() < need || (!a.Esys.empty() && a.Esys.size() < need))
+    pydetail::badArrays(p, last);
+  if (c.py.PYPRINTFLAG != 1) {
+    const bool mov = c.input.SMOVIN.SMNPT > 0;
+    if (a.y.size() < need || (!a.y2.empty() && a.y2.size() < need) ||
+        (mov && (a.ys1.size() < need || (c.state.ANALDIM != 2 && a.ys2.size() < need))))
+      pydetail::badArrays(p, last);
+  }
+
+  const double headx = pt.HEADX[static_cast<std::size_t>(p)];
+  const double groundoff = pt.GROUNDOFF[static_cast<std::size_t>(p)];
+  const double ground = headx + groundoff;
+  const int outmode = c.state.PYOUTMODE;
+  const bool print = c.py.PYPRINTFLAG == 1;
+  const bool plot = print && c.py.PYPLOTMODE == 1;
+  const bool report = print && !plot;
+  const int cappass = c.state.CAPPASSOPT;
+  const bool movement = c.input.SMOVIN.SMNPT > 0;
+  const bool space = c.state.ANALDIM != 2;
+  const bool vec = space && !a.y2.empty();
+  const bool capPile = a.capPile || c.py.CAPPILEFLAG == 1;
+  const double capTop = headx - c.solv.CAPTHICK;
+
+  PyNode n{c, a};
+  n.L = L;
+  n.code = c.soil.layers.LAYCODE[static_cast<std::size_t>(L)];
+  n.first = first;
+  n.last = last;
+  n.nodes = nodes;
+  n.ground = ground;
+  n.isStatic = c.solv.STATICLOAD == 1;
+  n.ncycles = n.isStatic ? 1.0 : c.solv.NCYCLES;
+  n.loading = n.isStatic ? PyState::kStatic : PyState::kCyclic;
+  n.analysis = !print;
+  n.report = report;
+  n.plot = plot;
+  n.dz1 = nodes >= 2 ? c.piles.NODEDEPTH(p, 2) - c.piles.NODEDEPTH(p, 1) : 0.0;
+  {
+    const int i0 = first < nodes ? first : first - 1;
+    n.dz = i0 >= 1 ? c.piles.NODEDEPTH(p, i0 + 1) - c.piles.NODEDEPTH(p, i0) : 0.0;
+  }
+  const int rfset = pt.RFLSET[static_cast<std::size_t>(p)];
+  n.factors = c.state.REDFACOPT == 1 && rfset > 0;
+
+  const std::span<const double> list = print ? pydetail::printList(c, plot) : std::span<const double>{};
+  int m = 1;
+  if (print) {
+    m = c.py.PYCURNPT > 0 ? c.py.PYCURNPT : kPyDefaultPoints;
+    if (c.py.PYCURNPT > 0 && static_cast<std::size_t>(m) > list.size()) m = static_cast<int>(list.size());
+  }
+
+  const int firstPass = (Criterion::kCapPass && cappass > 0) ? 1 : 2;
+  for (int pass = firstPass; pass <= 2; ++pass) {
+    if (pass == 1 && first != 1) continue;
+    n.pass = pass;
+    n.capCurve = pass == 1 && cappass == 1;
+    PySum sum;
+    const int lastNode = pass == 1 ? 1 : last;
+    for (int i = first; i <= lastNode; ++i) {
+      const std::size_t ii = static_cast<std::size_t>(i);
+      n.i = i;
+      n.firstOfLayer = i == first;
+      n.share = !n.firstOfLayer || L == 1;
+      n.x = c.piles.NODEDEPTH(p, i);
+      n.along = c.piles.NODEALONG(p, i);
+      // Step 2: the running integral starts at the layer's first node.
+      if (n.firstOfLayer) {
+        sum = PySum{};
+        py.PUSUM(L, p) = 0.0;
+      }
+      // Step 3: reduction factors.
+      n.fp = n.fy = 1.0;
+      if (n.factors) REDFACAT(c, rfset, n.x, n.fp, n.fy);
+      // Step 4: ground-surface offset and multiplier entry.
+      if (outmode == 0) {
+        py.PILEZOFF[static_cast<std::size_t>(p)] = ground;
+        a.mult = p;
+      } else if (outmode == 1) {
+        py.PILEZOFF[static_cast<std::size_t>(p)] = ground;
+      }
+      n.e = a.mult;
+      n.pmult = pyPMult(c, n.e);
+      n.ymult = pyYMult(c, n.e);
+      // Step 5.
+      a.Es[ii] = 0.0;
+      n.z = n.x - headx - groundoff;
+      // Step 6: plot words.
+      if (plot) {
+        if constexpr (Criterion::kPlotCode >= 0) c.py.PLOTPYCODE = Criterion::kPlotCode;
+        c.py.PLOTPYBELOW = n.z >= kPyTinyZ ? 1 : 0;
+        c.py.PLOTPYZ = n.z;
+      }
+      // Step 7: a node above the ground surface is left.
+      if (n.z < kPyTinyZ) continue;
+      // Step 8: the cap band while curves are generated.
+      if (print) {
+        const double x1 = c.piles.NODEDEPTH(p, 1);
+        const bool inCap = capTop <= x1 && x1 <= headx;
+        if (pass == 1 && !inCap) break;
+        if (pass == 2 && cappass == 1 && capTop <= n.x && n.x <= headx) continue;
+      }
+      // Step 9: diameter.
+      n.b = PSDIAM(c, p, prop, n.along);
+      if constexpr (Criterion::kCapWidth) {
+        if ((pass == 1 && cappass == 1) || capPile) n.b = c.solv.CAPWIDTH;
+      }
+      // Step 10: soil parameters.
+      if (!cr.soil(n)) return;
+      // Step 11: equivalent depth.
+      if constexpr (Criterion::kEqDepth)
+        n.zeq = pyEquivalentDepth(cr, n);
+      else
+        n.zeq = n.z;
+      // Step 12: ultimate resistance and the curve.
+      cr.ultimate(n);
+      // Step 13: integrated ultimate resistance.
+      cr.addShare(n, sum);
+      py.PUSUM(L, p) = sum.S;
+      // Step 14: soil movement at the node (analysis).
+      double ys = 0.0;        // movement written into Esys
+      double yRel = 0.0;      // relative displacement length
+      bool pileAhead = false; // reaction negative
+      if (!print) {
+        const double s1 = movement ? a.ys1[ii] : 0.0;
+        const double s2 = movement && space ? a.ys2[ii] : 0.0;
+        if (vec) {
+          const double d1 = a.y[ii] - s1;
+          const double d2 = a.y2[ii] - s2;
+          yRel = std::sqrt(d1 * d1 + d2 * d2);
+          ys = std::sqrt(s1 * s1 + s2 * s2);
+          pileAhead = true;
+        } else {
+          ys = space ? std::sqrt(s1 * s1 + s2 * s2) : s1;
+          const double d = a.y[ii] - ys;
+          yRel = std::fabs(d);
+          pileAhead = d > 0.0;
+        }
+      }
+      // Step 15: points.
+      if (report) {
+        cr.header(n);
+        if (cr.depthRecord(n)) c.units[unit::kCurves].list({n.x});
+      }
+      for (int k = 1; k <= m; ++k) {
+        n.k = k;
+        double yk;
+        if (!print)
+          yk = yRel;
+        else if (c.py.PYCURNPT > 0)
+          yk = list[static_cast<std::size_t>(k - 1)];
+        else
+          yk = cr.defaultY(n, k);
+        const PyPoint ptk = pydetail::point(cr, n, yk);
+        if (!print || Criterion::kOutputsInPrint) a.Es[ii] = ptk.es;
+        if (n.capCurve && ptk.capStore) py.CAPLEVELP[static_cast<std::size_t>(p)] = ptk.pk;
+        const double pm = ptk.pk * n.pmult;
+        if (!print || Criterion::kOutputsInPrint) {
+          if (!print && movement && !a.Esys.empty()) a.Esys[ii] = a.Es[ii] * ys;
+          double pv = (!print && pileAhead) ? -pm : pm;
+          if (n.factors) pv *= n.fp;
+          a.p[ii] = pv;
+        }
+        if (print) {
+          double yP, pP;
+          if (n.capCurve) {
+            yP = yk;
+            pP = ptk.pk;
+          } else {
+            yP = yk * n.ymult;
+            pP = pm;
+            if (n.factors) {
+              yP *= n.fy;
+              pP *= n.fp;
+            }
+          }
+          if (report) {
+            cr.row(n, yP, pP);
+            cr.afterRow(n, yP);
+          } else if (k <= PyPlotBuf::kPoints) {
+            if constexpr (Criterion::kPlotRaw) {
+              yP = yk;
+              pP = ptk.pk;
+            }
+            c.py.PYPLOTBUF.y(PyPlotBuf::kCurrent, k) = yP;
+            c.py.PYPLOTBUF.p(PyPlotBuf::kCurrent, k) = pP;
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace kelmo

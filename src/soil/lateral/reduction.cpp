@@ -1,0 +1,135 @@
+// Reduction factors along depth and the soil movement at the nodes of a pile.
+#include "soil/lateral/reduction.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "run/f32.h"
+#include "run/tables.h"
+
+namespace kelmo {
+
+namespace {
+
+std::size_t at(int k) { return static_cast<std::size_t>(k); }
+
+// Nodes of entry E: n+1 for a property of n increments; 0 for an entry or a
+// property outside the tables.
+int nodeCount(const RunContext& c, int E) {
+  if (E < 1 || E > PileTab::kEntries) return 0;
+  const int prop = c.piles.PILETAB.PROPNO[at(E)];
+  if (prop < 1 || prop > PileProps::kProps) return 0;
+  const int n = c.piles.PILEPROPS.NINC[at(prop)] + 1;
+  return std::clamp(n, 0, lim::kNodeRows);
+}
+
+// Last node index of a 1-based per-node array of the caller that holds nodes
+// 1 .. nodes.
+int lastNode(std::span<double> a, int nodes) {
+  if (a.empty()) return 0;
+  return std::min(nodes, static_cast<int>(a.size()) - 1);
+}
+
+void clearNodes(const RunContext& c, int E, std::span<double> a) {
+  const int last = lastNode(a, nodeCount(c, E));
+  for (int i = 1; i <= last; ++i) a[at(i)] = 0.0;
+}
+
+// Soil movement of component `comp` (1 or 2) at the nodes of entry E.
+void soilMoveNodes(const RunContext& c, const SoilMoveTab& sm, int E, std::span<double> m, int comp) {
+  const int last = lastNode(m, nodeCount(c, E));
+  if (last < 1) return;
+  const PileTab& t = c.piles.PILETAB;
+  const SoilMoveProfile& pr = sm.pile[at(E)];
+  const auto& v = comp == 1 ? pr.move1 : pr.move2;
+  const int M = std::clamp(pr.n, 0, SoilMoveProfile::kRows);
+  const double F = sm.SOILMOVFRAC;
+  const double g = t.HEADX[at(E)] + t.GROUNDOFF[at(E)];
+  // The profile holds depths below the pile head; the node table holds X
+  // coordinates. Both are compared below the head.
+  const double head = t.CORX[at(E)];
+  const double tiny = f32(1e-5);
+  for (int i = 1; i <= last; ++i) {
+    const double x = c.piles.NODEDEPTH(E, i);
+    const double z = x - head;
+    double out = 0.0;
+    if (M >= 1 && !(g > x) && !(pr.depth[1] > z) && !(z > pr.depth[at(M)]) && !std::isnan(z)) {
+      if (M == 1) {
+        out = v[1] * F;  // the node lies at the one profile depth
+      } else {
+        int r = 1;
+        while (r < M - 1 && !(pr.depth[at(r + 1)] >= z)) ++r;
+        const double z0 = pr.depth[at(r)];
+        const double h = pr.depth[at(r + 1)] - z0;
+        if (std::fabs(h) < tiny) {
+          out = 0.5 * F * (v[at(r)] + v[at(r + 1)]);
+        } else {
+          out = (v[at(r)] + (z - z0) * (v[at(r + 1)] - v[at(r)]) / h) * F;
+        }
+      }
+    }
+    m[at(i)] = out;
+  }
+}
+
+}  // namespace
+
+void REDFACAT(const RunContext& c, int set, double x, double& fp, double& fy) {
+  fp = 1.0;
+  fy = 1.0;
+  const RedFacTab& rf = c.input.REDFACSET;
+  if (set < 1 || set > static_cast<int>(rf.set.size()) || std::isnan(x)) return;
+  const RedFacSet& s = rf.set[at(set - 1)];
+  const int N = std::min({s.RFNPT, static_cast<int>(s.RFDEPTH.size()), static_cast<int>(s.RFPFAC.size()),
+                          static_cast<int>(s.RFYFAC.size())});
+  if (N < 1) return;
+  const auto& d = s.RFDEPTH;
+  const std::size_t last = at(N - 1);
+  if (d[0] > x || x > d[last]) return;
+  if (x == d[0]) {
+    fp = s.RFPFAC[0];
+    fy = s.RFYFAC[0];
+    return;
+  }
+  if (x == d[last]) {
+    fp = s.RFPFAC[last];
+    fy = s.RFYFAC[last];
+    return;
+  }
+  // d(1) < x < d(N): the first point from the second on at or below x; the
+  // point before it lies above x, so the interval has a length.
+  std::size_t p = 1;
+  while (p < last && !(d[p] >= x)) ++p;
+  const double span = d[p] - d[p - 1];
+  if (!(span > 0.0)) return;  // depths out of order: no interval around x
+  const double u = x - d[p - 1];
+  fp = s.RFPFAC[p - 1] + (s.RFPFAC[p] - s.RFPFAC[p - 1]) / span * u;
+  fy = s.RFYFAC[p - 1] + (s.RFYFAC[p] - s.RFYFAC[p - 1]) / span * u;
+}
+
+void PYREDFAC(const RunContext& c, int E, int& set, double x, double& pf, double& yf) {
+  set = (E >= 1 && E <= PileTab::kEntries) ? c.piles.PILETAB.RFLSET[at(E)] : 0;
+  if (set < 1) {
+    pf = 1.0;
+    yf = 1.0;
+    return;
+  }
+  REDFACAT(c, set, x, pf, yf);
+}
+
+void SOILMOV1(const RunContext& c, const SoilMoveTab& sm, int E, std::span<double> m) {
+  if (E < 1 || E > PileTab::kEntries) return;
+  soilMoveNodes(c, sm, E, m, 1);
+}
+
+void SOILMOV2(const RunContext& c, const SoilMoveTab& sm, int E, std::span<double> m) {
+  if (E < 1 || E > PileTab::kEntries) return;
+  soilMoveNodes(c, sm, E, m, 2);
+}
+
+void CLRNODE1(const RunContext& c, int E, std::span<double> a) { clearNodes(c, E, a); }
+void CLRNODE2(const RunContext& c, int E, std::span<double> a) { clearNodes(c, E, a); }
+void CLRNODE3(const RunContext& c, int E, std::span<double> a) { clearNodes(c, E, a); }
+
+}  // namespace kelmo
