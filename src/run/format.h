@@ -3,7 +3,7 @@
 // A Format is a line layout in the edit notation of the reports, parsed once
 // (keep layouts in function-local `static const Format` objects):
 //   'text'    a literal (two quotes inside stand for one quote)
-//   nX        n blanks
+//   nX        n blanks (none at the end of a record, unless the record stays open)
 //   A, Aw     a text item; Aw pads on the left with blanks or keeps the leftmost w characters
 //   Iw, Iw.m  an integer right-aligned in w columns, at least m digits
 //   Fw.d      fixed point with d decimals

@@ -17,6 +17,7 @@
 #include "run/limits.h"
 #include "run/status.h"
 #include "run/units.h"
+#include "soil/axial/axls.h"
 #include "soil/lateral/py_state.h"
 
 namespace kelmo {
@@ -167,6 +168,7 @@ struct RunContext {
   InputTables input;  // tables filled by the input reader
   PileTables piles;   // pile table, properties, sections, node tables
   SoilTables soil;    // soil layers and soil-property curves
+  AxialTables axial;  // generated axial load-settlement curves (AXLSTAB)
   PyState py;         // run words of the p-y builders
 };
 
