@@ -42,6 +42,9 @@ void readSettings12(Reading& rd, const std::string& what, CaseSettings& s) {
     s.CAPITER = rec.getInt("cap iteration limit");
     s.LLPITER = rec.getInt("pile iteration limit");
   }
+  // Cyclic p-y curves degrade with the logarithm of the number of cycles.
+  if (s.STATICLOAD == 0 && s.NCYCLES < 1)
+    rd.fail(what + ", record 1: cyclic loading needs at least 1 cycle, found " + num(s.NCYCLES));
   {
     auto rec = rd.r.record(what + ", record 2");
     s.CAPTOL = rec.getReal("cap tolerance");

@@ -649,6 +649,9 @@ const Fault kSpaceFaults[] = {
      "input data file, line 13: pile-cap section, flexible-cap record: NY 0 is below the minimum of 1"},
     {"LoadCaseCount", 15, "2 1 2 5 0", "101 1 2 5 0",
      "input data file, line 15: load-case section, count record: number of load cases 101 exceeds the limit of 100"},
+    {"CyclicWithoutCycles", 17, "0 0 4 1 1 100 50", "0 0 4 0 0 100 50",
+     "input data file, line 17: load-case section, load case 1, record 1: cyclic loading needs at least 1 cycle, "
+     "found 0"},
     {"NegativeLoadCount", 24, "2", "-1",
      "input data file, line 24: load-case section, load case 1, record 8: number of concentrated loads -1 must not be "
      "negative"},
