@@ -7,6 +7,5 @@ namespace kelmo {
 void echoPyRequests(RunContext&, RunStatus&) {}
 void echoUserPy(RunContext&, RunStatus&) {}
 void echoHeadCurves(RunContext&, RunStatus&) {}
-void echoMomentCurvature(RunContext&, RunStatus&) {}
 
 }  // namespace kelmo

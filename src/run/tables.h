@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "echo/mphi_tables.h"
 #include "echo/pile_tables.h"
 #include "echo/soil_tables.h"
 #include "run/f32.h"
@@ -18,7 +19,9 @@
 #include "run/status.h"
 #include "run/units.h"
 #include "soil/axial/axls.h"
+#include "soil/axial/torque.h"
 #include "soil/lateral/py_state.h"
+#include "soil/lateral/userpy.h"
 
 namespace kelmo {
 
@@ -168,8 +171,11 @@ struct RunContext {
   InputTables input;  // tables filled by the input reader
   PileTables piles;   // pile table, properties, sections, node tables
   SoilTables soil;    // soil layers and soil-property curves
+  MphiTables mphi;    // MPHITAB: moment-curvature tables
+  TorqueTables torque;  // TQCURVES: pile-head torque-rotation curves
   AxialTables axial;  // generated axial load-settlement curves (AXLSTAB)
   PyState py;         // run words of the p-y builders
+  UserPyTables userpy;  // USERPYSET: user p-y curve sets
 };
 
 }  // namespace kelmo

@@ -8,7 +8,6 @@ namespace kelmo {
 void PYSTIFFW(RunContext&, PyArgs&) {}
 void PYSTIFFNW(RunContext&, PyArgs&) {}
 void PYSAND(RunContext&, PyArgs&) {}
-void PYUSERCRV(RunContext&, PyArgs&) {}
 void PYVUGGY(RunContext&, PyArgs&) {}
 void PYSILT(RunContext&, PyArgs&) {}
 void PYAPISAND(RunContext&, PyArgs&) {}
