@@ -1,4 +1,5 @@
-// Echo tables that later work fills in; until then they write nothing.
+// TEMPORARY: the echo of the p-y requests and Table G write nothing yet.
+// Delete this file when the real ones land.
 #include "echo/echo.h"
 #include "run/tables.h"
 
@@ -6,6 +7,5 @@ namespace kelmo {
 
 void echoPyRequests(RunContext&, RunStatus&) {}
 void echoUserPy(RunContext&, RunStatus&) {}
-void echoHeadCurves(RunContext&, RunStatus&) {}
 
 }  // namespace kelmo

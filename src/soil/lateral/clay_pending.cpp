@@ -1,0 +1,12 @@
+// TEMPORARY: stand-ins for builders not yet written, so that the dispatcher
+// links. Each evaluates nothing. Delete this file when the real ones land.
+#include "soil/lateral/builders.h"
+
+namespace kelmo {
+
+void PYSTIFFW(RunContext&, PyArgs&) {}
+void PYSTIFFNW(RunContext&, PyArgs&) {}
+void PYSTIFFK(RunContext&, PyArgs&) {}
+void PYMODSOFTK(RunContext&, PyArgs&) {}
+
+}  // namespace kelmo
