@@ -121,14 +121,12 @@ void echoMomentCurvature(RunContext& c, RunStatus&) {
   }
 
   if (appended < 1) return;
-  // The caller's listing of the generated sets, copied line by line.
-  Unit& listing = c.units[unit::kMphi];
-  FreeReader* rd = listing.reader();
-  if (rd == nullptr)
-    runAbort(kStatusRunFiles, "moment-curvature file (record 27 of the run-file list) \"" + c.files.record(27) +
-                                  "\" cannot be read; the input has nonlinear cross sections whose "
-                                  "moment-curvature listing the echo copies");
+  // The caller's listing of the generated sets, copied line by line. The
+  // listing only documents the sets, whose numbers the input itself holds: a
+  // listing file that is missing reads as an empty one (the heading alone).
   u.write(fGenerated, {});
+  FreeReader* rd = c.units[unit::kMphi].reader();
+  if (rd == nullptr) return;
   while (auto line = rd->tryLine(256)) {
     WTRIM(u, *line);
     WENDLINE(u);
