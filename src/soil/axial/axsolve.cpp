@@ -167,7 +167,11 @@ void AXSOLVE(RunContext& c, int entry, int prop, double d, RunStatus& status, co
     return sgn * m[ix(g.n)];
   };
 
-  // Start and bracket from the stored load-settlement curve of the entry.
+  // Start from the stored load-settlement curve of the entry: the tip
+  // movement read at d (the end point's beyond either end). The stored
+  // points only give the start: the curve may come from other tip rules or
+  // another entry of the same curve, so the bracket of the search is made of
+  // this pile's own evaluations, never of stored points it may not enclose.
   Side lo, hi;
   double gv = d;
   const AxlsTab& tab = c.axial.AXLSTAB;
@@ -177,10 +181,8 @@ void AXSOLVE(RunContext& c, int entry, int prop, double d, RunStatus& status, co
   if (row >= 1 && row <= AxlsTab::kRows && N >= 2 && N <= AxlsTab::kPoints) {
     if (d < tab.topMove(row, 1)) {
       gv = tab.tipMove(row, 1);
-      hi = {false, tab.topMove(row, 1), gv};
     } else if (d > tab.topMove(row, N)) {
       gv = tab.tipMove(row, N);
-      lo = {false, tab.topMove(row, N), gv};
     } else {
       int j = N;
       for (int jj = 2; jj <= N; ++jj) {
@@ -191,10 +193,10 @@ void AXSOLVE(RunContext& c, int entry, int prop, double d, RunStatus& status, co
       }
       const double m0 = tab.topMove(row, j - 1), m1 = tab.topMove(row, j);
       const double w0 = tab.tipMove(row, j - 1), w1 = tab.tipMove(row, j);
+      // Two stored points at one head movement: no width to divide by.
       gv = m1 - m0 > 0.0 ? w0 + (d - m0) * (w1 - w0) / (m1 - m0) : w1;
-      lo = {false, m0, w0};
-      hi = {false, m1, w1};
     }
+    if (!std::isfinite(gv)) gv = d;
   }
 
   bool converged = false;

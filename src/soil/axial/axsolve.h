@@ -66,12 +66,14 @@ bool AXPILEEVAL(const AxialGeometry& g, const AxialWork& w, double tipMove, doub
 // tip); rows 4 to 4 + n are written.
 //
 // Not run (nothing written) when the status is set or the curves are not
-// complete. The search starts from the generated load-settlement curve that
-// the entry uses (LSCURVE -k: row k of AXLSTAB); an entry without one starts
-// from a tip movement equal to d. A head movement beyond either end of the
-// stored curve is extrapolated: the search goes on past the end point, where
-// the tip curve continues along its last segment and the t-z curves hold
-// their last values. A search that does not meet the tolerance within 26
+// complete. The search starts from the tip movement that the generated
+// load-settlement curve of the entry (LSCURVE -k: row k of AXLSTAB) gives
+// at d; an entry without one starts from a tip movement equal to d. Its
+// bracket is made of the pile's own evaluations only (a stored curve built
+// with other tip rules need not enclose the answer). A head movement beyond
+// either end of the stored curve is extrapolated: the search goes on past
+// the end point, where the tip curve continues along its last segment and
+// the t-z curves hold their last values. A search that does not meet the tolerance within 26
 // passes, or an increment whose movement does not settle, sets IERRCODE to 4
 // (the node arrays keep the last evaluation).
 void AXSOLVE(RunContext& c, int entry, int prop, double d, RunStatus& status, const AxialWork& w,

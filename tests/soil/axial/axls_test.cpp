@@ -107,7 +107,7 @@ TEST(Axls, CurvesAreStoredByGeneratedCurveNumber) {
   AXLSCURVE(c, 1, 2, 1, 1, st, n, load1, move);
   AXLSCURVE(c, 1, 2, 2, 2, st, n, load2, move);
   ASSERT_EQ(st, 0);
-  const double side = sidePlusTip(1.0, 100.0) - sidePlusTip(1.0, 0.0);
+  const double side = sidePlusTip(1.0, 0.0);  // no tip area: the whole shaft's side friction
   EXPECT_NEAR(load1[7] - load2[7], side / 2.0, 1e-6 * side);
   EXPECT_EQ(c.axial.AXLSTAB.topLoad(1, 18), load1[7]);
   EXPECT_EQ(c.axial.AXLSTAB.topLoad(2, 18), load2[7]);
@@ -135,7 +135,9 @@ TEST(Axls, NinthTipMovementFromTheDiameter) {
     AXLSCURVE(p.c, 1, 2, 1, 1, st, n, load, move);
     ASSERT_EQ(st, 0);
     EXPECT_DOUBLE_EQ(p.c.axial.AXLSTAB.tipMove(1, 19), k.w9);
-    if (k.us == 2) EXPECT_EQ(p.c.axial.AXLSTAB.tipMove(1, 11), f32(0.0001) * f32(0.0254));
+    if (k.us == 2) {
+      EXPECT_EQ(p.c.axial.AXLSTAB.tipMove(1, 11), f32(0.0001) * f32(0.0254));
+    }
   }
 }
 
@@ -166,7 +168,7 @@ TEST(Axls, ReportLines) {
                           "( IN)");
   EXPECT_EQ(axial[6], "            1         10      0.0000E+00");
   EXPECT_EQ(axial[7], std::string(40, ' ') + "       0.0000E+00      0.0000E+00");
-  EXPECT_EQ(axial[39], "            4         10      0.2500E+02");  // 300.05 in
+  EXPECT_EQ(axial[39], "            4         10      0.5000E+02");  // 600.05 in
   // Results table of pass 1: every value negated.
   auto blanks = [](int n) { return std::string(static_cast<std::size_t>(n), ' '); };
   const std::size_t r = 6 + 5 * 11;

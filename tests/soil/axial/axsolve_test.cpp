@@ -73,9 +73,20 @@ TEST(AxSolve, HeadForceOnTheGeneratedCurve) {
     const double d = (tab.topMove(1, j - 1) + tab.topMove(1, j)) / 2.0;
     const double F = headForce(c, 1, d, st, mv, fv);
     EXPECT_EQ(c.state.IERRCODE.get(), 0);
-    EXPECT_NEAR(mv[4], d, 1e-3 * d);
-    EXPECT_GT(F, tab.topLoad(1, j - 1));
-    EXPECT_LT(F, tab.topLoad(1, j));
+    EXPECT_NEAR(mv[4], d, 1e-4 * d);
+    // The t-z curves of clay soften past their peak, so the head load need
+    // not lie between the neighbours' loads; the tip movement does, and the
+    // head load is that of the pile at that tip movement.
+    const double tip = mv[4 + 40];
+    EXPECT_GT(tip, tab.tipMove(1, j - 1));
+    EXPECT_LT(tip, tab.tipMove(1, j));
+    auto w = std::make_unique<AxialWork>();
+    TZPILECURVES(c, 1, 2, st, *w);
+    QWTIPCURVE(c, 1, 2, d, st, *w);
+    std::array<double, 41> m{}, f{};
+    AXPILEEVAL(axialGeometry(c, 1, 2, *w), *w, tip, tipLoadAt(*w, tip), m, f);
+    EXPECT_EQ(F, f[40]);
+    EXPECT_EQ(mv[4], m[40]);
   }
 }
 
@@ -139,8 +150,10 @@ TEST(AxSolve, LinearSpringsMatchTheClosedForm) {
 }
 
 // Head movements beyond the stored curve are not answered with the end
-// point's force: the search goes on past it. A stored curve whose head
-// movements coincide gives no division by zero.
+// point's force: the search goes on past it. A stored curve that does not
+// belong to this pile (its bracket around 0.5 does not enclose the answer)
+// still gives the answer, and one whose head movements coincide gives no
+// division by zero.
 TEST(AxSolve, BeyondTheStoredCurveAndDegenerateBrackets) {
   LinearPile lp;
   RunContext& c = lp.p.c;
@@ -155,6 +168,7 @@ TEST(AxSolve, BeyondTheStoredCurveAndDegenerateBrackets) {
   const double K = lp.closedForm(0.5);
   for (double d : {10.0, -10.0, 0.5}) {
     SCOPED_TRACE(d);
+    c.state.IERRCODE = 0;
     EXPECT_NEAR(lp.solve(d, mv, fv) / d, K, 2e-4 * K);
     EXPECT_EQ(c.state.IERRCODE.get(), 0);
   }
@@ -162,12 +176,18 @@ TEST(AxSolve, BeyondTheStoredCurveAndDegenerateBrackets) {
   for (int j = 1; j <= 19; ++j) tab.topMove(7, j) = tab.tipMove(7, j) = 0.0;
   for (double d : {0.0, 2.0}) {
     SCOPED_TRACE(d);
+    c.state.IERRCODE = 0;
     const double F = lp.solve(d, mv, fv);
     EXPECT_TRUE(std::isfinite(F));
     EXPECT_NEAR(F, K * d, 2e-4 * K * std::max(d, 1.0));
     EXPECT_EQ(c.state.IERRCODE.get(), 0);
   }
-  EXPECT_EQ(mv[4 + 100], lp.solve(0.0, mv, fv));  // zero movement, zero force
+  // Zero movement: zero force and movement at every node.
+  EXPECT_EQ(lp.solve(0.0, mv, fv), 0.0);
+  for (int r = 4; r <= 104; ++r) {
+    EXPECT_EQ(mv[static_cast<std::size_t>(r)], 0.0);
+    EXPECT_EQ(fv[static_cast<std::size_t>(r)], 0.0);
+  }
 }
 
 // An increment whose middle movement flips between two values never

@@ -41,7 +41,7 @@ struct OneLayer {
 TEST(TzPile, SideFrictionAndShapesByPileTypeAndCode) {
   const Soil clay{0.04, 5.0, 0.0, 0.01, 0.0, 0.0};
   const Soil sand{0.04, 0.0, 30.0, 0.0, 0.0, 0.0};
-  const double z4 = (0.1 + 600.0) / 2.0;
+  const double z4 = (f32(0.1) + 600.0) / 2.0;  // the middle of the layer below its top point
   const double phi = rad(30.0);
   const double psi4 = 5.0 / (0.04 * z4);                      // below 1: alpha = 0.5 psi^-0.5
   const double beta4 = 1.5 - f32(0.135) * std::sqrt(z4 / 12.0);  // 0.825
@@ -167,8 +167,11 @@ TEST(TzPile, TipCurveByCodeAndPileType) {
     OneLayer o(1, 4, 1, Soil{0.04, 0.0, 35.0, 0.0, 0.0, 0.0});
     QWTIPCURVE(o.p.c, 1, 1, 1.0, o.st, *o.w);
     ASSERT_EQ(o.st, 0);
-    const double deg = f32(57.296) * rad(35.0);  // 34.9998: Nq = 20 + 20 (deg - 30) / 5
-    const double Q = (20.0 + 20.0 * (deg - 30.0) / 5.0) * 0.04 * 240.0 * 100.0;
+    // 35 degrees of input through the single-precision pi and 57.296 is
+    // 35.0001 degrees: Nq = 40 + 10 (deg - 35) / 5.
+    const double deg = f32(57.296) * rad(35.0);
+    ASSERT_GT(deg, 35.0);
+    const double Q = (40.0 + 10.0 * (deg - 35.0) / 5.0) * 0.04 * 240.0 * 100.0;
     const AxialWork& w = *o.w;
     EXPECT_EQ(w.tipW[3], f32(0.01));
     EXPECT_LT(relNear(w.tipQ[3], Q * std::pow(f32(0.01) / (f32(0.05) * 12.0), f32(0.333))), 1e-9);
