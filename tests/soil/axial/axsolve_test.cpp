@@ -164,6 +164,8 @@ TEST(AxSolve, BeyondTheStoredCurveAndDegenerateBrackets) {
     tab.topMove(7, j) = 0.1 * (j - 10);
     tab.tipMove(7, j) = 0.05 * (j - 10);
   }
+  // Past its last point the tip curve goes on along its last segment.
+  EXPECT_DOUBLE_EQ(tipLoadAt(lp.w, 12000.0), lp.Kb * 12000.0);
   Rows mv{}, fv{};
   const double K = lp.closedForm(0.5);
   for (double d : {10.0, -10.0, 0.5}) {
