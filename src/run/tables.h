@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "echo/headcurve_tables.h"
 #include "echo/mphi_tables.h"
 #include "echo/pile_tables.h"
 #include "echo/soil_tables.h"
@@ -173,6 +174,7 @@ struct RunContext {
   SoilTables soil;    // soil layers and soil-property curves
   MphiTables mphi;    // MPHITAB: moment-curvature tables
   TorqueTables torque;  // TQCURVES: pile-head torque-rotation curves
+  AxHeadTables axhead;  // AXHEADCRV: pile-head axial load-displacement curves
   AxialTables axial;  // generated axial load-settlement curves (AXLSTAB)
   PyState py;         // run words of the p-y builders
   UserPyTables userpy;  // USERPYSET: user p-y curve sets

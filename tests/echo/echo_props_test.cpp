@@ -66,7 +66,7 @@ TEST(EchoProperties, SpaceTableLines) {
       "              NONLINEAR SECTIONS       ",
       "",
       "    SECT    DIAM,IN  AREA,IN**2  Iz,IN**4   Iy,IN**4  GJ,LBS-IN**2   EIz IND  EIy IND   Mn,LBS-IN    Vn,LBS",
-      "      3      36.000     1017.9     0.0000     0.0000       0.0000      0        0         0.0000     0.0000 ",
+      "      3      36.000     1017.9     0.0000     0.0000   2.5000E+11      0        0         0.0000     0.0000 ",
       "      4      18.000     254.50     0.0000     0.0000       0.0000      0        0         0.0000     0.0000 ",
   };
   EXPECT_EQ(block(lines, "* PILE CROSS SECTIONS PROPERTIES *", props.size()), props);

@@ -409,14 +409,15 @@ void copyUserTorqueCurves(RunContext& c) {
   }
 }
 
-void generateTorqueCurves(RunContext& c, RunStatus& status) {
+bool generateTorqueCurves(RunContext& c, RunStatus& status) {
   TorqueTables& tq = c.torque;
   PileTab& pt = c.piles.PILETAB;
   const int npiles = c.state.NPILES;
-  if (c.state.ANALDIM != 3 || c.soil.layers.LAYCOUNT < 1) return;
+  tq.NGEN = 0;
+  if (c.state.ANALDIM != 3 || c.soil.layers.LAYCOUNT < 1) return false;
   bool any = false;
   for (int p = 1; p <= npiles; ++p) any = any || pt.TRCURVE[static_cast<std::size_t>(p)] == 0;
-  if (!any) return;
+  if (!any) return false;
 
   const std::vector<int> list = c.input.GENLIST.torsion;
   if (list.size() > static_cast<std::size_t>(TorqueTables::kCurves))
@@ -447,7 +448,7 @@ void generateTorqueCurves(RunContext& c, RunStatus& status) {
     for (int pass = 1; pass <= 2; ++pass) {
       int n = 0;
       TRLSCURVE(c, prop, pass, k, entry, status, n, T, R);
-      if (status != 0) return;
+      if (status != 0) return true;
       for (int i = 1; i <= n; ++i) {
         const auto ii = static_cast<std::size_t>(i - 1);
         const auto slot = static_cast<std::size_t>(pass == 1 ? n + 1 - i : n + 1 + i);
@@ -460,6 +461,7 @@ void generateTorqueCurves(RunContext& c, RunStatus& status) {
       cv.rot[static_cast<std::size_t>(n + 1)] = 0.0;
     }
   }
+  return true;
 }
 
 const TqCurve* torqueCurve(const RunContext& c, int n) {
@@ -479,8 +481,9 @@ void checkTorqueCurveNumbers(const RunContext& c) {
                                  "but none was generated (the input has no soil layer)");
     if (cv == nullptr)
       runAbort(kStatusInputData, "pile group " + num(p) + ": T-R curve " + num(n) + " selects no torque-rotation curve");
-    if (cv->npt < 1)
-      runAbort(kStatusInputData, "pile group " + num(p) + ": torque-rotation curve " + num(n) + " has no points");
+    if (cv->npt < 2)
+      runAbort(kStatusInputData, "pile group " + num(p) + ": torque-rotation curve " + num(n) + " has " +
+                                     num(cv->npt) + " points; a curve needs at least 2");
   }
 }
 

@@ -64,18 +64,20 @@ constexpr int kTwistIterations = 500;  // bound of the twist iteration of one in
 // (when USERTQOPT is 1).
 void copyUserTorqueCurves(RunContext& c);
 
-// TQCURVES, generated part (space analysis): when the soil has at least one
-// layer and some entry has T-R curve 0, every such entry gets -GENTR and each
-// listed entry k gets its generated curve k: pass 1 gives points 9 .. 1
-// (signs reversed), point 10 is the origin, pass 2 gives points 11 .. 19.
-// A non-zero status from TRLSCURVE ends the call at once. More listed curves
-// than the table holds, a listed pile group that does not exist or a GENTR
-// outside the list end the run (RunAbort, kStatusInputData).
-void generateTorqueCurves(RunContext& c, RunStatus& status);
+// TQCURVES, generated part (space analysis): runs when the soil has at
+// least one layer and some entry has T-R curve 0, and then returns true:
+// every such entry gets -GENTR and each listed entry k gets its generated
+// curve k: pass 1 gives points 9 .. 1 (signs reversed), point 10 is the
+// origin, pass 2 gives points 11 .. 19. A non-zero status from TRLSCURVE
+// ends the call at once. More listed curves than the table holds, a listed
+// pile group that does not exist or a GENTR outside the list end the run
+// (RunAbort, kStatusInputData).
+bool generateTorqueCurves(RunContext& c, RunStatus& status);
 
 // Every pile entry of a space analysis must select a torque-rotation curve
-// with points: a curve number of 0 (left when no curve could be generated)
-// or one beyond its list ends the run (RunAbort, kStatusInputData).
+// of at least two points: a curve number of 0 (left when no curve could be
+// generated) or one beyond its list ends the run (RunAbort,
+// kStatusInputData).
 void checkTorqueCurveNumbers(const RunContext& c);
 
 // The curve that T-R curve number n selects, or nullptr when it selects none.
