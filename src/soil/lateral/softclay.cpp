@@ -2,7 +2,6 @@
 // code 13 (J from the soil profile). A cube-root curve up to the ultimate
 // resistance, with a static and a cyclic branch.
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "run/soil_lookup.h"
@@ -19,97 +18,78 @@ constexpr double kOneThird = f32(1.0 / 3.0);
 constexpr double kTwoThirds = f32(2.0 / 3.0);
 constexpr double kCyclicFactor = f32(0.72);
 
-// Default deflections of the printed curves, as fractions of 8 y50.
-constexpr std::array<double, kPyDefaultPoints> kDefaultFractions{
-    0.0,        f32(0.00025), f32(0.0025), f32(0.0075), f32(0.02), f32(0.04), f32(0.06), f32(0.10), f32(0.15),
-    f32(0.225), f32(0.30),    f32(0.40),   f32(0.50),   f32(0.65), f32(0.80), 1.0,       f32(1.2)};
+}  // namespace
 
 template <bool UserJ>
-struct SoftClayCriterion : PyCriterionBase {
-  static constexpr int kPlotCode = 1;
-  static constexpr bool kEqDepth = true;
+bool SoftClayCriterion<UserJ>::soil(PyNode& n) {
+  RunContext& c = n.c;
+  cv.c = SOILCOH(c, n.x, n.a.status);
+  if (n.a.status != 0) return false;
+  gam = SOILGAMAVG(c, n.x, n.a.status);
+  if (n.a.status != 0) return false;
+  cv.e50 = SOILE50(c, n.x);
+  if (!(cv.e50 > 0.0)) E50DEF(cv.c, cv.e50, c.state.UNITSYS);
+  cv.J = UserJ ? SOILPRMD2(c, n.x) : 0.5;
+  return true;
+}
 
-  SoftClayCurve cv;
-  double gam = 0.0;
+template <bool UserJ>
+double SoftClayCriterion<UserJ>::eqDepthTop(const PyNode& n) const {
+  EqDepthIn in;
+  in.b = n.b;
+  in.c = cv.c;
+  in.gam = gam;
+  in.z = n.z;
+  in.J = cv.J;
+  return EQDEPTH(n.c, n.a.pile, n.a.prop, n.L, in);
+}
 
-  bool soil(PyNode& n) {
-    RunContext& c = n.c;
-    cv.c = SOILCOH(c, n.x, n.a.status);
-    if (n.a.status != 0) return false;
-    gam = SOILGAMAVG(c, n.x, n.a.status);
-    if (n.a.status != 0) return false;
-    cv.e50 = SOILE50(c, n.x);
-    if (!(cv.e50 > 0.0)) E50DEF(cv.c, cv.e50, c.state.UNITSYS);
-    cv.J = UserJ ? SOILPRMD2(c, n.x) : 0.5;
-    return true;
-  }
+template <bool UserJ>
+void SoftClayCriterion<UserJ>::addShare(const PyNode& n, PySum& s) const {
+  const double groundoff = n.c.piles.PILETAB.GROUNDOFF[static_cast<std::size_t>(n.a.pile)];
+  if (n.L == 1 && groundoff <= 0.0 && s.S <= 0.0) s.S = -0.5 * cv.pu * groundoff;
+  if (n.share) s.S += n.dz * (n.isStatic ? cv.pu : kCyclicFactor * cv.pu);
+}
 
-  bool deeperThanCritical(const PyNode& n) const {
-    return 6.0 * cv.c * n.b / (gam * n.b + cv.J * cv.c) < n.z;
-  }
+template <bool UserJ>
+void SoftClayCriterion<UserJ>::header(const PyNode& n) const {
+  static const Format h1(
+      "(/,9X,'DEPTH BELOW GS',6X,'DIAM',9X,'C',9X,'GAMMA',9X,'E50',/,"
+      "15X,A2,13X,A2,7X,A3,A1,A2,A2,A1,4X,A3,A1,A2,A2,A1)");
+  static const Format h1j(
+      "(/,9X,'DEPTH BELOW GS',6X,'DIAM',9X,'C',9X,'GAMMA',9X,'E50',11X,'J',/,"
+      "15X,A2,13X,A2,7X,A3,A1,A2,A2,A1,4X,A3,A1,A2,A2,A1)");
+  static const Format v1("(8X,F10.2,6X,F10.3,3X,E11.4,2X,E11.4,1X,E12.4)");
+  static const Format v1j("(8X,F10.2,6X,F10.3,3X,E11.4,2X,E11.4,1X,E12.4,E12.4)");
+  static const Format eq("(13X,'EQ. DEPTH =',F8.2,1X,A2)");
+  static const Format yp("(/,37X,'Y,',A2,13X,'P,',A3,A1,A2)");
+  RunContext& c = n.c;
+  const UnitStr& u = c.ustr;
+  Unit& out = c.units[unit::kEcho];
+  out.write(UserJ ? h1j : h1, {u.outLenS, u.secLenS, u.outForceS, u.slash, u.outLenS, u.power, u.two,
+                               u.outForceS, u.slash, u.outLenS, u.power, u.three});
+  const double zP = INTOFT(c, n.z);
+  const double bP = MTOMM(c, n.b);
+  const double cP = FORCEOUT(c, PSITOPSF(c, cv.c));
+  const double gP = FORCEOUT(c, PCITOPCF(c, gam));
+  if (UserJ)
+    out.write(v1j, {zP, bP, cP, gP, cv.e50, cv.J});
+  else
+    out.write(v1, {zP, bP, cP, gP, cv.e50});
+  out.write(eq, {INTOFT(c, n.zeq), u.outLenS});
+  out.write(yp, {u.inLenS, u.inForceS, u.slash, u.inLenS});
+}
 
-  double eqDepthTop(const PyNode& n) const {
-    EqDepthIn in;
-    in.b = n.b;
-    in.c = cv.c;
-    in.gam = gam;
-    in.z = n.z;
-    in.J = cv.J;
-    return EQDEPTH(n.c, n.a.pile, n.a.prop, n.L, in);
-  }
+template <bool UserJ>
+void SoftClayCriterion<UserJ>::tinyWarning(const PyNode& n, double yP, double modulus) {
+  static const Format w(
+      "(/,29X,'**** WARNING ****',/,5X,'DEFLECTION IS LESS THAN 1.0E-14.  THE PROGRAM',/,5X,"
+      "'USED A SOIL MODULUS OF ',E12.4)");
+  if (n.k > 1 && yP < kPyTinyY) n.c.units[unit::kEcho].write(w, {modulus});
+}
 
-  void ultimate(const PyNode& n) { cv.set(n.b, gam, n.z, n.zeq, n.isStatic); }
-
-  double curve(const PyNode&, double y) const { return cv.p(y); }
-  double k0(const PyNode&) const { return cv.k0; }
-
-  void addShare(const PyNode& n, PySum& s) const {
-    const double groundoff = n.c.piles.PILETAB.GROUNDOFF[static_cast<std::size_t>(n.a.pile)];
-    if (n.L == 1 && groundoff <= 0.0 && s.S <= 0.0) s.S = -0.5 * cv.pu * groundoff;
-    if (n.share) s.S += n.dz * (n.isStatic ? cv.pu : kCyclicFactor * cv.pu);
-  }
-
-  double defaultY(const PyNode&, int k) const {
-    return 8.0 * cv.y50 * kDefaultFractions[static_cast<std::size_t>(k - 1)];
-  }
-
-  void header(const PyNode& n) const {
-    static const Format h1(
-        "(/,9X,'DEPTH BELOW GS',6X,'DIAM',9X,'C',9X,'GAMMA',9X,'E50',/,"
-        "15X,A2,13X,A2,7X,A3,A1,A2,A2,A1,4X,A3,A1,A2,A2,A1)");
-    static const Format h1j(
-        "(/,9X,'DEPTH BELOW GS',6X,'DIAM',9X,'C',9X,'GAMMA',9X,'E50',11X,'J',/,"
-        "15X,A2,13X,A2,7X,A3,A1,A2,A2,A1,4X,A3,A1,A2,A2,A1)");
-    static const Format v1("(8X,F10.2,6X,F10.3,3X,E11.4,2X,E11.4,1X,E12.4)");
-    static const Format v1j("(8X,F10.2,6X,F10.3,3X,E11.4,2X,E11.4,1X,E12.4,E12.4)");
-    static const Format eq("(13X,'EQ. DEPTH =',F8.2,1X,A2)");
-    static const Format yp("(/,37X,'Y,',A2,13X,'P,',A3,A1,A2)");
-    RunContext& c = n.c;
-    const UnitStr& u = c.ustr;
-    Unit& out = c.units[unit::kEcho];
-    out.write(UserJ ? h1j : h1, {u.outLenS, u.secLenS, u.outForceS, u.slash, u.outLenS, u.power, u.two,
-                                 u.outForceS, u.slash, u.outLenS, u.power, u.three});
-    const double zP = INTOFT(c, n.z);
-    const double bP = MTOMM(c, n.b);
-    const double cP = FORCEOUT(c, PSITOPSF(c, cv.c));
-    const double gP = FORCEOUT(c, PCITOPCF(c, gam));
-    if (UserJ)
-      out.write(v1j, {zP, bP, cP, gP, cv.e50, cv.J});
-    else
-      out.write(v1, {zP, bP, cP, gP, cv.e50});
-    out.write(eq, {INTOFT(c, n.zeq), u.outLenS});
-    out.write(yp, {u.inLenS, u.inForceS, u.slash, u.inLenS});
-  }
-
-  void afterRow(const PyNode& n, double yP) const {
-    static const Format w(
-        "(/,29X,'**** WARNING ****',/,5X,'DEFLECTION IS LESS THAN 1.0E-14.  THE PROGRAM',/,5X,"
-        "'USED A SOIL MODULUS OF ',E12.4)");
-    if (n.k > 1 && yP < kPyTinyY) n.c.units[unit::kEcho].write(w, {cv.k0});
-  }
-};
-
-}  // namespace
+template struct SoftClayCriterion<false>;
+template struct SoftClayCriterion<true>;
 
 void SoftClayCurve::set(double b, double gam, double z, double zeq, bool staticLoad) {
   isStatic = staticLoad;

@@ -1,6 +1,12 @@
-// The soft-clay p-y curve at one node, shared by the soft-clay builders
-// (codes 1 and 13) and the modified soft clay of code 14.
+// The soft-clay p-y curve at one node and the soft-clay criterion of the
+// builder frame, shared by the soft-clay builders (codes 1 and 13) and the
+// modified soft clay of code 14.
 #pragma once
+
+#include <array>
+
+#include "run/f32.h"
+#include "soil/lateral/py_builder.h"
 
 namespace kelmo {
 
@@ -24,5 +30,47 @@ struct SoftClayCurve {
   // 15 y50 when zeq < xr. A curve without strength or diameter is zero.
   double p(double y) const;
 };
+
+// Default deflections of the printed soft-clay and stiff-clay curves, as
+// fractions of the curve's reference deflection (8 y50 for soft clay, yu for
+// stiff clay without free water).
+inline constexpr std::array<double, kPyDefaultPoints> kClayDefaultFractions{
+    0.0,        f32(0.00025), f32(0.0025), f32(0.0075), f32(0.02), f32(0.04), f32(0.06), f32(0.10), f32(0.15),
+    f32(0.225), f32(0.30),    f32(0.40),   f32(0.50),   f32(0.65), f32(0.80), 1.0,       f32(1.2)};
+
+// The soft-clay criterion: J = 0.5 (code 1) or J from the soil profile
+// (codes 13 and 14). Code 14 derives from it (modsoftclay.cpp).
+template <bool UserJ>
+struct SoftClayCriterion : PyCriterionBase {
+  static constexpr int kPlotCode = 1;
+  static constexpr bool kEqDepth = true;
+
+  SoftClayCurve cv;
+  double gam = 0.0;
+
+  bool soil(PyNode& n);
+  bool deeperThanCritical(const PyNode& n) const {
+    return 6.0 * cv.c * n.b / (gam * n.b + cv.J * cv.c) < n.z;
+  }
+  double eqDepthTop(const PyNode& n) const;
+  void ultimate(const PyNode& n) { cv.set(n.b, gam, n.z, n.zeq, n.isStatic); }
+  double curve(const PyNode&, double y) const { return cv.p(y); }
+  double k0(const PyNode&) const { return cv.k0; }
+  // Rectangle rule with the layer's node spacing: pu (static) or 0.72 pu
+  // (cyclic); on layer 1 below an embedded head the start term -0.5 pu
+  // GROUNDOFF first.
+  void addShare(const PyNode& n, PySum& s) const;
+  double defaultY(const PyNode&, int k) const {
+    return 8.0 * cv.y50 * kClayDefaultFractions[static_cast<std::size_t>(k - 1)];
+  }
+  void header(const PyNode& n) const;
+  // The warning after a printed deflection below 1e-14 (every point but the
+  // first), with the modulus `modulus`.
+  static void tinyWarning(const PyNode& n, double yP, double modulus);
+  void afterRow(const PyNode& n, double yP) const { tinyWarning(n, yP, cv.k0); }
+};
+
+extern template struct SoftClayCriterion<false>;
+extern template struct SoftClayCriterion<true>;
 
 }  // namespace kelmo

@@ -98,14 +98,21 @@ TEST(GroupFactors, TwoSpacePilesInLineAndSideBySide) {
 
 TEST(GroupFactors, SquareGroups) {
   // 2x2 at 3 diameters: each pile has one in-line neighbour, one side by
-  // side and a diagonal one beyond reach (r = 4.24: factor 1).
+  // side and a diagonal one at r = 4.24 (below the cut-off of 8): the
+  // skewed rule gives 1 when leading (fs and fa both reach 1) and
+  // sqrt((fs sin 45)^2 + (fa cos 45)^2) with fs = 1, fa = 0.48 r^0.38 when
+  // trailing.
   Layout g(3);
   g.pile(0, 0);
   g.pile(3, 0);
   g.pile(0, 3);
   g.pile(3, 3);
   PMULTX(*g.c, 1.0);
-  for (int p : {1, 3}) EXPECT_NEAR(g.pm(p), kTrail3 * kSide3, 1e-6) << p;
+  const double r = std::sqrt(18.0);
+  const double fa = 0.48 * std::pow(r, 0.38);
+  const double kDiagTrail = std::sqrt(0.5 + 0.5 * fa * fa);  // 0.9195
+  EXPECT_NEAR(kDiagTrail, 0.9195, 1e-4);
+  for (int p : {1, 3}) EXPECT_NEAR(g.pm(p), kTrail3 * kSide3 * kDiagTrail, 1e-6) << p;
   for (int p : {2, 4}) EXPECT_NEAR(g.pm(p), kLead3 * kSide3, 1e-6) << p;
 
   // 3x3 at 3 diameters, movement along +Y.
@@ -114,9 +121,10 @@ TEST(GroupFactors, SquareGroups) {
     for (int j = 0; j < 3; ++j) n.pile(3.0 * i, 3.0 * j);  // entry 3i+j+1
   }
   PMULTX(*n.c, 1.0);
-  // Centre (entry 5): led by one, leading one, two side by side; the
-  // diagonals and the piles 6 diameters away do not reduce it.
-  EXPECT_NEAR(n.pm(5), kLead3 * kTrail3 * kSide3 * kSide3, 1e-6);
+  // Centre (entry 5): led by one, leading one, two side by side, two
+  // diagonal piles ahead of it (factor kDiagTrail each); the diagonal piles
+  // behind it do not reduce it.
+  EXPECT_NEAR(n.pm(5), kLead3 * kTrail3 * kSide3 * kSide3 * kDiagTrail * kDiagTrail, 1e-6);
   // Front middle (entry 8): leads the centre, two side by side; the pile 6
   // diameters behind it and every skewed one give 1.
   EXPECT_NEAR(n.pm(8), kLead3 * kSide3 * kSide3, 1e-6);

@@ -119,9 +119,12 @@ TEST(PySoil, SoilMovementKeepsItsDirection) {
 }
 
 TEST(PySoil, TipOnlyLayerIsSkippedInAnalysisOnly) {
-  // Layer 2 starts at the tip (X = 120): it holds the tip node alone.
+  // Layer 2 starts at the tip (X = 120): it holds the tip node alone. Both
+  // layers have the same strength (the strength lookup takes the lower
+  // layer's value at a boundary); layer 2 is code 13 with J = 0.1, so its
+  // curve differs from layer 1's soft clay with J = 0.5.
   const std::vector<PyLayer> ls = {{.code = 1, .top = 0.0, .bot = 120.0, .c = 2.0, .gam = 0.03},
-                                   {.code = 1, .top = 120.0, .bot = 240.0, .c = 20.0, .gam = 0.03}};
+                                   {.code = 13, .top = 120.0, .bot = 240.0, .c = 2.0, .gam = 0.03, .prm = 0.1}};
   for (int outmode : {0, 1}) {
     Pile s(0.0, ls);
     ASSERT_EQ(s.c.piles.LAYNODES.first(2, 1), 13);
@@ -131,9 +134,11 @@ TEST(PySoil, TipOnlyLayerIsSkippedInAnalysisOnly) {
     s.y[13] = kY50;
     s.run();
     if (outmode == 0) {
-      EXPECT_NEAR(s.p[13], -0.5 * softPu(120.0), 1e-12);  // layer 1's curve
+      EXPECT_NEAR(s.p[13], -0.5 * softPu(120.0), 1e-12);  // layer 1's curve: 0.5 x 9 c b
     } else {
-      EXPECT_GT(-s.p[13], 10.0 * softPu(120.0) / 2.0 * 0.5);  // layer 2's much stronger clay
+      // Layer 2's curve with the stored equivalent depth (never computed
+      // outside analysis: zeq = 0 + X - top = 0): pu = c b (3 + gam z / c).
+      EXPECT_NEAR(s.p[13], -0.5 * 24.0 * (3.0 + 0.03 * 120.0 / 2.0), 1e-12);
     }
   }
 }
@@ -198,14 +203,18 @@ TEST(PySoil, CodesOutsideTheTableActAsSoftClay) {
 }
 
 TEST(PySoil, LookupFailureInLayerTwoLeavesLayerOne) {
-  Pile s(25.0, {{.code = 1, .top = 0.0, .bot = 60.0, .c = 2.0, .gam = 0.03},
+  // Ground at X = 25, the soil from X = 25: nodes 1 to 3 lie in no layer,
+  // so only the dispatcher's final step could zero them (a builder zeroes
+  // Es at every node of its own layer, above the ground too).
+  Pile s(25.0, {{.code = 1, .top = 25.0, .bot = 60.0, .c = 2.0, .gam = 0.03},
                 {.code = 1, .top = 60.0, .bot = 240.0, .c = 2.0, .gam = 0.03}});
+  ASSERT_EQ(s.c.piles.LAYNODES.first(1, 1), 4);
   s.c.soil.prof.PROFNPT = s.c.soil.prof.PROFNPTG = 2;  // the curves end at X = 60
   s.Es.fill(99.0);
   s.y.fill(kY50);
   s.run();
   EXPECT_NE(s.status.get(), 0);
-  EXPECT_EQ(s.Es[1], 99.0);  // above the ground: not zeroed after a failure
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(s.Es[static_cast<std::size_t>(i)], 99.0) << i;  // not zeroed after a failure
   EXPECT_NEAR(s.p[4], -softP(5.0, kY50), 1e-12);
   EXPECT_EQ(s.c.soil.py.PILEZOFF[1], 25.0);  // still the ground-surface depth
 }

@@ -222,7 +222,7 @@ TEST(SoftClayReport, HeaderBlockAndDefaultPoints) {
     row >> yv >> pv;
     const double yk = 8.0 * y50 * fr[k];
     const double pk = yk < 1e-14 ? 0.0 : (yk < 8.0 * y50 ? 0.5 * 153.6 * std::pow(yk / y50, kThird) : 153.6);
-    EXPECT_NEAR(yv, yk, 1e-8 * (yk + 1e-30)) << k;
+    EXPECT_NEAR(yv, yk, 5e-8 * yk) << k;  // G15.8: eight significant digits
     EXPECT_NEAR(pv, pk, 1e-7 * pk + 1e-30) << k;
   }
 }
@@ -243,8 +243,8 @@ TEST(SoftClayReport, CodeThirteenPrintsJAndWarnsOnTinyDeflections) {
   EXPECT_EQ(echo[10], "");
   EXPECT_EQ(echo[11], "                             **** WARNING ****");
   EXPECT_EQ(echo[12], "     DEFLECTION IS LESS THAN 1.0E-14.  THE PROGRAM");
-  EXPECT_EQ(echo[13].substr(0, 28), "     USED A SOIL MODULUS OF ");
-  EXPECT_NEAR(std::stod(echo[13].substr(28)), k0, 1e-4 * k0);
+  EXPECT_NEAR(k0, 1.5786e11, 1e7);  // E12.4 prints 0.1579E+12
+  EXPECT_EQ(echo[13], "     USED A SOIL MODULUS OF   0.1579E+12");
 }
 
 TEST(SoftClayPlot, FillsTheCurrentCurveAndThePlotWords) {

@@ -1,0 +1,321 @@
+// Stiff clay criteria: code 2 (below free water: a square-root curve with a
+// softening branch under static loading and a bell-shaped curve under cyclic
+// loading, both cut off by the initial line k zeq y), codes 3 and 10 (above
+// the water table: a fourth-root curve stretched by the number of load
+// cycles; code 10 cut off by k zeq y).
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "run/soil_lookup.h"
+#include "soil/lateral/builders.h"
+#include "soil/lateral/defaults.h"
+#include "soil/lateral/eqdepth.h"
+#include "soil/lateral/softclay.h"
+
+namespace kelmo {
+
+namespace {
+
+// The average cohesion ca above a node. Layer 1: the average strength from
+// the top of the soil profile (SOILSTRLAY). Deeper layers while curves are
+// generated: the mean of the cohesions at the node and at the layer top. In
+// analysis: the trapezoidal average over the nodes of the layer handled so
+// far in the current pass (ca = c at the first one); it starts afresh in
+// each pass, so the cap pass leaves nothing behind for the pile pass.
+struct AverageCohesion {
+  int pass = 0;
+  bool started = false;
+  double integral = 0.0;
+  double cPrev = 0.0;
+  double xPrev = 0.0;
+  double xFirst = 0.0;
+
+  // Returns false when a lookup set the status.
+  bool at(PyNode& n, double c, double& ca) {
+    RunContext& ctx = n.c;
+    if (n.L <= 1) {
+      ca = SOILSTRLAY(ctx, n.x, n.a.status);
+      return n.a.status == 0;
+    }
+    if (!n.analysis) {
+      const double top = ctx.soil.layers.LAYTOP[static_cast<std::size_t>(n.L)];
+      const double cTop = SOILCOH(ctx, top, n.a.status);
+      if (n.a.status != 0) return false;
+      ca = 0.5 * (c + cTop);
+      return true;
+    }
+    if (n.pass != pass || n.firstOfLayer) {
+      pass = n.pass;
+      started = false;
+    }
+    if (!started || n.x - xFirst <= 0.0) {
+      started = true;
+      integral = 0.0;
+      xFirst = n.x;
+      ca = c;
+    } else {
+      integral += 0.5 * (cPrev + c) * (n.x - xPrev);
+      ca = integral / (n.x - xFirst);
+    }
+    cPrev = c;
+    xPrev = n.x;
+    return true;
+  }
+};
+
+// Stiff-clay eps50 and k with their defaults by strength class (unit systems
+// 1 and 2; unit system 3 keeps the input values).
+double stiffE50(RunContext& c, double x, double coh) {
+  double e50 = SOILE50(c, x);
+  if (!(e50 > 0.0)) E50STIFFDEF(coh, e50, c.state.UNITSYS);
+  return e50;
+}
+
+double stiffK(RunContext& c, double x, double coh, bool isStatic) {
+  double k = SOILKVAL(c, x);
+  if (!(k > 0.0)) KSTIFFDEF(coh, k, c.state.UNITSYS, isStatic ? 1 : 0);
+  return k;
+}
+
+void stiffEqDepthIn(const PyNode& n, double coh, double ca, double gam, EqDepthIn& in) {
+  in.b = n.b;
+  in.c = coh;
+  in.ca = ca;
+  in.gam = gam;
+  in.z = n.z;
+}
+
+// ---------------------------------------------------------------------------
+// Code 2: stiff clay with free water.
+
+// Printed default deflections: static, multiples of As y50; cyclic,
+// multiples of yp.
+constexpr std::array<double, kPyDefaultPoints> kStaticMultiples{
+    0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 4.5, 5.0, 5.5, 6.0, 10.0, 14.0, 18.0, 26.0};
+constexpr std::array<double, kPyDefaultPoints> kCyclicMultiples{
+    0.0,       f32(0.05), f32(0.10), f32(0.15), f32(0.20), f32(0.25), f32(0.30), f32(0.35), f32(0.40),
+    f32(0.45), f32(0.50), f32(0.55), f32(0.60), 1.0,       f32(1.4),  f32(1.8),  10.0};
+
+struct StiffWaterCriterion : PyCriterionBase {
+  static constexpr int kPlotCode = 2;
+  static constexpr bool kEqDepth = true;
+
+  AverageCohesion avg;
+  double coh = 0.0, ca = 0.0, gam = 0.0, e50 = 0.0, k = 0.0;
+  double As = 0.0, Ac = 0.0, y50 = 0.0, pc = 0.0, kx = 0.0, zeq = 0.0;
+  bool isStatic = true;
+
+  bool soil(PyNode& n) {
+    RunContext& c = n.c;
+    coh = SOILCOH(c, n.x, n.a.status);
+    if (n.a.status != 0) return false;
+    if (!avg.at(n, coh, ca)) return false;
+    gam = SOILGAMAVG(c, n.x, n.a.status);
+    if (n.a.status != 0) return false;
+    e50 = stiffE50(c, n.x, coh);
+    k = stiffK(c, n.x, coh, n.isStatic);
+    return true;
+  }
+
+  bool deeperThanCritical(const PyNode& n) const {
+    return 11.0 * coh * n.b < (gam * n.b + f32(2.83) * ca) * n.z + 2.0 * ca * n.b;
+  }
+
+  double eqDepthTop(const PyNode& n) const {
+    EqDepthIn in;
+    stiffEqDepthIn(n, coh, ca, gam, in);
+    return EQDEPTH(n.c, n.a.pile, n.a.prop, n.L, in);
+  }
+
+  void ultimate(const PyNode& n) {
+    RunContext& c = n.c;
+    isStatic = n.isStatic;
+    zeq = n.zeq < kPyTinyZ ? 0.0 : n.zeq;
+    const double zoff = c.soil.py.PILEZOFF.at(static_cast<std::size_t>(n.a.pile));
+    As = ZDTABAS(c, n.a.pile, n.a.prop, zeq + zoff);
+    Ac = ZDTABAC(c, n.a.pile, n.a.prop, zeq + zoff);
+    y50 = e50 * n.b;
+    pc = std::min((gam * n.z + 2.0 * ca) * n.b + f32(2.83) * ca * zeq, 11.0 * coh * n.b);
+    kx = k * zeq;
+  }
+
+  // Share factor of the ultimate resistance.
+  double shareFactor() const {
+    if (isStatic) return f32(1.225) * std::sqrt(As) - f32(0.411) - f32(0.75) * As;
+    return f32(0.936) * Ac - f32(0.418) * As;
+  }
+
+  // Trapezoid rule over the nodes of the pass (the previous node's pc starts
+  // at 0 in each pass); no start term above an embedded head.
+  void addShare(const PyNode& n, PySum& s) const {
+    if (n.share) s.S += n.dz * 0.5 * (s.prev + pc) * shareFactor();
+    s.prev = pc;
+  }
+
+  double shape(double y) const {
+    if (!(y50 > 0.0) || !(pc > 0.0)) return 0.0;
+    if (isStatic) {
+      const double ya = As * y50;
+      if (y <= ya) return 0.5 * pc * std::sqrt(y / y50);
+      if (y <= 6.0 * ya) return 0.5 * pc * std::sqrt(y / y50) - f32(0.055) * pc * std::pow(y / ya - 1.0, 1.25);
+      const double top = 0.5 * pc * std::sqrt(6.0 * As) - f32(0.411) * pc;
+      if (y <= 18.0 * ya) return top - 0.0625 * pc * (y - 6.0 * ya) / y50;
+      return top - 0.75 * As * pc;
+    }
+    const double yp = f32(4.1) * Ac * y50;
+    if (!(yp > 0.0)) return 0.0;
+    if (y <= f32(0.6) * yp) {
+      const double r = std::fabs((y - f32(0.45) * yp) / (f32(0.45) * yp));
+      return Ac * pc * (1.0 - std::pow(r, 2.5));
+    }
+    if (y <= f32(1.8) * yp) return f32(0.936) * Ac * pc - f32(0.085) * pc * (y - f32(0.6) * yp) / y50;
+    return f32(0.936) * Ac * pc - f32(0.102) * pc * yp / y50;
+  }
+
+  double curve(const PyNode&, double y) const { return std::min(shape(y), kx * y); }
+  double k0(const PyNode&) const { return kx; }
+
+  double defaultY(const PyNode&, int kk) const {
+    const std::size_t i = static_cast<std::size_t>(kk - 1);
+    if (isStatic) return kStaticMultiples[i] * As * y50;
+    return kCyclicMultiples[i] * f32(4.1) * Ac * y50;
+  }
+
+  void header(const PyNode& n) const {
+    static const Format h1(
+        "(/,9X,'DEPTH BELOW GS',6X,'DIAM',8X,'C',9X,'CAVG',6X,'GAMMA',8X,'E50',/,"
+        "15X,A2,13X,A2,5X,2(A3,A1,2A2,A1,2X),A3,A1,2A2,A1,/,9X,F10.2,5X,F10.3,3(1X,E10.2),E12.4)");
+    static const Format h2("(9X,'AS =',F5.2,',',4X,'AC =',F5.2,',',4X,'EQ. DEPTH =',F8.2,1X,A2)");
+    static const Format h3("(/,37X,'Y,',A2,13X,'P,',A3,A1,A2)");
+    RunContext& c = n.c;
+    const UnitStr& u = c.ustr;
+    Unit& out = c.units[unit::kEcho];
+    out.write(h1, {u.outLenS, u.secLenS, u.outForceS, u.slash, u.outLenS, u.power, u.two, u.outForceS, u.slash,
+                   u.outLenS, u.power, u.two, u.outForceS, u.slash, u.outLenS, u.power, u.three, INTOFT(c, n.z),
+                   MTOMM(c, n.b), FORCEOUT(c, PSITOPSF(c, coh)), FORCEOUT(c, PSITOPSF(c, ca)),
+                   FORCEOUT(c, PCITOPCF(c, gam)), e50});
+    out.write(h2, {As, Ac, INTOFT(c, zeq), u.outLenS});
+    out.write(h3, {u.inLenS, u.inForceS, u.slash, u.inLenS});
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Codes 3 and 10: stiff clay without free water (code 10 with the initial
+// line k zeq y).
+
+template <bool WithK>
+struct StiffDryCriterion : PyCriterionBase {
+  static constexpr int kPlotCode = WithK ? 10 : 3;
+  static constexpr bool kEqDepth = true;
+
+  AverageCohesion avg;
+  double coh = 0.0, ca = 0.0, gam = 0.0, e50 = 0.0, k = 0.0;
+  double y50 = 0.0, pu = 0.0, C = 1.0, yu = 0.0, kx = 0.0, k0v = 0.0, zeq = 0.0;
+  bool isStatic = true;
+
+  bool soil(PyNode& n) {
+    RunContext& c = n.c;
+    coh = SOILCOH(c, n.x, n.a.status);
+    if (n.a.status != 0) return false;
+    if (!avg.at(n, coh, ca)) return false;
+    gam = SOILGAMAVG(c, n.x, n.a.status);
+    if (n.a.status != 0) return false;
+    e50 = stiffE50(c, n.x, coh);
+    if constexpr (WithK) k = stiffK(c, n.x, coh, n.isStatic);
+    return true;
+  }
+
+  bool deeperThanCritical(const PyNode& n) const {
+    return 9.0 * coh * n.b < (gam * n.b + 0.5 * ca) * n.z + 3.0 * ca * n.b;
+  }
+
+  double eqDepthTop(const PyNode& n) const {
+    EqDepthIn in;
+    stiffEqDepthIn(n, coh, ca, gam, in);
+    return EQDEPTH(n.c, n.a.pile, n.a.prop, n.L, in);
+  }
+
+  void ultimate(const PyNode& n) {
+    isStatic = n.isStatic;
+    zeq = n.zeq;
+    y50 = 2.5 * e50 * n.b;
+    pu = std::min((gam * n.z + 3.0 * ca) * n.b + 0.5 * ca * zeq, 9.0 * coh * n.b);
+    // The number of cycles of the case (1 under static loading; the input
+    // asks for at least one under cyclic loading).
+    const double lgN = std::log10(std::max(n.ncycles, 1.0));
+    C = isStatic ? 1.0 : 1.0 + f32(0.6) * lgN;
+    yu = isStatic ? 16.0 * y50 : (f32(9.6) * lgN + 16.0) * y50;
+    kx = k * zeq;
+    if constexpr (WithK) {
+      k0v = kx;
+    } else {
+      k0v = (pu > 0.0 && y50 > 0.0) ? 0.5 * pu * std::pow(y50 / kPyTinyY, 0.75) / y50 : 0.0;
+    }
+  }
+
+  // Rectangle rule with the pile's first node spacing, the same under static
+  // and cyclic loading; on layer 1 below an embedded head the start term
+  // -0.5 pu GROUNDOFF first.
+  void addShare(const PyNode& n, PySum& s) const {
+    const double groundoff = n.c.piles.PILETAB.GROUNDOFF[static_cast<std::size_t>(n.a.pile)];
+    if (n.L == 1 && groundoff <= 0.0 && s.S <= 0.0) s.S = -0.5 * pu * groundoff;
+    if (n.share) s.S += n.dz1 * pu;
+  }
+
+  // The fourth-root curve; a curve without strain (y50 not above 0) or
+  // without resistance is zero.
+  double shape(double y) const {
+    if (!(y50 > 0.0) || !(pu > 0.0) || !(y > 0.0)) return 0.0;
+    if (isStatic) return y <= 16.0 * y50 ? 0.5 * pu * std::pow(y / y50, 0.25) : pu;
+    return std::min(0.5 * pu * std::pow(y / (C * y50), 0.25), pu);
+  }
+
+  double curve(const PyNode&, double y) const {
+    if constexpr (WithK) return std::min(shape(y), kx * y);
+    return shape(y);
+  }
+  double k0(const PyNode&) const { return k0v; }
+  // Below 1e-14 the reaction is the curve itself.
+  double below(const PyNode& n, double y) const { return curve(n, y); }
+
+  double defaultY(const PyNode&, int kk) const {
+    return yu * kClayDefaultFractions[static_cast<std::size_t>(kk - 1)];
+  }
+
+  void header(const PyNode& n) const {
+    static const Format h1(
+        "(/,10X,'DEPTH BELOW GS',5X,'DIAM',8X,'C',7X,'CAVG',6X,'GAMMA',7X,'E50',/,"
+        "16X,A2,12X,A2,5X,3(A3,A1,A2,A2,A1,1X),/,10X,F10.2,5X,F10.3,3E10.2,E12.4)");
+    static const Format h2("(13X,'EQ. DEPTH =',F8.2,1X,A2)");
+    static const Format h3("(/,38X,'Y',19X,'P',/,38X,A2,15X,A3,A1,A2)");
+    RunContext& c = n.c;
+    const UnitStr& u = c.ustr;
+    Unit& out = c.units[unit::kEcho];
+    out.write(h1, {u.outLenS, u.secLenS, u.outForceS, u.slash, u.outLenS, u.power, u.two, u.outForceS, u.slash,
+                   u.outLenS, u.power, u.two, u.outForceS, u.slash, u.outLenS, u.power, u.three, INTOFT(c, n.z),
+                   MTOMM(c, n.b), FORCEOUT(c, PSITOPSF(c, coh)), FORCEOUT(c, PSITOPSF(c, ca)),
+                   FORCEOUT(c, PCITOPCF(c, gam)), e50});
+    out.write(h2, {INTOFT(c, zeq), u.outLenS});
+    out.write(h3, {u.inLenS, u.inForceS, u.slash, u.inLenS});
+  }
+};
+
+}  // namespace
+
+void PYSTIFFW(RunContext& c, PyArgs& a) {
+  StiffWaterCriterion cr;
+  pyFrame(c, a, cr);
+}
+
+void PYSTIFFNW(RunContext& c, PyArgs& a) {
+  StiffDryCriterion<false> cr;
+  pyFrame(c, a, cr);
+}
+
+void PYSTIFFK(RunContext& c, PyArgs& a) {
+  StiffDryCriterion<true> cr;
+  pyFrame(c, a, cr);
+}
+
+}  // namespace kelmo
