@@ -3,6 +3,7 @@
 // records, and the checks of the references between sections; the sections
 // themselves are read in input_loads.cpp, input_piles.cpp and
 // input_optional.cpp.
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -19,6 +20,12 @@ namespace kelmo {
 namespace input {
 
 std::string num(int n) { return std::to_string(n); }
+
+std::string numr(double x) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", x);
+  return buf;
+}
 
 void Reading::heading(std::string_view section) {
   static const Format f("(5X,'READING ',A80)");

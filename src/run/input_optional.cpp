@@ -21,6 +21,18 @@ int countRecord(Reading& rd, const std::string& what, const std::string& item, i
   return n;
 }
 
+// Point j of a curve must lie beyond point j-1 in `v` (the value named
+// `item`), since the curve is interpolated between its points.
+void increasing(const Reading& rd, const std::string& what, const std::string& item, const std::vector<double>& v,
+                int j) {
+  if (j < 1) return;
+  const double a = v[static_cast<std::size_t>(j - 1)], b = v[static_cast<std::size_t>(j)];
+  if (!(b > a)) {
+    rd.fail(what + ", point " + num(j + 1) + ": " + item + " " + numr(b) + " does not exceed the " + numr(a) +
+            " of point " + num(j) + " (the points follow in increasing " + item + ")");
+  }
+}
+
 void readPyRequests(Reading& rd) {
   FreeReader& r = rd.r;
   PyReqTab& pq = rd.c.input.PYREQ;
@@ -62,19 +74,28 @@ void readUserPy(Reading& rd) {
       set.number = rec.getInt("set number");
       nc = rec.getInt("number of curves");
     }
-    rd.count(nc, lim::kUserPyCurves, what + ": number of curves");
+    rd.count(nc, lim::kUserPyCurves, what + ": number of curves", 1);
     set.curve.assign(static_cast<std::size_t>(nc), UserPyCurveIn{});
     for (int k = 0; k < nc; ++k) {
       UserPyCurveIn& cv = set.curve[static_cast<std::size_t>(k)];
       const std::string cw = what + ", curve " + num(k + 1);
       cv.depth = r.record(cw + ", depth record").getReal("depth");
-      const int np = countRecord(rd, cw + ", point count record", "number of points", lim::kUserPyPoints);
+      // The curves of a set are interpolated in depth, and each curve between
+      // its points: depths and deflections must increase.
+      if (k > 0 && !(cv.depth > set.curve[static_cast<std::size_t>(k - 1)].depth)) {
+        rd.fail(cw + ": depth " + numr(cv.depth) + " does not lie below the depth " +
+                numr(set.curve[static_cast<std::size_t>(k - 1)].depth) + " of curve " + num(k) +
+                " (the curves of a set follow in increasing depth)");
+      }
+      const int np = r.record(cw + ", point count record").getInt("number of points");
+      rd.count(np, lim::kUserPyPoints, cw + ", point count record: number of points", 2);
       cv.y.assign(static_cast<std::size_t>(np), 0.0);
       cv.p.assign(static_cast<std::size_t>(np), 0.0);
       for (int j = 0; j < np; ++j) {
         auto rec = r.record(cw + ", point " + num(j + 1));
         cv.y[static_cast<std::size_t>(j)] = rec.getReal("y");
         cv.p[static_cast<std::size_t>(j)] = rec.getReal("p");
+        increasing(rd, cw, "deflection y", cv.y, j);
       }
     }
   }
@@ -93,7 +114,7 @@ void readGenList(Reading& rd, const std::string& sec, int limit, std::vector<int
   }
 }
 
-void readUserCurves(Reading& rd, const std::string& sec, std::vector<UserCurveIn>& curves) {
+void readUserCurves(Reading& rd, const std::string& sec, const char* second, std::vector<UserCurveIn>& curves) {
   FreeReader& r = rd.r;
   rd.heading(sec);
   const int n = countRecord(rd, sec + ", count record", "number of curves", lim::kUserCurves);
@@ -107,13 +128,16 @@ void readUserCurves(Reading& rd, const std::string& sec, std::vector<UserCurveIn
       cv.number = rec.getInt("curve number");
       np = rec.getInt("number of points");
     }
-    rd.count(np, lim::kUserCurvePoints, what + ": number of points");
+    // A head curve is interpolated between its points in increasing
+    // displacement (or rotation).
+    rd.count(np, lim::kUserCurvePoints, what + ": number of points", 2);
     cv.v1.assign(static_cast<std::size_t>(np), 0.0);
     cv.v2.assign(static_cast<std::size_t>(np), 0.0);
     for (int j = 0; j < np; ++j) {
       auto rec = r.record(what + ", point " + num(j + 1));
       cv.v1[static_cast<std::size_t>(j)] = rec.getReal("value 1");
       cv.v2[static_cast<std::size_t>(j)] = rec.getReal("value 2");
+      increasing(rd, what, second, cv.v2, j);
     }
   }
 }
@@ -268,8 +292,8 @@ void readOptional(Reading& rd) {
   if (s.USERPYOPT == 1) readUserPy(rd);
   readGenList(rd, "generated axial curve section", lim::kGenAxialCurves, in.GENLIST.axial);
   if (s.ANALDIM == 3) readGenList(rd, "generated torsion curve section", lim::kGenTorsionCurves, in.GENLIST.torsion);
-  if (s.USERAXOPT == 1) readUserCurves(rd, "user axial curve section", in.CURVEIN.axial);
-  if (s.USERTQOPT == 1) readUserCurves(rd, "user torque-rotation curve section", in.CURVEIN.torque);
+  if (s.USERAXOPT == 1) readUserCurves(rd, "user axial curve section", "displacement", in.CURVEIN.axial);
+  if (s.USERTQOPT == 1) readUserCurves(rd, "user torque-rotation curve section", "rotation", in.CURVEIN.torque);
   if (s.MPHIOPT > 0) readMphiUser(rd);
   if (in.XSECIN.NXSEC > 0) readMphiXsec(rd);
   if (s.REDFACOPT == 1) readRedFac(rd);

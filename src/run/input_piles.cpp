@@ -5,6 +5,7 @@
 
 #include "run/input_read.h"
 #include "run/tables.h"
+#include "soil/lateral/rockchecks.h"
 
 namespace kelmo::input {
 
@@ -142,6 +143,17 @@ void readProperties(Reading& rd) {
         s.SXSEC = rec.getInt("cross-section number");
       }
       lines[static_cast<std::size_t>(j)] = r.lineNo();
+      // The section values are interpolated over the length of a section, and
+      // the sections follow one another down the pile.
+      const std::string sw = what + ", section " + num(j + 1);
+      if (!(s.STO > s.SFROM)) {
+        rd.fail(sw + ": the section ends at " + numr(s.STO) + ", not below its start at " + numr(s.SFROM));
+      }
+      if (j > 0 && s.SFROM < pr.sect[static_cast<std::size_t>(j - 1)].STO) {
+        rd.fail(sw + ": the section starts at " + numr(s.SFROM) + ", above the end " +
+                numr(pr.sect[static_cast<std::size_t>(j - 1)].STO) + " of section " + num(j) +
+                " (sections follow one another down the pile)");
+      }
     }
   }
 }
@@ -358,10 +370,24 @@ void readSoil(Reading& rd) {
       rec.getInt("item 1");
       ly.LAYCODE = rec.getInt("p-y criterion code");
     }
+    // Any other code would silently be analysed as soft clay.
+    if (ly.LAYCODE < 1 || ly.LAYCODE > 14) {
+      rd.fail(what + ", record 1: p-y criterion code " + num(ly.LAYCODE) + " is not a criterion (1 to 14)");
+    }
     {
       auto rec = r.record(what + ", record 2");
       ly.xTop = rec.getReal("depth of the top");
       ly.xBot = rec.getReal("depth of the bottom");
+    }
+    // The soil curves are interpolated over a layer's thickness and searched
+    // in increasing depth.
+    if (!(ly.xBot > ly.xTop)) {
+      rd.fail(what + ", record 2: the bottom X " + numr(ly.xBot) + " does not lie below the top X " + numr(ly.xTop));
+    }
+    if (l > 0 && ly.xTop < so.layer[static_cast<std::size_t>(l - 1)].xBot) {
+      rd.fail(what + ", record 2: the top X " + numr(ly.xTop) + " lies above the bottom X " +
+              numr(so.layer[static_cast<std::size_t>(l - 1)].xBot) + " of layer " + num(l) +
+              " (layers follow one another downwards)");
     }
     int n = 0, m = 0;
     {
@@ -376,6 +402,7 @@ void readSoil(Reading& rd) {
       auto rec = r.record(what + (j == 0 ? ", top point record" : ", bottom point record"));
       for (int k = 0; k < m; ++k) v[static_cast<std::size_t>(k)] = rec.getReal("property " + num(k + 1));
     }
+    checkRockLayer(ly, l + 1, r.label() + ", line " + num(r.lineNo()));
   }
 }
 

@@ -56,7 +56,8 @@ void readPiles(Reading& rd);
 void readOptional(Reading& rd);
 void checkReferences(Reading& rd);
 
-std::string num(int n);  // decimal text of n
+std::string num(int n);      // decimal text of n
+std::string numr(double x);  // a real as short text (six significant digits)
 
 }  // namespace input
 }  // namespace kelmo

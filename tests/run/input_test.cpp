@@ -718,6 +718,21 @@ const Fault kSpaceFaults[] = {
     {"Rebars", 113, "0 0 0 0 8 0.79 1.0 3.0 29.0E6 60000 1", "0 0 0 0 101 0.79 1.0 3.0 29.0E6 60000 1",
      "input data file, line 113: cross-section section, cross section 3, record N5: number of rebars 101 exceeds the "
      "limit of 100"},
+    {"SectionWithoutLength", 86, "0 30 1", "30 30 1",
+     "input data file, line 86: pile-property section, property 1, section 1: the section ends at 30, not below its "
+     "start at 30"},
+    {"OverlappingSections", 87, "30 60 2", "20 60 2",
+     "input data file, line 87: pile-property section, property 1, section 2: the section starts at 20, above the "
+     "end 30 of section 1 (sections follow one another down the pile)"},
+    {"CriterionCode", 145, "0 1", "0 15",
+     "input data file, line 145: soil-layer section, layer 1, record 1: p-y criterion code 15 is not a criterion "
+     "(1 to 14)"},
+    {"LayerWithoutThickness", 146, "0 10", "10 10",
+     "input data file, line 146: soil-layer section, layer 1, record 2: the bottom X 10 does not lie below the top "
+     "X 10"},
+    {"OverlappingLayers", 151, "10 30", "5 30",
+     "input data file, line 151: soil-layer section, layer 2, record 2: the top X 5 lies above the bottom X 10 of "
+     "layer 1 (layers follow one another downwards)"},
     {"SoilLayers", 144, "3", "21",
      "input data file, line 144: soil-layer section, count record: number of soil layers 21 exceeds the limit of 20"},
     {"SoilPointRecords", 147, "2 9", "3 9",
@@ -731,6 +746,17 @@ const Fault kSpaceFaults[] = {
      "(valid: 1 to 4)"},
     {"UserPyCurves", 168, "1 2", "1 21",
      "input data file, line 168: user p-y curve section, set 1: number of curves 21 exceeds the limit of 20"},
+    {"UserPySetWithoutCurves", 168, "1 2", "1 0",
+     "input data file, line 168: user p-y curve section, set 1: number of curves 0 is below the minimum of 1"},
+    {"UserPyCurveOfOnePoint", 170, "3", "1",
+     "input data file, line 170: user p-y curve section, set 1, curve 1, point count record: number of points 1 is "
+     "below the minimum of 2"},
+    {"UserPyDeflectionsIncrease", 177, "1 300", "0 300",
+     "input data file, line 177: user p-y curve section, set 1, curve 2, point 2: deflection y 0 does not exceed the "
+     "0 of point 1 (the points follow in increasing deflection y)"},
+    {"UserPyDepthsIncrease", 174, "20", "0",
+     "input data file, line 174: user p-y curve section, set 1, curve 2: depth 0 does not lie below the depth 0 of "
+     "curve 1 (the curves of a set follow in increasing depth)"},
     {"TorsionListCount", 183, "2", "51",
      "input data file, line 183: generated torsion curve section, count record: number of curves 51 exceeds the "
      "limit of 50"},
@@ -739,6 +765,12 @@ const Fault kSpaceFaults[] = {
      "group (valid: 1 to 4)"},
     {"UserCurvePoints", 188, "1 3", "1 51",
      "input data file, line 188: user axial curve section, curve 1: number of points 51 exceeds the limit of 50"},
+    {"UserAxialDisplacementsIncrease", 191, "100 0.1", "100 -0.2",
+     "input data file, line 191: user axial curve section, curve 1, point 3: displacement -0.2 does not exceed the 0 "
+     "of point 2 (the points follow in increasing displacement)"},
+    {"UserTorqueCurveOfOnePoint", 197, "1 2", "1 1",
+     "input data file, line 197: user torque-rotation curve section, curve 1: number of points 1 is below the "
+     "minimum of 2"},
     {"MphiEntries", 208, "4", "5",
      "input data file, line 208: cross-section moment-curvature section, count record: 5 entries refer to more "
      "cross sections than the 4 of the input"},
