@@ -10,6 +10,7 @@
 #include "run/convert.h"
 #include "run/format.h"
 #include "run/tables.h"
+#include "soil/lateral/soilchecks.h"
 
 namespace kelmo {
 
@@ -21,6 +22,7 @@ void INPUTECHO(RunContext& c, RunStatus& status) {
   if (status != 0) return;
   echoProperties(c, status);
   if (status != 0) return;
+  checkPySoilInput(c);
   echoSoil(c, status);
   if (status != 0) return;
   if (s.PYOUTMODE == 1) {

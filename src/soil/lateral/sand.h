@@ -7,10 +7,12 @@
 #include <array>
 
 #include "run/f32.h"
+#include "soil/lateral/eqdepth.h"
 
 namespace kelmo {
 
 struct RunContext;
+struct PyNode;
 
 // Angles of the wedge for a friction angle phi (radians), with pi exact.
 struct SandAngles {
@@ -44,5 +46,12 @@ struct SandCoef {
   double B = 0.0;
 };
 SandCoef sandCoefficients(RunContext& c, int pile, int prop, double zeq, bool isStatic);
+
+// The soil values that EQDEPTH reads for the sand and silt branches.
+EqDepthIn sandEqDepthIn(const SandAngles& a, double b, double c, double gam, double z);
+
+// One report row of the API sand and silt curves: the frame's echo-report row,
+// and on the curves file two blanks before each value, (1P,2(2X,G15.8)).
+void sandRow(const PyNode& n, double yP, double pP);
 
 }  // namespace kelmo

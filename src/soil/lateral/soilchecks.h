@@ -1,5 +1,11 @@
 // Checks of the soil-layer input that the p-y curves need before any curve is
-// built: values that a curve divides by and for which no default exists.
+// built: values that a curve divides by, or takes the logarithm of, and for
+// which no default exists. Each failure ends the run (RunAbort,
+// kStatusInputData) with a message naming the soil layer. The bottom of a
+// layer is checked when the layer has bottom values (a layer given by one
+// point record has 0 in every bottom property; towards that bottom the sand
+// curve vanishes, and API sand and silt stop with their own status where the
+// friction angle reaches 0).
 #pragma once
 
 namespace kelmo {
@@ -10,8 +16,21 @@ struct RunContext;
 // (SOILIN, friction angle in degrees): the friction angle at the top and at
 // the bottom of the layer must lie above 0 and below 90 degrees, and in the
 // generic unit system (no default modulus exists there) the p-y modulus k
-// must be above 0. Otherwise ends the run (RunAbort, kStatusInputData) with
-// a message naming the soil layer.
+// must be above 0.
 void checkSandSiltInput(const RunContext& c);
+
+// Elastic subgrade (code 12) layers: the subgrade modulus k at the top and at
+// the bottom of the layer must be above 0.
+void checkElasticInput(const RunContext& c);
+
+// Liquefied sand (code 11): when a layer has the code, the diameter of every
+// section of every pile property in use must be positive at both ends of the
+// section, and so must the cap width when the cap takes passive resistance
+// from the p-y curves (CAPPASSOPT above 0). Reads the section table SECTTAB,
+// so it runs after the pile properties are echoed.
+void checkLiqSandInput(const RunContext& c);
+
+// All of the above; the soil echo calls it before it builds the soil tables.
+void checkPySoilInput(const RunContext& c);
 
 }  // namespace kelmo

@@ -1,0 +1,360 @@
+// Sand criteria: code 4 (sand: wedge and flow-around resistances scaled by
+// the empirical coefficients A and B, a curve of an initial line, a parabola,
+// a second line and a constant ultimate value) and code 8 (API sand:
+// p = A ps tanh(k zeq y / (A ps))). The frictional resistance and the
+// coefficient tables are shared with the silt criterion (sand.h).
+#include "soil/lateral/sand.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "run/soil_lookup.h"
+#include "soil/lateral/builders.h"
+#include "soil/lateral/defaults.h"
+#include "soil/lateral/eqdepth.h"
+
+namespace kelmo {
+
+// ---------------------------------------------------------------------------
+// Shared pieces.
+
+void SandAngles::set(double phiRad) {
+  phi = phiRad;
+  alpha = phiRad / 2.0;
+  beta = kPi / 4.0 + phiRad / 2.0;
+  const double ta = std::tan(kPi / 4.0 - phiRad / 2.0);
+  Ka = ta * ta;
+  const double tb = std::tan(beta);
+  T = tb * tb;
+}
+
+SandResistance sandResistance(const SandAngles& a, double gz, double zeq, double b) {
+  const double K0 = SandAngles::kK0;
+  const double tp = std::tan(a.phi);
+  const double tb = std::tan(a.beta);
+  const double ta = std::tan(a.alpha);
+  const double sb = std::sin(a.beta);
+  const double tbp = std::tan(a.beta - a.phi);
+  SandResistance r;
+  r.pst = gz * (K0 * zeq * tp * sb / (tbp * std::cos(a.alpha)) + tb / tbp * (b + zeq * tb * ta) +
+                K0 * zeq * tb * (tp * sb - ta) - a.Ka * b);
+  const double t4 = a.T * a.T;
+  r.psd = a.Ka * b * gz * (t4 * t4 - 1.0) + K0 * b * gz * tp * t4;
+  return r;
+}
+
+const std::array<double, 10> kSandZd{0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0};
+
+namespace {
+
+constexpr std::array<double, 10> kAStatic{f32(2.83), f32(2.48), f32(2.11), f32(1.76), f32(1.48),
+                                          f32(1.23), f32(1.06), f32(0.90), f32(0.88), f32(0.88)};
+constexpr std::array<double, 10> kBStatic{f32(2.14), f32(1.83), f32(1.54), f32(1.27), f32(1.05),
+                                          f32(0.86), f32(0.71), f32(0.53), f32(0.50), f32(0.50)};
+constexpr std::array<double, 10> kACyclic{f32(0.75), f32(0.93), f32(1.07), f32(1.11), f32(1.03),
+                                          f32(0.98), f32(0.94), f32(0.90), f32(0.88), f32(0.88)};
+constexpr std::array<double, 10> kBCyclic{f32(0.53), f32(0.72), f32(0.83), f32(0.86), f32(0.82),
+                                          f32(0.77), f32(0.70), f32(0.55), f32(0.55), f32(0.55)};
+
+}  // namespace
+
+SandCoef sandCoefficients(RunContext& c, int pile, int prop, double zeq, bool isStatic) {
+  const double x = c.soil.py.PILEZOFF.at(static_cast<std::size_t>(pile)) + zeq;
+  SandCoef r;
+  r.A = ZDTABUSER(c, pile, prop, x, isStatic ? kAStatic : kACyclic, kSandZd);
+  r.B = ZDTABUSER(c, pile, prop, x, isStatic ? kBStatic : kBCyclic, kSandZd);
+  return r;
+}
+
+// Rows of the API sand and silt reports: the frame's echo row, and two blanks
+// before each value on the curves file.
+void sandRow(const PyNode& n, double yP, double pP) {
+  static const Format f17("(1P,2(2X,G15.8))");
+  Unit& u32 = n.c.units[unit::kEcho];
+  WBLANK(u32, 21);
+  WREAL(u32, 20, 5, yP);
+  WREAL(u32, 20, 5, FORCEOUT(n.c, pP));
+  WENDLINE(u32);
+  n.c.units[unit::kCurves].write(f17, {yP, pP});
+}
+
+EqDepthIn sandEqDepthIn(const SandAngles& a, double b, double c, double gam, double z) {
+  EqDepthIn in;
+  in.b = b;
+  in.c = c;
+  in.gam = gam;
+  in.phi = a.phi;
+  in.alpha = a.alpha;
+  in.beta = a.beta;
+  in.K0 = SandAngles::kK0;
+  in.Ka = a.Ka;
+  in.T = a.T;
+  in.z = z;
+  in.zd = kSandZd;
+  return in;
+}
+
+namespace {
+
+// Header blocks of the sand (code 4) and API sand (code 8) curves.
+void sandHeaderBlock(const PyNode& n, double phi, double gam, double A, double B, double pct, double pcd,
+                     bool api) {
+  static const Format sandH(
+      "(/,11X,'DEPTH BELOW GS',6X,'DIAM',6X,'PHI',5X,'GAMMA',10X,'A',9X,'B',15X,'PCT',7X,'PCD',/,"
+      "17X,A2,13X,A2,13X,A3,A1,A2,A2,A1,/,10X,F10.2,5X,2F10.2,E10.2,2F10.2,10X,2E10.2)");
+  static const Format apiH(
+      "(/,/,5X,'DEPTH',6X,'DIAM',6X,'PHI',2X,'GAMMA AVG',8X,'A',9X,'B',5X,'PCT',7X,'PCD',/,"
+      "7X,A2,8X,A2,12X,A3,A1,A2,A2,A1,/,2F10.2,F10.1,E10.3,2F10.2,2E10.3)");
+  static const Format eq("(13X,'EQ. DEPTH =',F8.2,1X,A2)");
+  static const Format sandYP("(/,38X,'Y',19X,'P',/,38X,A2,15X,A3,A1,A2)");
+  static const Format apiYP("(/,37X,'Y',19X,'P',/,37X,A2,16X,A3,A1,A2)");
+  RunContext& c = n.c;
+  const UnitStr& u = c.ustr;
+  Unit& out = c.units[unit::kEcho];
+  const double zP = INTOFT(c, n.z);
+  const double bP = MTOMM(c, n.b);
+  const double phiDeg = phi * 180.0 / kPi;
+  const double gP = FORCEOUT(c, PCITOPCF(c, gam));
+  out.write(api ? apiH : sandH, {u.outLenS, u.secLenS, u.outForceS, u.slash, u.outLenS, u.power, u.three, zP, bP,
+                                 phiDeg, gP, A, B, FORCEOUT(c, pct), FORCEOUT(c, pcd)});
+  out.write(eq, {INTOFT(c, n.zeq), u.outLenS});
+  out.write(api ? apiYP : sandYP, {u.inLenS, u.outForceS, u.slash, u.inLenS});
+}
+
+// ---------------------------------------------------------------------------
+// Code 4: sand.
+struct SandCriterion : PyCriterionBase {
+  static constexpr int kPlotCode = 4;
+  static constexpr bool kEqDepth = true;
+
+  SandAngles ang;
+  double gam = 0.0;
+  double k = 0.0;  // p-y modulus constant (default applied)
+  SandResistance r;
+  SandCoef co;
+  double pu = 0.0, pm = 0.0;
+  double yu = 0.0, ym = 0.0;
+  double kz = 0.0;  // initial modulus k zeq
+  // Parabola; at a node with zeq not above 0 they keep the previous node's
+  // values (0 at the first).
+  double m = 0.0, nexp = 0.0, C = 0.0;
+  double yk = 0.0;  // where the initial line meets the parabola
+
+  bool soil(PyNode& n) {
+    RunContext& c = n.c;
+    gam = SOILGAMAVG(c, n.x, n.a.status);
+    if (n.a.status != 0) return false;
+    const double phi = SOILPHI(c, n.x, n.a.status);
+    if (n.a.status != 0) return false;
+    ang.set(phi);
+    k = SOILKVAL(c, n.x);
+    if (!(k > 0.0)) KAPISAND(phi, gam, k, c.state.UNITSYS);
+    return true;
+  }
+
+  bool deeperThanCritical(const PyNode& n) const {
+    const SandResistance r0 = sandResistance(ang, gam * n.z, n.z, n.b);
+    return r0.pst > r0.psd;
+  }
+
+  double eqDepthTop(const PyNode& n) const {
+    return EQDEPTH(n.c, n.a.pile, n.a.prop, n.L, sandEqDepthIn(ang, n.b, 0.0, gam, n.z));
+  }
+
+  void ultimate(const PyNode& n) {
+    r = sandResistance(ang, gam * n.z, n.zeq, n.b);
+    const double ps = r.ps();
+    co = sandCoefficients(n.c, n.a.pile, n.a.prop, n.zeq, n.isStatic);
+    pu = co.A * ps;
+    pm = co.B * ps;
+    yu = 3.0 * n.b / 80.0;
+    ym = n.b / 60.0;
+    kz = k * n.zeq;
+    if (n.zeq > 0.0) {
+      m = (pu - pm) / (yu - ym);
+      nexp = pm / (m * ym);
+      C = pm / std::pow(ym, 1.0 / nexp);
+      yk = std::pow(C / kz, nexp / (nexp - 1.0));
+      // Without resistance (pm = 0) or without an initial line the parabola
+      // does not exist: the curve is the line up to ym.
+      if (!(pm > 0.0 && m > 0.0 && kz > 0.0) || !(yk >= 0.0)) {
+        m = pm > 0.0 && m > 0.0 ? m : 0.0;
+        nexp = 1.0;
+        C = 0.0;
+        yk = std::numeric_limits<double>::infinity();
+      }
+    } else {
+      yk = 2.0 * n.b;
+    }
+  }
+
+  double curve(const PyNode&, double y) const {
+    double p;
+    if (y >= ym)
+      p = y >= yu ? pu : pm + m * (y - ym);
+    else if (y > yk)
+      p = C * std::pow(y, 1.0 / nexp);
+    else
+      p = kz * y;
+    return std::min(p, kz * y);
+  }
+  double k0(const PyNode&) const { return kz; }
+
+  void addShare(const PyNode& n, PySum& s) const {
+    if (n.share) s.S += n.dz * pu;
+    if (n.i == n.last) s.S += (n.c.soil.layers.LAYBOT[static_cast<std::size_t>(n.L)] - n.x) * pu;
+  }
+
+  double defaultY(const PyNode&, int kk) const {
+    const double y1 = yk <= ym ? yk : ym / 10.0;
+    if (kk == 1) return 0.0;
+    if (kk == 2) return y1 / 2.0;
+    if (kk == 3) return y1;
+    if (kk <= 12) return y1 + (kk - 3) * (ym - y1) / 10.0;
+    switch (kk) {
+      case 13: return ym;
+      case 14: return (yu + 2.0 * ym) / 3.0;
+      case 15: return (2.0 * yu + ym) / 3.0;
+      case 16: return yu;
+      default: return f32(1.2) * yu;
+    }
+  }
+
+  void header(const PyNode& n) const {
+    sandHeaderBlock(n, ang.phi, gam, co.A, co.B, r.pst, r.psd, false);
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Code 8: API sand.
+constexpr double kY95 = 1.8317806720733643;   // tanh reaches 0.95
+constexpr double kY99 = 2.646652936935425;    // 0.99
+constexpr double kY9999 = 4.951635837554932;  // 0.9999
+
+struct ApiSandCriterion : PyCriterionBase {
+  static constexpr int kPlotCode = 8;
+  static constexpr bool kEqDepth = true;
+  static constexpr bool kPlotRaw = true;
+
+  SandAngles ang;
+  double gam = 0.0, coh = 0.0, k = 0.0;
+  double C1 = 0.0, C2 = 0.0, C3 = 0.0;
+  double A = 0.0, pu = 0.0, kz = 0.0;
+  double yr = 0.0;  // reference deflection pu / (k zeq); 0: no curve
+  double pct = 0.0, pcd = 0.0;
+
+  bool soil(PyNode& n) {
+    RunContext& c = n.c;
+    gam = SOILGAMAVG(c, n.x, n.a.status);
+    if (n.a.status != 0) return false;
+    coh = SOILCOH(c, n.x, n.a.status);
+    if (n.a.status != 0) return false;
+    const double phi = SOILPHI(c, n.x, n.a.status);
+    if (n.a.status != 0) return false;
+    // Every node is tested, the layer's first included: with no friction
+    // the coefficients vanish and the curve would be 0/0.
+    if (phi < 1e-10) {
+      zeroFriction(c);
+      n.a.status = 30;
+      return false;
+    }
+    ang.set(phi);
+    k = SOILKVAL(c, n.x);
+    if (!(k > 0.0)) KAPISAND(phi, gam, k, c.state.UNITSYS);
+    const double K0 = SandAngles::kK0;
+    const double tb = std::tan(ang.beta);
+    const double tp = std::tan(phi);
+    const double ta = std::tan(ang.alpha);
+    const double T = ang.T;
+    C1 = tb * (K0 * (tp * std::sin(ang.beta) * (1.0 / std::cos(ang.alpha) + 1.0) - ta) + T * ta);
+    C2 = T - ang.Ka;
+    C3 = T * T * T - ang.Ka + K0 * tp * T * T;
+    return true;
+  }
+
+  static void zeroFriction(RunContext& c) {
+    static const Format w(
+        "(/,7X,'--------------------WARNING----------------------',/,"
+        "7X,'THE FRICTION ANGLE IS 0 FOR SAND ACCORING TO THE INPUT',/,"
+        "7X,'DATA. PLEASE ENTER THE CORRECT VALUE AND RUN IT AGAIN.')");
+    Unit& log = c.units[unit::kLog];
+    {
+      auto lk = log.hold();
+      log.write(w, {});
+      log.flush();
+    }
+    c.units[unit::kEcho].write(w, {});
+  }
+
+  bool deeperThanCritical(const PyNode& n) const {
+    const double gz = gam * n.z;
+    return (C1 * n.z + C2 * n.b) * gz > C3 * n.b * gz;
+  }
+
+  double eqDepthTop(const PyNode& n) const {
+    return EQDEPTH(n.c, n.a.pile, n.a.prop, n.L, sandEqDepthIn(ang, n.b, coh, gam, n.z));
+  }
+
+  void ultimate(const PyNode& n) {
+    const double gz = gam * n.z;
+    const double zt = (C3 - C2) * n.b / C1;
+    pct = (C1 * n.zeq + C2 * n.b) * gz;
+    pcd = C3 * n.b * gz;
+    const double ps = n.zeq <= zt ? pct : pcd;
+    A = n.isStatic ? std::max(3.0 - f32(0.8) * n.zeq / n.b, f32(0.9)) : f32(0.9);
+    pu = A * ps;
+    kz = k * n.zeq;
+    yr = n.zeq < f32(1e-10) ? 0.0 : pu / kz;
+    if (!(yr > 0.0 && std::isfinite(yr))) yr = 0.0;  // no resistance or no initial modulus
+  }
+
+  double curve(const PyNode&, double y) const { return yr > 0.0 ? pu * std::tanh(y / yr) : 0.0; }
+  double k0(const PyNode&) const { return kz; }
+
+  void addShare(const PyNode& n, PySum& s) const {
+    const auto& lay = n.c.soil.layers;
+    const double groundoff = n.c.piles.PILETAB.GROUNDOFF[static_cast<std::size_t>(n.a.pile)];
+    if (n.L == 1 && groundoff <= 0.0 && s.S <= 0.0) {
+      const double p3 = yr > 0.0 ? pu * std::tanh(3.0 * n.b / 80.0 / yr) : 0.0;
+      s.S = -0.5 * groundoff * p3;
+    }
+    if (n.share) s.S += n.dz * pu;
+    if (n.i == n.last) s.S += (lay.LAYBOT[static_cast<std::size_t>(n.L)] - n.x) * pu;
+    if (n.L == 1 && groundoff < -f32(1e-5)) s.S = 0.5 * pu * (lay.LAYBOT[1] - lay.LAYTOP[1]);
+  }
+
+  double defaultY(const PyNode&, int kk) const {
+    const double y95 = kY95 * yr, y99 = kY99 * yr, y9999 = kY9999 * yr;
+    if (kk == 1) return 0.0;
+    if (kk <= 10) return (kk - 1) * y95 / 10.0;
+    switch (kk) {
+      case 11: return y95;
+      case 12: return (y95 + y99) / 2.0;
+      case 13: return y99;
+      case 14: return (y9999 + 2.0 * y99) / 3.0;
+      case 15: return (2.0 * y9999 + y99) / 3.0;
+      case 16: return y9999;
+      default: return f32(1.2) * y9999;
+    }
+  }
+
+  void header(const PyNode& n) const { sandHeaderBlock(n, ang.phi, gam, A, 0.0, pct, pcd, true); }
+  bool depthRecord(const PyNode& n) const { return n.c.state.PYOUTMODE == 1; }
+  void row(const PyNode& n, double yP, double pP) const { sandRow(n, yP, pP); }
+};
+
+}  // namespace
+
+void PYSAND(RunContext& c, PyArgs& a) {
+  SandCriterion cr;
+  pyFrame(c, a, cr);
+}
+
+void PYAPISAND(RunContext& c, PyArgs& a) {
+  ApiSandCriterion cr;
+  pyFrame(c, a, cr);
+}
+
+}  // namespace kelmo

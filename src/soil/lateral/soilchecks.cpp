@@ -1,0 +1,133 @@
+// Checks of the soil-layer input for the p-y curves.
+#include "soil/lateral/soilchecks.h"
+
+#include <string>
+
+#include "run/abort.h"
+#include "run/tables.h"
+
+namespace kelmo {
+
+namespace {
+
+std::string num(double v) {
+  std::string s = std::to_string(v);
+  // Trim the trailing zeros of the fixed form (0.000000 -> 0, 12.500000 -> 12.5).
+  if (s.find('.') != std::string::npos) {
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+  }
+  return s;
+}
+
+const char* criterionName(int code) {
+  switch (code) {
+    case 4: return "sand";
+    case 7: return "silt";
+    case 8: return "API sand";
+    case 11: return "liquefied sand";
+    case 12: return "elastic subgrade";
+    default: return "soil";
+  }
+}
+
+[[noreturn]] void reject(int layer, int code, const std::string& what) {
+  runAbort(kStatusInputData, "input data file, soil-layer section, layer " + std::to_string(layer) + " (" +
+                                 criterionName(code) + ", criterion code " + std::to_string(code) + "): " + what);
+}
+
+const char* endName(int j) { return j == 0 ? "top" : "bottom"; }
+
+// The points of a layer that the checks read: the top, and the bottom unless
+// the layer has no bottom values at all (a layer given by one point record,
+// whose bottom the reader leaves at 0 in every property).
+int pointsGiven(const SoilLayerIn& s) {
+  for (double v : s.bot)
+    if (v != 0.0) return 2;
+  return 1;
+}
+
+}  // namespace
+
+void checkSandSiltInput(const RunContext& c) {
+  const SoilIn& in = c.input.SOILIN;
+  for (std::size_t l = 0; l < in.layer.size() && static_cast<int>(l) < in.NLAYERS; ++l) {
+    const SoilLayerIn& s = in.layer[l];
+    if (s.LAYCODE != 4 && s.LAYCODE != 7 && s.LAYCODE != 8) continue;
+    const int L = static_cast<int>(l) + 1;
+    const int np = pointsGiven(s);
+    for (int j = 0; j < np; ++j) {
+      const SoilValues& v = j == 0 ? s.top : s.bot;
+      const double phi = v[sp::kPhi];
+      if (!(phi > 0.0 && phi < 90.0))
+        reject(L, s.LAYCODE,
+               std::string("the friction angle at the ") + endName(j) + " of the layer is " + num(phi) +
+                   " degrees; it must lie above 0 and below 90 degrees");
+    }
+    if (c.state.UNITSYS != 1 && c.state.UNITSYS != 2) {
+      for (int j = 0; j < np; ++j) {
+        const SoilValues& v = j == 0 ? s.top : s.bot;
+        if (!(v[sp::kK] > 0.0))
+          reject(L, s.LAYCODE,
+                 std::string("the p-y modulus k at the ") + endName(j) + " of the layer is " + num(v[sp::kK]) +
+                     "; the generic unit system has no default modulus, so k must be above 0");
+      }
+    }
+  }
+}
+
+void checkElasticInput(const RunContext& c) {
+  const SoilIn& in = c.input.SOILIN;
+  for (std::size_t l = 0; l < in.layer.size() && static_cast<int>(l) < in.NLAYERS; ++l) {
+    const SoilLayerIn& s = in.layer[l];
+    if (s.LAYCODE != 12) continue;
+    for (int j = 0; j < pointsGiven(s); ++j) {
+      const SoilValues& v = j == 0 ? s.top : s.bot;
+      if (!(v[sp::kK] > 0.0))
+        reject(static_cast<int>(l) + 1, s.LAYCODE,
+               std::string("the subgrade modulus k at the ") + endName(j) + " of the layer is " + num(v[sp::kK]) +
+                   "; it must be above 0");
+    }
+  }
+}
+
+void checkLiqSandInput(const RunContext& c) {
+  const SoilIn& in = c.input.SOILIN;
+  int L = 0;
+  for (std::size_t l = 0; l < in.layer.size() && static_cast<int>(l) < in.NLAYERS; ++l) {
+    if (in.layer[l].LAYCODE == 11) {
+      L = static_cast<int>(l) + 1;
+      break;
+    }
+  }
+  if (L == 0) return;
+  const PileTab& t = c.piles.PILETAB;
+  for (int p = 1; p <= c.state.NPILES; ++p) {
+    const int P = t.PROPNO[static_cast<std::size_t>(p)];
+    if (P < 1 || P > PileProps::kProps) continue;
+    const int n = c.piles.PILEPROPS.NSECT[static_cast<std::size_t>(P)];
+    for (int j = 1; j <= n && j <= SectTab::kSects; ++j) {
+      const Section& sec = c.piles.SECTTAB(P, j);
+      for (int e = kTop; e <= kBot; ++e) {
+        if (!(sec.SDIAM[static_cast<std::size_t>(e)] > 0.0))
+          reject(L, 11,
+                 "the curve takes the logarithm of the pile diameter, but pile property " + std::to_string(P) +
+                     " (pile group " + std::to_string(p) + "), section " + std::to_string(j) + " has a diameter of " +
+                     num(sec.SDIAM[static_cast<std::size_t>(e)]) + " at its " + (e == kTop ? "top" : "bottom") +
+                     "; it must be above 0");
+      }
+    }
+  }
+  if (c.state.CAPPASSOPT > 0 && !(c.solv.CAPWIDTH > 0.0))
+    reject(L, 11,
+           "the pile cap takes passive resistance from the p-y curves, whose logarithm of the diameter needs a "
+           "cap width above 0; the cap width is " + num(c.solv.CAPWIDTH));
+}
+
+void checkPySoilInput(const RunContext& c) {
+  checkSandSiltInput(c);
+  checkElasticInput(c);
+  checkLiqSandInput(c);
+}
+
+}  // namespace kelmo
