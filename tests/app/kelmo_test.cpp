@@ -240,6 +240,31 @@ TEST_F(Cli, WritesTheRunFileList) {
   EXPECT_EQ(slurp(work_ / "runs/a/pier.cancl"), "0\n");
 }
 
+// ---- the shared library ----
+
+// The library defines one dynamic symbol, the entry point; nothing of the
+// engine or of the C++ runtime it links is visible to the host.
+TEST(Library, ExportsTheEntryPointAlone) {
+  const std::string cmd = "nm -D --defined-only " + quote(KELMO_LIB) + " 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string text;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p) != nullptr) text += buf;
+  const int rc = pclose(p);
+  if (rc != 0 && text.empty()) GTEST_SKIP() << "nm is not available";
+  std::vector<std::string> names;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) {
+    std::istringstream f(l);
+    std::string addr, kind, name;
+    f >> addr >> kind >> name;
+    if (name.empty()) continue;
+    names.push_back(kind + " " + name);
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"T IKELMO"}) << text;
+}
+
 // ---- full runs (need the engine's input reader and a sample input) ----
 
 fs::path sampleInput(const char* name) { return fs::path(KELMO_TEST_DATA) / name; }

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -156,6 +159,74 @@ TEST(PileMesh, ReadsButNeverWritesSharedValues) {
 
 namespace kelmo {
 namespace {
+
+// The pile loops mesh their piles in parallel: every thread writes only its
+// own pile's columns, so a loop over many piles on several threads leaves
+// the same tables, status and fatal-error blocks as the same loop on one.
+TEST(PileMesh, ParallelLoopAgreesWithSerialLoop) {
+  constexpr int kPiles = 240;
+  auto build = [](test::HandContext& h) {
+    RunContext& c = *h.c;
+    SoilLayers& s = c.soil.layers;
+    s.LAYCOUNT = 4;
+    const double tops[5] = {0, 0, 12, 13, 60};
+    const double bots[5] = {0, 12, 13, 60, 150};
+    for (int L = 1; L <= 4; ++L) s.LAYTOP[static_cast<std::size_t>(L)] = tops[L], s.LAYBOT[static_cast<std::size_t>(L)] = bots[L];
+    c.state.BATTERADJ = 1;
+    for (int prop = 1; prop <= 3; ++prop) {
+      c.piles.PILEPROPS.PLENGTH[static_cast<std::size_t>(prop)] = 60.0 + 35.0 * prop;  // 95, 130, 165
+      c.piles.PILEPROPS.NINC[static_cast<std::size_t>(prop)] = 20 * prop + 7;
+    }
+    for (int p = 1; p <= kPiles; ++p) {
+      const auto ps = static_cast<std::size_t>(p);
+      c.piles.PILETAB.PROPNO[ps] = 1 + p % 3;
+      c.piles.PILETAB.HEADX[ps] = -2.0 + 0.01 * p;
+      c.piles.PILETAB.INCLIN[ps] = 0.002 * p;
+    }
+  };
+  test::HandContext serial({7, 10}), parallel({7, 10});
+  build(serial);
+  build(parallel);
+  RunStatus st1(0), st2(0);
+  int failed1 = 0;
+  for (int p = 1; p <= kPiles; ++p) failed1 += PILEMESH(*serial.c, p, st1) ? 0 : 1;
+  std::atomic<int> failed2{0};
+#pragma omp parallel for schedule(static) num_threads(4)
+  for (int p = 1; p <= kPiles; ++p) {
+    if (!PILEMESH(*parallel.c, p, st2)) failed2.fetch_add(1);
+  }
+  // Property 3 (165 long) reaches below the deepest layer from some heads.
+  ASSERT_GT(failed1, 0);
+  ASSERT_LT(failed1, kPiles);
+  EXPECT_EQ(failed2.load(), failed1);
+  EXPECT_EQ(st1.get(), 3);
+  EXPECT_EQ(st2.get(), 3);
+  const PileTables& a = serial.c->piles;
+  const PileTables& b = parallel.c->piles;
+  for (int p = 1; p <= kPiles; ++p) {
+    for (int i = 1; i <= NodeTable::kRows; ++i) {
+      ASSERT_EQ(a.NODEDEPTH(p, i), b.NODEDEPTH(p, i)) << p << " " << i;
+      ASSERT_EQ(a.NODEALONG(p, i), b.NODEALONG(p, i)) << p << " " << i;
+    }
+    for (int L = 1; L <= LayNodes::kLayers; ++L) {
+      ASSERT_EQ(a.LAYNODES.first(L, p), b.LAYNODES.first(L, p)) << p << " " << L;
+      ASSERT_EQ(a.LAYNODES.last(L, p), b.LAYNODES.last(L, p)) << p << " " << L;
+    }
+  }
+  // Each fatal-error block is written whole: the same lines in any order.
+  for (int rec : {7, 10}) {
+    auto sorted = [&](test::HandContext& h) {
+      std::vector<std::string> lines;
+      std::istringstream in(h.text(rec));
+      for (std::string l; std::getline(in, l);) lines.push_back(l);
+      std::sort(lines.begin(), lines.end());
+      return lines;
+    };
+    const auto x = sorted(serial), y = sorted(parallel);
+    EXPECT_EQ(x, y) << rec;
+    EXPECT_EQ(std::count(x.begin(), x.end(), "     **** FATAL ERROR ****"), failed1);
+  }
+}
 
 TEST(PileMesh, EntryWithoutIncrementsFailsWithoutTouchingTheTables) {
   test::HandContext h({10});

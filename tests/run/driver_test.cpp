@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <regex>
+#include <sstream>
 
 #include "run/abort.h"
 #include "run_fixture.h"
@@ -117,6 +120,59 @@ TEST(Entry, ExistingReportsAreReplaced) {
   t.writeFile("run.cancl", "1\n");
   ASSERT_EQ(t.run(), 4);
   EXPECT_EQ(t.read(7).find('x'), std::string::npos);
+}
+
+// Every file of a run with the lines that name the moment or the folder of
+// the run masked.
+std::vector<std::string> runFiles(const TempRun& t) {
+  static const std::regex varying(
+      R"(.*(Date:  .*Time:  |Path to file locations|Execution Time    :|Serial processing :|Paral\. processing :|Print\. processing :).*)");
+  std::vector<std::string> out;
+  for (int rec = 6; rec <= 27; ++rec) {
+    std::string text = "record " + std::to_string(rec) + "\n";
+    for (const std::string& l : t.lines(rec)) text += std::regex_match(l, varying) ? "(masked)\n" : l + "\n";
+    out.push_back(text);
+  }
+  return out;
+}
+
+std::string fixtureText(const std::string& name) {
+  std::ifstream in(std::string(KELMO_TEST_DATA) + "/" + name, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Nothing of one call reaches the next: runs of other inputs, one of them
+// ending half-way through its input, leave the files of a repeated run
+// unchanged byte for byte.
+TEST(Entry, EveryCallStartsClean) {
+  const std::string example = fixtureText("../../examples/group4/group4.inp");
+  const std::string plane = fixtureText("input_plane.inp");
+  ASSERT_FALSE(example.empty());
+  ASSERT_FALSE(plane.empty());
+  auto runInput = [](const std::string& text, int expect) {
+    auto t = std::make_unique<TempRun>();
+    t->writeNames();
+    t->writeInput(text);
+    EXPECT_EQ(t->run(), expect);
+    return t;
+  };
+  const auto first = runInput(example, 0);
+  const auto plane1 = runInput(plane, 0);
+  // The space fixture cut after its cross sections: the reader has filled
+  // the options, loads, piles and sections of another input when it stops.
+  const std::string space = fixtureText("input_space.inp");
+  const std::size_t cut = space.find("SOIL LAYERS");
+  ASSERT_NE(cut, std::string::npos);
+  runInput(space.substr(0, cut), kStatusInputData);
+  const auto again = runInput(example, 0);
+  const auto plane2 = runInput(plane, 0);
+
+  const auto a = runFiles(*first), b = runFiles(*again);
+  for (std::size_t k = 0; k < a.size(); ++k) EXPECT_EQ(a[k], b[k]);
+  const auto p = runFiles(*plane1), q = runFiles(*plane2);
+  for (std::size_t k = 0; k < p.size(); ++k) EXPECT_EQ(p[k], q[k]);
 }
 
 }  // namespace
