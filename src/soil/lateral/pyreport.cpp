@@ -1,0 +1,243 @@
+// PYREPORT: the requested p-y curves (Table N) and the node probe.
+#include "soil/lateral/pyreport.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "run/convert.h"
+#include "run/f32.h"
+#include "run/format.h"
+#include "run/tables.h"
+#include "run/units.h"
+#include "soil/lateral/builders.h"
+
+namespace kelmo {
+
+namespace {
+
+std::size_t ix(int i) { return static_cast<std::size_t>(i); }
+
+// Classes of a request.
+constexpr int kGenerate = 0;     // a curve can be generated
+constexpr int kCapFirst = 1;     // the first request at cap level: the cap's curve
+constexpr int kCapAgain = 2;     // a later request at cap level
+constexpr int kAboveGround = 3;  // at or above the ground surface of its pile
+constexpr int kBelowTip = 4;
+constexpr int kAboveCap = 5;     // above the top of the embedded cap
+constexpr int kAboveHead = 6;    // above the pile head (no embedded cap)
+
+}  // namespace
+
+int pyLayerAt(const RunContext& c, double x) {
+  const SoilLayers& ly = c.soil.layers;
+  for (int L = 1; L <= ly.LAYCOUNT && L <= lim::kLayersTable; ++L)
+    if (x < ly.LAYBOT[ix(L)]) return L;
+  return 0;
+}
+
+PyProbe::PyProbe(RunContext& c, int entry) : c_(c), p_(entry) {
+  PileTables& pt = c_.piles;
+  for (int i = 0; i < static_cast<int>(NodeTable::kStride); ++i) {
+    depth_[ix(i)] = pt.NODEDEPTH(p_, i);
+    along_[ix(i)] = pt.NODEALONG(p_, i);
+  }
+  for (int L = 0; L < static_cast<int>(LayNodes::kStride); ++L) {
+    first_[ix(L)] = pt.LAYNODES.first(L, p_);
+    last_[ix(L)] = pt.LAYNODES.last(L, p_);
+  }
+}
+
+PyProbe::~PyProbe() {
+  PileTables& pt = c_.piles;
+  for (int i = 0; i < static_cast<int>(NodeTable::kStride); ++i) {
+    pt.NODEDEPTH(p_, i) = depth_[ix(i)];
+    pt.NODEALONG(p_, i) = along_[ix(i)];
+  }
+  for (int L = 0; L < static_cast<int>(LayNodes::kStride); ++L) {
+    pt.LAYNODES.first(L, p_) = first_[ix(L)];
+    pt.LAYNODES.last(L, p_) = last_[ix(L)];
+  }
+}
+
+void PyProbe::place(double x, int layer) {
+  PileTables& pt = c_.piles;
+  double& d1 = pt.NODEDEPTH(p_, 1);
+  double& d2 = pt.NODEDEPTH(p_, 2);
+  if (d2 != d1) {
+    d2 = d2 + (x - d1);
+  } else {
+    // Nodes never placed: one increment of the property.
+    const int prop = pt.PILETAB.PROPNO[ix(p_)];
+    const int ninc = pt.PILEPROPS.NINC[ix(prop)];
+    d2 = x + (ninc > 0 ? pt.PILEPROPS.PLENGTH[ix(prop)] / ninc : 0.0);
+  }
+  d1 = x;
+  pt.NODEALONG(p_, 2) = x + (d2 - d1);
+  pt.NODEALONG(p_, 1) = x;
+  for (int L = 1; L < static_cast<int>(LayNodes::kStride); ++L) pt.LAYNODES.first(L, p_) = pt.LAYNODES.last(L, p_) = 0;
+  if (layer >= 1) pt.LAYNODES.first(layer, p_) = pt.LAYNODES.last(layer, p_) = 1;
+}
+
+void PYREPORT(RunContext& c, RunStatus& status) {
+  static const Format hEcho("(/,/,5X,'* GENERATED P-Y CURVES *',/,/,5X,'NUMBER OF CURVES  :',I5)");
+  static const Format hCurves("(5X,'* GENERATED P-Y CURVES *',/,5X,I5)");
+  static const Format fRec("(I5,I5,I5)");
+  static const Format m2(
+      "(/,/,9X,'CURVE NUMBER              =',I5,/,/,9X,'AT PILE CAP LEVEL, DEPTH  =',F10.2,1X,A2,/,/,9X,"
+      "'CURVE NOT GENERATED SINCE ONLY ONE CURVE ',/,9X,'AT PILE CAP LEVEL CAN BE PRINTED ')");
+  // The common head of the messages of a request that is not generated.
+  static const std::string head =
+      "(/,/,9X,'CURVE NUMBER              =',I5,/,/,9X,'PILE GROUP NUMBER         =',I5,/,/,9X,";
+  static const std::string depth = "'CURVE NOT GENERATED SINCE REQUIRED DEPTH,  ',F10.2,1X,A2,',',/,9X,";
+  static const Format m3(head + depth +
+                         "'IS ABOVE OR EQUAL TO THE SOIL GROUND ','FOR REQUIRED PILE, ',F10.2,1X,A2)");
+  static const Format m4(head + depth + "'IS BELOW TIP OF REQUIRED PILE, ',F10.2,1X,A2)");
+  static const Format m5(head + depth + "'IS ABOVE TOP OF PILE CAP, ',F10.2,1X,A2)");
+  static const Format m6(head + depth + "'IS ABOVE TOP OF REQUIRED PILE, ',F10.2,1X,A2)");
+  static const Format m7(head + depth +
+                         "'IS ABOVE OR EQUAL TO THE DEFINED SOIL TOP, ',F10.2,1X,A2)");
+  static const Format m8(head +
+                         "'CURVE NOT GENERATED SINCE REQUIRED DEPTH,     ',F10.2,1X,A2,',',/,9X,"
+                         "'IS BELOW OR EQUAL TO THE DEFINED SOIL BOTTOM, ',F10.2,1X,A2)");
+  static const Format m9(head +
+                         "'CURVE NOT GENERATED SINCE A USER DEFINED P-Y CURVE',/,9X,'IS SET FOR THIS PILE (',I3,')')");
+  static const Format m10(head +
+                          "'CURVE NOT GENERATED SINCE REQUIRED DEPTH,     ',F10.2,1X,A2,',',/,9X,"
+                          "'IS WITHIN LAYER ',I3,', WHICH IS SET AS USER DEFINED P-Y CURVES')");
+  static const Format g1(
+      "(/,/,9X,'CURVE NUMBER              =',I5,/,/,9X,'AT PILE CAP LEVEL, DEPTH  =',F10.2,1X,A2,/,/,9X,"
+      "'NUMBER OF POINTS ON CURVE =',I5)");
+  static const Format g0(
+      "(/,/,9X,'CURVE NUMBER              =',I5,/,/,9X,'PILE GROUP NUMBER         =',I5,/,/,9X,"
+      "'DEPTH BELOW ORIGIN        =',F10.2,1X,A2,/,/,9X,'NUMBER OF POINTS ON CURVE =',I5)");
+  static const Format crit("(/,9X,'P-Y CURVE COMPUTED USING ',A)");
+
+  SoilLayers& ly = c.soil.layers;
+  ly.LAYCOUNT = c.input.SOILIN.NLAYERS;
+  c.py.PYPRINTFLAG = 1;
+
+  const PileTab& pt = c.piles.PILETAB;
+  const std::vector<PyRequest>& req = c.input.PYREQ.req;
+  const int nreq = static_cast<int>(req.size());
+  const bool embedded = c.state.CAPPASSOPT >= 1;
+  const double capThick = c.solv.CAPTHICK;
+
+  // PYREQCLASS.
+  std::array<int, lim::kPrintedPy> cls{};
+  for (int i = 0; i < nreq && i < lim::kPrintedPy; ++i) {
+    const int E = req[ix(i)].pile;
+    const double x = req[ix(i)].depth;
+    const double h = pt.HEADX[ix(E)];
+    const double g = h + pt.GROUNDOFF[ix(E)];
+    int k = kGenerate;
+    if (x - g <= f32(1e-6)) k = kAboveGround;
+    if (x > h + c.piles.PILEPROPS.PLENGTH[ix(pt.PROPNO[ix(E)])]) k = kBelowTip;
+    if (!embedded) {
+      if (x <= h) k = kAboveHead;
+    } else if (x <= h - capThick) {
+      k = kAboveCap;
+    }
+    cls[ix(i)] = k;
+  }
+  if (embedded) {
+    bool seen = false;
+    for (int i = 0; i < nreq && i < lim::kPrintedPy; ++i) {
+      const int E = req[ix(i)].pile;
+      const double x = req[ix(i)].depth;
+      const double h = pt.HEADX[ix(E)];
+      if (cls[ix(i)] == kGenerate && h - capThick <= x && x <= h) {
+        cls[ix(i)] = seen ? kCapAgain : kCapFirst;
+        seen = true;
+      }
+    }
+  }
+
+  Unit& echo = c.units[unit::kEcho];
+  Unit& curves = c.units[unit::kCurves];
+  echo.write(hEcho, {nreq});
+  curves.write(hCurves, {nreq});
+  if (nreq == 0) return;
+
+  const std::string& lab = c.ustr.outLenS;
+  std::array<double, lim::kNodeRows + 1> y{}, es{}, ys1{}, ys2{}, esys{}, pr{};
+  for (int i = 1; i <= nreq && i <= lim::kPrintedPy; ++i) {
+    const PyRequest& q = req[ix(i - 1)];
+    const int E = q.pile;
+    const double x = q.depth;
+    const double h = pt.HEADX[ix(E)];
+    const int ndefl = static_cast<int>(q.y.size());
+    c.py.PYCURNPT = ndefl;
+    c.py.PYCURNO = i;
+    // One layer both names the criterion and generates the curve: the
+    // layer that receives node 1 (a depth on a layer boundary belongs to the
+    // deeper layer, as a node of the analysis does).
+    const int l = pyLayerAt(c, x);
+    PyProbe probe(c, E);
+    probe.place(x, l);
+
+    const double xP = INTOFT(c, x);
+    auto notGenerated = [&] { curves.write(fRec, {i, E, 0}); };
+    switch (cls[ix(i - 1)]) {
+      case kCapAgain:
+        echo.write(m2, {i, xP, lab});
+        notGenerated();
+        continue;
+      case kAboveGround:
+        echo.write(m3, {i, E, xP, lab, INTOFT(c, h + pt.GROUNDOFF[ix(E)]), lab});
+        notGenerated();
+        continue;
+      case kBelowTip:
+        echo.write(m4, {i, E, xP, lab, INTOFT(c, h + c.piles.PILEPROPS.PLENGTH[ix(pt.PROPNO[ix(E)])]), lab});
+        notGenerated();
+        continue;
+      case kAboveCap:
+        echo.write(m5, {i, E, xP, lab, INTOFT(c, h - capThick), lab});
+        notGenerated();
+        continue;
+      case kAboveHead:
+        echo.write(m6, {i, E, xP, lab, INTOFT(c, h), lab});
+        notGenerated();
+        continue;
+      default:
+        break;
+    }
+    if (ly.LAYCOUNT < 1 || x <= ly.LAYTOP[1]) {
+      echo.write(m7, {i, E, xP, lab, INTOFT(c, ly.LAYTOP[1]), lab});
+      notGenerated();
+      continue;
+    }
+    if (x >= ly.LAYBOT[ix(ly.LAYCOUNT)] || l < 1) {
+      echo.write(m8, {i, E, xP, lab, INTOFT(c, ly.LAYBOT[ix(ly.LAYCOUNT)]), lab});
+      notGenerated();
+      continue;
+    }
+    if (pt.PYSET[ix(E)] > 0 && c.state.USERPYOPT > 0) {
+      echo.write(m9, {i, E, pt.PYSET[ix(E)]});
+      notGenerated();
+      continue;
+    }
+    const int code = ly.LAYCODE[ix(l)];
+    if (code == 5) {
+      echo.write(m10, {i, E, xP, lab, l});
+      notGenerated();
+      continue;
+    }
+
+    const int n = ndefl > 0 ? ndefl : kPyDefaultPoints;
+    if (cls[ix(i - 1)] == kCapFirst)
+      echo.write(g1, {i, xP, lab, n});
+    else
+      echo.write(g0, {i, E, xP, lab, n});
+    curves.write(fRec, {i, E, n});
+    if (code >= 1 && code <= 14) echo.write(crit, {pyCriterionName(code)});
+
+    RunStatus local(0);
+    PyArgs a{pt.PROPNO[ix(E)], 0, local, E, E, y, es, ys1, ys2, esys, pr};
+    PYSOIL(c, a);
+    if (local != 0) status.setIfClear(local);
+  }
+}
+
+}  // namespace kelmo

@@ -1,0 +1,98 @@
+// A fixture of tests/data read, converted and echoed in a hand-built
+// context, ready for the end-of-run output (Table N, the plot file); and
+// small readers of the files it writes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run/hand_context.h"
+#include "run/stages.h"
+#include "run/tables.h"
+
+namespace kelmo::test {
+
+inline std::string fixtureText(const std::string& name) {
+  std::ifstream in(std::string(KELMO_TEST_DATA) + "/" + name, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Replaces the first occurrence of `from` (which must be there).
+inline std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const auto at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+inline std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+// Records of the run-file list: echo report, results, curves file, log,
+// plot file.
+constexpr int kEchoRec = 6;
+constexpr int kResultsRec = 7;
+constexpr int kCurvesRec = 9;
+constexpr int kLogRec = 10;
+constexpr int kPlotRec = 24;
+
+// The input read, converted and echoed (the plot file opened by the reader).
+struct Prepared {
+  HandContext h{{kEchoRec, kResultsRec, kCurvesRec, kLogRec}};
+  RunContext& c = *h.c;
+  RunStatus status{0};
+  explicit Prepared(const std::string& input) {
+    h.t.writeInput(input);
+    c.units[unit::kInput].open(h.t.path(5).string(), UnitMode::Read, "input data file", 41);
+    READINPUT(c, status);
+    UNITNORM(c, status);
+    c.units[unit::kInput].close();
+    INPUTECHO(c, status);
+    EXPECT_EQ(status, 0) << h.t.read(kLogRec);
+  }
+  // Closes every unit and returns a file of the run-file list.
+  std::string file(int record) { return h.text(record); }
+};
+
+// Splits an unformatted sequential file into its records, checking that the
+// length before and after each record agree.
+inline std::vector<std::string> rawRecords(const std::string& bytes) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while (at + 4 <= bytes.size()) {
+    std::int32_t n = 0, m = -1;
+    std::memcpy(&n, bytes.data() + at, 4);
+    if (n < 0 || at + 8 + static_cast<std::size_t>(n) > bytes.size()) break;
+    out.push_back(bytes.substr(at + 4, static_cast<std::size_t>(n)));
+    std::memcpy(&m, bytes.data() + at + 4 + static_cast<std::size_t>(n), 4);
+    EXPECT_EQ(m, n) << "record frame";
+    at += 8 + static_cast<std::size_t>(n);
+  }
+  EXPECT_EQ(at, bytes.size()) << "trailing bytes";
+  return out;
+}
+
+inline std::int32_t intAt(const std::string& rec, std::size_t off) {
+  std::int32_t v = 0;
+  std::memcpy(&v, rec.data() + off, 4);
+  return v;
+}
+inline double realAt(const std::string& rec, std::size_t off) {
+  double v = 0;
+  std::memcpy(&v, rec.data() + off, 8);
+  return v;
+}
+
+}  // namespace kelmo::test
