@@ -1,0 +1,49 @@
+// Check of the rock layers of the soil input.
+#include "soil/lateral/rockchecks.h"
+
+#include <cstdio>
+#include <string>
+
+#include "run/abort.h"
+#include "run/input_tables.h"
+
+namespace kelmo {
+
+namespace {
+
+std::string text(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+const char* endName(int j) { return j == 0 ? "top" : "bottom"; }
+
+}  // namespace
+
+void checkRockLayer(const SoilLayerIn& layer, int number, const std::string& where) {
+  const int code = layer.LAYCODE;
+  if (code != 6 && code != 9) return;
+  const std::string head = where + ": soil-layer section, layer " + std::to_string(number) + " (" +
+                           (code == 6 ? "vuggy limestone" : "weak rock") + ", criterion code " +
+                           std::to_string(code) + "): ";
+  const std::string note = " (a layer with one point record has zero values at its bottom)";
+  auto positive = [&](int j, int prop, const char* name) {
+    const double v = (j == 0 ? layer.top : layer.bot)[static_cast<std::size_t>(prop)];
+    if (!(v > 0.0))
+      runAbort(kStatusInputData, head + "the " + name + " (property " + std::to_string(prop + 1) + ") at the " +
+                                     endName(j) + " of the layer is " + text(v) + "; it must be above 0" + note);
+  };
+  for (int j = 0; j < 2; ++j) {
+    positive(j, sp::kStrength, "uniaxial compressive strength");
+    if (code != 9) continue;
+    positive(j, sp::kEr, "rock modulus Er");
+    positive(j, sp::kE50, "krm");
+    const double rqd = (j == 0 ? layer.top : layer.bot)[static_cast<std::size_t>(sp::kJ)];
+    if (!(rqd >= 0.0 && rqd <= 100.0))
+      runAbort(kStatusInputData, head + "the RQD (property 7) at the " + endName(j) + " of the layer is " +
+                                     text(rqd) + " per cent; it must lie between 0 and 100");
+  }
+}
+
+}  // namespace kelmo
