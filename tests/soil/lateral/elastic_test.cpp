@@ -1,0 +1,93 @@
+// Elastic subgrade (code 12) against hand calculation, through the
+// dispatcher.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "run/f32.h"
+#include "soil/lateral/py_hand.h"
+
+namespace kelmo::test {
+namespace {
+
+// 120 in pile, b = 12 in, k = 50 pci: kb = 600 lb/in2; with st = 2 psi the
+// spring is capped at pu = 24 lb/in from yu = 0.04 in on.
+struct ElasticPile : PyHand {
+  explicit ElasticPile(double st, double k = 50.0) {
+    property(120.0, 12, 12.0);
+    pile(1, 0.0, 0.0);
+    layers({{.code = 12, .top = 0.0, .bot = 240.0, .c = st, .gam = f32(0.04), .k = k}});
+    mesh(1);
+  }
+  double pAt(int i, double yv) {
+    y.fill(0.0);
+    y[static_cast<std::size_t>(i)] = yv;
+    PyArgs a = args(1);
+    PYSOIL(c, a);
+    return p[static_cast<std::size_t>(i)];
+  }
+};
+
+TEST(Elastic, CappedAndUncappedSpring) {
+  struct Case {
+    double st, y, p;
+  };
+  for (const Case& k : {Case{2.0, 0.02, 12.0}, Case{2.0, 0.04 * (1.0 - 1e-12), 24.0 * (1.0 - 1e-12)},
+                        Case{2.0, 0.04, 24.0}, Case{2.0, 0.5, 24.0}, Case{0.0, 0.5, 300.0}, Case{0.0, 7.0, 4200.0},
+                        Case{0.0, 1e-20, 6e-18}}) {
+    ElasticPile s(k.st);
+    EXPECT_NEAR(s.pAt(7, k.y), -k.p, 1e-12 * k.p) << k.st << " " << k.y;
+    EXPECT_NEAR(s.Es[7], k.p / k.y, 1e-12 * k.p / k.y) << k.st << " " << k.y;
+  }
+  // yu = st / k: exactly pu from there on.
+  ElasticPile s(2.0);
+  EXPECT_EQ(s.pAt(7, 2.0 / 50.0), -24.0);
+}
+
+TEST(Elastic, ZeroDeflectionAndMultipliers) {
+  ElasticPile s(2.0);
+  EXPECT_EQ(s.pAt(7, 0.0), 0.0);
+  EXPECT_EQ(s.Es[7], 600.0);
+  s.c.input.PMULTTAB.PMULT[0] = 0.5;
+  s.c.input.PMULTTAB.YMULT[0] = 2.0;
+  EXPECT_EQ(s.pAt(7, 0.0), 0.0);
+  EXPECT_EQ(s.Es[7], 300.0);  // kb / YMULT
+  EXPECT_NEAR(s.pAt(7, 0.02), -6.0, 1e-12);
+  EXPECT_NEAR(s.Es[7], 6.0 / (0.02 * 2.0), 1e-9);
+}
+
+TEST(Elastic, NoCapPassAndNoIntegratedResistance) {
+  ElasticPile s(2.0);
+  s.c.state.CAPPASSOPT = 1;
+  s.c.solv.CAPWIDTH = 100.0;
+  s.c.soil.py.CAPLEVELP[1] = -7.0;
+  s.pile(1, 10.0, -10.0);  // head below the surface: node 1 is evaluated
+  s.mesh(1);
+  s.pAt(1, 0.02);
+  EXPECT_EQ(s.c.soil.py.CAPLEVELP[1], -7.0);
+  EXPECT_NEAR(s.p[1], -12.0, 1e-12);  // the pile's diameter, not the cap width
+  EXPECT_EQ(s.c.soil.py.PUSUM(1, 1), 0.0);
+}
+
+// Plot mode: the default points step by yu/10 (capped) or b/320.
+TEST(Elastic, DefaultPoints) {
+  for (double st : {2.0, 0.0}) {
+    ElasticPile s(st);
+    s.c.state.PYOUTMODE = 1;
+    s.c.py.PYPRINTFLAG = 1;
+    s.c.py.PYPLOTMODE = 1;
+    s.c.piles.LAYNODES.first(1, 1) = s.c.piles.LAYNODES.last(1, 1) = 7;
+    PyArgs a = s.args(1);
+    PYSOIL(s.c, a);
+    const double step = st > 0.0 ? 0.04 / 10.0 : 0.0031250000465661287 * 12.0;
+    EXPECT_EQ(s.c.py.PLOTPYCODE, 6);
+    for (int k = 1; k <= 17; ++k) {
+      EXPECT_DOUBLE_EQ(s.c.py.PYPLOTBUF.y(1, k), (k - 1) * step) << k;
+      const double yk = (k - 1) * step;
+      EXPECT_NEAR(s.c.py.PYPLOTBUF.p(1, k), st > 0.0 && yk >= 0.04 ? 24.0 : 600.0 * yk, 1e-12) << k;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelmo::test

@@ -1,0 +1,316 @@
+// Sand (code 4) and API sand (code 8) against hand calculation from their
+// formulas, through the dispatcher.
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "run/f32.h"
+#include "soil/lateral/py_hand.h"
+
+namespace kelmo::test {
+namespace {
+
+constexpr double kPiD = std::numbers::pi;
+double rad(double deg) { return deg * kPiD / 180.0; }
+
+// The wedge and flow-around resistances written out from their formulas.
+struct Wedge {
+  double pst = 0.0, psd = 0.0;
+};
+Wedge wedge(double phi, double gam, double z, double zeq, double b) {
+  const double K0 = f32(0.4);
+  const double al = phi / 2.0, be = kPiD / 4.0 + phi / 2.0;
+  const double Ka = std::pow(std::tan(kPiD / 4.0 - phi / 2.0), 2.0);
+  const double gz = gam * z;
+  Wedge w;
+  w.pst = gz * (K0 * zeq * std::tan(phi) * std::sin(be) / (std::tan(be - phi) * std::cos(al)) +
+                std::tan(be) / std::tan(be - phi) * (b + zeq * std::tan(be) * std::tan(al)) +
+                K0 * zeq * std::tan(be) * (std::tan(phi) * std::sin(be) - std::tan(al)) - Ka * b);
+  w.psd = Ka * b * gz * (std::pow(std::tan(be), 8.0) - 1.0) + K0 * b * gz * std::tan(phi) * std::pow(std::tan(be), 4.0);
+  return w;
+}
+
+// The code-4 curve of one node from its formulas.
+struct SandHand {
+  double pu, pm, yu, ym, m, n, C, yk, kz;
+  SandHand(double ps, double A, double B, double b, double k, double zeq) {
+    pu = A * ps;
+    pm = B * ps;
+    yu = 3.0 * b / 80.0;
+    ym = b / 60.0;
+    kz = k * zeq;
+    m = (pu - pm) / (yu - ym);
+    n = pm / (m * ym);
+    C = pm / std::pow(ym, 1.0 / n);
+    yk = std::pow(C / kz, n / (n - 1.0));
+  }
+  double p(double y) const {
+    double v;
+    if (y >= ym)
+      v = y >= yu ? pu : pm + m * (y - ym);
+    else if (y > yk)
+      v = C * std::pow(y, 1.0 / n);
+    else
+      v = kz * y;
+    return std::min(v, kz * y);
+  }
+};
+
+struct SandPile : PyHand {
+  SandPile(int code, double b, double phiDeg, double gam, double k, int unitsys = 1, double length = 120.0)
+      : PyHand(unitsys) {
+    property(length, 12, b);
+    pile(1, 0.0, 0.0);
+    layers({{.code = code, .top = 0.0, .bot = 2.0 * length, .gam = gam, .k = k, .phi = rad(phiDeg)}});
+    mesh(1);
+  }
+  double pAt(int i, double yv) {
+    y.fill(0.0);
+    y[static_cast<std::size_t>(i)] = yv;
+    PyArgs a = args(1);
+    PYSOIL(c, a);
+    return p[static_cast<std::size_t>(i)];
+  }
+};
+
+TEST(Sand, StaticCurveOnEveryBranch) {
+  // b = 12 in, node 7 at z = 60 in: z/b = 5, static A = 0.88, B = 0.50.
+  const double phi = rad(35.0), b = 12.0, z = 60.0, gam = f32(0.04);
+  const Wedge w = wedge(phi, gam, z, z, b);
+  ASSERT_LT(w.pst, w.psd);  // the wedge governs at this depth
+  const SandHand h(w.pst, f32(0.88), f32(0.50), b, 100.0, z);
+  ASSERT_LT(h.yk, h.ym);
+  const std::vector<double> ys = {h.yk / 2.0, h.yk, h.yk * 1.01, (h.yk + h.ym) / 2.0, h.ym * (1.0 - 1e-9),
+                                  h.ym,       (h.ym + h.yu) / 2.0, h.yu * (1.0 - 1e-9), h.yu, 2.0 * h.yu};
+  SandPile s(4, b, 35.0, gam, 100.0);
+  for (double yv : ys) {
+    SCOPED_TRACE(yv);
+    EXPECT_NEAR(s.pAt(7, yv), -h.p(yv), 1e-11 * h.pu);
+    EXPECT_NEAR(s.Es[7], h.p(yv) / yv, 1e-9 * h.p(yv) / yv);
+  }
+  // The pieces by name, at the boundaries: exactly pm at ym, exactly pu at yu.
+  EXPECT_NEAR(s.pAt(7, h.ym), -h.pm, 1e-12 * h.pu);
+  EXPECT_EQ(s.pAt(7, h.yu), -h.pu);
+  EXPECT_NEAR(s.pAt(7, h.yk / 2.0), -h.kz * h.yk / 2.0, 1e-12 * h.pu);
+  // Continuity where the parabola meets the line at yk and the second line at ym.
+  EXPECT_NEAR(h.C * std::pow(h.yk, 1.0 / h.n), h.kz * h.yk, 1e-9 * h.pu);
+  EXPECT_NEAR(h.C * std::pow(h.ym, 1.0 / h.n), h.pm, 1e-9 * h.pu);
+  // Below 1e-14 the modulus is k zeq, and p is zero at zero deflection.
+  EXPECT_EQ(s.pAt(7, 0.0), 0.0);
+  EXPECT_DOUBLE_EQ(s.Es[7], 100.0 * z);
+}
+
+TEST(Sand, CyclicCoefficientsAndInterpolatedTableValues) {
+  const double phi = rad(35.0), gam = f32(0.04);
+  {
+    // Node 7 at z/b = 5: cyclic A = 0.88, B = 0.55.
+    const Wedge w = wedge(phi, gam, 60.0, 60.0, 12.0);
+    const SandHand h(std::min(w.pst, w.psd), f32(0.88), f32(0.55), 12.0, 100.0, 60.0);
+    SandPile s(4, 12.0, 35.0, gam, 100.0);
+    s.c.solv.STATICLOAD = 0;
+    for (double yv : {h.ym * 1.5, h.yu, 3.0 * h.yu}) EXPECT_NEAR(s.pAt(7, yv), -h.p(yv), 1e-11 * h.pu) << yv;
+  }
+  // b = 40 in, node 4 at z = 30 in: z/b = 0.75, between the table points 0.5
+  // and 1.0: static A = 2.295, B = 1.685; cyclic A = 1.00, B = 0.775.
+  for (int statik : {1, 0}) {
+    const double A = statik ? f32(2.48) + (f32(2.11) - f32(2.48)) / 0.5 * 0.25
+                            : f32(0.93) + (f32(1.07) - f32(0.93)) / 0.5 * 0.25;
+    const double B = statik ? f32(1.83) + (f32(1.54) - f32(1.83)) / 0.5 * 0.25
+                            : f32(0.72) + (f32(0.83) - f32(0.72)) / 0.5 * 0.25;
+    EXPECT_NEAR(A, statik ? 2.295 : 1.0, 1e-6);
+    const Wedge w = wedge(phi, gam, 30.0, 30.0, 40.0);
+    const SandHand h(std::min(w.pst, w.psd), A, B, 40.0, 100.0, 30.0);
+    SandPile s(4, 40.0, 35.0, gam, 100.0);
+    s.c.solv.STATICLOAD = statik;
+    EXPECT_EQ(s.pAt(4, 2.0 * h.yu), -h.pu) << statik;
+    EXPECT_NEAR(s.pAt(4, (h.ym + h.yu) / 2.0), -h.p((h.ym + h.yu) / 2.0), 1e-11 * h.pu) << statik;
+  }
+}
+
+TEST(Sand, SoftInitialLineSkipsTheParabola) {
+  // A small k: yk lies above ym, so the curve is k zeq y up to ym and the
+  // second line from there, each capped by k zeq y.
+  const double phi = rad(35.0), gam = f32(0.04);
+  const Wedge w = wedge(phi, gam, 60.0, 60.0, 12.0);
+  const SandHand h(w.pst, f32(0.88), f32(0.50), 12.0, 5.0, 60.0);
+  ASSERT_GT(h.yk, h.ym);
+  SandPile s(4, 12.0, 35.0, gam, 5.0);
+  EXPECT_NEAR(s.pAt(7, 0.9 * h.ym), -h.kz * 0.9 * h.ym, 1e-12 * h.pu);
+  const double y2 = (h.ym + h.yu) / 2.0;
+  EXPECT_NEAR(s.pAt(7, y2), -std::min(h.pm + h.m * (y2 - h.ym), h.kz * y2), 1e-12 * h.pu);
+  EXPECT_NEAR(s.pAt(7, 3.0 * h.yu), -std::min(h.pu, h.kz * 3.0 * h.yu), 1e-12 * h.pu);
+}
+
+// k of API sand from the friction angle (degrees), submerged branch.
+double kSubmerged(double a) {
+  return ((f32(0.0166) * a - f32(1.55262)) * a + f32(58.42955)) * a - f32(769.18353);
+}
+
+TEST(Sand, DefaultModulusInBothUnitSystems) {
+  // k = 0 in the input: the API sand rule with the average unit weight
+  // (submerged below 0.045 pci / 12.225 kN/m3).
+  const double a = rad(35.0) * 180.0 / kPiD;
+  {
+    SandPile s(4, 12.0, 35.0, f32(0.04), 0.0);
+    s.pAt(7, 0.0);
+    EXPECT_NEAR(s.Es[7], kSubmerged(a) * 60.0, 1e-9 * s.Es[7]);
+  }
+  {
+    SandPile s(4, 0.6, 35.0, 9.0, 0.0, 2, 6.0);  // node 7 at z = 3 m
+    s.pAt(7, 0.0);
+    EXPECT_NEAR(s.Es[7], kSubmerged(a) * 271.4471435546875 * 3.0, 1e-9 * s.Es[7]);
+    const Wedge w = wedge(rad(35.0), 9.0, 3.0, 3.0, 0.6);
+    const SandHand h(std::min(w.pst, w.psd), f32(0.88), f32(0.50), 0.6, kSubmerged(a) * 271.4471435546875, 3.0);
+    EXPECT_NEAR(s.pAt(7, h.yu), -h.pu, 1e-12 * h.pu);
+    EXPECT_NEAR(s.pAt(7, h.ym), -std::min(h.pm, h.kz * h.ym), 1e-11 * h.pu);
+  }
+}
+
+TEST(Sand, IntegratedResistanceReachesTheLayerBottom) {
+  // Rectangle rule over the nodes below the surface, plus the rest of the
+  // layer below the last node (layer bottom 240 in, pile tip at 120 in).
+  const double phi = rad(35.0), gam = f32(0.04), b = 12.0;
+  SandPile s(4, b, 35.0, gam, 100.0);
+  s.pAt(7, 0.1);
+  double S = 0.0, pu = 0.0;
+  for (int i = 2; i <= 13; ++i) {
+    const double z = 10.0 * (i - 1);
+    const Wedge w = wedge(phi, gam, z, z, b);
+    const double r = z / b;
+    // Static A by straight lines between the table points.
+    const std::vector<double> zd = {0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0};
+    const std::vector<double> As = {f32(2.83), f32(2.48), f32(2.11), f32(1.76), f32(1.48),
+                                    f32(1.23), f32(1.06), f32(0.90), f32(0.88), f32(0.88)};
+    std::size_t k = 0;
+    while (k < 8 && !(zd[k + 1] > r)) ++k;
+    const double A = As[k] + (As[k + 1] - As[k]) / (zd[k + 1] - zd[k]) * (r - zd[k]);
+    pu = A * std::min(w.pst, w.psd);
+    S += 10.0 * pu;
+  }
+  S += (240.0 - 120.0) * pu;
+  EXPECT_NEAR(s.c.soil.py.PUSUM(1, 1), S, 1e-11 * S);
+}
+
+// ---------------------------------------------------------------------------
+// API sand.
+
+struct ApiHand {
+  double C1, C2, C3;
+  explicit ApiHand(double phi) {
+    const double K0 = f32(0.4), al = phi / 2.0, be = kPiD / 4.0 + phi / 2.0;
+    const double Ka = std::pow(std::tan(kPiD / 4.0 - phi / 2.0), 2.0);
+    const double tb = std::tan(be);
+    C1 = tb * (K0 * (std::tan(phi) * std::sin(be) * (1.0 / std::cos(al) + 1.0) - std::tan(al)) + tb * tb * std::tan(al));
+    C2 = tb * tb - Ka;
+    C3 = std::pow(tb, 6.0) - Ka + K0 * std::tan(phi) * std::pow(tb, 4.0);
+  }
+  double ps(double gam, double z, double b) const {
+    const double zt = (C3 - C2) * b / C1;
+    return z <= zt ? (C1 * z + C2 * b) * gam * z : C3 * b * gam * z;
+  }
+};
+
+TEST(ApiSand, StaticAndCyclicCurves) {
+  // b = 10 in: node 3 at zeq/b = 2 (static A = 3 - 1.6 = 1.4), node 4 at
+  // zeq/b = 3 (A = 0.9); cyclic A = 0.9 everywhere.
+  const double gam = f32(0.04), b = 10.0, k = 100.0;
+  const ApiHand h(rad(35.0));
+  for (int statik : {1, 0}) {
+    for (int node : {3, 4}) {
+      SCOPED_TRACE(std::to_string(statik) + " node " + std::to_string(node));
+      const double z = 10.0 * (node - 1);
+      const double A = statik == 0 ? f32(0.9) : std::max(3.0 - f32(0.8) * z / b, f32(0.9));
+      if (statik == 1) {
+        EXPECT_NEAR(A, node == 3 ? 1.4 : 0.9, 1e-6);
+      }
+      const double pu = A * h.ps(gam, z, b);
+      const double yr = pu / (k * z);
+      SandPile s(8, b, 35.0, gam, k);
+      s.c.solv.STATICLOAD = statik;
+      for (double yv : {0.1 * yr, yr, 3.0 * yr}) {
+        EXPECT_NEAR(s.pAt(node, yv), -pu * std::tanh(yv / yr), 1e-12 * pu);
+        EXPECT_NEAR(s.Es[static_cast<std::size_t>(node)], pu * std::tanh(yv / yr) / yv, 1e-9 * k * z);
+      }
+      s.pAt(node, 0.0);
+      EXPECT_DOUBLE_EQ(s.Es[static_cast<std::size_t>(node)], k * z);
+    }
+  }
+}
+
+TEST(ApiSand, ShallowAndDeepResistance) {
+  // b = 1 in: the transition depth zt is about 17 in, so node 2 (z = 10)
+  // takes the shallow formula and node 3 (z = 20) the deep one.
+  const double gam = f32(0.04), b = 1.0, k = 100.0;
+  const ApiHand h(rad(35.0));
+  const double zt = (h.C3 - h.C2) * b / h.C1;
+  ASSERT_GT(zt, 10.0);
+  ASSERT_LT(zt, 20.0);
+  SandPile s(8, b, 35.0, gam, k);
+  const double pu2 = std::max(3.0 - f32(0.8) * 10.0, f32(0.9)) * (h.C1 * 10.0 + h.C2 * b) * gam * 10.0;
+  const double pu3 = f32(0.9) * h.C3 * b * gam * 20.0;
+  EXPECT_NEAR(s.pAt(2, 50.0), -pu2 * std::tanh(50.0 * k * 10.0 / pu2), 1e-12 * pu2);
+  EXPECT_NEAR(s.pAt(3, 50.0), -pu3 * std::tanh(50.0 * k * 20.0 / pu3), 1e-12 * pu3);
+}
+
+TEST(ApiSand, IntegratedResistanceAndEmbeddedHead) {
+  const double gam = f32(0.04), b = 10.0, k = 100.0;
+  const ApiHand h(rad(35.0));
+  auto pu = [&](double z) { return std::max(3.0 - f32(0.8) * z / b, f32(0.9)) * h.ps(gam, z, b); };
+  {
+    SandPile s(8, b, 35.0, gam, k);
+    s.pAt(5, 0.1);
+    double S = 0.0;
+    for (int i = 2; i <= 13; ++i) S += 10.0 * pu(10.0 * (i - 1));
+    S += 120.0 * pu(120.0);
+    EXPECT_NEAR(s.c.soil.py.PUSUM(1, 1), S, 1e-11 * S);
+  }
+  {
+    // Head 20 in below the ground surface: the layer-1 integral is replaced
+    // by half the last node's pu over the layer's thickness.
+    PyHand s;
+    s.property(120.0, 12, b);
+    s.pile(1, 20.0, -20.0);
+    s.layers({{.code = 8, .top = 0.0, .bot = 240.0, .gam = gam, .k = k, .phi = rad(35.0)}});
+    s.mesh(1);
+    PyArgs a = s.args(1);
+    PYSOIL(s.c, a);
+    EXPECT_NEAR(s.c.soil.py.PUSUM(1, 1), 0.5 * pu(140.0) * 240.0, 1e-11 * pu(140.0) * 240.0);
+  }
+}
+
+TEST(ApiSand, ZeroFrictionAngleStopsWithStatusThirtyWithoutNaN) {
+  // No friction anywhere: the layer's first node below the surface already
+  // stops the builder (the coefficients would be 0/0 there).
+  SandPile s(8, 10.0, 0.0, f32(0.04), 0.0);
+  s.c.units[unit::kLog].open(s.h.t.path(10).string(), UnitMode::Write, "log");
+  s.p.fill(0.0);
+  s.y.fill(0.5);
+  PyArgs a = s.args(1);
+  PYSOIL(s.c, a);
+  EXPECT_EQ(s.status, 30);
+  for (double v : s.p) EXPECT_FALSE(std::isnan(v));
+  for (double v : s.Es) EXPECT_FALSE(std::isnan(v));
+  const std::string log = s.h.text(10);
+  EXPECT_NE(log.find("       THE FRICTION ANGLE IS 0 FOR SAND ACCORING TO THE INPUT\n"), std::string::npos) << log;
+  EXPECT_NE(s.h.t.read(6).find("       DATA. PLEASE ENTER THE CORRECT VALUE AND RUN IT AGAIN."), std::string::npos);
+}
+
+TEST(Sand, ZeroFrictionAngleGivesAZeroCurveNotNaN) {
+  // Code 4 has no status of its own: without friction and with the default
+  // modulus (0 at 0 degrees) the curve is zero up to the rounding of
+  // tan^2(pi/4) (about 1e-16 of the resistances).
+  SandPile s(4, 12.0, 0.0, f32(0.04), 0.0);
+  for (double yv : {0.0, 0.01, 0.2, 5.0}) {
+    const double pv = s.pAt(7, yv);
+    EXPECT_TRUE(std::isfinite(pv) && std::isfinite(s.Es[7])) << yv;
+    EXPECT_NEAR(pv, 0.0, 1e-9) << yv;
+  }
+  EXPECT_EQ(s.status, 0);
+}
+
+}  // namespace
+}  // namespace kelmo::test

@@ -1,0 +1,208 @@
+// Silt (code 7) against hand calculation from its formulas, through the
+// dispatcher.
+#include <cmath>
+#include <numbers>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "run/f32.h"
+#include "soil/lateral/py_hand.h"
+
+namespace kelmo::test {
+namespace {
+
+constexpr double kPiD = std::numbers::pi;
+double rad(double deg) { return deg * kPiD / 180.0; }
+
+double frictional(double phi, double gam, double z, double zeq, double b) {
+  const double K0 = f32(0.4);
+  const double al = phi / 2.0, be = kPiD / 4.0 + phi / 2.0;
+  const double Ka = std::pow(std::tan(kPiD / 4.0 - phi / 2.0), 2.0);
+  const double gz = gam * z;
+  const double pst = gz * (K0 * zeq * std::tan(phi) * std::sin(be) / (std::tan(be - phi) * std::cos(al)) +
+                           std::tan(be) / std::tan(be - phi) * (b + zeq * std::tan(be) * std::tan(al)) +
+                           K0 * zeq * std::tan(be) * (std::tan(phi) * std::sin(be) - std::tan(al)) - Ka * b);
+  const double psd =
+      Ka * b * gz * (std::pow(std::tan(be), 8.0) - 1.0) + K0 * b * gz * std::tan(phi) * std::pow(std::tan(be), 4.0);
+  return std::min(pst, psd);
+}
+
+double cohesive(double c, double gam, double z, double zeq, double b) {
+  if (c <= 0.0) return 0.0;
+  const double f = 3.0 + gam * z / c + 0.5 * zeq / b;
+  return f < 9.0 ? f * c * b : 9.0 * c * b;
+}
+
+// The silt curve of one node from its formulas, with its shape.
+struct SiltHand {
+  double ps, pc, pu, pm, yu, ym, k0, m, n, C, yk, yi = 0, ye = 0;
+  int shape;
+  SiltHand(double phi, double c, double gam, double z, double b, double k, double A) {
+    ps = frictional(phi, gam, z, z, b);
+    pc = cohesive(c, gam, z, z, b);
+    pu = A * ps;
+    pm = 1.5 * ps + pc;
+    yu = 3.0 * b / 80.0;
+    ym = b / 60.0;
+    k0 = k * z;
+    m = (pu - pm) / (yu - ym);
+    n = pm / (std::fabs(m) * ym);
+    C = pm / std::pow(ym, 1.0 / n);
+    yk = std::pow(C / k0, n / (n - 1.0));
+    if (yk >= 0.0 && yk < ym) {
+      shape = 1;
+      return;
+    }
+    yi = (pm - m * ym) / (k0 - m);
+    if (yi >= ym && yi < yu) {
+      shape = 2;
+      return;
+    }
+    ye = pu / k0;
+    shape = ye >= yu ? 3 : 1;
+  }
+  double p(double y) const {
+    const double l = k0 * y;
+    if (shape == 1) {
+      if (y <= yk) return l;
+      if (y <= ym) return std::min(C * std::pow(y, 1.0 / n), l);
+      if (y <= yu) return std::min(pm + m * (y - ym), l);
+      return std::min(pu, l);
+    }
+    if (shape == 2) {
+      if (y <= yi) return l;
+      if (y <= yu) return std::min(k0 * yi + m * (y - yi), l);
+      return std::min(pu, l);
+    }
+    return std::min(l, pu);
+  }
+  std::vector<double> probes() const {
+    std::vector<double> v = {ym * 0.5, ym, ym * (1.0 + 1e-9), (ym + yu) / 2.0, yu, yu * (1.0 + 1e-9), 2.0 * yu};
+    if (shape == 1) v.insert(v.end(), {yk / 2.0, yk, (yk + ym) / 2.0});
+    if (shape == 2) v.insert(v.end(), {yi * 0.99, yi, yi * 1.01});
+    if (shape == 3) v.insert(v.end(), {ye * 0.99, ye, ye * 1.01});
+    return v;
+  }
+};
+
+struct SiltPile : PyHand {
+  SiltPile(double b, double phiDeg, double c0, double gam, double k, double headx = 0.0, double groundoff = 0.0) {
+    property(120.0, 12, b);
+    pile(1, headx, groundoff);
+    layers({{.code = 7, .top = 0.0, .bot = 240.0, .c = c0, .gam = gam, .k = k, .phi = rad(phiDeg)}});
+    mesh(1);
+  }
+  double pAt(int i, double yv) {
+    y.fill(0.0);
+    y[static_cast<std::size_t>(i)] = yv;
+    PyArgs a = args(1);
+    PYSOIL(c, a);
+    return p[static_cast<std::size_t>(i)];
+  }
+};
+
+TEST(Silt, EveryShapeOnEveryBranch) {
+  // Node 7 at z = 60 in, b = 12 in (z/b = 5: static A = 0.88, cyclic 0.88);
+  // the initial modulus k decides the shape.
+  const double phi = rad(30.0), c0 = 1.0, gam = f32(0.04), b = 12.0, z = 60.0;
+  std::set<int> shapes;
+  for (double k : {2000.0, 200.0, 60.0, 20.0, 2.0, 0.5}) {
+    const SiltHand h(phi, c0, gam, z, b, k, f32(0.88));
+    shapes.insert(h.shape);
+    for (int statik : {1, 0}) {
+      SiltPile s(b, 30.0, c0, gam, k);
+      s.c.solv.STATICLOAD = statik;
+      for (double yv : h.probes()) {
+        SCOPED_TRACE("k " + std::to_string(k) + " shape " + std::to_string(h.shape) + " y " + std::to_string(yv));
+        EXPECT_NEAR(s.pAt(7, yv), -h.p(yv), 1e-11 * h.pm);
+      }
+    }
+  }
+  EXPECT_EQ(shapes, (std::set<int>{1, 2, 3}));
+  // pc = (3 + 2.4 + 2.5) c b = 94.8 lb/in at this node (gamma a single-precision 0.04).
+  EXPECT_NEAR(cohesive(c0, gam, z, z, b), 94.8, 1e-5);
+}
+
+TEST(Silt, CohesiveResistanceLimits) {
+  const double phi = rad(30.0), gam = f32(0.04), b = 12.0, z = 60.0;
+  // No cohesion: pc = 0, pm = 1.5 ps.
+  const SiltHand h0(phi, 0.0, gam, z, b, 3.0, f32(0.88));
+  EXPECT_EQ(h0.pc, 0.0);
+  // Small cohesion at depth: the factor exceeds 9 and pc = 9 c b exactly.
+  const SiltHand h9(phi, 0.2, gam, z, b, 3.0, f32(0.88));
+  EXPECT_EQ(h9.pc, 9.0 * 0.2 * 12.0);
+  for (const SiltHand* h : {&h0, &h9}) {
+    SiltPile s(b, 30.0, h == &h0 ? 0.0 : 0.2, gam, 3.0);
+    for (double yv : h->probes()) EXPECT_NEAR(s.pAt(7, yv), -h->p(yv), 1e-11 * h->pm) << yv;
+  }
+}
+
+TEST(Silt, DefaultModulusAddsTheFrictionIncrement) {
+  // k = 0: the stiff-clay class value of c plus the increment by friction
+  // angle (30 < 33 <= 36 degrees, submerged: + 60 pci); c = 10 psi is class 2
+  // of stiff clay (500 static, 200 cyclic).
+  for (int statik : {1, 0}) {
+    SiltPile s(12.0, 33.0, 10.0, f32(0.04), 0.0);
+    s.c.solv.STATICLOAD = statik;
+    s.pAt(7, 0.0);
+    EXPECT_DOUBLE_EQ(s.Es[7], ((statik ? 500.0 : 200.0) + 60.0) * 60.0) << statik;
+  }
+}
+
+TEST(Silt, IntegratedResistanceIsAForceByTheTrapezoidRule) {
+  const double phi = rad(30.0), c0 = 1.0, gam = f32(0.04), b = 12.0;
+  SiltPile s(b, 30.0, c0, gam, 100.0);
+  s.pAt(7, 0.1);
+  const std::vector<double> zd = {0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0};
+  const std::vector<double> As = {f32(2.83), f32(2.48), f32(2.11), f32(1.76), f32(1.48),
+                                  f32(1.23), f32(1.06), f32(0.90), f32(0.88), f32(0.88)};
+  auto pu = [&](double z) {
+    const double r = z / b;
+    std::size_t k = 0;
+    while (k < 8 && !(zd[k + 1] > r)) ++k;
+    return (As[k] + (As[k + 1] - As[k]) / (zd[k + 1] - zd[k]) * (r - zd[k])) * frictional(phi, gam, z, z, b);
+  };
+  // Node 1 lies at the ground surface and is not evaluated; node 2 adds the
+  // trapezoid from a zero resistance above it.
+  double S = 0.0, prev = 0.0;
+  for (int i = 2; i <= 13; ++i) {
+    const double p = pu(10.0 * (i - 1));
+    S += 0.5 * (prev + p) * 10.0;
+    prev = p;
+  }
+  S += (240.0 - 120.0) * prev;
+  EXPECT_NEAR(s.c.soil.py.PUSUM(1, 1), S, 1e-11 * S);
+  // A force: lb, of the order of pu times the depth it covers (not pu / dz).
+  EXPECT_GT(S, 100.0 * pu(120.0));
+  EXPECT_LT(S, 240.0 * pu(120.0));
+}
+
+TEST(Silt, ZeroFrictionAngleStatuses) {
+  // At the layer's first node below the surface: status 29 and the
+  // slope-angle block; at a later node: status 28 and the friction block.
+  {
+    SiltPile s(12.0, 0.0, 1.0, f32(0.04), 100.0, 10.0, -10.0);  // head 10 in below the surface
+    s.c.units[unit::kLog].open(s.h.t.path(10).string(), UnitMode::Write, "log");
+    s.y.fill(0.1);
+    PyArgs a = s.args(1);
+    PYSOIL(s.c, a);
+    EXPECT_EQ(s.status, 29);
+    EXPECT_NE(s.h.text(10).find("       WARNING-------The Angle of the slope can not\n"), std::string::npos);
+  }
+  {
+    SiltPile s(12.0, 0.0, 1.0, f32(0.04), 100.0);  // node 1 at the surface, node 2 the first evaluated
+    s.c.units[unit::kLog].open(s.h.t.path(10).string(), UnitMode::Write, "log");
+    s.y.fill(0.1);
+    PyArgs a = s.args(1);
+    PYSOIL(s.c, a);
+    EXPECT_EQ(s.status, 28);
+    for (double v : s.p) EXPECT_FALSE(std::isnan(v));
+    EXPECT_NE(s.h.text(10).find("       THE FRICTION ANGLE IS 0 FOR SILT ACCORING TO THE INPUT\n"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace kelmo::test
