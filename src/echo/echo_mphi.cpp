@@ -1,4 +1,5 @@
 // Table J: the moment-curvature sets, and the moment-curvature tables MPHITAB.
+#include <algorithm>
 #include <string>
 
 #include "echo/echo.h"
@@ -54,6 +55,9 @@ int fillMphiTables(RunContext& c) {
   mt.MPHINUSER = in.NUSER;
   int n = 0;
   if (mt.MPHIOPT > 0) {
+    if (in.user.size() < static_cast<std::size_t>(in.NUSER))
+      runAbort(kStatusInternal, "moment-curvature sets: " + num(in.NUSER) + " user sets counted, " +
+                                    num(static_cast<int>(in.user.size())) + " read");
     for (int t = 1; t <= in.NUSER; ++t)
       copySet(mt, nextTable(n), in.user[static_cast<std::size_t>(t - 1)], "moment-curvature set " + num(t));
   }
@@ -64,7 +68,9 @@ int fillMphiTables(RunContext& c) {
   int appended = 0;
   const XsecInTab& xs = c.input.XSECIN;
   if (xs.NXSEC >= 1 && in.NXSECSETS >= 1) {
-    for (int j = 1; j <= in.NXSECSETS && j <= xs.NXSEC; ++j) {
+    const int sets = std::min({in.NXSECSETS, xs.NXSEC, static_cast<int>(in.xsec.size()),
+                               static_cast<int>(xs.xsec.size())});
+    for (int j = 1; j <= sets; ++j) {
       const CrossSectionIn& x = xs.xsec[static_cast<std::size_t>(j - 1)];
       if (x.nonlinear != 1 || x.nlType == 10) continue;
       const MphiXsecIn& e = in.xsec[static_cast<std::size_t>(j - 1)];
