@@ -51,10 +51,15 @@ double userPyAt(const UserPyTables& t, int c, int s, double y) {
     if (ym >= y) {
       const double pm = t.PYSETP(m, c, s);
       if (ym == y) return pm;
-      const double width = ym - t.PYSETY(m - 1, c, s);
+      const double y0 = t.PYSETY(m - 1, c, s);
+      const double p0 = t.PYSETP(m - 1, c, s);
+      const double width = ym - y0;
       // Two points at one deflection leave no segment to interpolate on.
       if (!(width > 0.0)) return pm;
-      return pm - (pm - t.PYSETP(m - 1, c, s)) * (ym - y) / width;
+      // The same straight line, taken from its nearer end: a deflection far
+      // below the segment's end (1e-14 at rest) keeps its digits.
+      if (y - y0 < ym - y) return p0 + (pm - p0) * (y - y0) / width;
+      return pm - (pm - p0) * (ym - y) / width;
     }
   }
   return t.PYSETP(np, c, s);
@@ -68,7 +73,9 @@ constexpr double kCapDepthFactor = f32(0.99);
 // the reduction factors, the multipliers, the relative deflection (the head
 // deflection in the cap pass), the sign of p and Esys; this criterion finds
 // the bracketing curves of the node and interpolates the secant modulus in
-// depth. p is the reaction of the deeper curve (not interpolated in depth).
+// depth. p is the reaction of the deeper curve (not interpolated in depth),
+// times the p-factor like the reaction of every other criterion and of the
+// whole-pile user curves.
 struct UserCurveCriterion : PyCriterionBase {
   static constexpr bool kCapWidth = false;  // the curves carry their own width
   static constexpr bool kOutputsInPrint = false;
@@ -80,6 +87,7 @@ struct UserCurveCriterion : PyCriterionBase {
 
   // Per node.
   int kc = 2;           // deeper bracketing curve; only moves down within a pass
+  int pass = 0;         // the pass kc belongs to
   int kl = 1;           // shallower bracketing curve (kc when the node is at its depth)
   double d = 0.0;       // D(kc) - t
   double span = 0.0;    // D(kc) - D(kl); 0 when one curve holds alone
@@ -110,8 +118,17 @@ struct UserCurveCriterion : PyCriterionBase {
       n.a.status.setIfClear(kStatusInputData);
       return false;
     }
-    if (n.firstOfLayer) kc = std::min(2, nc);
+    // The search starts again at the second curve in each pass: the cap
+    // pass looks at 0.99 of the head depth, which lies below the head when
+    // the head stands above the origin of the depths.
+    if (n.pass != pass) {
+      pass = n.pass;
+      kc = std::min(2, nc);
+    }
     const double depth = n.capCurve ? kCapDepthFactor * c.piles.PILETAB.HEADX.at(static_cast<std::size_t>(p)) : n.x;
+    // The cap's curve takes the reduction factors at its own depth.
+    if (n.capCurve && n.factors)
+      REDFACAT(c, c.piles.PILETAB.RFLSET.at(static_cast<std::size_t>(p)), depth, n.fp, n.fy);
     // The search ends at the set's last curve.
     while (kc <= nc && t.depth(kc, set) - depth < 0.0) ++kc;
     if (kc > nc) {
@@ -143,7 +160,7 @@ struct UserCurveCriterion : PyCriterionBase {
   PyPoint point(const PyNode& n, double yk) const {
     const double y = std::max(yk, kPyTinyY);
     double ys = y * n.ymult;
-    if (!(ys >= kPyTinyY)) ys = kPyTinyY;  // a zero or negative y-multiplier
+    if (!(ys > 0.0)) ys = kPyTinyY;  // a zero or negative y-multiplier
     auto modulus = [&](double pj) {
       double e = n.pmult * pj / ys;
       if (n.factors) e = e * n.fp / n.fy;
