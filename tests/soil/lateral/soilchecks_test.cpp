@@ -1,0 +1,153 @@
+// Checks of the soil input that the sand, silt, liquefied-sand and elastic
+// p-y curves need: bad values end the run with a message naming the layer.
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "run/abort.h"
+#include "run/hand_context.h"
+#include "soil/lateral/soilchecks.h"
+
+namespace kelmo::test {
+namespace {
+
+struct Lay {
+  int code;
+  double phiTop, phiBot, kTop, kBot;
+  bool bottom = true;  // the layer has bottom values (two point records)
+};
+
+struct Case {
+  const char* name;
+  int unitsys;
+  std::vector<Lay> layers;
+  const char* message;  // nullptr: accepted
+};
+
+void fill(RunContext& c, const Case& k) {
+  c.state.UNITSYS = k.unitsys;
+  SoilIn& in = c.input.SOILIN;
+  in.layer.clear();
+  double x = 0.0;
+  for (const Lay& l : k.layers) {
+    SoilLayerIn s{l.code, x, x + 10.0, {}, {}};
+    s.top[sp::kGamma] = 0.05;
+    s.top[sp::kPhi] = l.phiTop;
+    s.top[sp::kK] = l.kTop;
+    if (l.bottom) {
+      s.bot[sp::kGamma] = 0.05;
+      s.bot[sp::kPhi] = l.phiBot;
+      s.bot[sp::kK] = l.kBot;
+    }
+    in.layer.push_back(s);
+    x += 10.0;
+  }
+  in.NLAYERS = static_cast<int>(in.layer.size());
+}
+
+TEST(SoilChecks, FrictionAngleAndModulusByLayer) {
+  const std::vector<Case> cases = {
+      {"good", 1, {{1, 0, 0, 0, 0}, {4, 30, 35, 0, 0}, {7, 25, 25, 0, 0}, {8, 30, 40, 90, 90}, {12, 0, 0, 50, 60}},
+       nullptr},
+      {"sand top", 1, {{1, 0, 0, 0, 0}, {4, 0, 35, 0, 0}},
+       "input data file, soil-layer section, layer 2 (sand, criterion code 4): the friction angle at the top of "
+       "the layer is 0 degrees; it must lie above 0 and below 90 degrees"},
+      {"silt bottom", 1, {{7, 30, 0, 0, 0}},
+       "input data file, soil-layer section, layer 1 (silt, criterion code 7): the friction angle at the bottom of "
+       "the layer is 0 degrees"},
+      {"api negative", 2, {{8, -5, 30, 0, 0}}, "layer 1 (API sand, criterion code 8): the friction angle at the top"},
+      {"api ninety", 1, {{8, 30, 90, 0, 0}}, "the friction angle at the bottom of the layer is 90 degrees"},
+      {"one point record", 1, {{4, 30, 0, 0, 0, false}}, nullptr},
+      {"generic without k", 3, {{4, 30, 30, 10, 0}},
+       "layer 1 (sand, criterion code 4): the p-y modulus k at the bottom of the layer is 0; the generic unit "
+       "system has no default modulus, so k must be above 0"},
+      {"generic with k", 3, {{7, 30, 30, 10, 20}}, nullptr},
+      {"elastic zero", 1, {{12, 0, 0, 0, 50}},
+       "layer 1 (elastic subgrade, criterion code 12): the subgrade modulus k at the top of the layer is 0; it must "
+       "be above 0"},
+      {"elastic negative", 2, {{1, 0, 0, 0, 0}, {12, 0, 0, 50, -3.5}},
+       "layer 2 (elastic subgrade, criterion code 12): the subgrade modulus k at the bottom of the layer is -3.5"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    HandContext h;
+    fill(*h.c, k);
+    if (!k.message) {
+      EXPECT_NO_THROW(checkPySoilInput(*h.c));
+      continue;
+    }
+    try {
+      checkPySoilInput(*h.c);
+      ADD_FAILURE() << "accepted";
+    } catch (const RunAbort& e) {
+      EXPECT_EQ(e.status(), kStatusInputData);
+      EXPECT_NE(std::string(e.what()).find(k.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(SoilChecks, LiquefiedSandNeedsPositiveDiameters) {
+  HandContext h;
+  RunContext& c = *h.c;
+  fill(c, {"", 2, {{1, 0, 0, 0, 0}, {11, 0, 0, 0, 0}}, nullptr});
+  c.state.NPILES = 2;
+  c.piles.PILETAB.PROPNO[1] = 1;
+  c.piles.PILETAB.PROPNO[2] = 2;
+  c.piles.PILEPROPS.NSECT[1] = 1;
+  c.piles.PILEPROPS.NSECT[2] = 2;
+  c.piles.SECTTAB(1, 1).SDIAM = {0.6, 0.6};
+  c.piles.SECTTAB(2, 1).SDIAM = {0.6, 0.6};
+  c.piles.SECTTAB(2, 2).SDIAM = {0.6, 0.6};
+  EXPECT_NO_THROW(checkPySoilInput(c));
+  c.piles.SECTTAB(2, 2).SDIAM = {0.6, 0.0};
+  try {
+    checkPySoilInput(c);
+    ADD_FAILURE() << "accepted";
+  } catch (const RunAbort& e) {
+    EXPECT_EQ(e.status(), kStatusInputData);
+    EXPECT_STREQ(e.what(),
+                 "input data file, soil-layer section, layer 2 (liquefied sand, criterion code 11): the curve takes "
+                 "the logarithm of the pile diameter, but pile property 2 (pile group 2), section 2 has a diameter "
+                 "of 0 at its bottom; it must be above 0");
+  }
+  // The cap width when the cap takes passive resistance from the curves.
+  c.piles.SECTTAB(2, 2).SDIAM = {0.6, 0.6};
+  c.state.CAPPASSOPT = 1;
+  c.solv.CAPWIDTH = 0.0;
+  EXPECT_THROW(checkPySoilInput(c), RunAbort);
+  c.solv.CAPWIDTH = 2.0;
+  EXPECT_NO_THROW(checkPySoilInput(c));
+  // Without a liquefied-sand layer diameters are not this check's business.
+  c.input.SOILIN.layer[1].LAYCODE = 1;
+  c.solv.CAPWIDTH = 0.0;
+  EXPECT_NO_THROW(checkPySoilInput(c));
+}
+
+// A whole run of the space fixture with the friction angle of its sand layer
+// set to 0: the run ends with the input-data status and the message in the
+// log, before the soil table is echoed.
+TEST(SoilChecks, WholeRunEndsBeforeTheSoilEcho) {
+  std::ifstream f(std::string(KELMO_TEST_DATA) + "/input_space.inp");
+  std::stringstream ss;
+  ss << f.rdbuf();
+  std::string text = ss.str();
+  const std::string sandTop = "\n120 0 34 90\n";
+  ASSERT_NE(text.find(sandTop), std::string::npos);
+  text.replace(text.find(sandTop), sandTop.size(), "\n120 0 0 90\n");
+  TempRun t;
+  t.writeNames();
+  t.writeInput(text);
+  EXPECT_EQ(t.run(), kStatusInputData);
+  const std::string log = t.read(10);
+  EXPECT_NE(log.find("input data file, soil-layer section, layer 2 (sand, criterion code 4): the friction angle at "
+                     "the top of the layer is 0 degrees"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(t.read(6).find("SOIL DATA"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kelmo::test
