@@ -41,14 +41,18 @@ double diamRatioShape(double u, double D) {
 
 // Elastic-subgrade soil (code 12) with the side friction of the profile: a
 // thin top layer, 2 psi down to 240 in and 6 psi below. Driven pile of 480 in
-// in 40 increments, D 12 in, one section of torsional rigidity gj.
+// in 40 increments, D 12 in, one section of torsional rigidity gj. In the
+// metre/kN system every length is scaled by s = 0.025 (inches to metres,
+// rounded so that no increment middle falls near a layer boundary).
 struct TorsionPile {
   AxialPile p;
-  explicit TorsionPile(double gj, double fs2 = 2.0, double fs3 = 6.0, int ninc = 40) {
-    p.layer(12, 0.0, 0.3, Soil{0.04, 0.0, 0.0, 0.0, fs2, 100.0});
-    p.layer(12, 0.3, 240.0, Soil{0.04, 0.0, 0.0, 0.0, fs2, 100.0});
-    p.layer(12, 240.0, 1200.0, Soil{0.04, 0.0, 0.0, 0.0, fs3, 100.0});
-    p.property(1, 1, 480.0, ninc, 12.0, 100.0, 29e6);
+  explicit TorsionPile(double gj, double fs2 = 2.0, double fs3 = 6.0, int ninc = 40, int unitsys = 1)
+      : p(unitsys) {
+    const double s = unitsys == 2 ? 0.025 : 1.0;
+    p.layer(12, 0.0, 0.3 * s, Soil{0.04, 0.0, 0.0, 0.0, fs2, 100.0});
+    p.layer(12, 0.3 * s, 240.0 * s, Soil{0.04, 0.0, 0.0, 0.0, fs2, 100.0});
+    p.layer(12, 240.0 * s, 1200.0 * s, Soil{0.04, 0.0, 0.0, 0.0, fs3, 100.0});
+    p.property(1, 1, 480.0 * s, ninc, 12.0 * s, 100.0 * s * s, 29e6);
     p.c.piles.SECTTAB(1, 1).SGJ = {gj, gj};
     p.entry(1, 1);
   }
@@ -67,29 +71,34 @@ struct TorsionPile {
 // torque is the sum over the increments of t(r theta) x increment length x
 // pi D r at the vertical depth of each increment middle: 20 of the 40 middles
 // lie above 240 in, or 23 when the batter adjustment takes the depths of a
-// pile inclined by 30 degrees as along x cos 30.
+// pile inclined by 30 degrees as along x cos 30. The metre/kN system takes
+// the tip movements in metres.
 TEST(Torque, StiffPileEqualsTheSumOfSideTorques) {
   struct Case {
     const char* name;
-    int batterAdj;
+    int unitsys, batterAdj;
     double inclDeg;
     int upper;  // increments whose middle lies in the 2 psi soil
   };
-  const Case cases[] = {{"vertical", 0, 0.0, 20}, {"inclined, no adjustment", 0, 30.0, 20},
-                        {"inclined, adjusted", 1, 30.0, 23}};
+  const Case cases[] = {{"vertical", 1, 0, 0.0, 20},
+                        {"inclined, no adjustment", 1, 0, 30.0, 20},
+                        {"inclined, adjusted", 1, 1, 30.0, 23},
+                        {"metre/kN, inclined, adjusted", 2, 1, 30.0, 23},
+                        {"generic units", 3, 0, 0.0, 20}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    TorsionPile tp(1e20);
+    TorsionPile tp(1e20, 2.0, 6.0, 40, k.unitsys);
     tp.p.c.state.BATTERADJ = k.batterAdj;
     tp.p.c.piles.PILETAB.INCLIN[1] = k.inclDeg * std::numbers::pi / 180.0;
     RunStatus st{0};
     const auto cv = tp.run(2, st);
     ASSERT_EQ(st, 0);
     ASSERT_EQ(cv.n, 9);
-    const double D = 12.0, r = 6.0, dx = 12.0;
+    const double s = k.unitsys == 2 ? 0.025 : 1.0;
+    const double D = 12.0 * s, r = 6.0 * s, dx = 12.0 * s;
     const double perInc = dx * f32(3.1416) * D * r;
     for (int q = 0; q < 9; ++q) {
-      const double w = kTipIn[static_cast<std::size_t>(q)];
+      const double w = kTipIn[static_cast<std::size_t>(q)] * (k.unitsys == 2 ? f32(0.0254) : 1.0);
       const double f = diamRatioShape(w, D);
       const double expected = perInc * f * (k.upper * 2.0 + (40 - k.upper) * 6.0);
       EXPECT_NEAR(cv.T[static_cast<std::size_t>(q)], expected, 1e-9 * expected) << "tip movement " << w;
