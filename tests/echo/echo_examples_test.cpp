@@ -1,8 +1,9 @@
-// Table K (group reduction factors) of the example inputs, the combination
-// of the Y and Z pairs, and the checks of the pile layout that the group
-// factors rely on.
+// Tables F (soil data) and K (group reduction factors) of the example
+// inputs, the combination of the Y and Z pairs, and the checks of the pile
+// layout that the group factors rely on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -121,6 +122,63 @@ TEST(TableK, CoincidentPilesAreReportedInTheResultsAndTheLog) {
   // Neither pile gets a zero factor from its twin.
   EXPECT_GT(r.c.input.PMULTSAVE.PMULT[0], 0.1);
   EXPECT_GT(r.c.input.PMULTSAVE.PMULT[2], 0.1);
+}
+
+// The lines of the echo report from the Table F title to the end of its
+// notes.
+std::vector<std::string> tableF(const std::vector<std::string>& echo) {
+  std::vector<std::string> out;
+  bool on = false;
+  for (const auto& l : echo) {
+    if (l.find("* TABLE F *") != std::string::npos) on = true;
+    if (on && l.find("* DATA TO PRINT") != std::string::npos) break;
+    if (on && l.find("* TABLE G *") != std::string::npos) break;
+    if (on) out.push_back(l);
+  }
+  return out;
+}
+
+bool holds(const std::vector<std::string>& v, const std::string& line) {
+  return std::find(v.begin(), v.end(), line) != v.end();
+}
+
+TEST(TableF, SpaceExampleWithEstimatedSideFriction) {
+  ExampleRun r("/input_space.inp");
+  INPUTECHO(r.c, r.st);
+  ASSERT_EQ(r.st, 0);
+  const auto f = tableF(lines(r.h.text(kEcho)));
+  ASSERT_GE(f.size(), 40u);
+  EXPECT_EQ(f[0], "     * TABLE F *   SOIL DATA");
+  EXPECT_EQ(f[5], "         GROUND SURFACE          =      0.00000  FT");
+  EXPECT_EQ(f[7], "         3 LAYER(S) OF SOIL");
+  EXPECT_EQ(f[10], "         THE SOIL IS A SOFT CLAY");
+  // Layer 1 bottom (X = 120 in): the strength of the layer (the sand below
+  // has none), 700 psf; average unit weight 112.5 pcf over z = 120 in:
+  // psi = 700 / 937.5, alpha = 0.5 psi^-0.5 = 0.6339, alpha c = 443.7 psf;
+  // drilled shaft 0.55 c = 385 psf.
+  EXPECT_EQ(f[16], "         ULTIMATE UNIT SIDE FRICTION   (LBS/FT**2)        400.000           443.706 (P) ");
+  EXPECT_EQ(f[17], "                                                                            385.000 (S) ");
+  // Layer 2 top, sand of 34 degrees: 0.8 x 937.5 psf x tan(34 deg - 0.087)
+  // = 499.2 psf; drilled shaft beta = 1.5 - 0.135 sqrt(10 ft), beta x 937.5
+  // = 1207.2 psf.
+  EXPECT_EQ(f[26], "         P-Y SUBGRADE MODULUS          (LBS/IN**3)        90.0000           0.00000 (K) ");
+  EXPECT_EQ(f[27], "         ULTIMATE UNIT SIDE FRICTION   (LBS/FT**2)        499.192 (P)       0.00000 ");
+  EXPECT_EQ(f[28], "                                                          1207.23 (S) ");
+  EXPECT_TRUE(holds(f, "         THE LAYER IS A WEAK ROCK"));
+  EXPECT_TRUE(holds(f, "                (K) P-Y SUBGRADE MODULUS for Static Loading"));
+}
+
+TEST(TableF, PlaneExampleInMetreKilonewton) {
+  ExampleRun r("/input_plane.inp");
+  INPUTECHO(r.c, r.st);
+  ASSERT_EQ(r.st, 0);
+  const auto f = tableF(lines(r.h.text(kEcho)));
+  EXPECT_EQ(f[5], "         GROUND SURFACE          =      0.00000   M");
+  EXPECT_TRUE(holds(f, "         THE SOIL-RESISTANCE CURVES SPECIFIED BY THE USER"));
+  EXPECT_TRUE(holds(f, "         THE SOIL IS A STIFF CLAY WITHOUT FREE WATER"));
+  // Stiff clay c = 50 and 80 kPa: drilled shaft 0.55 c, tip 9 c.
+  EXPECT_TRUE(holds(f, "         ULTIMATE UNIT SIDE FRICTION   ( KN/ M**2)        27.5000 (S)       44.0000 (S) "));
+  EXPECT_TRUE(holds(f, "         ULTIMATE UNIT TIP RESISTANCE  ( KN/ M**2)        450.000 (T)       720.000 (T) "));
 }
 
 }  // namespace
