@@ -3,6 +3,7 @@
 // the input check of rock layers.
 #include <cmath>
 #include <fstream>
+#include <iomanip>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -265,6 +266,29 @@ TEST(RockWeak, DeepAndShallowMeetAtThreeDiameters) {
               1e-9 * pur);
   EXPECT_NEAR(-s.pAt(3, 0.5 * shallow.yA), (100.0 + 400.0 * (24.0 + f32(1e-8)) / 36.0) * kEr * 0.5 * shallow.yA,
               1e-6);
+}
+
+// A node whose zr = z + 1e-8 is exactly 3b takes the shallow formulas, which
+// there give Kir = 500 Er and pur = 10.4 alpha sr b to single precision.
+TEST(RockWeak, ExactlyThreeDiametersIsShallow) {
+  const double z = 36.0 - f32(1e-8);
+  ASSERT_EQ(z + f32(1e-8), 36.0);
+  const double alpha = 1.0 - 50.0 * f32(2.0 / 300.0);
+  const double shallow = 2.0 * alpha * 500.0 * (12.0 + f32(1.4) * 36.0);
+  const double deep = f32(10.4) * alpha * 500.0 * 12.0;
+  ASSERT_GT(std::fabs(shallow - deep), 1e-9 * deep);
+  RockPile s(9, 10, 1000.0, kEr, kKrm, 50.0);
+  s.c.py.PYCURNPT = 2;
+  s.c.input.PYREQ.req.resize(1);
+  s.c.input.PYREQ.req[0].y = {1e-6, 1.0};  // the initial line, then far beyond 16 yrm
+  s.reportAt(z);
+  const auto curves = lines(s.h.t.read(9));
+  ASSERT_EQ(curves.size(), 3u);
+  double yv = 0, pv = 0;
+  std::istringstream(curves[1]) >> yv >> pv;
+  EXPECT_NEAR(pv, 500.0 * kEr * 1e-6, 1e-7 * pv);
+  // The last point stays in p (report mode, unsigned): the shallow pur.
+  EXPECT_NEAR(s.p[1], shallow, 1e-12 * shallow) << std::setprecision(17) << s.p[1] << " " << deep;
 }
 
 TEST(RockWeak, InitialRangeCarriesMultipliersAndFactors) {
