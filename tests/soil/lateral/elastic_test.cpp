@@ -1,6 +1,9 @@
 // Elastic subgrade (code 12) against hand calculation, through the
 // dispatcher.
 #include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +90,45 @@ TEST(Elastic, DefaultPoints) {
       EXPECT_NEAR(s.c.py.PYPLOTBUF.p(1, k), st > 0.0 && yk >= 0.04 ? 24.0 : 600.0 * yk, 1e-12) << k;
     }
   }
+}
+
+}  // namespace
+}  // namespace kelmo::test
+
+namespace kelmo::test {
+namespace {
+
+TEST(ElasticReport, HeaderAndRows) {
+  ElasticPile s(2.0, 100.0);
+  s.c.state.PYOUTMODE = 1;
+  s.c.py.PYPRINTFLAG = 1;
+  s.c.py.PYCURNO = 1;
+  s.c.piles.NODEDEPTH(1, 1) = 60.0;
+  s.c.piles.NODEDEPTH(1, 2) = 70.0;
+  s.c.piles.NODEALONG(1, 1) = 60.0;
+  s.c.piles.LAYNODES.first(1, 1) = s.c.piles.LAYNODES.last(1, 1) = 1;
+  s.c.input.PYREQ.NPYREQ = 1;
+  s.c.input.PYREQ.req.resize(1);
+  PyArgs a = s.args(1);
+  PYSOIL(s.c, a);
+  std::vector<std::string> echo;
+  {
+    std::istringstream in(s.h.text(6));
+    for (std::string l; std::getline(in, l);) echo.push_back(l);
+  }
+  ASSERT_EQ(echo.size(), 7u + 17u);
+  EXPECT_EQ(echo[0], "");
+  EXPECT_EQ(echo[1], "          DEPTH BELOW GS     DIAM        ST           ES");
+  EXPECT_EQ(echo[2], "                FT            IN      LBS/IN**2     LBS/IN**3");
+  EXPECT_EQ(echo[3], "                5.00         12.000   0.20E+01      0.10E+03");
+  EXPECT_EQ(echo[4], "");
+  EXPECT_EQ(echo[5], "                                      Y                   P");
+  EXPECT_EQ(echo[6], "                                      IN               LBS/IN");
+  EXPECT_EQ(echo[8], "                              2.00000E-03             2.40000 ");
+  EXPECT_EQ(echo[23], "                                0.0320000             24.0000 ");
+  const std::string curves = s.h.t.read(9);
+  EXPECT_EQ(curves.substr(0, 18), "   6.00000000E+01\n");
+  EXPECT_NE(curves.find("\n  2.00000000E-02    24.000000    \n"), std::string::npos) << curves;
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // through the dispatcher.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +158,59 @@ TEST(LiqSand, NoDiameterGivesNoResistanceNotNaN) {
     EXPECT_EQ(s.pAt(7, yv), 0.0) << yv;
     EXPECT_FALSE(std::isnan(s.Es[7]));
   }
+}
+
+}  // namespace
+}  // namespace kelmo::test
+
+namespace kelmo::test {
+namespace {
+
+std::vector<std::string> lines(const std::string& t) {
+  std::vector<std::string> out;
+  std::istringstream in(t);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+TEST(LiqSandReport, HeaderRowsAndCurvesFile) {
+  // 120 in pile, b = 12 in, node placed at 60 in (5 ft).
+  LiqPile s(1, 120.0, 12, 12.0);
+  s.c.state.PYOUTMODE = 1;
+  s.c.py.PYPRINTFLAG = 1;
+  s.c.py.PYCURNO = 1;
+  s.c.piles.NODEDEPTH(1, 1) = 60.0;
+  s.c.piles.NODEDEPTH(1, 2) = 70.0;
+  s.c.piles.NODEALONG(1, 1) = 60.0;
+  s.c.piles.LAYNODES.first(1, 1) = s.c.piles.LAYNODES.last(1, 1) = 1;
+  s.c.input.PYREQ.NPYREQ = 1;
+  s.c.input.PYREQ.req.resize(1);
+  PyArgs a = s.args(1);
+  PYSOIL(s.c, a);
+  const LiqHand h(1, 60.0, 12.0);
+  const auto echo = lines(s.h.text(6));
+  const auto curves = lines(s.h.t.read(9));
+  ASSERT_EQ(echo.size(), 7u + 17u);
+  EXPECT_EQ(echo[0], "");
+  EXPECT_EQ(echo[1], "         Depth below ground surface       =        5.000 FT");
+  EXPECT_EQ(echo[2], "         Diameter                         =       12.000 IN");
+  EXPECT_EQ(echo[3], "         Gamma Avg                        =     69.12000 LBS/FT**3");
+  char pu[16];
+  std::snprintf(pu, sizeof pu, "%12.3f", h.pu);
+  EXPECT_EQ(echo[4], std::string("         Pu                               = ") + pu + " LBS/IN");
+  EXPECT_EQ(echo[5], "                                   y, IN            p, LBS/IN");
+  EXPECT_EQ(echo[6], "                              ------------       -------------");
+  EXPECT_EQ(echo[22], "                                  5.90551             79.1574 ");
+  // Unit 17: the depth, then (7X,1P,2G20.8); the points are multiples of y15.
+  ASSERT_EQ(curves.size(), 18u);
+  EXPECT_EQ(curves[0], "   6.00000000E+01");
+  EXPECT_EQ(curves[16].substr(0, 27), "              5.9055119    ");
+  EXPECT_NEAR(h.y15, 5.9055119, 1e-7);
+  std::istringstream row(curves[1]);
+  double yv = 0, pv = 0;
+  row >> yv >> pv;
+  EXPECT_NEAR(yv, f32(0.0001) * h.y15, 5e-8 * yv);
+  EXPECT_NEAR(pv, h.p(yv), 5e-8 * pv);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -310,6 +311,144 @@ TEST(Sand, ZeroFrictionAngleGivesAZeroCurveNotNaN) {
     EXPECT_NEAR(pv, 0.0, 1e-9) << yv;
   }
   EXPECT_EQ(s.status, 0);
+}
+
+}  // namespace
+}  // namespace kelmo::test
+
+namespace kelmo::test {
+namespace {
+
+std::vector<std::string> lines(const std::string& t) {
+  std::vector<std::string> out;
+  std::istringstream in(t);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+// Report mode: node 1 placed at 60 in (5 ft), the only node of the layer, as
+// the report places it; 120 in pile, b = 12 in, phi = 35 degrees,
+// gamma = 0.04 pci, k = 100 pci.
+struct SandReport : PyHand {
+  explicit SandReport(int code, int outmode = 1) {
+    property(120.0, 12, 12.0);
+    pile(1, 0.0, 0.0);
+    layers({{.code = code, .top = 0.0, .bot = 240.0, .gam = f32(0.04), .k = 100.0, .phi = rad(35.0)}});
+    mesh(1);
+    c.state.PYOUTMODE = outmode;
+    c.py.PYPRINTFLAG = 1;
+    c.py.PYCURNO = 1;
+    c.piles.NODEDEPTH(1, 1) = 60.0;
+    c.piles.NODEDEPTH(1, 2) = 70.0;
+    c.piles.NODEALONG(1, 1) = 60.0;
+    c.piles.LAYNODES.first(1, 1) = c.piles.LAYNODES.last(1, 1) = 1;
+    c.input.PYREQ.NPYREQ = 1;
+    c.input.PYREQ.req.resize(1);
+  }
+  void run() {
+    PyArgs a = args(1);
+    PYSOIL(c, a);
+  }
+};
+
+TEST(SandReport, HeaderBlockAndDefaultPoints) {
+  SandReport s(4);
+  s.run();
+  const auto echo = lines(s.h.text(6));
+  const auto curves = lines(s.h.t.read(9));
+  ASSERT_EQ(echo.size(), 8u + 17u);
+  EXPECT_EQ(echo[0], "");
+  EXPECT_EQ(echo[1], "           DEPTH BELOW GS      DIAM      PHI     GAMMA          A         B               PCT       PCD");
+  EXPECT_EQ(echo[2], "                 FT             IN             LBS/FT**3");
+  EXPECT_EQ(echo[3], "                5.00          12.00     35.00  0.69E+02      0.88      0.50            0.53E+03  0.15E+04");
+  EXPECT_EQ(echo[4], "             EQ. DEPTH =    5.00 FT");
+  EXPECT_EQ(echo[5], "");
+  EXPECT_EQ(echo[6], "                                      Y                   P");
+  EXPECT_EQ(echo[7], "                                      IN               LBS/IN");
+  EXPECT_EQ(echo[8], "                                  0.00000             0.00000 ");
+  EXPECT_EQ(echo[24], "                                  0.54000             463.071 ");
+  // Unit 17: the node depth, then the pairs in (1P,2(1X,G15.8)). With
+  // yk = 2.0833e-3 below ym = 0.2: 0, yk/2, yk, yk + j (ym - yk)/10, ym,
+  // (yu + 2 ym)/3, (2 yu + ym)/3, yu, 1.2 yu.
+  ASSERT_EQ(curves.size(), 18u);
+  EXPECT_EQ(curves[0], "   6.00000000E+01");
+  EXPECT_EQ(curves[1], "   0.0000000       0.0000000    ");
+  const Wedge w = wedge(rad(35.0), f32(0.04), 60.0, 60.0, 12.0);
+  const SandHand h(w.pst, f32(0.88), f32(0.50), 12.0, 100.0, 60.0);
+  const double want[17] = {0.0,
+                           h.yk / 2.0,
+                           h.yk,
+                           h.yk + 1 * (h.ym - h.yk) / 10.0,
+                           h.yk + 2 * (h.ym - h.yk) / 10.0,
+                           h.yk + 3 * (h.ym - h.yk) / 10.0,
+                           h.yk + 4 * (h.ym - h.yk) / 10.0,
+                           h.yk + 5 * (h.ym - h.yk) / 10.0,
+                           h.yk + 6 * (h.ym - h.yk) / 10.0,
+                           h.yk + 7 * (h.ym - h.yk) / 10.0,
+                           h.yk + 8 * (h.ym - h.yk) / 10.0,
+                           h.yk + 9 * (h.ym - h.yk) / 10.0,
+                           h.ym,
+                           (h.yu + 2.0 * h.ym) / 3.0,
+                           (2.0 * h.yu + h.ym) / 3.0,
+                           h.yu,
+                           f32(1.2) * h.yu};
+  for (int k = 0; k < 17; ++k) {
+    std::istringstream row(curves[static_cast<std::size_t>(k + 1)]);
+    double yv = 0, pv = 0;
+    row >> yv >> pv;
+    EXPECT_NEAR(yv, want[k], 5e-8 * want[k]) << k;  // 8 printed digits
+    EXPECT_NEAR(pv, h.p(want[k]), 1e-7 * h.pu) << k;
+  }
+}
+
+TEST(SandReport, ApiHeaderRowsAndDepthRecord) {
+  SandReport s(8);
+  s.run();
+  const auto echo = lines(s.h.text(6));
+  const auto curves = lines(s.h.t.read(9));
+  ASSERT_EQ(echo.size(), 9u + 17u);
+  EXPECT_EQ(echo[0], "");
+  EXPECT_EQ(echo[1], "");
+  EXPECT_EQ(echo[2], "     DEPTH      DIAM      PHI  GAMMA AVG        A         B     PCT       PCD");
+  EXPECT_EQ(echo[3], "       FT        IN            LBS/FT**3");
+  EXPECT_EQ(echo[4], "      5.00     12.00      35.0 0.691E+02      0.90      0.00 0.526E+03 0.155E+04");
+  EXPECT_EQ(echo[5], "             EQ. DEPTH =    5.00 FT");
+  EXPECT_EQ(echo[7], "                                     Y                   P");
+  EXPECT_EQ(echo[8], "                                     IN                LBS/IN");
+  // Unit 17: two blanks before each value; default points at multiples of
+  // yr: the tenth of y95 first.
+  ASSERT_EQ(curves.size(), 18u);
+  EXPECT_EQ(curves[1], "    0.0000000        0.0000000    ");
+  const ApiHand a(rad(35.0));
+  const double pu = f32(0.9) * a.ps(f32(0.04), 60.0, 12.0);
+  const double yr = pu / (100.0 * 60.0);
+  std::istringstream row(curves[2]);
+  double yv = 0, pv = 0;
+  row >> yv >> pv;
+  EXPECT_NEAR(yv, 1.8317806720733643 * yr / 10.0, 1e-9 * yr);
+  EXPECT_NEAR(pv, pu * std::tanh(yv / yr), 1e-7 * pu);
+  std::istringstream last(curves[17]);
+  last >> yv >> pv;
+  EXPECT_NEAR(yv, f32(1.2) * 4.951635837554932 * yr, 5e-8 * yv);
+  // With the report's other output modes the depth record is left out.
+  SandReport s2(8, 2);
+  s2.run();
+  EXPECT_EQ(lines(s2.h.t.read(9)).size(), 17u);
+}
+
+TEST(SandReport, ApiPlotBufferHoldsTheUnmultipliedPair) {
+  SandReport s(8);
+  s.c.py.PYPLOTMODE = 1;
+  s.c.input.PMULTTAB.PMULT[0] = 0.5;
+  s.c.input.PMULTTAB.YMULT[0] = 2.0;
+  s.run();
+  EXPECT_EQ(s.c.py.PLOTPYCODE, 8);
+  const ApiHand a(rad(35.0));
+  const double pu = f32(0.9) * a.ps(f32(0.04), 60.0, 12.0);
+  const double yr = pu / (100.0 * 60.0);
+  EXPECT_NEAR(s.c.py.PYPLOTBUF.y(1, 11), 1.8317806720733643 * yr, 1e-15);
+  EXPECT_NEAR(s.c.py.PYPLOTBUF.p(1, 11), pu * std::tanh(1.8317806720733643), 1e-9 * pu);
+  EXPECT_EQ(s.h.text(6), "");
 }
 
 }  // namespace

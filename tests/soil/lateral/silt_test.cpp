@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,68 @@ TEST(Silt, ZeroFrictionAngleStatuses) {
     for (double v : s.p) EXPECT_FALSE(std::isnan(v));
     EXPECT_NE(s.h.text(10).find("       THE FRICTION ANGLE IS 0 FOR SILT ACCORING TO THE INPUT\n"), std::string::npos);
   }
+}
+
+}  // namespace
+}  // namespace kelmo::test
+
+namespace kelmo::test {
+namespace {
+
+std::vector<std::string> lines(const std::string& t) {
+  std::vector<std::string> out;
+  std::istringstream in(t);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+// Report mode at 60 in (5 ft), as the report places the node.
+void reportAt60(PyHand& s) {
+  s.c.state.PYOUTMODE = 1;
+  s.c.py.PYPRINTFLAG = 1;
+  s.c.py.PYCURNO = 1;
+  s.c.piles.NODEDEPTH(1, 1) = 60.0;
+  s.c.piles.NODEDEPTH(1, 2) = 70.0;
+  s.c.piles.NODEALONG(1, 1) = 60.0;
+  s.c.piles.LAYNODES.first(1, 1) = s.c.piles.LAYNODES.last(1, 1) = 1;
+  s.c.input.PYREQ.NPYREQ = 1;
+  s.c.input.PYREQ.req.resize(1);
+}
+
+TEST(SiltReport, HeaderAndTheDoubledPointOfShapeTwo) {
+  // k = 20 pci: the initial line meets the falling line between ym and yu.
+  const SiltHand h(rad(35.0), 1.0, f32(0.04), 60.0, 12.0, 20.0, f32(0.88));
+  ASSERT_EQ(h.shape, 2);
+  SiltPile s(12.0, 35.0, 1.0, f32(0.04), 20.0);
+  reportAt60(s);
+  PyArgs a = s.args(1);
+  PYSOIL(s.c, a);
+  const auto echo = lines(s.h.text(6));
+  const auto curves = lines(s.h.t.read(9));
+  ASSERT_EQ(echo.size(), 9u + 17u);
+  EXPECT_EQ(echo[2], "     DEPTH      DIAM      PHI  GAMMA AVG        A         B     Puc       Puf");
+  EXPECT_EQ(echo[3], "       FT        IN            LBS/FT**3                      LBS/IN    LBS/IN");
+  EXPECT_EQ(echo[4], "      5.00     12.00      35.0 0.691E+02      0.88      0.50 0.948E+02 0.526E+03");
+  EXPECT_EQ(echo[5], "             EQ. DEPTH =    5.00 FT");
+  EXPECT_EQ(echo[7], "                                     Y                   P");
+  EXPECT_EQ(echo[8], "                                     IN                LBS/IN");
+  ASSERT_EQ(curves.size(), 18u);
+  EXPECT_EQ(curves[0], "   6.00000000E+01");
+  EXPECT_EQ(curves[8], curves[9]);  // yi twice
+  std::istringstream row(curves[8]);
+  double yv = 0, pv = 0;
+  row >> yv >> pv;
+  EXPECT_NEAR(yv, h.yi, 5e-8 * h.yi);
+  EXPECT_NEAR(pv, h.k0 * h.yi, 5e-8 * h.pm);
+  std::istringstream row7(curves[7]);
+  row7 >> yv >> pv;
+  EXPECT_NEAR(yv, 7.0 * h.yi / 8.0, 5e-8 * h.yi);
+  std::istringstream row17(curves[17]);
+  row17 >> yv >> pv;
+  EXPECT_NEAR(yv, f32(1.2) * h.yu, 5e-8 * h.yu);
+  EXPECT_NEAR(pv, h.pu, 5e-8 * h.pu);
+  // In report mode the builder leaves Es and p alone.
+  EXPECT_EQ(s.p[1], 0.0);
 }
 
 }  // namespace
