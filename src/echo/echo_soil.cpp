@@ -394,13 +394,6 @@ void buildSoilTables(RunContext& c) {
     ly.LAYTOP[l] = s.xTop;
     ly.LAYBOT[l] = s.xBot;
     const Cleared z = clearedBy(s.LAYCODE);
-    // The stiff-clay curves scale with the strain at 50% stress, and generic
-    // units have no default for it.
-    const bool stiff = s.LAYCODE == 2 || s.LAYCODE == 3 || s.LAYCODE == 10;
-    if (stiff && c.state.UNITSYS == 3 && !(s.top[sp::kE50] > 0.0 && s.bot[sp::kE50] > 0.0))
-      runAbort(kStatusInputData, "input data file, soil layers, layer " + std::to_string(L) +
-                                     ": stiff clay in generic units needs a strain at 50% stress (E50) above 0 "
-                                     "at the top and the bottom of the layer (no default applies)");
     for (int j = 0; j < 2; ++j) {
       const SoilValues& v = j == 0 ? s.top : s.bot;
       const auto i = static_cast<std::size_t>(2 * L - 1 + j);

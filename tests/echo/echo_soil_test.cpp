@@ -13,7 +13,6 @@
 
 #include "run/hand_context.h"
 #include "echo/echo.h"
-#include "run/abort.h"
 #include "run/convert.h"
 #include "run/f32.h"
 #include "run/format.h"
@@ -162,30 +161,6 @@ struct TableFRun {
     return lines(h.text(kEcho));
   }
 };
-
-TEST(SoilTables, StiffClayInGenericUnitsNeedsItsStrain) {
-  for (int code : {2, 3, 10, 1}) {
-    for (double e50 : {0.0, 0.005}) {
-      HandContext h;
-      RunContext& c = *h.c;
-      c.state.UNITSYS = 3;
-      c.input.SOILIN.NLAYERS = 2;
-      c.input.SOILIN.layer.assign(2, SoilLayerIn{1, 0.0, 10.0, {}, {}});
-      c.input.SOILIN.layer[1] = SoilLayerIn{code, 10.0, 20.0, {}, {}};
-      c.input.SOILIN.layer[1].top[sp::kE50] = 0.005;
-      c.input.SOILIN.layer[1].bot[sp::kE50] = e50;
-      const bool bad = code != 1 && e50 == 0.0;
-      try {
-        buildSoilTables(c);
-        EXPECT_FALSE(bad) << code;
-      } catch (const RunAbort& e) {
-        EXPECT_TRUE(bad) << code;
-        EXPECT_EQ(e.status(), kStatusInputData);
-        EXPECT_NE(std::string(e.what()).find("layer 2: stiff clay in generic units"), std::string::npos);
-      }
-    }
-  }
-}
 
 TEST(TableF, NoSoilLayers) {
   TableFRun r;
