@@ -453,3 +453,59 @@ TEST(SandReport, ApiPlotBufferHoldsTheUnmultipliedPair) {
 
 }  // namespace
 }  // namespace kelmo::test
+
+namespace kelmo::test {
+namespace {
+
+// A layer below a layer of the same criterion takes the true depth of its top
+// as its equivalent depth: the curves equal those of one thick layer. Below a
+// layer of another criterion the equivalent depth comes from the resistance
+// of the layers above.
+TEST(SandLayers, EquivalentDepthOfTheSecondLayer) {
+  for (int code : {4, 7, 8}) {
+    SCOPED_TRACE(code);
+    const PyLayer base{.code = code, .c = 1.0, .gam = f32(0.04), .k = 100.0, .phi = rad(33.0)};
+    PyLayer top = base, bot = base, whole = base;
+    top.top = 0.0;
+    top.bot = 60.0;
+    bot.top = 60.0;
+    bot.bot = 240.0;
+    whole.top = 0.0;
+    whole.bot = 240.0;
+    PyHand two, one;
+    for (PyHand* s : {&two, &one}) {
+      s->property(120.0, 12, 12.0);
+      s->pile(1, 0.0, 0.0);
+    }
+    two.layers({top, bot});
+    one.layers({whole});
+    two.mesh(1);
+    one.mesh(1);
+    for (PyHand* s : {&two, &one}) {
+      for (int i = 1; i <= 13; ++i) s->y[static_cast<std::size_t>(i)] = 0.02 * i;
+      PyArgs a = s->args(1);
+      PYSOIL(s->c, a);
+    }
+    for (int i = 7; i <= 13; ++i) EXPECT_NEAR(two.p[static_cast<std::size_t>(i)], one.p[static_cast<std::size_t>(i)], 1e-9 * std::fabs(one.p[static_cast<std::size_t>(i)])) << i;
+    EXPECT_EQ(two.c.soil.py.EQDEPVAL(2, 1), 60.0);
+
+    // Soft clay above: the equivalent depth of the top is computed, stays
+    // below the true depth of a stronger layer's top, and the curve is finite.
+    PyHand mixed;
+    mixed.property(120.0, 12, 12.0);
+    mixed.pile(1, 0.0, 0.0);
+    PyLayer clay{.code = 1, .top = 0.0, .bot = 60.0, .c = 1.0, .gam = f32(0.04)};
+    mixed.layers({clay, bot});
+    mixed.mesh(1);
+    for (int i = 1; i <= 13; ++i) mixed.y[static_cast<std::size_t>(i)] = 0.02 * i;
+    PyArgs a = mixed.args(1);
+    PYSOIL(mixed.c, a);
+    const double zeq = mixed.c.soil.py.EQDEPVAL(2, 1);
+    EXPECT_GT(zeq, 0.0);
+    EXPECT_LT(zeq, 60.0);
+    for (int i = 7; i <= 13; ++i) EXPECT_TRUE(std::isfinite(mixed.p[static_cast<std::size_t>(i)]) && mixed.p[static_cast<std::size_t>(i)] < 0.0) << i;
+  }
+}
+
+}  // namespace
+}  // namespace kelmo::test
