@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -93,6 +94,47 @@ inline double realAt(const std::string& rec, std::size_t off) {
   double v = 0;
   std::memcpy(&v, rec.data() + off, 8);
   return v;
+}
+
+// A p-y, axial or torsion block of a text plot file: per node its record,
+// its flag record and its points (number, abscissa, ordinate).
+struct PlotNode {
+  int j = 0;
+  double X = 0.0;
+  std::vector<int> flag;
+  std::vector<std::array<double, 3>> pts;
+};
+inline std::vector<int> intsOf(const std::string& line) {
+  std::vector<int> v;
+  std::istringstream in(line);
+  for (int k; in >> k;) v.push_back(k);
+  return v;
+}
+inline std::vector<PlotNode> plotBlock(const std::vector<std::string>& lines, int p, int type) {
+  std::vector<PlotNode> out;
+  std::size_t i = 1;  // after the file header
+  for (; i < lines.size(); ++i) {
+    const auto v = intsOf(lines[i]);
+    if (v.size() == 3 && v[0] == p && v[2] == type && lines[i].find('.') == std::string::npos) break;
+  }
+  if (i == lines.size()) return out;
+  const int nodes = intsOf(lines[i])[1];
+  ++i;
+  for (int n = 0; n < nodes && i + 1 < lines.size(); ++n) {
+    PlotNode node;
+    std::istringstream in(lines[i++]);
+    in >> node.j >> node.X;
+    node.flag = intsOf(lines[i++]);
+    const int count = node.flag.size() >= 2 ? node.flag[1] : 0;
+    for (int k = 0; k < count && i < lines.size(); ++k) {
+      std::istringstream pin(lines[i++]);
+      std::array<double, 3> pt{};
+      pin >> pt[0] >> pt[1] >> pt[2];
+      node.pts.push_back(pt);
+    }
+    out.push_back(node);
+  }
+  return out;
 }
 
 }  // namespace kelmo::test
