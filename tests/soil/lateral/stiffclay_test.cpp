@@ -233,6 +233,25 @@ TEST(StiffClayWet, TrapezoidRuleStartsAfreshInEachPass) {
   }
 }
 
+TEST(StiffClay, GenericUnitsWithoutStrainGiveAZeroCurveNotNaN) {
+  // Unit system 3 has no default strain for stiff clay: y50 = 0 leaves the
+  // curve undefined, so the builders give no resistance rather than NaN.
+  for (int code : {2, 3, 10}) {
+    for (int statik : {1, 0}) {
+      ClayPile s(code, 10.0, 100.0, 0.0, 0.0, 3);
+      s.c.solv.STATICLOAD = statik;
+      s.c.solv.NCYCLES = 10.0;
+      for (double yv : {0.0, 1e-15, 0.5}) {
+        const double pv = s.pAt(7, yv);
+        EXPECT_TRUE(std::isfinite(pv) && std::isfinite(s.es(7))) << code << " " << yv;
+        if (yv == 0.0 || (yv == 0.5 && code != 10)) {
+          EXPECT_EQ(pv, 0.0) << code << " " << yv;
+        }
+      }
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Code 14.
 
