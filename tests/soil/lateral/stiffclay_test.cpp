@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -312,6 +313,9 @@ TEST(ClayMetreKilonewton, EveryClayCodeAgainstHandValues) {
     const double pu = (27.0 + 300.0) * 0.6 + 150.0, y50 = 2.5 * f32(0.005) * 0.6;
     EXPECT_NEAR(s->pAt(7, y50), -0.5 * pu, 1e-12 * pu);
     EXPECT_NEAR(s->pAt(7, 20.0 * y50), -pu, 1e-12 * pu);
+    s->c.solv.STATICLOAD = 0;  // N = 10: C = 1.6
+    s->c.solv.NCYCLES = 10.0;
+    EXPECT_NEAR(s->pAt(7, (1.0 + f32(0.6)) * y50), -0.5 * pu, 1e-12 * pu);
   }
   {  // code 10: the line k z y near the origin
     auto s = pile(10);
@@ -322,12 +326,22 @@ TEST(ClayMetreKilonewton, EveryClayCodeAgainstHandValues) {
     const double pc = (9.0 + 200.0) * 0.6 + f32(2.83) * 100.0, As = asHand(1.0 / 0.6), y50 = f32(0.005) * 0.6;
     EXPECT_NEAR(s->pAt(3, As * y50), -0.5 * pc * std::sqrt(As), 1e-12 * pc);
     EXPECT_NEAR(s->pAt(3, 1e-6), -kS * 1.0 * 1e-6, 1e-12);
+    s->c.solv.STATICLOAD = 0;  // the peak Ac pc at 0.45 yp; cyclic k 108578.84
+    const double Ac = acHand(1.0 / 0.6), yp = f32(4.1) * Ac * y50;
+    EXPECT_NEAR(s->pAt(3, f32(0.45) * yp), -Ac * pc, 1e-9 * pc);
+    EXPECT_NEAR(s->pAt(3, 1e-6), -f32(108578.84) * 1.0 * 1e-6, 1e-12);
   }
   {  // code 14, node 7: pu = c b (3 + gam z / c + 0.5 z / b)
     auto s = pile(14);
     const double pu = 60.0 * (3.0 + 0.27 + 2.5), y50 = 2.5 * f32(0.005) * 0.6;
     EXPECT_NEAR(s->pAt(7, y50), -0.5 * pu, 1e-12 * pu);
     EXPECT_NEAR(s->pAt(7, 1e-6), -kS * 3.0 * 1e-6, 1e-12);
+    // Cyclic: zeq = 3 m < xr = 6 c b / (gam b + J c) = 6.1 m: from 0.72 pu
+    // at 3 y50 down to 0.72 pu zeq / xr at 15 y50.
+    s->c.solv.STATICLOAD = 0;
+    const double xr = 6.0 * 100.0 * 0.6 / (9.0 * 0.6 + 50.0);
+    EXPECT_NEAR(s->pAt(7, 20.0 * y50), -f32(0.72) * pu * 3.0 / xr, 1e-12 * pu);
+    EXPECT_NEAR(s->pAt(7, 1e-6), -f32(108578.84) * 3.0 * 1e-6, 1e-12);
   }
 }
 
@@ -453,6 +467,35 @@ TEST(ClayReport, StiffClayWithoutFreeWaterHeaderWithTheLayerAverage) {
   EXPECT_EQ(echo[5], "");
   EXPECT_EQ(echo[6], "                                      Y                   P");
   EXPECT_EQ(echo[7], "                                      IN               LBS/IN");
+}
+
+TEST(ClayReport, ModifiedSoftClayWarnsWithItsInitialModulus) {
+  ClayPile s(14, 2.0, 1.0, 0.25);
+  reportAt(s, 60.0, 1);
+  s.c.py.PYCURNPT = 2;
+  s.c.input.PYREQ.req[0].y = {0.5, 0.0};
+  PyArgs a = s.args(1);
+  PYSOIL(s.c, a);
+  const auto echo = lines(s.h.text(6));
+  // The code 13 header (with J), two rows, the warning with kx = k z = 60.
+  EXPECT_EQ(echo[1], "         DEPTH BELOW GS      DIAM         C         GAMMA         E50           J");
+  ASSERT_EQ(echo.size(), 7u + 2u + 4u);
+  EXPECT_EQ(echo[11], "     DEFLECTION IS LESS THAN 1.0E-14.  THE PROGRAM");
+  EXPECT_EQ(echo[12], "     USED A SOIL MODULUS OF   0.6000E+02");
+}
+
+TEST(ClayPlot, CurveTypeCodes) {
+  for (const auto& [code, plotCode] : std::vector<std::pair<int, int>>{{2, 2}, {3, 3}, {10, 10}, {14, 1}}) {
+    ClayPile s(code, 10.0, 0.0, 0.5);
+    reportAt(s, 60.0, 1);
+    s.c.state.PYOUTMODE = 1;
+    s.c.py.PYPLOTMODE = 1;
+    PyArgs a = s.args(1);
+    PYSOIL(s.c, a);
+    EXPECT_EQ(s.c.py.PLOTPYCODE, plotCode) << code;
+    EXPECT_GT(s.c.py.PYPLOTBUF.p(1, 17), 0.0) << code;
+    EXPECT_EQ(s.h.text(6), "") << code;
+  }
 }
 
 }  // namespace
