@@ -12,6 +12,7 @@
 #include <initializer_list>
 
 #include "run/format.h"
+#include "run/limits.h"
 #include "run/status.h"
 
 namespace kelmo {
@@ -41,9 +42,10 @@ void PYPLOT(RunContext& c, int p, RunStatus& status);
 
 namespace plotdetail {
 
-// A curve of up to 25 points (1-based): deflections and forces.
+// A curve of up to 25 points (1-based): deflections and forces. The input
+// reader keeps the plot file's deflection list within it.
 struct PlotCurve {
-  static constexpr int kPoints = 25;
+  static constexpr int kPoints = lim::kPlotDefl;
   double y[kPoints + 1] = {};
   double p[kPoints + 1] = {};
 };
