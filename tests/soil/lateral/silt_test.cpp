@@ -269,3 +269,49 @@ TEST(SiltReport, HeaderAndTheDoubledPointOfShapeTwo) {
 
 }  // namespace
 }  // namespace kelmo::test
+
+namespace kelmo::test {
+namespace {
+
+// Plot mode: the default points of each shape, with the unmultiplied pairs.
+TEST(SiltPlot, DefaultPointsOfEveryShape) {
+  const double phi = rad(30.0);
+  for (double k : {2000.0, 60.0, 2.0}) {
+    const SiltHand h(phi, 1.0, f32(0.04), 60.0, 12.0, k, f32(0.88));
+    std::vector<double> want;
+    if (h.shape == 1 && h.yk > 0.75 * h.ym) {
+      want = {0.0};
+      for (int j = 1; j <= 5; ++j) want.push_back(j * h.yk / 6.0);
+      want.push_back(h.yk);
+      for (int j = 1; j <= 5; ++j) want.push_back(h.yk + j * (h.ym - h.yk) / 6.0);
+    } else if (h.shape == 1) {
+      want = {0.0, h.yk / 2.0, h.yk};
+      for (int j = 1; j <= 9; ++j) want.push_back(h.yk + j * (h.ym - h.yk) / 10.0);
+    }
+    if (h.shape == 1) want.insert(want.end(), {h.ym, (h.yu + 2.0 * h.ym) / 3.0, (2.0 * h.yu + h.ym) / 3.0, h.yu, f32(1.2) * h.yu});
+    if (h.shape == 3) {
+      for (int j = 0; j <= 11; ++j) want.push_back(j * h.ye / 12.0);
+      for (double f : {1.0, f32(1.05), f32(1.1), f32(1.15), f32(1.2)}) want.push_back(f * h.ye);
+    }
+    ASSERT_EQ(want.size(), 17u) << k;
+    SiltPile s(12.0, 30.0, 1.0, f32(0.04), k);
+    reportAt60(s);
+    s.c.py.PYPLOTMODE = 1;
+    s.c.input.PMULTTAB.PMULT[0] = 0.5;
+    PyArgs a = s.args(1);
+    PYSOIL(s.c, a);
+    EXPECT_EQ(s.c.py.PLOTPYCODE, 7);
+    for (int j = 1; j <= 17; ++j) {
+      const double yw = want[static_cast<std::size_t>(j - 1)];
+      EXPECT_NEAR(s.c.py.PYPLOTBUF.y(1, j), yw, 1e-12 * h.yu) << k << " " << j;
+      EXPECT_NEAR(s.c.py.PYPLOTBUF.p(1, j), h.p(yw), 1e-11 * h.pm) << k << " " << j;
+    }
+  }
+  // The three loads above cover both rules of shape 1 and shape 3.
+  EXPECT_GT(SiltHand(phi, 1.0, f32(0.04), 60.0, 12.0, 60.0, f32(0.88)).yk,
+            0.75 * SiltHand(phi, 1.0, f32(0.04), 60.0, 12.0, 60.0, f32(0.88)).ym);
+  EXPECT_EQ(SiltHand(phi, 1.0, f32(0.04), 60.0, 12.0, 2.0, f32(0.88)).shape, 3);
+}
+
+}  // namespace
+}  // namespace kelmo::test
