@@ -62,6 +62,10 @@ TEST(LiqSand, MetreKilonewtonCurve) {
     EXPECT_NEAR(s.Es[7], h.p(yv) / yv, 1e-9 * h.p(yv) / yv) << yv;
   }
   EXPECT_EQ(s.pAt(7, 2.0), -h.pu);
+  // Worked by hand: A = 1.3170e-3, B = 3.2613, C = 1.6144, Pd = 3.6538;
+  // q(150 mm) = 28.93 and q(b/2) = 88.58 lie above 15 kN/m, so pu = 15 Pd.
+  EXPECT_NEAR(h.pu, 54.80631460970731, 1e-12 * 54.8);
+  EXPECT_NEAR(s.pAt(7, 0.01), -1.3349669107496407, 1e-12);
   // 10 mm is evaluated as 10 mm of the base curve, scaled by the diameter
   // factor 3.81 ln(0.6) + 5.6.
   EXPECT_NEAR(h.p(0.01), (f32(3.81) * std::log(0.6) + f32(5.6)) * h.A * std::pow(10.0 * h.B, h.C), 1e-12);

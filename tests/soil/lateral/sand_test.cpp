@@ -238,6 +238,13 @@ TEST(ApiSand, StaticAndCyclicCurves) {
       }
       s.pAt(node, 0.0);
       EXPECT_DOUBLE_EQ(s.Es[static_cast<std::size_t>(node)], k * z);
+      // Worked by hand at node 3, static: C1 = 2.9704, C2 = 3.4192,
+      // C3 = 53.793; ps = (20 C1 + 10 C2) 0.04 x 20 = 74.881 lb/in,
+      // pu = 1.4 ps = 104.83 lb/in; p(yr) = pu tanh 1 = 79.840 lb/in.
+      if (statik == 1 && node == 3) {
+        EXPECT_NEAR(pu, 104.83286203156192, 1e-12 * pu);
+        EXPECT_NEAR(s.pAt(node, yr), -79.84009507535454, 1e-12 * pu);
+      }
     }
   }
 }
