@@ -83,11 +83,15 @@ TEST(Sand, StaticCurveOnEveryBranch) {
   const double phi = rad(35.0), b = 12.0, z = 60.0, gam = f32(0.04);
   const Wedge w = wedge(phi, gam, z, z, b);
   ASSERT_LT(w.pst, w.psd);  // the wedge governs at this depth
+  // Worked by hand: pst = 526.22 lb/in, psd = 1549.3 lb/in, pu = 0.88 pst.
+  EXPECT_NEAR(w.pst, 526.2168819993263, 1e-12 * 526.0);
+  EXPECT_NEAR(w.psd, 1549.2514224847391, 1e-12 * 1549.0);
   const SandHand h(w.pst, f32(0.88), f32(0.50), b, 100.0, z);
   ASSERT_LT(h.yk, h.ym);
   const std::vector<double> ys = {h.yk / 2.0, h.yk, h.yk * 1.01, (h.yk + h.ym) / 2.0, h.ym * (1.0 - 1e-9),
                                   h.ym,       (h.ym + h.yu) / 2.0, h.yu * (1.0 - 1e-9), h.yu, 2.0 * h.yu};
   SandPile s(4, b, 35.0, gam, 100.0);
+  EXPECT_NEAR(s.pAt(7, 1.0), -463.0708536502096, 1e-12 * 463.0);
   for (double yv : ys) {
     SCOPED_TRACE(yv);
     EXPECT_NEAR(s.pAt(7, yv), -h.p(yv), 1e-11 * h.pu);

@@ -123,6 +123,13 @@ TEST(Silt, EveryShapeOnEveryBranch) {
     }
   }
   EXPECT_EQ(shapes, (std::set<int>{1, 2, 3}));
+  // Worked by hand: ps = 352.09 lb/in, pm = 1.5 ps + pc = 622.93 lb/in,
+  // pu = 0.88 ps = 309.84 lb/in (pu below pm: the curve softens after ym).
+  const SiltHand w(phi, c0, gam, z, b, 2.0, f32(0.88));
+  EXPECT_NEAR(w.ps, 352.08544840722635, 1e-12 * 352.0);
+  EXPECT_NEAR(w.pm, 622.9281719671094, 1e-12 * 623.0);
+  SiltPile s(b, 30.0, c0, gam, 20.0);
+  EXPECT_NEAR(s.pAt(7, 5.0), -309.83519291948494, 1e-12 * 310.0);
   // pc = (3 + 2.4 + 2.5) c b = 94.8 lb/in at this node (gamma a single-precision 0.04).
   EXPECT_NEAR(cohesive(c0, gam, z, z, b), 94.8, 1e-5);
 }
