@@ -298,6 +298,15 @@ TEST(PyReport, CriterionLineByCode) {
     EXPECT_EQ(after(echo, "         CURVE NUMBER              =    1", 9)[8],
               "         P-Y CURVE COMPUTED USING " + name)
         << "code " << code;
+    // A criterion that generates the curve writes the node depth and one
+    // row per point after the record; one whose soil data do not suit it
+    // ends the run with its own status instead.
+    const auto curves = test::splitLines(pr.h.t.read(test::kCurvesRec));
+    const auto rec = std::find(curves.begin(), curves.end(), "    1    1    2");
+    ASSERT_NE(rec, curves.end()) << "code " << code;
+    if (status == 0) {
+      EXPECT_EQ(curves.end() - rec, 4) << "code " << code;
+    }
   }
 }
 
