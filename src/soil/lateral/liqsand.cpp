@@ -4,7 +4,10 @@
 // value reached at 150 mm and at the value reached at half the diameter.
 // Inch/pound runs convert depth, diameter and deflection into metres and
 // millimetres and the result back into pounds per inch; every other unit
-// system reads its values as metres and kilonewtons.
+// system reads its values as metres and kilonewtons. The curve has no static
+// or cyclic distinction and reads no number of cycles, so the builder writes
+// no shared word; a printed curve ends with its last row (the library writes
+// nothing to standard output).
 #include <algorithm>
 #include <array>
 #include <cmath>
