@@ -151,3 +151,34 @@ TEST(SoilChecks, WholeRunEndsBeforeTheSoilEcho) {
 
 }  // namespace
 }  // namespace kelmo::test
+
+namespace kelmo::test {
+namespace {
+
+// The space fixture with its sand layer given each of these criteria runs to
+// the end, and no report holds a value that is not a number.
+TEST(SoilChecks, WholeRunsWithEachCriterion) {
+  std::ifstream f(std::string(KELMO_TEST_DATA) + "/input_space.inp");
+  std::stringstream ss;
+  ss << f.rdbuf();
+  const std::string base = ss.str();
+  const std::string layer = "\n0 4\n10 30\n";
+  ASSERT_NE(base.find(layer), std::string::npos);
+  for (const char* code : {"4", "7", "8", "11", "12"}) {
+    SCOPED_TRACE(code);
+    std::string text = base;
+    text.replace(text.find(layer), layer.size(), std::string("\n0 ") + code + "\n10 30\n");
+    TempRun t;
+    t.writeNames();
+    t.writeInput(text);
+    EXPECT_EQ(t.run(), 0) << t.read(10);
+    for (int rec : {6, 7, 9}) {
+      const std::string out = t.read(rec);
+      EXPECT_EQ(out.find("nan"), std::string::npos) << rec;
+      EXPECT_EQ(out.find("NaN"), std::string::npos) << rec;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelmo::test
