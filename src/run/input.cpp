@@ -251,7 +251,10 @@ void checkReferences(Reading& rd) {
     if (in.PROPIN.prop[static_cast<std::size_t>(propno - 1)].NSECT < 1) {
       rd.failAt(line, where + ": pile property " + num(propno) + " has no section");
     }
-    rd.ref(std::abs(pyset), npyset, !code5, where, "p-y curve set", "user p-y curve set", line);
+    // The set is named by the absolute value of the number (a number below
+    // the table is shown as read: its absolute value may not exist).
+    rd.ref(pyset < -lim::kUserPySets ? pyset : std::abs(pyset), npyset, !code5, where, "p-y curve set",
+           "user p-y curve set", line);
     rd.ref(ls, nuserax, true, where, "L-S curve", "user axial load-settlement curve", line);
     if (ls == 0) rd.ref(genls, ngenax, false, where, "generated axial curve", "generated axial curve", line);
     if (space) {

@@ -683,6 +683,9 @@ const Fault kSpaceFaults[] = {
     {"PileGroupPySet", 73, "1 3 2 1 1 1 0 0 0 0", "1 3 2 2 1 1 0 0 0 0",
      "input data file, line 73: pile-group section, pile group 2: p-y curve set 2 refers to no user p-y curve set "
      "(valid: 0, or 1 to 1)"},
+    {"PileGroupPySetMostNegative", 73, "1 3 2 1 1 1 0 0 0 0", "1 3 2 -2147483648 1 1 0 0 0 0",
+     "input data file, line 73: pile-group section, pile group 2: p-y curve set -2147483648 refers to no user p-y "
+     "curve set (valid: 0, or 1 to 1)"},
     {"PileGroupUserAxialCurve", 73, "1 3 2 1 1 1 0 0 0 0", "1 3 2 1 3 1 0 0 0 0",
      "input data file, line 73: pile-group section, pile group 2: L-S curve 3 refers to no user axial "
      "load-settlement curve (valid: 0, or 1 to 2)"},
