@@ -849,6 +849,26 @@ TEST(InputRun, ExampleIsReadAndConverted) {
   EXPECT_EQ(headings, 13);
 }
 
+// Whole calls on the example cut after every line: each run ends with the
+// input status, its log and results report carry the message, and the run
+// still ends with the final message and the timing.
+TEST(InputRun, EveryCutOfTheExampleEndsTheRunWithAMessage) {
+  const auto lines = splitLines(fixture("../../examples/group4/group4.inp"));
+  ASSERT_GT(lines.size(), 50u);
+  test::TempRun t;
+  t.writeNames();
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    SCOPED_TRACE("example cut after line " + std::to_string(n));
+    t.writeInput(joinLines(lines, n));
+    ASSERT_EQ(t.run(), kStatusInputData);
+    const std::string log = t.read(10);
+    EXPECT_NE(log.find("   input data file, line "), std::string::npos) << log;
+    EXPECT_NE(log.find("INPUT DATA FILE IS INCOMPLETE OR INVALID"), std::string::npos) << log;
+    EXPECT_NE(log.find("Execution Time"), std::string::npos) << log;
+    EXPECT_NE(t.read(7).find("   input data file, line "), std::string::npos);
+  }
+}
+
 TEST(InputRun, BadInputEndsTheRunWithItsMessage) {
   test::TempRun t;
   t.writeNames();
