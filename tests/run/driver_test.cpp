@@ -1,6 +1,7 @@
 // Whole calls of the entry point: keys, cancel at the start, run-file list
 // failures, and the end-of-run messages.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <filesystem>
 #include <fstream>
@@ -126,7 +127,7 @@ TEST(Entry, ExistingReportsAreReplaced) {
 // the run masked.
 std::vector<std::string> runFiles(const TempRun& t) {
   static const std::regex varying(
-      R"(.*(Date:  .*Time:  |Path to file locations|Execution Time    :|Serial processing :|Paral\. processing :|Print\. processing :).*)");
+      R"(.*(Date:  .*Time:  |Path to file locations|Execution Time    :|Serial processing :|Paral\. processing :|Print\. processing :|Number Processors :).*)");
   std::vector<std::string> out;
   for (int rec = 6; rec <= 27; ++rec) {
     std::string text = "record " + std::to_string(rec) + "\n";
@@ -173,6 +174,42 @@ TEST(Entry, EveryCallStartsClean) {
   for (std::size_t k = 0; k < a.size(); ++k) EXPECT_EQ(a[k], b[k]);
   const auto p = runFiles(*plane1), q = runFiles(*plane2);
   for (std::size_t k = 0; k < p.size(); ++k) EXPECT_EQ(p[k], q[k]);
+}
+
+// The pile loops run on as many threads as the run may use: the reports of
+// a run on one thread and on four are the same (the processor lines aside).
+TEST(Entry, ThreadCountDoesNotChangeTheReports) {
+  const std::string example = fixtureText("../../examples/group4/group4.inp");
+  ASSERT_FALSE(example.empty());
+  const int saved = omp_get_max_threads();
+  // Record 1 of every case and combination asks for the thread count.
+  auto withThreads = [&](int threads) {
+    std::string text = example;
+    const std::string from = "\n0 0 0 1 1 100 100\n", to = "\n0 0 " + std::to_string(threads) + " 1 1 100 100\n";
+    int found = 0;
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()), ++found) {
+      text.replace(at, from.size(), to);
+    }
+    EXPECT_EQ(found, 4);
+    return text;
+  };
+  auto runOn = [&](int threads) {
+    omp_set_num_threads(threads);
+    auto t = std::make_unique<TempRun>();
+    t->writeNames();
+    t->writeInput(withThreads(threads));
+    EXPECT_EQ(t->run(), 0) << threads;
+    return t;
+  };
+  const auto one = runOn(1);
+  const auto four = runOn(4);
+  omp_set_num_threads(saved);
+  const auto a = runFiles(*one), b = runFiles(*four);
+  // The progress file (record 13) names the threads in use.
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (k + 6 == 13) continue;
+    EXPECT_EQ(a[k], b[k]) << "record " << k + 6;
+  }
 }
 
 }  // namespace
