@@ -3,6 +3,7 @@
 // records, and the checks of the references between sections; the sections
 // themselves are read in input_loads.cpp, input_piles.cpp and
 // input_optional.cpp.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -150,6 +151,7 @@ void readOptionsAndCap(Reading& rd) {
     rec.getReal("item 5");
     discard = rec.getInt("item 6 (block switch)");
   }
+  const int capLine = r.lineNo();
   if (discard == 1) {
     // A block that is read and discarded.
     int n = r.record("pile-cap section, block count record").getInt("block count");
@@ -178,6 +180,22 @@ void readOptionsAndCap(Reading& rd) {
     // The spring method discretises the cap thickness into its increments.
     if (ce.CAPEMBMETH == 1) {
       rd.count(ce.NINC, lim::kCapIncrements, "pile-cap section, embedded-cap record: number of increments", 1);
+      if (!(c.solv.CAPTHICK > 0.0)) {
+        rd.failAt(capLine, "pile-cap section, pile-cap record: the embedded cap's lateral springs need a positive "
+                           "CAPTHICK, found " + numr(c.solv.CAPTHICK));
+      }
+    }
+  }
+  // The soil resistance of an embedded cap takes the cap width (the plan
+  // diagonal in space analysis, or the equivalent diameter) as its diameter.
+  if (s.CAPPASSOPT >= 1) {
+    const SolvCtl& sv = c.solv;
+    const double width = sv.CAPEQDIAM > 0.0 ? sv.CAPEQDIAM
+                         : s.ANALDIM == 3   ? std::sqrt(sv.CAPLENGTH * sv.CAPLENGTH + sv.CAPWIDTH * sv.CAPWIDTH)
+                                            : sv.CAPWIDTH;
+    if (!(width > 0.0)) {
+      rd.failAt(capLine, "pile-cap section, pile-cap record: an embedded cap (CAPPASSOPT " + num(s.CAPPASSOPT) +
+                             ") needs a positive cap width or equivalent diameter");
     }
   }
   if (s.FECAPMODE > 0) {

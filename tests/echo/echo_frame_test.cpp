@@ -151,7 +151,7 @@ TEST(EchoFrameRun, PlaneFixtureMetric) {
       "     * TABLE B *  PILE CAP OPTIONS",
       "",
       "     LENGTH,YY    (  M ) =    4.000       ",
-      "     WIDTH, ZZ    (  M ) =    0.000       ",
+      "     WIDTH, ZZ    (  M ) =    2.000       ",
       "     THICKNESS,XX (  M ) =    1.500    ",
       "",
       "     * PILE CAP IS EMBEDDED AND PASSIVE EARTH",

@@ -645,6 +645,9 @@ const Fault kSpaceFaults[] = {
     {"EmbeddedCapIncrements", 12, "1 2 10 100.0 50.0 0.5", "1 2 0 100.0 50.0 0.5",
      "input data file, line 12: pile-cap section, embedded-cap record: number of increments 0 is below the minimum "
      "of 1"},
+    {"EmbeddedCapSpringsWithoutThickness", 7, "10 8 3 2.5 0 1", "10 8 0 2.5 0 1",
+     "input data file, line 7: pile-cap section, pile-cap record: the embedded cap's lateral springs need a positive "
+     "CAPTHICK, found 0"},
     {"FlexibleCapDivisions", 13, "5.0 4.0 8 6 3.0E6 0.2", "5.0 4.0 8 0 3.0E6 0.2",
      "input data file, line 13: pile-cap section, flexible-cap record: NY 0 is below the minimum of 1"},
     {"LoadCaseCount", 15, "2 1 2 5 0", "101 1 2 5 0",
@@ -796,6 +799,10 @@ class PlaneFaults : public ::testing::TestWithParam<Fault> {};
 TEST_P(PlaneFaults, EndsWithMessage) { expectFault("input_plane.inp", GetParam()); }
 
 const Fault kPlaneFaults[] = {
+    // The soil resistance of an embedded cap takes the cap width as diameter.
+    {"EmbeddedCapWithoutWidth", 7, "4 2 1.5 0 0 0", "4 0 1.5 0 0 0",
+     "input data file, line 7: pile-cap section, pile-cap record: an embedded cap (CAPPASSOPT 1) needs a positive "
+     "cap width or equivalent diameter"},
     // A layer of the user-curve criterion needs a set for every pile group.
     {"CodeFiveNeedsSet", 48, "1 2 1 1 0 0 1", "1 2 1 0 0 0 1",
      "input data file, line 48: pile-group section, pile group 2: p-y curve set 0 refers to no user p-y curve set "
