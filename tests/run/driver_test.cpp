@@ -176,6 +176,28 @@ TEST(Entry, EveryCallStartsClean) {
   for (std::size_t k = 0; k < p.size(); ++k) EXPECT_EQ(p[k], q[k]);
 }
 
+// The front end of the platform writes its files with CR LF line ends: a run
+// list and an input file written so give the same run as with LF alone.
+TEST(Entry, WindowsLineEndsGiveTheSameRun) {
+  const std::string example = fixtureText("../../examples/group4/group4.inp");
+  ASSERT_FALSE(example.empty());
+  auto crlf = [](const std::string& text) {
+    std::string out;
+    for (char ch : text) out += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    return out;
+  };
+  TempRun lf, dos;
+  lf.writeNames();
+  lf.writeInput(example);
+  dos.writeNames();
+  dos.writeFile("Names.dat", crlf(dos.readName("Names.dat")));
+  dos.writeInput(crlf(example));
+  ASSERT_EQ(lf.run(), 0);
+  ASSERT_EQ(dos.run(), 0);
+  const auto a = runFiles(lf), b = runFiles(dos);
+  for (std::size_t k = 0; k < a.size(); ++k) EXPECT_EQ(a[k], b[k]) << "record " << k + 6;
+}
+
 // The pile loops run on as many threads as the run may use: the reports of
 // a run on one thread and on four are the same (the processor lines aside).
 TEST(Entry, ThreadCountDoesNotChangeTheReports) {
