@@ -3,7 +3,10 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "run/convert.h"
@@ -27,6 +30,27 @@ constexpr int kAboveGround = 3;  // at or above the ground surface of its pile
 constexpr int kBelowTip = 4;
 constexpr int kAboveCap = 5;     // above the top of the embedded cap
 constexpr int kAboveHead = 6;    // above the pile head (no embedded cap)
+
+// Size of a text unit's file with everything written so far, -1 when the
+// unit is not an open text file or a line of it is still open.
+long long writtenSize(Unit& u) {
+  if (!u.isOpen() || u.mode() == UnitMode::Read || u.mode() == UnitMode::WriteUnformatted || u.hasOpenLine())
+    return -1;
+  u.flush();
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(u.path(), ec);
+  return ec ? -1 : static_cast<long long>(size);
+}
+
+// Sets the point count (the third I5 field) of the curves-file record that
+// starts at byte `at` back to 0.
+void zeroPointCount(Unit& u, long long at) {
+  u.flush();
+  std::FILE* f = std::fopen(u.path().c_str(), "r+b");
+  if (f == nullptr) return;
+  if (std::fseek(f, static_cast<long>(at + 10), SEEK_SET) == 0) std::fwrite("    0", 1, 5, f);
+  std::fclose(f);
+}
 
 }  // namespace
 
@@ -230,13 +254,23 @@ void PYREPORT(RunContext& c, RunStatus& status) {
       echo.write(g1, {i, xP, lab, n});
     else
       echo.write(g0, {i, E, xP, lab, n});
+    const long long recAt = writtenSize(curves);
     curves.write(fRec, {i, E, n});
+    const long long recEnd = writtenSize(curves);
     if (code >= 1 && code <= 14) echo.write(crit, {pyCriterionName(code)});
 
     RunStatus local(0);
     PyArgs a{pt.PROPNO[ix(E)], 0, local, E, E, y, es, ys1, ys2, esys, pr};
     PYSOIL(c, a);
-    if (local != 0) status.setIfClear(local);
+    if (local != 0) {
+      status.setIfClear(local);
+      // A criterion fails on its soil data before it writes anything of the
+      // curve, so the record would announce n rows that never follow. It is
+      // set back to 0 points, as for any request whose curve is not
+      // generated, and the next record follows it directly; the echo keeps
+      // the header and the lookup's warning, the run keeps the status.
+      if (recAt >= 0 && recEnd >= 0 && writtenSize(curves) == recEnd) zeroPointCount(curves, recAt);
+    }
   }
 }
 

@@ -18,7 +18,9 @@ struct RunContext;
 // curve header and lets the dispatcher print the curve (report mode). Each
 // request is evaluated with a status of its own, so a failed lookup of one
 // request does not blank the curves of the later ones; the first failure
-// becomes the run status. Runs once, at the end of the run, on one thread.
+// becomes the run status; the curves-file record of a request whose
+// criterion fails says 0 points, as for a request that is not generated.
+// Runs once, at the end of the run, on one thread.
 void PYREPORT(RunContext& c, RunStatus& status);
 
 // The soil layer that holds a depth for the report and the plot file: the

@@ -300,14 +300,36 @@ TEST(PyReport, CriterionLineByCode) {
         << "code " << code;
     // A criterion that generates the curve writes the node depth and one
     // row per point after the record; one whose soil data do not suit it
-    // ends the run with its own status instead.
+    // ends the run with its own status instead, and its record then says 0
+    // points, since no depth and no row follow it.
     const auto curves = test::splitLines(pr.h.t.read(test::kCurvesRec));
-    const auto rec = std::find(curves.begin(), curves.end(), "    1    1    2");
-    ASSERT_NE(rec, curves.end()) << "code " << code;
-    if (status == 0) {
-      EXPECT_EQ(curves.end() - rec, 4) << "code " << code;
-    }
+    const auto rec = std::find(curves.begin(), curves.end(), status == 0 ? "    1    1    2" : "    1    1    0");
+    ASSERT_NE(rec, curves.end()) << "code " << code << " status " << status;
+    EXPECT_EQ(curves.end() - rec, status == 0 ? 4 : 1) << "code " << code;
   }
+}
+
+// A request whose criterion fails on its soil data (API sand without a
+// friction angle) keeps its echo header and its status, and its curves-file
+// record says 0 points, so that the next request's record follows it as
+// after any curve that is not generated.
+TEST(PyReport, FailedCriterionRecordSaysNoPoints) {
+  Prepared pr(variant("1 3 0 0 0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0", "0 -3 0 0 90 0 -3",
+                      "2\n1 15.0\n2\n0.1 0.5\n1 5.0\n2\n0.1 0.5\n"));
+  RunContext& c = pr.c;
+  c.soil.layers.LAYCODE[2] = 8;
+  c.state.PYOUTMODE = 1;
+  RunStatus status{0};
+  PYREPORT(c, status);
+  EXPECT_EQ(status, 30);
+  const auto echo = test::splitLines(pr.file(test::kEchoRec));
+  EXPECT_EQ(after(echo, "         CURVE NUMBER              =    1", 9)[8], "         P-Y CURVE COMPUTED USING API SAND CRITERIA");
+  const auto curves = test::splitLines(pr.h.t.read(test::kCurvesRec));
+  const auto rec = std::find(curves.begin(), curves.end(), "    1    1    0");
+  ASSERT_NE(rec, curves.end());
+  ASSERT_EQ(curves.end() - rec, 5);
+  EXPECT_EQ(rec[1], "    2    1    2");
+  EXPECT_EQ(rec[2], "   6.00000000E+01");
 }
 
 TEST(PyReport, NoRequestWritesTheHeadersOnly) {
