@@ -22,6 +22,9 @@ std::string num(double v) {
 
 const char* criterionName(int code) {
   switch (code) {
+    case 2: return "stiff clay with free water";
+    case 3: return "stiff clay without free water";
+    case 10: return "stiff clay with initial k";
     case 4: return "sand";
     case 7: return "silt";
     case 8: return "API sand";
@@ -124,8 +127,26 @@ void checkLiqSandInput(const RunContext& c) {
            "cap width above 0; the cap width is " + num(c.solv.CAPWIDTH));
 }
 
+void checkStiffClayInput(const RunContext& c) {
+  if (c.state.UNITSYS == 1 || c.state.UNITSYS == 2) return;  // a default strain exists there
+  const SoilIn& in = c.input.SOILIN;
+  for (std::size_t l = 0; l < in.layer.size() && static_cast<int>(l) < in.NLAYERS; ++l) {
+    const SoilLayerIn& s = in.layer[l];
+    if (s.LAYCODE != 2 && s.LAYCODE != 3 && s.LAYCODE != 10) continue;
+    for (int j = 0; j < pointsGiven(s); ++j) {
+      const SoilValues& v = j == 0 ? s.top : s.bot;
+      if (!(v[sp::kE50] > 0.0))
+        reject(static_cast<int>(l) + 1, s.LAYCODE,
+               std::string("the strain at 50 % stress (E50) at the ") + endName(j) + " of the layer is " +
+                   num(v[sp::kE50]) +
+                   "; the generic unit system has no default strain for stiff clay, so E50 must be above 0");
+    }
+  }
+}
+
 void checkPySoilInput(const RunContext& c) {
   checkSandSiltInput(c);
+  checkStiffClayInput(c);
   checkElasticInput(c);
   checkLiqSandInput(c);
 }

@@ -182,3 +182,107 @@ TEST(SoilChecks, WholeRunsWithEachCriterion) {
 
 }  // namespace
 }  // namespace kelmo::test
+
+namespace kelmo::test {
+namespace {
+
+// Stiff clay in the generic unit system has no default strain: a layer of
+// code 2, 3 or 10 whose E50 is not above 0 at its top (or at its bottom, when
+// the layer has bottom values) is an input error naming the layer. Unit
+// systems 1 and 2 take the default and accept it.
+TEST(SoilChecks, StiffClayNeedsAStrainInGenericUnits) {
+  struct Case {
+    const char* name;
+    int unitsys, code;
+    double top, bot;
+    bool bottom;
+    const char* message;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {"given", 3, 3, 0.005, 0.007, true, nullptr},
+      {"default in psi", 1, 3, 0.0, 0.0, true, nullptr},
+      {"default in kPa", 2, 10, 0.0, -1.0, true, nullptr},
+      {"soft clay takes 0.001", 3, 1, 0.0, 0.0, true, nullptr},
+      {"one point record", 3, 2, 0.005, 0.0, false, nullptr},
+      {"code 3 top", 3, 3, 0.0, 0.005, true,
+       "input data file, soil-layer section, layer 2 (stiff clay without free water, criterion code 3): the strain "
+       "at 50 % stress (E50) at the top of the layer is 0; the generic unit system has no default strain for stiff "
+       "clay, so E50 must be above 0"},
+      {"code 2 bottom", 3, 2, 0.005, -0.25, true,
+       "layer 2 (stiff clay with free water, criterion code 2): the strain at 50 % stress (E50) at the bottom of the "
+       "layer is -0.25"},
+      {"code 10 top", 0, 10, 0.0, 0.0, true,
+       "layer 2 (stiff clay with initial k, criterion code 10): the strain at 50 % stress (E50) at the top"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    HandContext h;
+    RunContext& c = *h.c;
+    c.state.UNITSYS = k.unitsys;
+    SoilIn& in = c.input.SOILIN;
+    SoilLayerIn soft{1, 0.0, 10.0, {}, {}};
+    soft.top[sp::kStrength] = soft.bot[sp::kStrength] = 2.0;
+    SoilLayerIn stiff{k.code, 10.0, 20.0, {}, {}};
+    stiff.top[sp::kStrength] = 10.0;
+    stiff.top[sp::kE50] = k.top;
+    stiff.top[sp::kK] = 500.0;
+    if (k.bottom) {
+      stiff.bot[sp::kStrength] = 12.0;
+      stiff.bot[sp::kE50] = k.bot;
+      stiff.bot[sp::kK] = 500.0;
+    }
+    in.layer = {soft, stiff};
+    in.NLAYERS = 2;
+    if (!k.message) {
+      EXPECT_NO_THROW(checkPySoilInput(c));
+      continue;
+    }
+    try {
+      checkPySoilInput(c);
+      ADD_FAILURE() << "accepted";
+    } catch (const RunAbort& e) {
+      EXPECT_EQ(e.status(), kStatusInputData);
+      EXPECT_NE(std::string(e.what()).find(k.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+// A whole run of the space fixture in the generic unit system with its first
+// layer made stiff clay without a strain at the bottom: the run ends with the
+// input-data status and the message in the log, before the soil echo, instead
+// of analysing a layer that resists nothing.
+TEST(SoilChecks, WholeRunRefusesStiffClayWithoutStrainInGenericUnits) {
+  std::ifstream f(std::string(KELMO_TEST_DATA) + "/input_space.inp");
+  std::stringstream ss;
+  ss << f.rdbuf();
+  std::string text = ss.str();
+  auto replace = [&](const std::string& from, const std::string& to) {
+    ASSERT_NE(text.find(from), std::string::npos) << from;
+    text.replace(text.find(from), from.size(), to);
+  };
+  replace("OPTIONS\n1 3 2", "OPTIONS\n3 3 2");
+  replace("\n0 1\n0 10\n2 9\n", "\n0 3\n0 10\n2 9\n");
+  replace("\n115 700 0 0 0 0.01 ", "\n115 700 0 0 0 0 ");
+  TempRun t;
+  t.writeNames();
+  t.writeInput(text);
+  EXPECT_EQ(t.run(), kStatusInputData);
+  const std::string log = t.read(10);
+  EXPECT_NE(log.find("input data file, soil-layer section, layer 1 (stiff clay without free water, criterion code 3): "
+                     "the strain at 50 % stress (E50) at the bottom of the layer is 0; the generic unit system has no "
+                     "default strain for stiff clay, so E50 must be above 0"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(t.read(6).find("SOIL DATA"), std::string::npos);
+
+  // With the strain given, the same run in generic units runs to the end.
+  std::string good = text;
+  good.replace(good.find("\n115 700 0 0 0 0 "), 17, "\n115 700 0 0 0 0.01 ");
+  TempRun g;
+  g.writeNames();
+  g.writeInput(good);
+  EXPECT_EQ(g.run(), 0) << g.read(10);
+}
+
+}  // namespace
+}  // namespace kelmo::test
