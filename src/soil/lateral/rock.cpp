@@ -92,6 +92,8 @@ struct VuggyCriterion : PyCriterionBase {
 
   double defaultY(const PyNode&, int k) const { return (k - 1) * y2 / 15.0; }
 
+  // The rows print p through FORCEOUT: the force label over P is the output
+  // (kips-aware) one, as over C.
   void header(const PyNode& n) const {
     static const Format h(
         "(/,10X,'DEPTH BELOW GS',5X,'DIAM',8X,'C',7X,/,16X,A2,12X,A2,5X,A3,A1,A2,A2,A1,1X,/,"
@@ -99,7 +101,7 @@ struct VuggyCriterion : PyCriterionBase {
     RunContext& c = n.c;
     const UnitStr& u = c.ustr;
     c.units[unit::kEcho].write(h, {u.outLenS, u.secLenS, u.outForceS, u.slash, u.inLenS, u.power, u.two,
-                                   INTOFT(c, n.z), MTOMM(c, n.b), FORCEOUT(c, su), u.inLenS, u.inForceS, u.slash,
+                                   INTOFT(c, n.z), MTOMM(c, n.b), FORCEOUT(c, su), u.inLenS, u.outForceS, u.slash,
                                    u.inLenS});
   }
 
@@ -217,6 +219,11 @@ struct WeakRockCriterion : PyCriterionBase {
     if (y < yA) return kir * y;
     return std::min(pur, 0.5 * pur * std::pow(y / yrm, 0.25));
   }
+  // In the initial range (1e-14 <= y < yA) Es is the frame's secant, so it
+  // carries PMULT/YMULT and fp/fy like the reaction p does: an Es of Kir
+  // alone there would ignore the group multiplier in the stiffness that the
+  // pile solution uses while p carries it, and Es would jump by the factor
+  // PMULT at yA. Below 1e-14 the frame's rule holds (Kir alone).
   double k0(const PyNode&) const { return std::max(kir, 0.0); }
 
   // The integral of pur over the layer, a force: the trapezoid between
@@ -244,14 +251,15 @@ struct WeakRockCriterion : PyCriterionBase {
     const UnitStr& u = c.ustr;
     c.units[unit::kCurves].list({n.x});
     // PU is a force per unit length, like the P column: its label carries no
-    // power.
+    // power. C, PU, the unit weight and the rows' P are all printed through
+    // FORCEOUT, so every force label is the output (kips-aware) one.
     c.units[unit::kEcho].write(
         h, {u.outLenS, u.secLenS,
             u.outForceS, u.slash, u.inLenS, u.power, u.two,
             u.outForceS, u.slash, u.inLenS, "  ", " ",
             u.outForceS, u.slash, u.outLenS, u.power, u.three,
             INTOFT(c, n.z), MTOMM(c, n.b), FORCEOUT(c, su), FORCEOUT(c, pur), FORCEOUT(c, PCITOPCF(c, gam)), krm,
-            u.inLenS, u.inForceS, u.slash, u.inLenS});
+            u.inLenS, u.outForceS, u.slash, u.inLenS});
   }
 
   void row(const PyNode& n, double yP, double pP) const {

@@ -504,3 +504,42 @@ TEST(RockInput, BadValuesEndTheRunWithMessageAndStatus) {
 
 }  // namespace
 }  // namespace kelmo::test
+
+namespace kelmo::test {
+namespace {
+
+// Forces reported in kips: every force label of both report blocks, the one
+// over the rows' P included, is the output label, because every printed
+// force (C, PU, the unit weight and the rows' p) goes through FORCEOUT.
+TEST(RockReport, KipsLabelsMatchTheConvertedForces) {
+  {
+    RockPile s(6, 12, 1000.0);
+    s.c.state.KIPSOUT = 1;
+    s.c.ustr.outForceS = "KIP";
+    s.reportAt(60.0);
+    const auto echo = lines(s.h.text(6));
+    ASSERT_EQ(echo.size(), 6u + 17u);
+    EXPECT_EQ(echo[2], "                FT            IN     KIP/IN**2");
+    EXPECT_EQ(echo[3], "                5.00         12.000   0.5E+00");
+    EXPECT_EQ(echo[5], "                                      IN               KIP/IN");
+    std::istringstream last(echo[6 + 16]);
+    double yv = 0, pv = 0;
+    last >> yv >> pv;
+    EXPECT_NEAR(pv, Vuggy().pu / 1000.0, 1e-9);
+  }
+  {
+    RockPile s(9, 10, 1000.0, kEr, kKrm, 50.0);
+    s.c.state.KIPSOUT = 1;
+    s.c.ustr.outForceS = "KIP";
+    s.reportAt(60.0);
+    const auto echo = lines(s.h.text(6));
+    ASSERT_EQ(echo.size(), 7u + 17u);
+    EXPECT_EQ(echo[3], "                FT       IN    KIP/IN**2 KIP/IN    KIP/FT**3");
+    EXPECT_EQ(echo[4], "                5.00    12.000  0.50E+00  0.42E+02  0.52E-01   0.500E-03");
+    EXPECT_EQ(echo[6], "                                     IN                KIP/IN");
+    EXPECT_EQ(echo[7], std::string(21, ' ') + "           0.300E-05           0.750E-01");
+  }
+}
+
+}  // namespace
+}  // namespace kelmo::test
