@@ -74,8 +74,17 @@ constexpr double kCapDepthFactor = f32(0.99);
 // deflection in the cap pass), the sign of p and Esys; this criterion finds
 // the bracketing curves of the node and interpolates the secant modulus in
 // depth. p is the reaction of the deeper curve (not interpolated in depth),
-// times the p-factor like the reaction of every other criterion and of the
-// whole-pile user curves.
+// times the p-factor fp: the secant modulus Es that the pile solution uses
+// carries fp, and at nodes with soil movement the pile results print this p
+// as the soil reaction, so a p without fp would not match the modulus that
+// produced the deflections. Every other criterion and the whole-pile user
+// curves apply fp to their reaction in the same way.
+//
+// The cap pass (CAPPASSOPT 1) evaluates the cap's curve at the deflection of
+// the pile head, node 1: the head is row 4 of the lateral solution's
+// row-indexed arrays, and node 1 here. Taking node 4 instead would use a
+// point three increments below the head, and read past a pile of fewer than
+// three increments.
 struct UserCurveCriterion : PyCriterionBase {
   static constexpr bool kCapWidth = false;  // the curves carry their own width
   static constexpr bool kOutputsInPrint = false;
