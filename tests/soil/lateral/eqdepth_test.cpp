@@ -67,6 +67,56 @@ TEST(EqDepthStiffClay, ClosedFormReachesTheCriticalDepth) {
   EXPECT_EQ(eqDepthStiffNW(0.0, c, ca, b, gam), 0.0);
 }
 
+// Stiff clay with free water (code 2): 40 steps of h = xr / 40 down from the
+// surface with As and Ac at each step's depth; inside the step where the
+// running integral first exceeds S the depth is linear; beyond the 40 steps
+// the excess over the last step goes at 11 c F b per unit depth.
+TEST(EqDepthStiffClay, FreeWaterStepsAndBeyondTheCriticalDepth) {
+  auto asHand = [](double r) {
+    const double v[] = {f32(0.223), f32(0.46), f32(0.55), f32(0.59), f32(0.6), f32(0.6)};
+    const int k = std::clamp(static_cast<int>(std::floor(r)), 0, 4);
+    return v[k] + (v[k + 1] - v[k]) * (r - k);
+  };
+  auto acHand = [](double r) {
+    const double v[] = {f32(0.2), f32(0.29), f32(0.3), f32(0.3)};
+    const int k = std::clamp(static_cast<int>(std::floor(r)), 0, 2);
+    return v[k] + (v[k + 1] - v[k]) * (r - k);
+  };
+  const double c = 10.0, ca = 8.0, b = 12.0, gam = 0.03;
+  const double g = gam * b + f32(2.83) * ca;
+  const double xr = (11.0 * c - 2.0 * ca) * b / g;
+  const double h = xr / 40.0;
+  for (int statik : {1, 0}) {
+    SCOPED_TRACE(statik);
+    std::vector<double> I(41, 0.0);
+    double F = 0.0;
+    for (int k = 1; k <= 40; ++k) {
+      const double x = k * h, As = asHand(x / b), Ac = acHand(x / b);
+      F = statik ? f32(1.225) * std::sqrt(As) - f32(0.411) - f32(0.75) * As : f32(0.936) * Ac - f32(0.418) * As;
+      I[static_cast<std::size_t>(k)] = I[static_cast<std::size_t>(k - 1)] + h * F * (g * x + 2.0 * ca * b);
+    }
+    PyHand s;
+    s.property(120.0, 12, b);
+    s.pile(1, 0.0, 0.0);
+    s.layers({{.code = 1, .top = 0.0, .bot = 40.0, .c = c, .gam = gam},
+              {.code = 2, .top = 40.0, .bot = 240.0, .c = c, .gam = gam}});
+    s.mesh(1);
+    s.c.solv.STATICLOAD = statik;
+    s.c.soil.py.PILEZOFF[1] = 0.0;
+    EqDepthIn in;
+    in.b = b;
+    in.c = c;
+    in.ca = ca;
+    in.gam = gam;
+    // Halfway through step 20.
+    s.c.soil.py.PUSUM(1, 1) = 0.5 * (I[19] + I[20]);
+    EXPECT_NEAR(EQDEPTH(s.c, 1, 1, 2, in), 19.5 * h, 1e-9 * xr);
+    // Three units of depth beyond xr.
+    s.c.soil.py.PUSUM(1, 1) = I[40] + 3.0 * 11.0 * c * F * b;
+    EXPECT_NEAR(EQDEPTH(s.c, 1, 1, 2, in), xr + 3.0, 1e-9 * xr);
+  }
+}
+
 // A stand-in criterion for the layer above: constant ultimate resistance pu0
 // per unit length, rectangle rule.
 struct ConstantCriterion : PyCriterionBase {
