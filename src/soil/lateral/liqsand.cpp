@@ -77,12 +77,16 @@ struct LiqSandCriterion : PyCriterionBase {
   }
 
   // The secant modulus near zero deflection: the secant to the curve at a
-  // fixed small reference deflection (the first default point).
+  // fixed small reference deflection (the first default point). The first
+  // deflection of a requested report curve is not used: in analysis it would
+  // make the pile solution depend on what the report pass left behind.
   double yRef() const { return kDefaultFractions[0] * y15; }
   double k0(const PyNode& n) const { return curve(n, yRef()) / yRef(); }
 
   // The curve is evaluated at the relative deflection divided by the
-  // y-multiplier, so that Es times the deflection is the reaction.
+  // y-multiplier, with soil movement as without, so that Es times the
+  // deflection is the reaction in both cases (with the movement's deflection
+  // left undivided, Es times it would be the reaction over YMULT).
   PyPoint point(const PyNode& n, double yk) const {
     PyPoint pt;
     pt.capStore = false;
