@@ -133,3 +133,42 @@ TEST(ElasticReport, HeaderAndRows) {
 
 }  // namespace
 }  // namespace kelmo::test
+
+namespace kelmo::test {
+namespace {
+
+// A layer given by one point record has 0 in every bottom property, so k and
+// st fall linearly to 0 at the layer bottom (the input check leaves that
+// bottom alone). At the bottom st / k is 0/0; the spring must still give a
+// zero resistance there, and finite default points, not NaN.
+TEST(Elastic, OnePointRecordLayerFallsToZeroAtItsBottom) {
+  PyHand s;
+  s.property(120.0, 12, 12.0);
+  s.pile(1, 0.0, 0.0);
+  s.layers({{.code = 12, .top = 0.0, .bot = 120.0, .c = 2.0, .gam = f32(0.04), .k = 50.0}});
+  auto& pr = s.c.soil.prof;
+  pr.PROFSTR[2] = pr.PROFGAM[2] = pr.PROFK[2] = 0.0;
+  s.mesh(1);
+  s.y.fill(0.02);
+  PyArgs a = s.args(1);
+  PYSOIL(s.c, a);
+  EXPECT_EQ(s.status, 0);
+  // Node 12 (X = 110): k = 50/12, st = 2/12, yu still 0.04: the line k b y.
+  EXPECT_NEAR(s.p[12], -50.0 / 12.0 * 12.0 * 0.02, 1e-12);
+  EXPECT_EQ(s.p[13], 0.0);
+  EXPECT_EQ(s.Es[13], 0.0);
+  // Plot mode at the bottom node: steps of b/320, zero resistance.
+  s.c.state.PYOUTMODE = 1;
+  s.c.py.PYPRINTFLAG = 1;
+  s.c.py.PYPLOTMODE = 1;
+  s.c.piles.LAYNODES.first(1, 1) = s.c.piles.LAYNODES.last(1, 1) = 13;
+  PyArgs b = s.args(1);
+  PYSOIL(s.c, b);
+  for (int k = 1; k <= 17; ++k) {
+    EXPECT_DOUBLE_EQ(s.c.py.PYPLOTBUF.y(1, k), (k - 1) * 0.0031250000465661287 * 12.0) << k;
+    EXPECT_EQ(s.c.py.PYPLOTBUF.p(1, k), 0.0) << k;
+  }
+}
+
+}  // namespace
+}  // namespace kelmo::test

@@ -520,3 +520,45 @@ TEST(SandLayers, EquivalentDepthOfTheSecondLayer) {
 
 }  // namespace
 }  // namespace kelmo::test
+
+namespace kelmo::test {
+namespace {
+
+// A layer given by one point record has 0 in every bottom property (the
+// reader does not copy the top values down), so its soil values fall
+// linearly to 0 at the layer bottom and the input checks leave that bottom
+// alone. The curves must stay finite down to it: sand (code 4) resists
+// nothing at the bottom; API sand (code 8) stops with its own status 30 at a
+// node on the bottom; the nodes above keep finite curves.
+TEST(SandLayers, OnePointRecordLayerFallsToZeroAtItsBottom) {
+  for (int code : {4, 8}) {
+    SCOPED_TRACE(code);
+    PyHand s;
+    s.property(120.0, 12, 12.0);
+    s.pile(1, 0.0, 0.0);
+    s.layers({{.code = code, .top = 0.0, .bot = 120.0, .gam = f32(0.04), .k = 100.0, .phi = rad(35.0)}});
+    auto& pr = s.c.soil.prof;
+    pr.PROFGAM[2] = pr.PROFK[2] = pr.PROFPHI[2] = 0.0;
+    s.mesh(1);
+    s.c.units[unit::kLog].open(s.h.t.path(10).string(), UnitMode::Write, "log");
+    s.y.fill(0.1);
+    PyArgs a = s.args(1);
+    PYSOIL(s.c, a);
+    for (int i = 1; i <= 13; ++i) {
+      EXPECT_TRUE(std::isfinite(s.p[static_cast<std::size_t>(i)])) << i;
+      EXPECT_TRUE(std::isfinite(s.Es[static_cast<std::size_t>(i)])) << i;
+    }
+    EXPECT_LT(s.p[12], 0.0);  // 10 in above the bottom the soil still resists
+    if (code == 4) {
+      EXPECT_EQ(s.status, 0);
+      EXPECT_NEAR(s.p[13], 0.0, 1e-9);
+      EXPECT_NEAR(s.Es[13], 0.0, 1e-8);
+    } else {
+      EXPECT_EQ(s.status, 30);
+      EXPECT_NE(s.h.text(10).find("THE FRICTION ANGLE IS 0 FOR SAND ACCORING TO THE INPUT"), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelmo::test
