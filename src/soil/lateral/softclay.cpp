@@ -77,7 +77,8 @@ void SoftClayCriterion<UserJ>::header(const PyNode& n) const {
   else
     out.write(v1, {zP, bP, cP, gP, cv.e50});
   out.write(eq, {INTOFT(c, n.zeq), u.outLenS});
-  out.write(yp, {u.inLenS, u.inForceS, u.slash, u.inLenS});
+  // The rows print p through FORCEOUT: the output force label (KIP with kips).
+  out.write(yp, {u.inLenS, u.outForceS, u.slash, u.inLenS});
 }
 
 template <bool UserJ>

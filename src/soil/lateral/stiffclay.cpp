@@ -196,7 +196,8 @@ struct StiffWaterCriterion : PyCriterionBase {
                    MTOMM(c, n.b), FORCEOUT(c, PSITOPSF(c, coh)), FORCEOUT(c, PSITOPSF(c, ca)),
                    FORCEOUT(c, PCITOPCF(c, gam)), e50});
     out.write(h2, {As, Ac, INTOFT(c, zeq), u.outLenS});
-    out.write(h3, {u.inLenS, u.inForceS, u.slash, u.inLenS});
+    // The rows print p through FORCEOUT: the output force label.
+    out.write(h3, {u.inLenS, u.outForceS, u.slash, u.inLenS});
   }
 };
 
@@ -297,7 +298,8 @@ struct StiffDryCriterion : PyCriterionBase {
                    MTOMM(c, n.b), FORCEOUT(c, PSITOPSF(c, coh)), FORCEOUT(c, PSITOPSF(c, ca)),
                    FORCEOUT(c, PCITOPCF(c, gam)), e50});
     out.write(h2, {INTOFT(c, zeq), u.outLenS});
-    out.write(h3, {u.inLenS, u.inForceS, u.slash, u.inLenS});
+    // The rows print p through FORCEOUT: the output force label.
+    out.write(h3, {u.inLenS, u.outForceS, u.slash, u.inLenS});
   }
 };
 

@@ -484,6 +484,40 @@ TEST(ClayReport, ModifiedSoftClayWarnsWithItsInitialModulus) {
   EXPECT_EQ(echo[12], "     USED A SOIL MODULUS OF   0.6000E+02");
 }
 
+// Forces reported in kips: the label over the rows' P is the output label,
+// as the rows print p through FORCEOUT (pu = 681.6 lb/in at z = 60 in for
+// codes 1 and 3 here; their last default point lies on the plateau).
+TEST(ClayReport, KipsLabelOverTheRowsMatchesTheConvertedForces) {
+  struct Case {
+    int code;
+    std::size_t labelLine;
+    const char* label;
+    double lastP;  // p of the last row in kips, or < 0: not checked
+  };
+  const std::string yp = "                                     Y,IN             P,KIP/IN";
+  const std::string dry = "                                      IN               KIP/IN";
+  for (const Case& k : {Case{1, 6, yp.c_str(), 0.6816}, Case{13, 6, yp.c_str(), -1.0}, Case{14, 6, yp.c_str(), -1.0},
+                        Case{2, 6, yp.c_str(), -1.0}, Case{3, 7, dry.c_str(), 0.6816},
+                        Case{10, 7, dry.c_str(), -1.0}}) {
+    SCOPED_TRACE(k.code);
+    ClayPile s(k.code, 10.0, 0.0, 0.5);
+    s.c.state.KIPSOUT = 1;
+    s.c.ustr.outForceS = "KIP";
+    reportAt(s, 60.0, 1);
+    PyArgs a = s.args(1);
+    PYSOIL(s.c, a);
+    const auto echo = lines(s.h.text(6));
+    ASSERT_GT(echo.size(), k.labelLine + 17u);
+    EXPECT_EQ(echo[k.labelLine], k.label);
+    if (k.lastP >= 0.0) {
+      std::istringstream last(echo[k.labelLine + 17u]);
+      double yv = 0.0, pv = 0.0;
+      last >> yv >> pv;
+      EXPECT_NEAR(pv, k.lastP, 1e-9);
+    }
+  }
+}
+
 TEST(ClayPlot, CurveTypeCodes) {
   for (const auto& [code, plotCode] : std::vector<std::pair<int, int>>{{2, 2}, {3, 3}, {10, 10}, {14, 1}}) {
     ClayPile s(code, 10.0, 0.0, 0.5);
