@@ -236,7 +236,8 @@ TEST(StiffClayWet, TrapezoidRuleStartsAfreshInEachPass) {
 
 TEST(StiffClay, GenericUnitsWithoutStrainGiveAZeroCurveNotNaN) {
   // Unit system 3 has no default strain for stiff clay: y50 = 0 leaves the
-  // curve undefined, so the builders give no resistance rather than NaN.
+  // curve undefined. The input check refuses such a layer (soilchecks); the
+  // builders themselves still give no resistance rather than NaN.
   for (int code : {2, 3, 10}) {
     for (int statik : {1, 0}) {
       ClayPile s(code, 10.0, 100.0, 0.0, 0.0, 3);
