@@ -141,6 +141,17 @@ void checkStiffClayInput(const RunContext& c) {
                    num(v[sp::kE50]) +
                    "; the generic unit system has no default strain for stiff clay, so E50 must be above 0");
     }
+    // Codes 2 and 10 cut the curve off by the line k zeq y: with no default
+    // modulus a k of 0 would give a zero curve and a negative k a negative
+    // one. Code 3 does not use k.
+    if (s.LAYCODE == 3) continue;
+    for (int j = 0; j < pointsGiven(s); ++j) {
+      const SoilValues& v = j == 0 ? s.top : s.bot;
+      if (!(v[sp::kK] > 0.0))
+        reject(static_cast<int>(l) + 1, s.LAYCODE,
+               std::string("the p-y modulus k at the ") + endName(j) + " of the layer is " + num(v[sp::kK]) +
+                   "; the generic unit system has no default modulus for stiff clay, so k must be above 0");
+    }
   }
 }
 

@@ -22,7 +22,9 @@ void checkSandSiltInput(const RunContext& c);
 // Stiff clay (codes 2, 3 and 10) in the generic unit system, which has no
 // default strain for stiff clay: the strain at 50 % stress (E50) at the top
 // and at the bottom of the layer must be above 0 (the curve is scaled by it;
-// without it the layer would silently resist nothing).
+// without it the layer would silently resist nothing); for codes 2 and 10,
+// which cut the curve off by the line k zeq y and have no default modulus
+// there either, the p-y modulus k at both ends must be above 0 too.
 void checkStiffClayInput(const RunContext& c);
 
 // Elastic subgrade (code 12) layers: the subgrade modulus k at the top and at

@@ -188,8 +188,10 @@ namespace {
 
 // Stiff clay in the generic unit system has no default strain: a layer of
 // code 2, 3 or 10 whose E50 is not above 0 at its top (or at its bottom, when
-// the layer has bottom values) is an input error naming the layer. Unit
-// systems 1 and 2 take the default and accept it.
+// the layer has bottom values) is an input error naming the layer. Nor has it
+// a default modulus: codes 2 and 10 (cut off by the line k zeq y) need k above
+// 0, code 3 does not read k. Unit systems 1 and 2 take the defaults (of a
+// zero or negative input alike) and accept it.
 TEST(SoilChecks, StiffClayNeedsAStrainInGenericUnits) {
   struct Case {
     const char* name;
@@ -197,6 +199,7 @@ TEST(SoilChecks, StiffClayNeedsAStrainInGenericUnits) {
     double top, bot;
     bool bottom;
     const char* message;  // nullptr: accepted
+    double kTop = 500.0, kBot = 500.0;
   };
   const Case cases[] = {
       {"given", 3, 3, 0.005, 0.007, true, nullptr},
@@ -213,6 +216,19 @@ TEST(SoilChecks, StiffClayNeedsAStrainInGenericUnits) {
        "layer is -0.25"},
       {"code 10 top", 0, 10, 0.0, 0.0, true,
        "layer 2 (stiff clay with initial k, criterion code 10): the strain at 50 % stress (E50) at the top"},
+      {"k default in psi", 1, 2, 0.005, 0.005, true, nullptr, 0.0, -50.0},
+      {"k default in kPa", 2, 10, 0.005, 0.005, true, nullptr, -1.0, 0.0},
+      {"code 3 reads no k", 3, 3, 0.005, 0.005, true, nullptr, 0.0, 0.0},
+      {"k one point record", 3, 10, 0.005, 0.0, false, nullptr, 500.0, 0.0},
+      {"code 2 k top", 3, 2, 0.005, 0.005, true,
+       "input data file, soil-layer section, layer 2 (stiff clay with free water, criterion code 2): the p-y "
+       "modulus k at the top of the layer is 0; the generic unit system has no default modulus for stiff clay, so "
+       "k must be above 0",
+       0.0, 500.0},
+      {"code 10 k bottom", 3, 10, 0.005, 0.005, true,
+       "layer 2 (stiff clay with initial k, criterion code 10): the p-y modulus k at the bottom of the layer is "
+       "-200; the generic unit system has no default modulus for stiff clay",
+       500.0, -200.0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -225,11 +241,11 @@ TEST(SoilChecks, StiffClayNeedsAStrainInGenericUnits) {
     SoilLayerIn stiff{k.code, 10.0, 20.0, {}, {}};
     stiff.top[sp::kStrength] = 10.0;
     stiff.top[sp::kE50] = k.top;
-    stiff.top[sp::kK] = 500.0;
+    stiff.top[sp::kK] = k.kTop;
     if (k.bottom) {
       stiff.bot[sp::kStrength] = 12.0;
       stiff.bot[sp::kE50] = k.bot;
-      stiff.bot[sp::kK] = 500.0;
+      stiff.bot[sp::kK] = k.kBot;
     }
     in.layer = {soft, stiff};
     in.NLAYERS = 2;
