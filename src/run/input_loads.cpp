@@ -42,6 +42,10 @@ void readSettings12(Reading& rd, const std::string& what, CaseSettings& s) {
     s.CAPITER = rec.getInt("cap iteration limit");
     s.LLPITER = rec.getInt("pile iteration limit");
   }
+  // The p-y builders know two loadings and would silently take any other
+  // value for cyclic loading.
+  if (s.STATICLOAD != 1 && s.STATICLOAD != 0)
+    rd.fail(what + ", record 1: loading " + num(s.STATICLOAD) + " is not a loading (1 static, 0 cyclic)");
   // Cyclic p-y curves degrade with the logarithm of the number of cycles.
   if (s.STATICLOAD == 0 && s.NCYCLES < 1)
     rd.fail(what + ", record 1: cyclic loading needs at least 1 cycle, found " + num(s.NCYCLES));

@@ -655,6 +655,14 @@ const Fault kSpaceFaults[] = {
     {"CyclicWithoutCycles", 17, "0 0 4 1 1 100 50", "0 0 4 0 0 100 50",
      "input data file, line 17: load-case section, load case 1, record 1: cyclic loading needs at least 1 cycle, "
      "found 0"},
+    // Only 1 (static) and 0 (cyclic) are loadings; the builders would
+    // silently take any other value for cyclic.
+    {"LoadCaseLoadingWord", 17, "0 0 4 1 1 100 50", "0 0 4 2 1 100 50",
+     "input data file, line 17: load-case section, load case 1, record 1: loading 2 is not a loading (1 static, "
+     "0 cyclic)"},
+    {"CombinationLoadingWord", 50, "0 0 2 1 1 100 50", "0 0 2 -1 1 100 50",
+     "input data file, line 50: load-combination section, combination 1, record 1: loading -1 is not a loading "
+     "(1 static, 0 cyclic)"},
     {"NegativeLoadCount", 24, "2", "-1",
      "input data file, line 24: load-case section, load case 1, record 8: number of concentrated loads -1 must not be "
      "negative"},
