@@ -380,6 +380,13 @@ void pyFrame(RunContext& c, PyArgs& a, Criterion& cr) {
     if (pass == 1 && first != 1) continue;
     n.pass = pass;
     n.capCurve = pass == 1 && cappass == 1;
+    // In report mode only the cap's own curve (CAPPASSOPT 1) is printed from
+    // pass 1. With the embedded cap (2 and higher) pass 1 takes the pile
+    // diameter and gives the very curve that pass 2 prints, since pass 2
+    // then keeps the cap band; printing both would put 2n rows under the
+    // curves-file record of an n-point curve. The pass still runs, so that
+    // everything but the printed lines stays as it was.
+    const bool printRows = report && (pass == 2 || cappass == 1);
     PySum sum;
     const int lastNode = pass == 1 ? 1 : last;
     for (int i = first; i <= lastNode; ++i) {
@@ -463,7 +470,7 @@ void pyFrame(RunContext& c, PyArgs& a, Criterion& cr) {
         }
       }
       // Step 15: points.
-      if (report) {
+      if (printRows) {
         cr.header(n);
         if (cr.depthRecord(n)) c.units[unit::kCurves].list({n.x});
       }
@@ -500,8 +507,10 @@ void pyFrame(RunContext& c, PyArgs& a, Criterion& cr) {
             }
           }
           if (report) {
-            cr.row(n, yP, pP);
-            cr.afterRow(n, yP);
+            if (printRows) {
+              cr.row(n, yP, pP);
+              cr.afterRow(n, yP);
+            }
           } else if (k <= PyPlotBuf::kPoints) {
             if constexpr (Criterion::kPlotRaw) {
               yP = yk;

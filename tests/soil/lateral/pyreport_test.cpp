@@ -143,6 +143,52 @@ TEST(PyReport, EveryClassOfTheFixture) {
                                       "  0.25000000       261.48006    ", "   1.2500000       447.12462    "}));
 }
 
+// With the embedded cap of its own (CAPPASSOPT 2) the cap pass takes the pile
+// diameter, and the pile pass keeps the cap band: the request at cap level
+// is the pile's curve, printed once. Its curves-file record is followed by
+// the node depth and exactly its n rows, the echo by one header block.
+TEST(PyReport, EmbeddedCapCurveAtCapLevelPrintedOnce) {
+  std::string t = test::fixtureText("pyreport_space.inp");
+  t = test::replaced(t, "1 3 1 0 0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0", "1 3 2 0 0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0");
+  t = test::replaced(t, "PILE CAP\n10 8 3 0 0 0\n", "PILE CAP\n10 8 3 0 0 0\n0 1 1 0 0 0\n");
+  Reported r(t);
+  EXPECT_EQ(r.status, 0);
+  r.read();
+  const auto rec = std::find(r.curves.begin(), r.curves.end(), "    1    1    3");
+  ASSERT_NE(rec, r.curves.end());
+  ASSERT_GE(r.curves.end() - rec, 6);
+  EXPECT_EQ(rec[1], "  -1.20000000E+01");
+  EXPECT_EQ(rec[5], "    2    2    0");
+  // The rows: soft clay at 2 ft below the ground (z = 24 in) with the pile
+  // diameter b = 24 in, p = pu/2 (y/y50)^(1/3).
+  RunContext& c = r.pr.c;
+  RunStatus st{0};
+  const double x = -12.0, z = 24.0, b = 24.0, J = 0.5;
+  const double coh = SOILCOH(c, x, st);
+  const double gam = SOILGAMAVG(c, x, st);
+  const double y50 = 2.5 * SOILE50(c, x) * b;
+  ASSERT_EQ(st, 0);
+  const double pu = coh * b * std::min(3.0 + gam * z / coh + J * z / b, 9.0);
+  const double ys[3] = {0.1, 0.5, 2.0};
+  for (int k = 0; k < 3; ++k) {
+    std::istringstream in(rec[2 + k]);
+    double yv = 0, pv = 0;
+    in >> yv >> pv;
+    EXPECT_NEAR(yv, ys[k], 1e-9) << "point " << k + 1;
+    EXPECT_NEAR(pv, 0.5 * pu * std::cbrt(ys[k] / y50), 2e-6 * pu) << "point " << k + 1;
+  }
+  // One header block with the pile diameter (24 in), then the three rows
+  // and the next request.
+  const auto c1 = r.curve(1, 19);
+  EXPECT_EQ(c1[2], "         AT PILE CAP LEVEL, DEPTH  =     -1.00 FT");
+  EXPECT_EQ(c1[10].substr(0, 34), "              2.00          24.000");
+  EXPECT_EQ(c1[13], "                                     Y,IN             P,LBS/IN");
+  EXPECT_EQ(c1[16].substr(0, 33), "                                 ");
+  EXPECT_EQ(c1[17], "");
+  EXPECT_EQ(c1[18], "");
+  EXPECT_EQ(std::count(r.echo.begin(), r.echo.end(), c1[13]), 4);  // curves 1, 5, 6 and 7
+}
+
 // Curve 5 (soft clay, 5 ft below the origin, 8 ft below the ground, J 0.5)
 // against the criterion by hand: y = 8 y50 times the default fractions,
 // p = pu/2 (y/y50)^(1/3) up to 8 y50, then pu.
