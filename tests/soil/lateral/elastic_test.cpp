@@ -1,9 +1,7 @@
 // Elastic subgrade (code 12) against hand calculation, through the
 // dispatcher.
 #include <cmath>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -17,17 +15,7 @@ namespace {
 // spring is capped at pu = 24 lb/in from yu = 0.04 in on.
 struct ElasticPile : PyHand {
   explicit ElasticPile(double st, double k = 50.0) {
-    property(120.0, 12, 12.0);
-    pile(1, 0.0, 0.0);
-    layers({{.code = 12, .top = 0.0, .bot = 240.0, .c = st, .gam = f32(0.04), .k = k}});
-    mesh(1);
-  }
-  double pAt(int i, double yv) {
-    y.fill(0.0);
-    y[static_cast<std::size_t>(i)] = yv;
-    PyArgs a = args(1);
-    PYSOIL(c, a);
-    return p[static_cast<std::size_t>(i)];
+    onePile(120.0, 12, 12.0, {.code = 12, .top = 0.0, .bot = 240.0, .c = st, .gam = f32(0.04), .k = k});
   }
 };
 
@@ -80,8 +68,7 @@ TEST(Elastic, DefaultPoints) {
     s.c.py.PYPRINTFLAG = 1;
     s.c.py.PYPLOTMODE = 1;
     s.c.piles.LAYNODES.first(1, 1) = s.c.piles.LAYNODES.last(1, 1) = 7;
-    PyArgs a = s.args(1);
-    PYSOIL(s.c, a);
+    s.run();
     const double step = st > 0.0 ? 0.04 / 10.0 : 0.0031250000465661287 * 12.0;
     EXPECT_EQ(s.c.py.PLOTPYCODE, 6);
     for (int k = 1; k <= 17; ++k) {
@@ -100,22 +87,9 @@ namespace {
 
 TEST(ElasticReport, HeaderAndRows) {
   ElasticPile s(2.0, 100.0);
-  s.c.state.PYOUTMODE = 1;
-  s.c.py.PYPRINTFLAG = 1;
-  s.c.py.PYCURNO = 1;
-  s.c.piles.NODEDEPTH(1, 1) = 60.0;
-  s.c.piles.NODEDEPTH(1, 2) = 70.0;
-  s.c.piles.NODEALONG(1, 1) = 60.0;
-  s.c.piles.LAYNODES.first(1, 1) = s.c.piles.LAYNODES.last(1, 1) = 1;
-  s.c.input.PYREQ.NPYREQ = 1;
-  s.c.input.PYREQ.req.resize(1);
-  PyArgs a = s.args(1);
-  PYSOIL(s.c, a);
-  std::vector<std::string> echo;
-  {
-    std::istringstream in(s.h.text(6));
-    for (std::string l; std::getline(in, l);) echo.push_back(l);
-  }
+  s.reportAt(60.0, 1);
+  s.run();
+  const auto echo = s.echoLines();
   ASSERT_EQ(echo.size(), 7u + 17u);
   EXPECT_EQ(echo[0], "");
   EXPECT_EQ(echo[1], "          DEPTH BELOW GS     DIAM        ST           ES");
@@ -143,15 +117,12 @@ namespace {
 // zero resistance there, and finite default points, not NaN.
 TEST(Elastic, OnePointRecordLayerFallsToZeroAtItsBottom) {
   PyHand s;
-  s.property(120.0, 12, 12.0);
-  s.pile(1, 0.0, 0.0);
-  s.layers({{.code = 12, .top = 0.0, .bot = 120.0, .c = 2.0, .gam = f32(0.04), .k = 50.0}});
+  s.build(120.0, 12, 12.0, {{.code = 12, .top = 0.0, .bot = 120.0, .c = 2.0, .gam = f32(0.04), .k = 50.0}});
   auto& pr = s.c.soil.prof;
   pr.PROFSTR[2] = pr.PROFGAM[2] = pr.PROFK[2] = 0.0;
   s.mesh(1);
   s.y.fill(0.02);
-  PyArgs a = s.args(1);
-  PYSOIL(s.c, a);
+  s.run();
   EXPECT_EQ(s.status, 0);
   // Node 12 (X = 110): k = 50/12, st = 2/12, yu still 0.04: the line k b y.
   EXPECT_NEAR(s.p[12], -50.0 / 12.0 * 12.0 * 0.02, 1e-12);
@@ -162,8 +133,7 @@ TEST(Elastic, OnePointRecordLayerFallsToZeroAtItsBottom) {
   s.c.py.PYPRINTFLAG = 1;
   s.c.py.PYPLOTMODE = 1;
   s.c.piles.LAYNODES.first(1, 1) = s.c.piles.LAYNODES.last(1, 1) = 13;
-  PyArgs b = s.args(1);
-  PYSOIL(s.c, b);
+  s.run();
   for (int k = 1; k <= 17; ++k) {
     EXPECT_DOUBLE_EQ(s.c.py.PYPLOTBUF.y(1, k), (k - 1) * 0.0031250000465661287 * 12.0) << k;
     EXPECT_EQ(s.c.py.PYPLOTBUF.p(1, k), 0.0) << k;

@@ -39,17 +39,7 @@ struct LiqHand {
 
 struct LiqPile : PyHand {
   LiqPile(int unitsys, double length, int ninc, double b) : PyHand(unitsys) {
-    property(length, ninc, b);
-    pile(1, 0.0, 0.0);
-    layers({{.code = 11, .top = 0.0, .bot = 2.0 * length, .gam = unitsys == 1 ? f32(0.04) : 9.0}});
-    mesh(1);
-  }
-  double pAt(int i, double yv) {
-    y.fill(0.0);
-    y[static_cast<std::size_t>(i)] = yv;
-    PyArgs a = args(1);
-    PYSOIL(c, a);
-    return p[static_cast<std::size_t>(i)];
+    onePile(length, ninc, b, {.code = 11, .top = 0.0, .bot = 2.0 * length, .gam = unitsys == 1 ? f32(0.04) : 9.0});
   }
 };
 
@@ -170,30 +160,14 @@ TEST(LiqSand, NoDiameterGivesNoResistanceNotNaN) {
 namespace kelmo::test {
 namespace {
 
-std::vector<std::string> lines(const std::string& t) {
-  std::vector<std::string> out;
-  std::istringstream in(t);
-  for (std::string l; std::getline(in, l);) out.push_back(l);
-  return out;
-}
-
 TEST(LiqSandReport, HeaderRowsAndCurvesFile) {
   // 120 in pile, b = 12 in, node placed at 60 in (5 ft).
   LiqPile s(1, 120.0, 12, 12.0);
-  s.c.state.PYOUTMODE = 1;
-  s.c.py.PYPRINTFLAG = 1;
-  s.c.py.PYCURNO = 1;
-  s.c.piles.NODEDEPTH(1, 1) = 60.0;
-  s.c.piles.NODEDEPTH(1, 2) = 70.0;
-  s.c.piles.NODEALONG(1, 1) = 60.0;
-  s.c.piles.LAYNODES.first(1, 1) = s.c.piles.LAYNODES.last(1, 1) = 1;
-  s.c.input.PYREQ.NPYREQ = 1;
-  s.c.input.PYREQ.req.resize(1);
-  PyArgs a = s.args(1);
-  PYSOIL(s.c, a);
+  s.reportAt(60.0, 1);
+  s.run();
   const LiqHand h(1, 60.0, 12.0);
-  const auto echo = lines(s.h.text(6));
-  const auto curves = lines(s.h.t.read(9));
+  const auto echo = s.echoLines();
+  const auto curves = s.curveLines();
   ASSERT_EQ(echo.size(), 7u + 17u);
   EXPECT_EQ(echo[0], "");
   EXPECT_EQ(echo[1], "         Depth below ground surface       =        5.000 FT");

@@ -1,13 +1,17 @@
 // A hand-built context for the p-y builders: one or more pile entries of one
 // property with a single section, a soil profile of uniform layers, the node
-// tables from PILEMESH, and the per-node work arrays of one call.
+// tables from PILEMESH, and the per-node work arrays of one call; with the
+// runs the criterion tests share (one deflection at one node, the report of
+// one node) and readers of what the report writes.
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "control/end_run_fixture.h"
 #include "pile/mesh.h"
 #include "run/hand_context.h"
 #include "soil/lateral/builders.h"
@@ -96,11 +100,81 @@ struct PyHand {
 
   void mesh(int e) { ASSERT_TRUE(PILEMESH(c, e, status)); }
 
+  // Entry 1 of property 1 (length, increments, diameter b), its head at
+  // headx, in the given layers; not yet meshed, so that a test may still
+  // change the profile.
+  void build(double length, int ninc, double b, const std::vector<PyLayer>& ls, double headx = 0.0,
+             double groundoff = 0.0) {
+    property(length, ninc, b);
+    pile(1, headx, groundoff);
+    layers(ls);
+  }
+
+  // The same in one layer, meshed.
+  void onePile(double length, int ninc, double b, const PyLayer& layer, double headx = 0.0,
+               double groundoff = 0.0) {
+    build(length, ninc, b, {layer}, headx, groundoff);
+    mesh(1);
+  }
+
   PyArgs args(int e) {
     return PyArgs{.prop = 1, .layer = 0, .status = status, .pile = e, .mult = e, .y = y, .Es = Es,
                   .ys1 = ys1, .ys2 = ys2, .Esys = Esys, .p = p};
   }
   double x(int e, int i) const { return c.piles.NODEDEPTH(e, i); }
+
+  // One call of the dispatcher for entry 1 with the deflections in y.
+  void run() {
+    PyArgs a = args(1);
+    PYSOIL(c, a);
+  }
+
+  // Analysis at node i with deflection yv, the other nodes at 0: p there.
+  double pAt(int i, double yv) {
+    y.fill(0.0);
+    y[static_cast<std::size_t>(i)] = yv;
+    run();
+    return p[static_cast<std::size_t>(i)];
+  }
+
+  // Multipliers of entry 1 and a reduction-factor set with constant factors.
+  void multipliers(double pm, double ym, double fp, double fy) {
+    c.input.PMULTTAB.PMULT[0] = pm;
+    c.input.PMULTTAB.YMULT[0] = ym;
+    RedFacSet s;
+    s.RFNPT = 2;
+    s.RFDEPTH = {0.0, 1000.0};
+    s.RFPFAC = {fp, fp};
+    s.RFYFAC = {fy, fy};
+    c.input.REDFACSET.set.assign(1, s);
+    c.input.REDFACSET.RFNSET = 1;
+    c.state.REDFACOPT = 1;
+    c.piles.PILETAB.RFLSET[1] = 1;
+  }
+
+  // Report mode (outmode, plot mode): node 1 of entry 1 alone at X = x in
+  // layer `layer`, as the p-y report places it, with one request; run() then
+  // prints or plots its curve.
+  void reportAt(double x, int outmode, int plot = 0, int layer = 1) {
+    c.state.PYOUTMODE = outmode;
+    c.py.PYPRINTFLAG = 1;
+    c.py.PYPLOTMODE = plot;
+    c.py.PYCURNO = 1;
+    c.piles.NODEDEPTH(1, 1) = x;
+    c.piles.NODEDEPTH(1, 2) = x + 10.0;
+    c.piles.NODEALONG(1, 1) = x;
+    for (int L = 1; L <= c.soil.layers.LAYCOUNT; ++L) c.piles.LAYNODES.first(L, 1) = c.piles.LAYNODES.last(L, 1) = 0;
+    c.piles.LAYNODES.first(layer, 1) = c.piles.LAYNODES.last(layer, 1) = 1;
+    c.input.PYREQ.NPYREQ = 1;
+    c.input.PYREQ.req.resize(1);
+  }
+
+  // The log (unit 10) opened on its file of the run folder.
+  void openLog() { c.units[unit::kLog].open(h.t.path(10).string(), UnitMode::Write, "log"); }
+
+  // The echo report's lines (every unit closed first) and the curves file's.
+  std::vector<std::string> echoLines() { return splitLines(h.text(6)); }
+  std::vector<std::string> curveLines() const { return splitLines(h.t.read(9)); }
 };
 
 }  // namespace kelmo::test

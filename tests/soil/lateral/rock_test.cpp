@@ -2,7 +2,6 @@
 // values from their formulas, through the dispatcher; their report blocks;
 // the input check of rock layers.
 #include <cmath>
-#include <fstream>
 #include <iomanip>
 #include <limits>
 #include <sstream>
@@ -18,60 +17,18 @@
 namespace kelmo::test {
 namespace {
 
-std::vector<std::string> lines(const std::string& t) {
-  std::vector<std::string> out;
-  std::istringstream in(t);
-  for (std::string l; std::getline(in, l);) out.push_back(l);
-  return out;
-}
-
 // Inch/pound: pile of 120 in, b = 12 in, head at the ground surface, one rock
 // layer from 0 to 240 in. qu in psi (never converted), Er in psi, krm, RQD.
 struct RockPile : PyHand {
   RockPile(int code, int ninc, double qu, double er = 0.0, double krm = 0.0, double rqd = 0.0) {
-    property(120.0, ninc, 12.0);
-    pile(1, 0.0, 0.0);
-    layers({{.code = code, .top = 0.0, .bot = 240.0, .c = qu, .gam = 0.03, .e50 = krm, .prm = rqd}});
+    build(120.0, ninc, 12.0, {{.code = code, .top = 0.0, .bot = 240.0, .c = qu, .gam = 0.03, .e50 = krm, .prm = rqd}});
     c.soil.prof.PROFER[1] = c.soil.prof.PROFER[2] = er;
     mesh(1);
   }
-  // Analysis at node i with deflection yv (the other nodes at 0).
-  double pAt(int i, double yv) {
-    y.fill(0.0);
-    y[static_cast<std::size_t>(i)] = yv;
-    PyArgs a = args(1);
-    PYSOIL(c, a);
-    return p[static_cast<std::size_t>(i)];
-  }
-  // Multipliers of entry 1 and a reduction-factor set with constant factors.
-  void multipliers(double pm, double ym, double fp, double fy) {
-    c.input.PMULTTAB.PMULT[0] = pm;
-    c.input.PMULTTAB.YMULT[0] = ym;
-    RedFacSet s;
-    s.RFNPT = 2;
-    s.RFDEPTH = {0.0, 1000.0};
-    s.RFPFAC = {fp, fp};
-    s.RFYFAC = {fy, fy};
-    c.input.REDFACSET.set.assign(1, s);
-    c.input.REDFACSET.RFNSET = 1;
-    c.state.REDFACOPT = 1;
-    c.piles.PILETAB.RFLSET[1] = 1;
-  }
-  // Report mode: node 1 alone at X = x, as the p-y report places it.
-  void reportAt(double x, int outmode = 2, int plot = 0, int layer = 1) {
-    c.state.PYOUTMODE = outmode;
-    c.py.PYPRINTFLAG = 1;
-    c.py.PYPLOTMODE = plot;
-    c.py.PYCURNO = 1;
-    c.piles.NODEDEPTH(1, 1) = x;
-    c.piles.NODEDEPTH(1, 2) = x + 10.0;
-    c.piles.NODEALONG(1, 1) = x;
-    for (int L = 1; L <= c.soil.layers.LAYCOUNT; ++L) c.piles.LAYNODES.first(L, 1) = c.piles.LAYNODES.last(L, 1) = 0;
-    c.piles.LAYNODES.first(layer, 1) = c.piles.LAYNODES.last(layer, 1) = 1;
-    c.input.PYREQ.NPYREQ = 1;
-    c.input.PYREQ.req.resize(1);
-    PyArgs a = args(1);
-    PYSOIL(c, a);
+  // The report (outmode 2 unless given) of node 1 alone at X = x.
+  void report(double x, int outmode = 2, int plot = 0, int layer = 1) {
+    reportAt(x, outmode, plot, layer);
+    run();
   }
 };
 
@@ -140,9 +97,9 @@ TEST(RockVuggy, MultipliersFactorsAndTinyDeflection) {
 
 TEST(RockVuggy, ReportBlockAndDefaultPoints) {
   RockPile s(6, 12, 1000.0);
-  s.reportAt(60.0);
-  const auto echo = lines(s.h.text(6));
-  const auto curves = lines(s.h.t.read(9));
+  s.report(60.0);
+  const auto echo = s.echoLines();
+  const auto curves = s.curveLines();
   ASSERT_EQ(echo.size(), 6u + 17u);
   EXPECT_EQ(echo[0], "");
   EXPECT_EQ(echo[1], "          DEPTH BELOW GS     DIAM        C");
@@ -171,7 +128,7 @@ TEST(RockVuggy, ReportBlockAndDefaultPoints) {
 
 TEST(RockVuggy, PlotCode) {
   RockPile s(6, 12, 1000.0);
-  s.reportAt(60.0, 1, 1);
+  s.report(60.0, 1, 1);
   EXPECT_EQ(s.c.py.PLOTPYCODE, 6);
   const Vuggy v;
   EXPECT_NEAR(s.c.py.PYPLOTBUF.y(1, 17), 16.0 * v.y2 / 15.0, 1e-15);
@@ -281,8 +238,8 @@ TEST(RockWeak, ExactlyThreeDiametersIsShallow) {
   s.c.py.PYCURNPT = 2;
   s.c.input.PYREQ.req.resize(1);
   s.c.input.PYREQ.req[0].y = {1e-6, 1.0};  // the initial line, then far beyond 16 yrm
-  s.reportAt(z);
-  const auto curves = lines(s.h.t.read(9));
+  s.report(z);
+  const auto curves = s.curveLines();
   ASSERT_EQ(curves.size(), 3u);
   double yv = 0, pv = 0;
   std::istringstream(curves[1]) >> yv >> pv;
@@ -335,7 +292,7 @@ TEST(RockWeak, LayerStrengthBelowTheFirstLayer) {
   r.c.py.PYCURNPT = 1;
   r.c.input.PYREQ.req.resize(1);
   r.c.input.PYREQ.req[0].y = {100.0 * w.yrm};
-  r.reportAt(84.0, 2, 0, 2);
+  r.report(84.0, 2, 0, 2);
   EXPECT_NEAR(r.p[1], w.pur, 1e-9 * w.pur);
 }
 
@@ -362,11 +319,10 @@ TEST(RockWeak, ZeroStrengthAfterTheFirstNodeEndsWithStatus21) {
   s.layers({{.code = 9, .top = 0.0, .bot = 120.0, .c = 1000.0, .gam = 0.03, .e50 = kKrm, .prm = 50.0}});
   s.c.soil.prof.PROFSTR[2] = 0.0;
   s.c.soil.prof.PROFER[1] = s.c.soil.prof.PROFER[2] = kEr;
-  s.c.units[10].open(s.h.t.path(10).string(), UnitMode::Write, "log");
+  s.openLog();
   s.mesh(1);
   s.y.fill(0.01);
-  PyArgs a = s.args(1);
-  PYSOIL(s.c, a);
+  s.run();
   EXPECT_EQ(s.status, 21);
   for (int i = 1; i <= 11; ++i) {
     EXPECT_TRUE(std::isfinite(s.p[static_cast<std::size_t>(i)])) << i;
@@ -384,9 +340,9 @@ TEST(RockWeak, ZeroStrengthAfterTheFirstNodeEndsWithStatus21) {
 
 TEST(RockWeak, ReportBlockAndDefaultPoints) {
   RockPile s(9, 10, 1000.0, kEr, kKrm, 50.0);
-  s.reportAt(60.0);
-  const auto echo = lines(s.h.text(6));
-  const auto curves = lines(s.h.t.read(9));
+  s.report(60.0);
+  const auto echo = s.echoLines();
+  const auto curves = s.curveLines();
   const WeakRock w(60.0, 500.0);
   ASSERT_EQ(echo.size(), 7u + 17u);
   EXPECT_EQ(echo[0], "");
@@ -421,7 +377,7 @@ TEST(RockWeak, ReportBlockAndDefaultPoints) {
 
 TEST(RockWeak, PlotCode) {
   RockPile s(9, 10, 1000.0, kEr, kKrm, 50.0);
-  s.reportAt(60.0, 1, 1);
+  s.report(60.0, 1, 1);
   EXPECT_EQ(s.c.py.PLOTPYCODE, 9);
   const WeakRock w(60.0, 500.0);
   EXPECT_NEAR(s.c.py.PYPLOTBUF.y(1, 1), f32(0.0005) * w.yrm, 1e-18);
@@ -431,13 +387,6 @@ TEST(RockWeak, PlotCode) {
 // ---------------------------------------------------------------------------
 // The input check: bad rock values end the run with a message naming the
 // layer and the status of bad input data.
-
-std::string fixtureText(const std::string& name) {
-  std::ifstream in(std::string(KELMO_TEST_DATA) + "/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 struct BadRock {
   const char* name;
@@ -471,7 +420,7 @@ TEST(RockInput, BadValuesEndTheRunWithMessageAndStatus) {
        "input data file, line 158: soil-layer section, layer 3 (weak rock, criterion code 9): the RQD (property 7) "
        "at the bottom of the layer is 160 per cent; it must lie between 0 and 100"},
   };
-  auto text = lines(fixtureText("input_space.inp"));
+  auto text = splitLines(fixtureText("input_space.inp"));
   ASSERT_EQ(text[153], "0 9");
   ASSERT_EQ(text[156], good);
   ASSERT_EQ(text[157], goodBot);
@@ -516,8 +465,8 @@ TEST(RockReport, KipsLabelsMatchTheConvertedForces) {
     RockPile s(6, 12, 1000.0);
     s.c.state.KIPSOUT = 1;
     s.c.ustr.outForceS = "KIP";
-    s.reportAt(60.0);
-    const auto echo = lines(s.h.text(6));
+    s.report(60.0);
+    const auto echo = s.echoLines();
     ASSERT_EQ(echo.size(), 6u + 17u);
     EXPECT_EQ(echo[2], "                FT            IN     KIP/IN**2");
     EXPECT_EQ(echo[3], "                5.00         12.000   0.5E+00");
@@ -531,8 +480,8 @@ TEST(RockReport, KipsLabelsMatchTheConvertedForces) {
     RockPile s(9, 10, 1000.0, kEr, kKrm, 50.0);
     s.c.state.KIPSOUT = 1;
     s.c.ustr.outForceS = "KIP";
-    s.reportAt(60.0);
-    const auto echo = lines(s.h.text(6));
+    s.report(60.0);
+    const auto echo = s.echoLines();
     ASSERT_EQ(echo.size(), 7u + 17u);
     EXPECT_EQ(echo[3], "                FT       IN    KIP/IN**2 KIP/IN    KIP/FT**3");
     EXPECT_EQ(echo[4], "                5.00    12.000  0.50E+00  0.42E+02  0.52E-01   0.500E-03");

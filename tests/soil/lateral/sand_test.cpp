@@ -64,17 +64,7 @@ struct SandHand {
 struct SandPile : PyHand {
   SandPile(int code, double b, double phiDeg, double gam, double k, int unitsys = 1, double length = 120.0)
       : PyHand(unitsys) {
-    property(length, 12, b);
-    pile(1, 0.0, 0.0);
-    layers({{.code = code, .top = 0.0, .bot = 2.0 * length, .gam = gam, .k = k, .phi = rad(phiDeg)}});
-    mesh(1);
-  }
-  double pAt(int i, double yv) {
-    y.fill(0.0);
-    y[static_cast<std::size_t>(i)] = yv;
-    PyArgs a = args(1);
-    PYSOIL(c, a);
-    return p[static_cast<std::size_t>(i)];
+    onePile(length, 12, b, {.code = code, .top = 0.0, .bot = 2.0 * length, .gam = gam, .k = k, .phi = rad(phiDeg)});
   }
 };
 
@@ -284,12 +274,8 @@ TEST(ApiSand, IntegratedResistanceAndEmbeddedHead) {
     // Head 20 in below the ground surface: the layer-1 integral is replaced
     // by half the last node's pu over the layer's thickness.
     PyHand s;
-    s.property(120.0, 12, b);
-    s.pile(1, 20.0, -20.0);
-    s.layers({{.code = 8, .top = 0.0, .bot = 240.0, .gam = gam, .k = k, .phi = rad(35.0)}});
-    s.mesh(1);
-    PyArgs a = s.args(1);
-    PYSOIL(s.c, a);
+    s.onePile(120.0, 12, b, {.code = 8, .top = 0.0, .bot = 240.0, .gam = gam, .k = k, .phi = rad(35.0)}, 20.0, -20.0);
+    s.run();
     EXPECT_NEAR(s.c.soil.py.PUSUM(1, 1), 0.5 * pu(140.0) * 240.0, 1e-11 * pu(140.0) * 240.0);
   }
 }
@@ -298,11 +284,10 @@ TEST(ApiSand, ZeroFrictionAngleStopsWithStatusThirtyWithoutNaN) {
   // No friction anywhere: the layer's first node below the surface already
   // stops the builder (the coefficients would be 0/0 there).
   SandPile s(8, 10.0, 0.0, f32(0.04), 0.0);
-  s.c.units[unit::kLog].open(s.h.t.path(10).string(), UnitMode::Write, "log");
+  s.openLog();
   s.p.fill(0.0);
   s.y.fill(0.5);
-  PyArgs a = s.args(1);
-  PYSOIL(s.c, a);
+  s.run();
   EXPECT_EQ(s.status, 30);
   for (double v : s.p) EXPECT_FALSE(std::isnan(v));
   for (double v : s.Es) EXPECT_FALSE(std::isnan(v));
@@ -330,43 +315,21 @@ TEST(Sand, ZeroFrictionAngleGivesAZeroCurveNotNaN) {
 namespace kelmo::test {
 namespace {
 
-std::vector<std::string> lines(const std::string& t) {
-  std::vector<std::string> out;
-  std::istringstream in(t);
-  for (std::string l; std::getline(in, l);) out.push_back(l);
-  return out;
-}
-
 // Report mode: node 1 placed at 60 in (5 ft), the only node of the layer, as
 // the report places it; 120 in pile, b = 12 in, phi = 35 degrees,
 // gamma = 0.04 pci, k = 100 pci.
 struct SandReport : PyHand {
   explicit SandReport(int code, int outmode = 1) {
-    property(120.0, 12, 12.0);
-    pile(1, 0.0, 0.0);
-    layers({{.code = code, .top = 0.0, .bot = 240.0, .gam = f32(0.04), .k = 100.0, .phi = rad(35.0)}});
-    mesh(1);
-    c.state.PYOUTMODE = outmode;
-    c.py.PYPRINTFLAG = 1;
-    c.py.PYCURNO = 1;
-    c.piles.NODEDEPTH(1, 1) = 60.0;
-    c.piles.NODEDEPTH(1, 2) = 70.0;
-    c.piles.NODEALONG(1, 1) = 60.0;
-    c.piles.LAYNODES.first(1, 1) = c.piles.LAYNODES.last(1, 1) = 1;
-    c.input.PYREQ.NPYREQ = 1;
-    c.input.PYREQ.req.resize(1);
-  }
-  void run() {
-    PyArgs a = args(1);
-    PYSOIL(c, a);
+    onePile(120.0, 12, 12.0, {.code = code, .top = 0.0, .bot = 240.0, .gam = f32(0.04), .k = 100.0, .phi = rad(35.0)});
+    reportAt(60.0, outmode);
   }
 };
 
 TEST(SandReport, HeaderBlockAndDefaultPoints) {
   SandReport s(4);
   s.run();
-  const auto echo = lines(s.h.text(6));
-  const auto curves = lines(s.h.t.read(9));
+  const auto echo = s.echoLines();
+  const auto curves = s.curveLines();
   ASSERT_EQ(echo.size(), 8u + 17u);
   EXPECT_EQ(echo[0], "");
   EXPECT_EQ(echo[1], "           DEPTH BELOW GS      DIAM      PHI     GAMMA          A         B               PCT       PCD");
@@ -415,8 +378,8 @@ TEST(SandReport, HeaderBlockAndDefaultPoints) {
 TEST(SandReport, ApiHeaderRowsAndDepthRecord) {
   SandReport s(8);
   s.run();
-  const auto echo = lines(s.h.text(6));
-  const auto curves = lines(s.h.t.read(9));
+  const auto echo = s.echoLines();
+  const auto curves = s.curveLines();
   ASSERT_EQ(echo.size(), 9u + 17u);
   EXPECT_EQ(echo[0], "");
   EXPECT_EQ(echo[1], "");
@@ -444,7 +407,7 @@ TEST(SandReport, ApiHeaderRowsAndDepthRecord) {
   // With the report's other output modes the depth record is left out.
   SandReport s2(8, 2);
   s2.run();
-  EXPECT_EQ(lines(s2.h.t.read(9)).size(), 17u);
+  EXPECT_EQ(s2.curveLines().size(), 17u);
 }
 
 TEST(SandReport, ApiPlotBufferHoldsTheUnmultipliedPair) {
@@ -484,18 +447,13 @@ TEST(SandLayers, EquivalentDepthOfTheSecondLayer) {
     whole.top = 0.0;
     whole.bot = 240.0;
     PyHand two, one;
-    for (PyHand* s : {&two, &one}) {
-      s->property(120.0, 12, 12.0);
-      s->pile(1, 0.0, 0.0);
-    }
-    two.layers({top, bot});
-    one.layers({whole});
+    two.build(120.0, 12, 12.0, {top, bot});
+    one.build(120.0, 12, 12.0, {whole});
     two.mesh(1);
     one.mesh(1);
     for (PyHand* s : {&two, &one}) {
       for (int i = 1; i <= 13; ++i) s->y[static_cast<std::size_t>(i)] = 0.02 * i;
-      PyArgs a = s->args(1);
-      PYSOIL(s->c, a);
+      s->run();
     }
     for (int i = 7; i <= 13; ++i) EXPECT_NEAR(two.p[static_cast<std::size_t>(i)], one.p[static_cast<std::size_t>(i)], 1e-9 * std::fabs(one.p[static_cast<std::size_t>(i)])) << i;
     EXPECT_EQ(two.c.soil.py.EQDEPVAL(2, 1), 60.0);
@@ -503,14 +461,11 @@ TEST(SandLayers, EquivalentDepthOfTheSecondLayer) {
     // Soft clay above: the equivalent depth of the top is computed, stays
     // below the true depth of a stronger layer's top, and the curve is finite.
     PyHand mixed;
-    mixed.property(120.0, 12, 12.0);
-    mixed.pile(1, 0.0, 0.0);
     PyLayer clay{.code = 1, .top = 0.0, .bot = 60.0, .c = 1.0, .gam = f32(0.04)};
-    mixed.layers({clay, bot});
+    mixed.build(120.0, 12, 12.0, {clay, bot});
     mixed.mesh(1);
     for (int i = 1; i <= 13; ++i) mixed.y[static_cast<std::size_t>(i)] = 0.02 * i;
-    PyArgs a = mixed.args(1);
-    PYSOIL(mixed.c, a);
+    mixed.run();
     const double zeq = mixed.c.soil.py.EQDEPVAL(2, 1);
     EXPECT_GT(zeq, 0.0);
     EXPECT_LT(zeq, 60.0);
@@ -534,16 +489,13 @@ TEST(SandLayers, OnePointRecordLayerFallsToZeroAtItsBottom) {
   for (int code : {4, 8}) {
     SCOPED_TRACE(code);
     PyHand s;
-    s.property(120.0, 12, 12.0);
-    s.pile(1, 0.0, 0.0);
-    s.layers({{.code = code, .top = 0.0, .bot = 120.0, .gam = f32(0.04), .k = 100.0, .phi = rad(35.0)}});
+    s.build(120.0, 12, 12.0, {{.code = code, .top = 0.0, .bot = 120.0, .gam = f32(0.04), .k = 100.0, .phi = rad(35.0)}});
     auto& pr = s.c.soil.prof;
     pr.PROFGAM[2] = pr.PROFK[2] = pr.PROFPHI[2] = 0.0;
     s.mesh(1);
-    s.c.units[unit::kLog].open(s.h.t.path(10).string(), UnitMode::Write, "log");
+    s.openLog();
     s.y.fill(0.1);
-    PyArgs a = s.args(1);
-    PYSOIL(s.c, a);
+    s.run();
     for (int i = 1; i <= 13; ++i) {
       EXPECT_TRUE(std::isfinite(s.p[static_cast<std::size_t>(i)])) << i;
       EXPECT_TRUE(std::isfinite(s.Es[static_cast<std::size_t>(i)])) << i;

@@ -91,17 +91,8 @@ struct SiltHand {
 
 struct SiltPile : PyHand {
   SiltPile(double b, double phiDeg, double c0, double gam, double k, double headx = 0.0, double groundoff = 0.0) {
-    property(120.0, 12, b);
-    pile(1, headx, groundoff);
-    layers({{.code = 7, .top = 0.0, .bot = 240.0, .c = c0, .gam = gam, .k = k, .phi = rad(phiDeg)}});
-    mesh(1);
-  }
-  double pAt(int i, double yv) {
-    y.fill(0.0);
-    y[static_cast<std::size_t>(i)] = yv;
-    PyArgs a = args(1);
-    PYSOIL(c, a);
-    return p[static_cast<std::size_t>(i)];
+    onePile(120.0, 12, b, {.code = 7, .top = 0.0, .bot = 240.0, .c = c0, .gam = gam, .k = k, .phi = rad(phiDeg)}, headx,
+            groundoff);
   }
 };
 
@@ -193,19 +184,17 @@ TEST(Silt, ZeroFrictionAngleStatuses) {
   // slope-angle block; at a later node: status 28 and the friction block.
   {
     SiltPile s(12.0, 0.0, 1.0, f32(0.04), 100.0, 10.0, -10.0);  // head 10 in below the surface
-    s.c.units[unit::kLog].open(s.h.t.path(10).string(), UnitMode::Write, "log");
+    s.openLog();
     s.y.fill(0.1);
-    PyArgs a = s.args(1);
-    PYSOIL(s.c, a);
+    s.run();
     EXPECT_EQ(s.status, 29);
     EXPECT_NE(s.h.text(10).find("       WARNING-------The Angle of the slope can not\n"), std::string::npos);
   }
   {
     SiltPile s(12.0, 0.0, 1.0, f32(0.04), 100.0);  // node 1 at the surface, node 2 the first evaluated
-    s.c.units[unit::kLog].open(s.h.t.path(10).string(), UnitMode::Write, "log");
+    s.openLog();
     s.y.fill(0.1);
-    PyArgs a = s.args(1);
-    PYSOIL(s.c, a);
+    s.run();
     EXPECT_EQ(s.status, 28);
     for (double v : s.p) EXPECT_FALSE(std::isnan(v));
     EXPECT_NE(s.h.text(10).find("       THE FRICTION ANGLE IS 0 FOR SILT ACCORING TO THE INPUT\n"), std::string::npos);
@@ -218,36 +207,15 @@ TEST(Silt, ZeroFrictionAngleStatuses) {
 namespace kelmo::test {
 namespace {
 
-std::vector<std::string> lines(const std::string& t) {
-  std::vector<std::string> out;
-  std::istringstream in(t);
-  for (std::string l; std::getline(in, l);) out.push_back(l);
-  return out;
-}
-
-// Report mode at 60 in (5 ft), as the report places the node.
-void reportAt60(PyHand& s) {
-  s.c.state.PYOUTMODE = 1;
-  s.c.py.PYPRINTFLAG = 1;
-  s.c.py.PYCURNO = 1;
-  s.c.piles.NODEDEPTH(1, 1) = 60.0;
-  s.c.piles.NODEDEPTH(1, 2) = 70.0;
-  s.c.piles.NODEALONG(1, 1) = 60.0;
-  s.c.piles.LAYNODES.first(1, 1) = s.c.piles.LAYNODES.last(1, 1) = 1;
-  s.c.input.PYREQ.NPYREQ = 1;
-  s.c.input.PYREQ.req.resize(1);
-}
-
 TEST(SiltReport, HeaderAndTheDoubledPointOfShapeTwo) {
   // k = 20 pci: the initial line meets the falling line between ym and yu.
   const SiltHand h(rad(35.0), 1.0, f32(0.04), 60.0, 12.0, 20.0, f32(0.88));
   ASSERT_EQ(h.shape, 2);
   SiltPile s(12.0, 35.0, 1.0, f32(0.04), 20.0);
-  reportAt60(s);
-  PyArgs a = s.args(1);
-  PYSOIL(s.c, a);
-  const auto echo = lines(s.h.text(6));
-  const auto curves = lines(s.h.t.read(9));
+  s.reportAt(60.0, 1);  // 5 ft
+  s.run();
+  const auto echo = s.echoLines();
+  const auto curves = s.curveLines();
   ASSERT_EQ(echo.size(), 9u + 17u);
   EXPECT_EQ(echo[2], "     DEPTH      DIAM      PHI  GAMMA AVG        A         B     Puc       Puf");
   EXPECT_EQ(echo[3], "       FT        IN            LBS/FT**3                      LBS/IN    LBS/IN");
@@ -302,11 +270,9 @@ TEST(SiltPlot, DefaultPointsOfEveryShape) {
     }
     ASSERT_EQ(want.size(), 17u) << k;
     SiltPile s(12.0, 30.0, 1.0, f32(0.04), k);
-    reportAt60(s);
-    s.c.py.PYPLOTMODE = 1;
+    s.reportAt(60.0, 1, 1);
     s.c.input.PMULTTAB.PMULT[0] = 0.5;
-    PyArgs a = s.args(1);
-    PYSOIL(s.c, a);
+    s.run();
     EXPECT_EQ(s.c.py.PLOTPYCODE, 7);
     for (int j = 1; j <= 17; ++j) {
       const double yw = want[static_cast<std::size_t>(j - 1)];

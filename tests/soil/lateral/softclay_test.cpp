@@ -19,18 +19,7 @@ const double kThird = f32(1.0 / 3.0);
 // ground surface; one soft-clay layer c = 2 psi, gamma' = 0.03 pci, e50 = 0.
 struct SoftClayPile : PyHand {
   explicit SoftClayPile(int code = 1, double J = 0.0, double c0 = 2.0, double e50 = 0.0) {
-    property(120.0, 12, 12.0);
-    pile(1, 0.0, 0.0);
-    layers({{.code = code, .top = 0.0, .bot = 240.0, .c = c0, .gam = 0.03, .e50 = e50, .prm = J}});
-    mesh(1);
-  }
-  // p at node i for deflection yv (analysis).
-  double pAt(int i, double yv) {
-    y.fill(0.0);
-    y[static_cast<std::size_t>(i)] = yv;
-    PyArgs a = args(1);
-    PYSOIL(c, a);
-    return p[static_cast<std::size_t>(i)];
+    onePile(120.0, 12, 12.0, {.code = code, .top = 0.0, .bot = 240.0, .c = c0, .gam = 0.03, .e50 = e50, .prm = J});
   }
 };
 
@@ -93,16 +82,12 @@ TEST(SoftClay, MetreKilonewtonAndStrengthClasses) {
   for (const Case& k : {Case{20.0, f32(0.02)}, Case{30.0, f32(0.01)}, Case{60.0, f32(0.005)}, Case{200.0, f32(0.004)}}) {
     SCOPED_TRACE(k.c);
     PyHand s(2);
-    s.property(6.0, 12, 0.6);
-    s.pile(1, 0.0, 0.0);
-    s.layers({{.code = 1, .top = 0.0, .bot = 12.0, .c = k.c, .gam = 9.0}});
-    s.mesh(1);
+    s.onePile(6.0, 12, 0.6, {.code = 1, .top = 0.0, .bot = 12.0, .c = k.c, .gam = 9.0});
     const double z = 3.0;  // node 7
     const double pu = k.c * 0.6 * std::min(3.0 + 9.0 * z / k.c + 0.5 * z / 0.6, 9.0);
     const double y50 = 2.5 * k.e50 * 0.6;
     s.y[7] = 2.0 * y50;
-    PyArgs a = s.args(1);
-    PYSOIL(s.c, a);
+    s.run();
     EXPECT_NEAR(s.p[7], -0.5 * pu * std::pow(2.0, kThird), 1e-12 * pu);
   }
   // c = 20 kPa, z = 3 m: pu = 12 (3 + 1.35 + 2.5) = 82.2 kN/m.
@@ -111,15 +96,11 @@ TEST(SoftClay, MetreKilonewtonAndStrengthClasses) {
 
 TEST(SoftClay, GenericUnitsTakeTheLastClassDefault) {
   PyHand s(3);
-  s.property(120.0, 12, 12.0);
-  s.pile(1, 0.0, 0.0);
-  s.layers({{.code = 1, .top = 0.0, .bot = 240.0, .c = 0.5, .gam = 0.03}});
-  s.mesh(1);
+  s.onePile(120.0, 12, 12.0, {.code = 1, .top = 0.0, .bot = 240.0, .c = 0.5, .gam = 0.03});
   const double pu = 0.5 * 12.0 * std::min(3.0 + 0.03 * 60.0 / 0.5 + 0.5 * 60.0 / 12.0, 9.0);
   const double y50 = 2.5 * f32(0.001) * 12.0;
   s.y[7] = y50;
-  PyArgs a = s.args(1);
-  PYSOIL(s.c, a);
+  s.run();
   EXPECT_NEAR(s.p[7], -0.5 * pu, 1e-12 * pu);
 }
 
@@ -140,9 +121,8 @@ TEST(SoftClay, UserJ) {
     SoftClayPile a1(1), a13(13, 0.5);
     a1.c.solv.STATICLOAD = a13.c.solv.STATICLOAD = statik;
     for (int i = 1; i <= 13; ++i) a1.y[static_cast<std::size_t>(i)] = a13.y[static_cast<std::size_t>(i)] = 0.37 * i;
-    PyArgs x1 = a1.args(1), x13 = a13.args(1);
-    PYSOIL(a1.c, x1);
-    PYSOIL(a13.c, x13);
+    a1.run();
+    a13.run();
     EXPECT_EQ(a1.p, a13.p);
     EXPECT_EQ(a1.Es, a13.Es);
   }
@@ -168,39 +148,17 @@ TEST(SoftClay, InitialModulusBelowTinyDeflection) {
   EXPECT_NEAR(s.p[7], -k0 * 5e-15, 1e-9 * k0 * 5e-15);
 }
 
-std::vector<std::string> lines(const std::string& t) {
-  std::vector<std::string> out;
-  std::istringstream in(t);
-  for (std::string l; std::getline(in, l);) out.push_back(l);
-  return out;
-}
-
 // Report mode: one node of the layer at the requested depth, as the report
 // places it.
 struct ReportPile : SoftClayPile {
-  explicit ReportPile(int code = 1, double J = 0.0) : SoftClayPile(code, J) {
-    c.state.PYOUTMODE = 2;
-    c.py.PYPRINTFLAG = 1;
-    c.py.PYPLOTMODE = 0;
-    c.py.PYCURNO = 1;
-    c.piles.NODEDEPTH(1, 1) = 60.0;
-    c.piles.NODEDEPTH(1, 2) = 70.0;
-    c.piles.NODEALONG(1, 1) = 60.0;
-    c.piles.LAYNODES.first(1, 1) = c.piles.LAYNODES.last(1, 1) = 1;
-    c.input.PYREQ.NPYREQ = 1;
-    c.input.PYREQ.req.resize(1);
-  }
-  void run() {
-    PyArgs a = args(1);
-    PYSOIL(c, a);
-  }
+  explicit ReportPile(int code = 1, double J = 0.0) : SoftClayPile(code, J) { reportAt(60.0, 2); }
 };
 
 TEST(SoftClayReport, HeaderBlockAndDefaultPoints) {
   ReportPile s;
   s.run();
-  const auto echo = lines(s.h.text(6));
-  const auto curves = lines(s.h.t.read(9));
+  const auto echo = s.echoLines();
+  const auto curves = s.curveLines();
   ASSERT_EQ(echo.size(), 7u + 17u);
   EXPECT_EQ(echo[0], "");
   EXPECT_EQ(echo[1], "         DEPTH BELOW GS      DIAM         C         GAMMA         E50");
@@ -232,7 +190,7 @@ TEST(SoftClayReport, CodeThirteenPrintsJAndWarnsOnTinyDeflections) {
   s.c.py.PYCURNPT = 3;
   s.c.input.PYREQ.req[0].y = {0.0, 0.5, 0.0};
   s.run();
-  const auto echo = lines(s.h.text(6));
+  const auto echo = s.echoLines();
   EXPECT_EQ(echo[1], "         DEPTH BELOW GS      DIAM         C         GAMMA         E50           J");
   EXPECT_EQ(echo[3], "              5.00          12.000    0.2880E+03   0.5184E+02   0.2000E-01  0.2500E+00");
   // Rows 1 and 2, then row 3 with the warning (the first point never warns).

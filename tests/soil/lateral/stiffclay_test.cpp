@@ -37,17 +37,8 @@ struct ClayPile : PyHand {
   explicit ClayPile(int code, double c0 = 10.0, double k = 0.0, double J = 0.0, double groundoff = 0.0,
                     int unitsys = 1)
       : PyHand(unitsys) {
-    property(120.0, 12, 12.0);
-    pile(1, 0.0, groundoff);
-    layers({{.code = code, .top = -50.0, .bot = 240.0, .c = c0, .gam = 0.03, .prm = J, .k = k}});
-    mesh(1);
-  }
-  double pAt(int i, double yv) {
-    y.fill(0.0);
-    y[static_cast<std::size_t>(i)] = yv;
-    PyArgs a = args(1);
-    PYSOIL(c, a);
-    return p[static_cast<std::size_t>(i)];
+    onePile(120.0, 12, 12.0, {.code = code, .top = -50.0, .bot = 240.0, .c = c0, .gam = 0.03, .prm = J, .k = k}, 0.0,
+            groundoff);
   }
   double es(int i) const { return Es[static_cast<std::size_t>(i)]; }
 };
@@ -303,9 +294,7 @@ TEST(ModSoftClay, CapPassKeepsThePreviousValueBelowTinyDeflections) {
 TEST(ClayMetreKilonewton, EveryClayCodeAgainstHandValues) {
   auto pile = [](int code) {
     auto s = std::make_unique<ClayPile>(code, 100.0, 0.0, 0.5, 0.0, 2);
-    s->property(6.0, 12, 0.6);
-    s->layers({{.code = code, .top = -5.0, .bot = 12.0, .c = 100.0, .gam = 9.0, .prm = 0.5}});
-    s->mesh(1);
+    s->onePile(6.0, 12, 0.6, {.code = code, .top = -5.0, .bot = 12.0, .c = 100.0, .gam = 9.0, .prm = 0.5});
     return s;
   };
   const double kS = f32(271447.13);
@@ -351,14 +340,12 @@ TEST(ClayMetreKilonewton, EveryClayCodeAgainstHandValues) {
 
 TEST(ClayLayers, SoftClayBelowStiffClayAgainstTheDefiningIntegral) {
   PyHand s;
-  s.property(120.0, 12, 12.0);
-  s.pile(1, 0.0, 0.0);
-  s.layers({{.code = 3, .top = 0.0, .bot = 40.0, .c = 10.0, .gam = 0.03},
-            {.code = 1, .top = 40.0, .bot = 240.0, .c = 2.0, .gam = 0.03}});
+  s.build(120.0, 12, 12.0,
+          {{.code = 3, .top = 0.0, .bot = 40.0, .c = 10.0, .gam = 0.03},
+           {.code = 1, .top = 40.0, .bot = 240.0, .c = 2.0, .gam = 0.03}});
   s.mesh(1);
   ASSERT_EQ(s.c.piles.LAYNODES.first(2, 1), 5);
-  PyArgs a = s.args(1);
-  PYSOIL(s.c, a);
+  s.run();
   // Layer 1: nodes 2 to 4 (z = 10 .. 30; node 1 lies at the ground surface,
   // node 5 belongs to layer 2); ca = 10 psi from the surface.
   ASSERT_EQ(s.c.piles.LAYNODES.last(1, 1), 4);
@@ -377,24 +364,26 @@ TEST(ClayLayers, SoftClayBelowStiffClayAgainstTheDefiningIntegral) {
   EXPECT_NEAR(I(zeq), S, 1e-9 * S);
 }
 
+// Stiff clay without free water (code 3, c = 10 psi) down to X = 40, then a
+// layer of the given code whose c grows from 10 psi at its top to 30 psi at
+// X = 240; meshed.
+void stiffOverGrowing(PyHand& s, int lowerCode) {
+  s.build(120.0, 12, 12.0,
+          {{.code = 3, .top = 0.0, .bot = 40.0, .c = 10.0, .gam = 0.03},
+           {.code = lowerCode, .top = 40.0, .bot = 240.0, .c = 10.0, .gam = 0.03}});
+  s.c.soil.prof.PROFSTR[4] = 30.0;
+  s.mesh(1);
+}
+
 TEST(ClayLayers, AverageCohesionOfALowerLayer) {
   // Both layers code 3 (so the equivalent depth is the true depth); layer 2
   // from c = 10 at X = 40 to c = 30 at X = 240: at node 7 (X = 60) c = 12 and
   // the average over the layer's nodes 40, 50, 60 is 11 (not the 10.33 of
   // the average from the ground surface).
-  auto setup = [](PyHand& s) {
-    s.property(120.0, 12, 12.0);
-    s.pile(1, 0.0, 0.0);
-    s.layers({{.code = 3, .top = 0.0, .bot = 40.0, .c = 10.0, .gam = 0.03},
-              {.code = 3, .top = 40.0, .bot = 240.0, .c = 10.0, .gam = 0.03}});
-    s.c.soil.prof.PROFSTR[4] = 30.0;
-    s.mesh(1);
-  };
   PyHand s;
-  setup(s);
+  stiffOverGrowing(s, 3);
   s.y[7] = 1.0;
-  PyArgs a = s.args(1);
-  PYSOIL(s.c, a);
+  s.run();
   const double pu = (0.03 * 60.0 + 3.0 * 11.0) * 12.0 + 0.5 * 11.0 * 60.0;  // 747.6 < 9 c b
   const double y50 = 2.5 * f32(0.007) * 12.0;
   EXPECT_NEAR(s.p[7], -dryCurve(pu, y50, 1.0, true, 1), 1e-9 * pu);
@@ -403,34 +392,11 @@ TEST(ClayLayers, AverageCohesionOfALowerLayer) {
 // ---------------------------------------------------------------------------
 // Report headers.
 
-std::vector<std::string> lines(const std::string& t) {
-  std::vector<std::string> out;
-  std::istringstream in(t);
-  for (std::string l; std::getline(in, l);) out.push_back(l);
-  return out;
-}
-
-// Report mode with node 1 at X and layer L holding it alone.
-void reportAt(PyHand& s, double x, int L) {
-  s.c.state.PYOUTMODE = 2;
-  s.c.py.PYPRINTFLAG = 1;
-  s.c.py.PYPLOTMODE = 0;
-  s.c.py.PYCURNO = 1;
-  s.c.piles.NODEDEPTH(1, 1) = x;
-  s.c.piles.NODEDEPTH(1, 2) = x + 10.0;
-  s.c.piles.NODEALONG(1, 1) = x;
-  for (int l = 1; l <= s.c.soil.layers.LAYCOUNT; ++l) s.c.piles.LAYNODES.first(l, 1) = s.c.piles.LAYNODES.last(l, 1) = 0;
-  s.c.piles.LAYNODES.first(L, 1) = s.c.piles.LAYNODES.last(L, 1) = 1;
-  s.c.input.PYREQ.NPYREQ = 1;
-  s.c.input.PYREQ.req.resize(1);
-}
-
 TEST(ClayReport, StiffClayWithFreeWaterHeader) {
   ClayPile s(2);
-  reportAt(s, 20.0, 1);
-  PyArgs a = s.args(1);
-  PYSOIL(s.c, a);
-  const auto echo = lines(s.h.text(6));
+  s.reportAt(20.0, 2);
+  s.run();
+  const auto echo = s.echoLines();
   ASSERT_EQ(echo.size(), 7u + 17u);
   EXPECT_EQ(echo[1], "         DEPTH BELOW GS      DIAM        C         CAVG      GAMMA        E50");
   EXPECT_EQ(echo[2], "               FT             IN     LBS/FT**2  LBS/FT**2  LBS/FT**3");
@@ -438,7 +404,7 @@ TEST(ClayReport, StiffClayWithFreeWaterHeader) {
   EXPECT_EQ(echo[4], "         AS = 0.52,    AC = 0.30,    EQ. DEPTH =    1.67 FT");
   EXPECT_EQ(echo[6], "                                     Y,IN             P,LBS/IN");
   // Default points: static multiples of As y50, the last 26 As y50.
-  const auto curves = lines(s.h.t.read(9));
+  const auto curves = s.curveLines();
   ASSERT_EQ(curves.size(), 18u);
   std::istringstream last(curves[17]);
   double yv = 0.0;
@@ -448,17 +414,11 @@ TEST(ClayReport, StiffClayWithFreeWaterHeader) {
 
 TEST(ClayReport, StiffClayWithoutFreeWaterHeaderWithTheLayerAverage) {
   PyHand s;
-  s.property(120.0, 12, 12.0);
-  s.pile(1, 0.0, 0.0);
-  s.layers({{.code = 3, .top = 0.0, .bot = 40.0, .c = 10.0, .gam = 0.03},
-            {.code = 10, .top = 40.0, .bot = 240.0, .c = 10.0, .gam = 0.03}});
-  s.c.soil.prof.PROFSTR[4] = 30.0;
-  s.mesh(1);
-  reportAt(s, 60.0, 2);
+  stiffOverGrowing(s, 10);
+  s.reportAt(60.0, 2, 0, 2);
   s.c.py.EQDEP(PyState::kStatic, 2, 1) = 35.0;  // left by the analysis
-  PyArgs a = s.args(1);
-  PYSOIL(s.c, a);
-  const auto echo = lines(s.h.text(6));
+  s.run();
+  const auto echo = s.echoLines();
   ASSERT_GE(echo.size(), 8u);
   EXPECT_EQ(echo[1], "          DEPTH BELOW GS     DIAM        C       CAVG      GAMMA       E50");
   EXPECT_EQ(echo[2], "                FT            IN     LBS/FT**2 LBS/FT**2 LBS/FT**3");
@@ -472,12 +432,11 @@ TEST(ClayReport, StiffClayWithoutFreeWaterHeaderWithTheLayerAverage) {
 
 TEST(ClayReport, ModifiedSoftClayWarnsWithItsInitialModulus) {
   ClayPile s(14, 2.0, 1.0, 0.25);
-  reportAt(s, 60.0, 1);
+  s.reportAt(60.0, 2);
   s.c.py.PYCURNPT = 2;
   s.c.input.PYREQ.req[0].y = {0.5, 0.0};
-  PyArgs a = s.args(1);
-  PYSOIL(s.c, a);
-  const auto echo = lines(s.h.text(6));
+  s.run();
+  const auto echo = s.echoLines();
   // The code 13 header (with J), two rows, the warning with kx = k z = 60.
   EXPECT_EQ(echo[1], "         DEPTH BELOW GS      DIAM         C         GAMMA         E50           J");
   ASSERT_EQ(echo.size(), 7u + 2u + 4u);
@@ -504,10 +463,9 @@ TEST(ClayReport, KipsLabelOverTheRowsMatchesTheConvertedForces) {
     ClayPile s(k.code, 10.0, 0.0, 0.5);
     s.c.state.KIPSOUT = 1;
     s.c.ustr.outForceS = "KIP";
-    reportAt(s, 60.0, 1);
-    PyArgs a = s.args(1);
-    PYSOIL(s.c, a);
-    const auto echo = lines(s.h.text(6));
+    s.reportAt(60.0, 2);
+    s.run();
+    const auto echo = s.echoLines();
     ASSERT_GT(echo.size(), k.labelLine + 17u);
     EXPECT_EQ(echo[k.labelLine], k.label);
     if (k.lastP >= 0.0) {
@@ -522,11 +480,8 @@ TEST(ClayReport, KipsLabelOverTheRowsMatchesTheConvertedForces) {
 TEST(ClayPlot, CurveTypeCodes) {
   for (const auto& [code, plotCode] : std::vector<std::pair<int, int>>{{2, 2}, {3, 3}, {10, 10}, {14, 1}}) {
     ClayPile s(code, 10.0, 0.0, 0.5);
-    reportAt(s, 60.0, 1);
-    s.c.state.PYOUTMODE = 1;
-    s.c.py.PYPLOTMODE = 1;
-    PyArgs a = s.args(1);
-    PYSOIL(s.c, a);
+    s.reportAt(60.0, 1, 1);
+    s.run();
     EXPECT_EQ(s.c.py.PLOTPYCODE, plotCode) << code;
     EXPECT_GT(s.c.py.PYPLOTBUF.p(1, 17), 0.0) << code;
     EXPECT_EQ(s.h.text(6), "") << code;

@@ -36,9 +36,7 @@ const std::vector<Curve> kSet2 = {{20.0, {0.0, 1.0}, {0.0, 100.0}}, {100.0, {0.0
 // layers of code 5 take the set, the rest of the pile the soil criteria).
 struct UserPile : PyHand {
   explicit UserPile(int set = 1, double headx = 0.0, double groundoff = 0.0) {
-    property(120.0, 12, 12.0);
-    pile(1, headx, groundoff);
-    layers({{.code = 5, .top = -100.0, .bot = 400.0}});
+    build(120.0, 12, 12.0, {{.code = 5, .top = -100.0, .bot = 400.0}}, headx, groundoff);
     c.piles.PILETAB.PYSET[1] = -set;
     PyUserIn& in = c.input.PYUSERIN;
     in.NSETS = 2;
@@ -48,10 +46,6 @@ struct UserPile : PyHand {
         in.set[static_cast<std::size_t>(s)].curve.push_back({cv.depth, cv.y, cv.p});
     fillUserPy(c);
     mesh(1);
-  }
-  void run() {
-    PyArgs a = args(1);
-    PYSOIL(c, a);
   }
 };
 
@@ -110,16 +104,7 @@ TEST(UserPy, BetweenAboveAndAtTheCurves) {
 
 TEST(UserPy, GroupMultipliersAndReductionFactors) {
   UserPile s;
-  s.c.input.PMULTTAB.PMULT[0] = 0.8;
-  s.c.input.PMULTTAB.YMULT[0] = 1.5;
-  RedFacSet rf;
-  rf.RFNPT = 2;
-  rf.RFDEPTH = {0.0, 1000.0};
-  rf.RFPFAC = {0.5, 0.5};
-  rf.RFYFAC = {2.0, 2.0};
-  s.c.input.REDFACSET.set.assign(1, rf);
-  s.c.input.REDFACSET.RFNSET = 1;
-  s.c.piles.PILETAB.RFLSET[1] = 1;
+  s.multipliers(0.8, 1.5, 0.5, 2.0);  // the factors are switched below
   for (int factors : {0, 1}) {
     SCOPED_TRACE(factors);
     s.c.state.REDFACOPT = factors;
@@ -167,7 +152,7 @@ TEST(UserPy, ExtrapolationAboveTheFirstCurveNeverGoesNegative) {
 
 TEST(UserPy, SetShorterThanThePileSetsIerrcode5) {
   UserPile s(2);
-  s.h.c->units[unit::kLog].open(s.h.t.path(10).string(), UnitMode::Write, "log");
+  s.openLog();
   s.h.c->units[unit::kResults].open(s.h.t.path(7).string(), UnitMode::Write, "results");
   s.Es.fill(-1.0);
   s.y.fill(0.5);
