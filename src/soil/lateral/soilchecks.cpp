@@ -30,6 +30,7 @@ const char* criterionName(int code) {
     case 8: return "API sand";
     case 11: return "liquefied sand";
     case 12: return "elastic subgrade";
+    case 14: return "soft clay with initial k";
     default: return "soil";
   }
 }
@@ -132,6 +133,20 @@ void checkStiffClayInput(const RunContext& c) {
   const SoilIn& in = c.input.SOILIN;
   for (std::size_t l = 0; l < in.layer.size() && static_cast<int>(l) < in.NLAYERS; ++l) {
     const SoilLayerIn& s = in.layer[l];
+    if (s.LAYCODE == 14) {
+      // Modified soft clay cuts its curve off by k zeq y as well: k = 0 gives
+      // the zero curve the criterion expects, a negative k a curve of the
+      // wrong sign.
+      for (int j = 0; j < pointsGiven(s); ++j) {
+        const SoilValues& v = j == 0 ? s.top : s.bot;
+        if (v[sp::kK] < 0.0)
+          reject(static_cast<int>(l) + 1, s.LAYCODE,
+                 std::string("the p-y modulus k at the ") + endName(j) + " of the layer is " + num(v[sp::kK]) +
+                     "; the generic unit system has no default modulus for soft clay with initial k, so k must "
+                     "not be negative");
+      }
+      continue;
+    }
     if (s.LAYCODE != 2 && s.LAYCODE != 3 && s.LAYCODE != 10) continue;
     for (int j = 0; j < pointsGiven(s); ++j) {
       const SoilValues& v = j == 0 ? s.top : s.bot;

@@ -24,7 +24,9 @@ void checkSandSiltInput(const RunContext& c);
 // and at the bottom of the layer must be above 0 (the curve is scaled by it;
 // without it the layer would silently resist nothing); for codes 2 and 10,
 // which cut the curve off by the line k zeq y and have no default modulus
-// there either, the p-y modulus k at both ends must be above 0 too.
+// there either, the p-y modulus k at both ends must be above 0 too. Modified
+// soft clay (code 14) in the generic unit system: k must not be negative (0
+// gives the criterion's zero curve).
 void checkStiffClayInput(const RunContext& c);
 
 // Elastic subgrade (code 12) layers: the subgrade modulus k at the top and at

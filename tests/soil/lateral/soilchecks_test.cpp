@@ -229,6 +229,12 @@ TEST(SoilChecks, StiffClayNeedsAStrainInGenericUnits) {
        "layer 2 (stiff clay with initial k, criterion code 10): the p-y modulus k at the bottom of the layer is "
        "-200; the generic unit system has no default modulus for stiff clay",
        500.0, -200.0},
+      {"code 14 k of 0 gives its zero curve", 3, 14, 0.0, 0.0, true, nullptr, 0.0, 0.0},
+      {"code 14 k default in psi", 1, 14, 0.0, 0.0, true, nullptr, -5.0, -5.0},
+      {"code 14 negative k", 3, 14, 0.0, 0.0, true,
+       "layer 2 (soft clay with initial k, criterion code 14): the p-y modulus k at the bottom of the layer is -5; "
+       "the generic unit system has no default modulus for soft clay with initial k, so k must not be negative",
+       0.0, -5.0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
