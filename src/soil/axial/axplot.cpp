@@ -96,15 +96,7 @@ bool tipCurve(RunContext& c, int p, int prop, double mN, RunStatus& status, Axia
   if (c.piles.PILEPROPS.PTYPE[ix(prop)] != 1) return true;
 
   // The tip code and class as the tip curve took them.
-  const SoilLayers& ly = c.soil.layers;
-  const int nlay = std::clamp(ly.LAYCOUNT, 0, lim::kLayersTable);
-  int code = ly.LAYCODE[ix(std::max(nlay, 1))];
-  for (int j = 1; j <= nlay; ++j) {
-    if (xt < ly.LAYBOT[ix(j)]) {
-      code = ly.LAYCODE[ix(j)];
-      break;
-    }
-  }
+  int code = tipLayerCode(c, xt);
   const double coh = SOILCOH(c, xt, status);
   const double phi = SOILPHI(c, xt, status);
   const double phiTip = SOILBPHI(c, xt, status) * 180.0 / f32(3.1416);

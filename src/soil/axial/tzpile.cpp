@@ -199,6 +199,14 @@ void QWTIPCURVE(RunContext& c, int entry, int prop, double d, RunStatus& status,
   QWTIPBUILD(c, entry, prop, xt, h, at, TipRules::Pile, status, w);
 }
 
+int tipLayerCode(const RunContext& c, double xt) {
+  const SoilLayers& ly = c.soil.layers;
+  const int nlay = std::clamp(ly.LAYCOUNT, 0, lim::kLayersTable);
+  for (int j = 1; j <= nlay; ++j)
+    if (xt < ly.LAYBOT[ix(j)]) return ly.LAYCODE[ix(j)];
+  return ly.LAYCODE[ix(std::max(nlay, 1))];
+}
+
 void QWTIPBUILD(RunContext& c, int entry, int prop, double xt, double h, double at, TipRules rules,
                 RunStatus& status, AxialWork& w) {
   w.tipReady = false;
@@ -218,16 +226,7 @@ void QWTIPBUILD(RunContext& c, int entry, int prop, double xt, double h, double 
     w.tipQ[ix(i)] = 0.0;
   }
 
-  // Tip code: the layer whose bottom lies below the tip, else the last one.
-  const SoilLayers& ly = c.soil.layers;
-  const int nlay = std::clamp(ly.LAYCOUNT, 0, lim::kLayersTable);
-  int code = ly.LAYCODE[ix(std::max(nlay, 1))];
-  for (int j = 1; j <= nlay; ++j) {
-    if (xt < ly.LAYBOT[ix(j)]) {
-      code = ly.LAYCODE[ix(j)];
-      break;
-    }
-  }
+  int code = tipLayerCode(c, xt);
 
   double e50 = SOILE50(c, xt);
   const double coh = SOILCOH(c, xt, status);

@@ -89,6 +89,10 @@ void QWTIPBUILD(RunContext& c, int entry, int prop, double xt, double h, double 
 
 // Writes the fatal-error block of an axial failure without a code of its own
 // to the log and the results report and sets the status.
+// The criterion code of the layer at the tip depth xt: the first layer whose
+// bottom lies below it, else the deepest layer.
+int tipLayerCode(const RunContext& c, double xt);
+
 void axialFault(RunContext& c, RunStatus& status, int code, const std::string& message);
 
 }  // namespace kelmo

@@ -230,6 +230,11 @@ struct PyCriterionBase {
   // The frame's report rows.
   static void frameRow(const PyNode& n, double yP, double pP) {
     static const Format f17("(1P,2(1X,G15.8))");
+    reportRow(n, yP, pP, f17);
+  }
+  // One printed point: the echo-report row (the report number rule) and the
+  // curves-file row in the criterion's own layout f17.
+  static void reportRow(const PyNode& n, double yP, double pP, const Format& f17) {
     Unit& u32 = n.c.units[unit::kEcho];
     WBLANK(u32, 21);
     WREAL(u32, 20, 5, yP);

@@ -107,12 +107,7 @@ struct VuggyCriterion : PyCriterionBase {
 
   void row(const PyNode& n, double yP, double pP) const {
     static const Format f17("(1P,1X,2(G15.8,2X))");
-    Unit& u32 = n.c.units[unit::kEcho];
-    WBLANK(u32, 21);
-    WREAL(u32, 20, 5, yP);
-    WREAL(u32, 20, 5, FORCEOUT(n.c, pP));
-    WENDLINE(u32);
-    n.c.units[unit::kCurves].write(f17, {yP, pP});
+    PyCriterionBase::reportRow(n, yP, pP, f17);
   }
 };
 

@@ -72,12 +72,7 @@ SandCoef sandCoefficients(RunContext& c, int pile, int prop, double zeq, bool is
 // before each value on the curves file.
 void sandRow(const PyNode& n, double yP, double pP) {
   static const Format f17("(1P,2(2X,G15.8))");
-  Unit& u32 = n.c.units[unit::kEcho];
-  WBLANK(u32, 21);
-  WREAL(u32, 20, 5, yP);
-  WREAL(u32, 20, 5, FORCEOUT(n.c, pP));
-  WENDLINE(u32);
-  n.c.units[unit::kCurves].write(f17, {yP, pP});
+  PyCriterionBase::reportRow(n, yP, pP, f17);
 }
 
 EqDepthIn sandEqDepthIn(const SandAngles& a, double b, double c, double gam, double z) {
