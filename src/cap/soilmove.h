@@ -38,9 +38,13 @@ struct SoilMoveTab {
 };
 
 // Builds the profile of pile entry p from the current SMOVIN values and the
-// entry's orientation in PILETAB. An empty profile when the point count is below 1.
+// entry's orientation in PILETAB (plane runs: the batter angle in ALPHA).
+// An empty profile when the point count is below 1; at most 25 rows.
 // Writes only profile p, so calls for different entries may run in
-// parallel. An entry outside 1 .. NPILES+1 is left alone.
+// parallel; it does not store pi into NUMCONST as the load routines do (a
+// shared write inside the pile loops), the echo and the load routines having
+// stored the same value before any analysis. An entry outside the table is
+// left alone.
 void SOILMOVPILE(const RunContext& c, int p, SoilMoveTab& sm);
 
 }  // namespace kelmo

@@ -1,0 +1,85 @@
+// Per-case load profiles along the piles.
+//
+// DISTLOADNODE: the distributed lateral load of the current load case or
+// combination along every pile entry, in the pile's own axes, with one point
+// per node (point l at (l-1) h from the head, h the increment length of the
+// entry's property), plus the axial part of global loads that acts at the
+// pile head. The analysis control rebuilds it before every case
+// (CASELOADS, COMBLOADS or CLRLOADS); the lateral solutions read it at their
+// nodes. DISTAXIALEQ adds the axial head parts to the equivalent load at the
+// cap origin.
+//
+// The soil-movement profiles (SOILMOVE, SOILMOVFRAC) live beside it; they are
+// built per pile at every lateral solution by SOILMOVPILE (cap/soilmove.h).
+//
+// The routines here run on the caller's thread between cases. A pile entry
+// whose property cannot be laid out in a profile (no increment, or more than
+// 100) or a distributed load naming an entry outside 1 .. NPILES ends the run
+// through the run abort, with the case, the load and the entry named.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "cap/soilmove.h"
+#include "run/limits.h"
+
+namespace kelmo {
+
+struct RunContext;
+
+// Profile of one pile entry; points 1 .. n (element 0 unused).
+struct DistLoadProfile {
+  static constexpr int kPoints = lim::kIncrements + 1;  // 101
+  int n = 0;                                  // points; 0 = no distributed load on the entry
+  std::array<double, kPoints + 1> pos{};      // along the pile from the head
+  std::array<double, kPoints + 1> q1{};       // intensity along pile y
+  std::array<double, kPoints + 1> q2{};       // along pile z (0 in plane runs)
+  double axial = 0.0;                         // axial head part: force along the pile axis at the head
+};
+
+// DISTLOADNODE: one profile per pile entry 1 .. NPILES+1 (element 0 unused).
+struct DistLoadNode {
+  static constexpr int kEntries = lim::kPiles + 1;
+  std::vector<DistLoadProfile> pile = std::vector<DistLoadProfile>(kEntries + 1);
+};
+
+// The per-case profiles of the run context.
+struct CaseProfiles {
+  DistLoadNode DISTLOADNODE;
+  int DLOADAXIAL = 0;  // 1 once an axial head part is accumulated for the current case
+  SoilMoveTab SOILMOVE;  // with SOILMOVFRAC
+};
+
+// Clears the profiles of entries 1 .. NPILES: point count, axial head part and
+// both lateral components of all 101 points (positions stay). DLOADAXIAL is
+// not touched.
+void CLRLOADS(RunContext& c);
+
+// Adds the distributed loads of load case caseNo, each times `factor`, to the
+// profiles. Nothing for a case number outside 1 .. NLOADCASE. Stores the
+// exact pi into NUMCONST.
+void DISTLOADS(RunContext& c, int caseNo, double factor);
+
+// The profiles of one load case: CLRLOADS, DLOADAXIAL := 0, then the case's
+// distributed loads times its scale factor.
+void CASELOADS(RunContext& c, int caseNo);
+
+// The profiles of one load combination: CLRLOADS, DLOADAXIAL := 0, then for
+// each member in order its case's loads times the case's scale factor times
+// the member's combination factor.
+void COMBLOADS(RunContext& c, int combNo);
+
+// Adds the axial head parts of entries 1 .. NPILES, as forces along the pile
+// axes at the pile heads, to eq at the cap origin (space: six slots; plane:
+// slots 1, 2 and 6). Nothing unless DLOADAXIAL > 0 and NPILES > 0. Stores the
+// exact pi into NUMCONST.
+void DISTAXIALEQ(RunContext& c, std::array<double, 6>& eq);
+
+// Load of distributed-load set `set` at the distance s from the pile head:
+// 0 for a set number outside the table or a set of fewer than 2 points, and
+// outside the set's depth range; the end values within 1e-8 of the first or
+// last depth; linear between the two points around s otherwise.
+double DISTSETLOAD(const RunContext& c, int set, double s);
+
+}  // namespace kelmo
