@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cap/profiles.h"
 #include "echo/headcurve_tables.h"
 #include "echo/mphi_tables.h"
 #include "echo/pile_tables.h"
@@ -178,6 +179,7 @@ struct RunContext {
   AxialTables axial;  // generated axial load-settlement curves (AXLSTAB)
   PyState py;         // run words of the p-y builders
   UserPyTables userpy;  // USERPYSET: user p-y curve sets
+  CaseProfiles prof;  // DISTLOADNODE, DLOADAXIAL, SOILMOVE and SOILMOVFRAC of the current case
 };
 
 }  // namespace kelmo
