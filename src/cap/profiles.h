@@ -57,8 +57,13 @@ struct CaseProfiles {
 void CLRLOADS(RunContext& c);
 
 // Adds the distributed loads of load case caseNo, each times `factor`, to the
-// profiles. Nothing for a case number outside 1 .. NLOADCASE. Stores the
-// exact pi into NUMCONST.
+// profiles. A load of AXIS 0 gives its set values in the pile axes; any other
+// AXIS gives them along global Y and Z: they are rotated into the pile axes
+// and, when the case's axial option is 1, their part along the pile axis is
+// summed over the increments into the axial head part (DLOADAXIAL := 1).
+// Entries INI_PILE .. END_PILE (0: INI_PILE) in steps of INC_PILE; a step of
+// 0 visits the first and the last entry only. Nothing for a case number
+// outside 1 .. NLOADCASE. Stores the exact pi into NUMCONST.
 void DISTLOADS(RunContext& c, int caseNo, double factor);
 
 // The profiles of one load case: CLRLOADS, DLOADAXIAL := 0, then the case's
