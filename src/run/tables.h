@@ -111,6 +111,10 @@ struct SolvCtl {
   double NCYCLES = 1.0;
   int STATICLOAD = 1;  // 1 static, 0 cyclic
 
+  // Written by the cap solutions: magnitude of the cap's lateral
+  // displacement (the deflection of the cap-level p-y curves).
+  double CAPLATDISP = 0.0;
+
   RunTiming timing;
 };
 
