@@ -391,6 +391,18 @@ TEST(NodeValsSoil, ZeroDeflectionGivesTheInitialModuli) {
   EXPECT_EQ(m.Esys[4], -7.0);  // no soil movement: not written
 }
 
+TEST(NodeValsSoil, NoYScaleGivesNoSpring) {
+  // A zero y-multiplier (or y-factor) would divide by zero: no spring instead.
+  UserSetPile m(8, 0.0);
+  m.c.input.PMULTTAB.YMULT[0] = 0.0;
+  m.y.fill(0.3);
+  m.run();
+  for (int r = 4; r <= 12; ++r) {
+    EXPECT_EQ(m.Es[static_cast<std::size_t>(r)], 0.0) << "row " << r;
+    EXPECT_TRUE(std::isfinite(m.p[static_cast<std::size_t>(r)])) << "row " << r;
+  }
+}
+
 TEST(NodeValsSoil, CurvesEndingAboveANode) {
   // Two curves (20 and 45); the pile reaches position 80.
   UserSetPile m(8, 0.0, 2);
