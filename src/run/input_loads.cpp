@@ -123,6 +123,11 @@ void readLoadCase(Reading& rd, int i, LoadCase& lc, std::vector<int>& distLines)
       d.SET_Z = rec.getInt("SET_Z");
       d.FACTOR_Z = rec.getReal("FACTOR_Z");
     }
+    // The echo prints 1 as global and the profiles take 0 as the pile's own
+    // axes: any other value would be printed as one and applied as the other.
+    if (d.AXIS != 0 && d.AXIS != 1)
+      rd.fail(what + ", distributed load " + num(k + 1) + ": AXIS " + num(d.AXIS) +
+              " is not an axis choice (0 the pile's own axes, 1 global axes)");
     distLines[static_cast<std::size_t>(k)] = r.lineNo();
   }
 

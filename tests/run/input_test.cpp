@@ -686,6 +686,10 @@ const Fault kSpaceFaults[] = {
     {"DistributedLoadIncrement", 29, "1 1 1 4 1 1 1.5 2 0.5", "1 1 1 4 -1 1 1.5 2 0.5",
      "input data file, line 29: load-case section, load case 1, distributed load 1: INC_PILE -1 must not be "
      "negative"},
+    // The echo prints 1 as global; the profiles take 0 as the pile's axes.
+    {"DistributedLoadAxis", 29, "1 1 1 4 1 1 1.5 2 0.5", "1 2 1 4 1 1 1.5 2 0.5",
+     "input data file, line 29: load-case section, load case 1, distributed load 1: AXIS 2 is not an axis choice "
+     "(0 the pile's own axes, 1 global axes)"},
     {"DistSetPoints", 63, "3", "102",
      "input data file, line 63: distributed-load-set section, set 1: number of points 102 exceeds the limit of 101"},
     {"PileGroupProperty", 70, "2 2 1 0 0 0 1 0 1 1", "2 2 3 0 0 0 1 0 1 1",
