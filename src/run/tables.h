@@ -15,6 +15,7 @@
 #include "echo/mphi_tables.h"
 #include "echo/pile_tables.h"
 #include "echo/soil_tables.h"
+#include "pile/results.h"
 #include "run/f32.h"
 #include "run/input_tables.h"
 #include "run/limits.h"
@@ -183,6 +184,7 @@ struct RunContext {
   AxialTables axial;  // generated axial load-settlement curves (AXLSTAB)
   PyState py;         // run words of the p-y builders
   UserPyTables userpy;  // USERPYSET: user p-y curve sets
+  PileResults results;  // PILERES, HEADRES, their envelopes, the cap envelopes, ENVFIRST, EQKDATA
   CaseProfiles prof;  // DISTLOADNODE, DLOADAXIAL, SOILMOVE and SOILMOVFRAC of the current case
 };
 
