@@ -61,7 +61,6 @@ struct PyState {
   int PYPRINTFLAG = 0;  // 0 analysis; 1 while curves are generated for the report or the plot file
   int PYPLOTMODE = 0;   // 0 report, 1 plot file
   int CAPPILEFLAG = 0;  // 1 while the embedded cap is solved as a short pile (diameter := CAPWIDTH)
-  double SOILMOVFRAC = 1.0;  // applied fraction of the soil movement (1.0 at the start of each case)
 
   // The printed curve being generated (report and plot mode): its number
   // (the request of PYREQ in report mode, the pile entry in plot mode) and
