@@ -1,0 +1,162 @@
+// Direction-dependent group factors (PMULTMOVE) and their stiffness term
+// (CAPSTIFFPM).
+//
+// Serial code: called by the space cap solver between its pile loops, so it
+// may rewrite PMULTTAB and PMULTSAVE of every entry; the pile loops only read
+// them.
+#include "cap/groupdir.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+
+#include "cap/kernels.h"
+#include "run/f32.h"
+#include "run/tables.h"
+#include "soil/lateral/groupfactors.h"
+
+namespace kelmo {
+
+namespace {
+
+std::size_t at(int k) { return static_cast<std::size_t>(k); }
+
+double signOf(double v) { return v < 0.0 ? -1.0 : 1.0; }
+
+// A horizontal direction (a, b) of non-negative components, or none when both
+// are exactly 0 or either is not finite.
+bool usable(double a, double b) {
+  if (!std::isfinite(a) || !std::isfinite(b)) return false;
+  return !(a == 0.0 && b == 0.0);
+}
+
+// Recomputes both pairs from the layout with the signs sy, sz and keeps the
+// new Y pair in PMULTSAVE.
+void recomputePairs(RunContext& c, double sy, double sz, int np) {
+  PMULTX(c, sy);
+  PMULTY(c, sz);
+  const PMultTab& m = c.input.PMULTTAB;
+  PMultSave& sv = c.input.PMULTSAVE;
+  for (int j = 0; j < np; ++j) {
+    sv.PMULT[at(j)] = m.PMULT[at(j)];
+    sv.YMULT[at(j)] = m.YMULT[at(j)];
+  }
+}
+
+}  // namespace
+
+void PMULTMOVE(RunContext& c, const std::array<double, 6>& u, const std::array<double, 6>& P, int iter,
+               int torsOnly) {
+  const int m = c.state.GRPREDMETH;
+  if (m < 1 || m > 4 || c.state.ANALDIM != 3) return;
+  const int np = std::clamp(c.state.NPILES, 0, lim::kPiles);
+  const std::array<double, 2>& dir = c.solv.GRPREDMOVE;
+  const bool torsLate = iter > 20 && torsOnly == 1;
+
+  // Pairs recomputed from the layout for the sign of the movement.
+  if (m == 1) {
+    if (torsLate) {
+      recomputePairs(c, 1.0, 1.0, np);
+    } else {
+      recomputePairs(c, signOf(u[1]), signOf(u[2]), np);
+    }
+  } else if (m == 3) {
+    recomputePairs(c, signOf(dir[0]), signOf(dir[1]), np);
+  }
+
+  // Direction of the combination.
+  double a = std::fabs(u[1]);
+  double b = std::fabs(u[2]);
+  if (!usable(a, b)) {
+    a = std::fabs(P[1]);
+    b = std::fabs(P[2]);
+    if (!usable(a, b)) {
+      a = 1.0;
+      b = 0.0;
+    }
+  }
+  if (m == 3 || m == 4) {
+    a = std::fabs(dir[0]);
+    b = std::fabs(dir[1]);
+    if (!usable(a, b)) {
+      a = 1.0;
+      b = 1.0;
+    }
+  }
+  if (torsLate && (m == 1 || m == 2)) {
+    a = 1.0;
+    b = 1.0;
+  }
+
+  const double n2 = a * a + b * b;
+  if (!(n2 >= DBL_MIN && n2 <= DBL_MAX)) {
+    // The squares under- or overflow for extreme components: normalise by the
+    // larger one first, so the direction stays exact and nothing divides by 0.
+    const double s = std::max(a, b);
+    a /= s;
+    b /= s;
+  }
+  const double n = std::sqrt(a * a + b * b);
+  const double cy = a / n;
+  const double cz = b / n;
+
+  PMultTab& t = c.input.PMULTTAB;
+  const PMultSave& sv = c.input.PMULTSAVE;
+  for (int j = 0; j < np; ++j) {
+    const auto k = at(j);
+    const double yy = sv.YMULT[k] * cy, yz = t.YMULTZ[k] * cz;
+    const double py = sv.PMULT[k] * cy, pz = t.PMULTZ[k] * cz;
+    t.YMULT[k] = std::sqrt(yy * yy + yz * yz);
+    t.PMULT[k] = std::sqrt(py * py + pz * pz);
+  }
+}
+
+void CAPSTIFFPM(RunContext& c, const CapResistFn& fvec, std::array<double, 36>& Kg, const std::array<double, 6>& u,
+                const std::array<double, 6>& duPrev, const std::array<double, 6>& P, int iter, int passFlag,
+                int torsOnly, RunStatus& status) {
+  Kg.fill(0.0);
+
+  // Steps.
+  double ht = c.state.UNITSYS == 2 ? f32(2.54e-9) : f32(1e-7);
+  double hr = f32(1e-11);
+  if (passFlag != 1) {
+    double tn = 0.0, rn = 0.0;
+    VEC6NORMS(duPrev.data(), tn, rn);
+    if (100.0 * ht > tn) ht *= f32(1e-4);
+    if (rn < f32(1e-9)) hr = f32(1e-13);
+  }
+
+  // Resisting vectors at u + h e_j (j = 1..6), then at u - h e_j.
+  std::array<std::array<double, 6>, 6> Fp{};
+  std::array<std::array<double, 6>, 6> Fm{};
+  std::array<double, 6> h{};
+  for (int j = 0; j < 6; ++j) h[at(j)] = j < 3 ? ht : hr;
+  bool failed = false;
+  for (int side = 0; side < 2 && !failed; ++side) {
+    for (int j = 0; j < 6; ++j) {
+      std::array<double, 6> up = u;
+      up[at(j)] = side == 0 ? u[at(j)] + h[at(j)] : u[at(j)] - h[at(j)];
+      PMULTMOVE(c, up, P, iter, torsOnly);
+      std::array<double, 6>& F = side == 0 ? Fp[at(j)] : Fm[at(j)];
+      F.fill(0.0);
+      fvec(c, up, F, status);
+      if (status != 0) {
+        failed = true;
+        break;
+      }
+    }
+  }
+
+  // Leave the factors of u itself, not those of the last perturbed point.
+  PMULTMOVE(c, u, P, iter, torsOnly);
+  if (failed) return;
+
+  for (int j = 0; j < 6; ++j) {
+    for (int i = 0; i < 6; ++i) {
+      Kg[at(j * 6 + i)] = (Fp[at(j)][at(i)] - Fm[at(j)][at(i)]) / h[at(j)] * 0.5;
+    }
+  }
+}
+
+}  // namespace kelmo
