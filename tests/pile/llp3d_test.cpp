@@ -1,0 +1,208 @@
+// The laterally loaded pile against the beam on an elastic foundation, and
+// its iteration on nonlinear soil.
+#include "pile/llp3d.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "soil/lateral/py_hand.h"
+
+namespace kelmo::test {
+namespace {
+
+// Inch/pound: a pile of 300 in in 100 increments of 3 in, b = 12 in,
+// EI = 1e10 lb in^2 about both axes, in one elastic-subgrade layer (code 12,
+// k = 1000 pci, no ultimate stress): k_s = k b = 12000 psi,
+// beta = (k_s / 4 EI)^(1/4) = 0.0234 /in, beta L = 7 (a long pile).
+struct LlpPile : PyHand {
+  static constexpr double kEI = 1e10;
+  static constexpr double kB = 12.0;
+  static constexpr double kK = 1000.0;
+  static constexpr double kL = 300.0;
+  LlpScratch s;
+  LlpHeadForces out;
+  std::array<double, 108> axial{};
+
+  // ground: the ground surface below the pile head (negative: above it).
+  explicit LlpPile(double ground = -0.001, PyLayer layer = {.code = 12, .k = kK}) {
+    layer.top = ground;
+    layer.bot = 400.0;
+    build(kL, 100, kB, {layer}, 0.0, ground);
+    Section& sec = c.piles.SECTTAB(1, 1);
+    sec.SEIZ = {kEI, kEI};
+    sec.SEIY = {kEI, kEI};
+    mesh(1);
+    c.solv.LLPTOL = 1e-8;
+    c.solv.LLPITER = 50;
+    code(1);
+  }
+  void code(int cz, int cy = 0) {
+    c.piles.PILETAB.CONNZ[1] = cz;
+    c.piles.PILETAB.CONNY[1] = cy ? cy : cz;
+  }
+  bool run(const LlpHeadDisp& d, double F = 0.0) { return LLP3D(c, 1, d, F, axial, out, status, s); }
+  static double beta() { return std::pow(kK * kB / (4.0 * kEI), 0.25); }
+};
+
+TEST(Llp3d, LongElasticPileAgainstHetenyi) {
+  const double ks = LlpPile::kK * LlpPile::kB, b = LlpPile::beta();
+  const double y0 = 0.1;
+  // Free head: y0 = 2 H beta / k_s, no head moment.
+  {
+    LlpPile p;
+    ASSERT_TRUE(p.run({.y1 = y0}));
+    EXPECT_NEAR(p.out.S1, y0 * ks / (2.0 * b), 0.005 * y0 * ks / (2.0 * b));
+    EXPECT_NEAR(p.out.M1, 0.0, 1e-6 * p.out.S1 / b);
+    // Slope of the free head: 2 H beta^2 / k_s = beta y0 (deflection
+    // decreasing downward).
+    const double slope = (p.s.y[0][5] - p.s.y[0][3]) / 6.0;
+    EXPECT_NEAR(slope, -b * y0, 0.005 * b * y0);
+    // Elastic soil: the first solve takes k z, the next the springs k b; the
+    // third repeats the second.
+    EXPECT_EQ(p.s.iterations, 3);
+    EXPECT_EQ(p.c.state.IERRCODE.get(), 0);
+  }
+  // Fixed head (rotation 0): y0 = H beta / k_s, head moment H / (2 beta),
+  // zero slope at the head (row 3 equals row 5).
+  {
+    LlpPile p;
+    p.code(2);
+    ASSERT_TRUE(p.run({.y1 = y0}));
+    const double H = y0 * ks / b;
+    EXPECT_NEAR(p.out.S1, H, 0.005 * H);
+    EXPECT_NEAR(p.out.M1, H / (2.0 * b), 0.005 * H / (2.0 * b));
+    EXPECT_DOUBLE_EQ(p.s.y[0][3], p.s.y[0][5]);
+  }
+  // A rotational spring of zero stiffness is a free head; a very stiff one
+  // a fixed head.
+  for (double k : {0.0, 1e16}) {
+    LlpPile p;
+    p.code(3);
+    p.c.piles.PILETAB.SPZ[1] = k;
+    ASSERT_TRUE(p.run({.y1 = y0}));
+    const double H = k == 0.0 ? y0 * ks / (2.0 * b) : y0 * ks / b;
+    EXPECT_NEAR(p.out.S1, H, 0.005 * H) << k;
+  }
+}
+
+TEST(Llp3d, FreeStandingLengthAboveGround) {
+  // Ground 31.5 in below the head (halfway between nodes 11 and 12, so each
+  // node in the soil carries the spring of its own 3 in): free head,
+  // y0 = H ((1 + beta e)^3 + 1/2) / (3 EI beta^3).
+  const double e = 31.5, b = LlpPile::beta();
+  LlpPile p(e);
+  const double y0 = 0.5;
+  ASSERT_TRUE(p.run({.y1 = y0}));
+  const double H = y0 * 3.0 * LlpPile::kEI * b * b * b / (std::pow(1.0 + b * e, 3) + 0.5);
+  EXPECT_NEAR(p.out.S1, H, 0.005 * H);
+  EXPECT_NEAR(p.out.M1, 0.0, 1e-6 * H * e);
+  // Above the ground the pile carries no spring: the moment grows linearly,
+  // M = -H x at node 11 (x = 30).
+  const double M11 = -LlpPile::kEI * (p.s.y[0][13] - 2.0 * p.s.y[0][14] + p.s.y[0][15]) / 9.0;
+  EXPECT_NEAR(M11, -H * 30.0, 0.005 * H * 30.0);
+}
+
+TEST(Llp3d, PlanesOfARoundSectionAreIndependent) {
+  LlpPile p;
+  ASSERT_TRUE(p.run({.y1 = 0.2, .t1 = 0.0}));
+  for (int r = 3; r <= 106; ++r) EXPECT_EQ(p.s.y[1][static_cast<std::size_t>(r)], 0.0) << r;
+  EXPECT_EQ(p.out.S2, 0.0);
+  EXPECT_EQ(p.out.M2, 0.0);
+  // Plane 2 alone gives the same response along z.
+  LlpPile q;
+  ASSERT_TRUE(q.run({.y2 = 0.2}));
+  EXPECT_DOUBLE_EQ(q.out.S2, p.out.S1);
+  EXPECT_EQ(q.out.S1, 0.0);
+  // Zero head displacement: zero deflections and forces, closed at the
+  // second solve.
+  LlpPile z;
+  ASSERT_TRUE(z.run({}));
+  EXPECT_EQ(z.s.iterations, 2);
+  EXPECT_EQ(z.out.S1, 0.0);
+  EXPECT_EQ(z.out.M2, 0.0);
+}
+
+// Soft clay, c = 2 psi, gamma' = 0.03 pci: nonlinear springs.
+PyLayer softClay() { return {.code = 1, .c = 2.0, .gam = 0.03}; }
+
+TEST(Llp3d, SoftClayConvergesAndTheSpringsFollowTheResultant) {
+  LlpPile p(-0.001, softClay());
+  p.c.solv.LLPTOL = 1e-6;
+  p.c.solv.LLPITER = 100;
+  const double y0 = 1.0;
+  ASSERT_TRUE(p.run({.y1 = y0}));
+  EXPECT_GT(p.s.iterations, 3);
+  EXPECT_LT(p.s.iterations, 100);
+  EXPECT_EQ(p.c.state.IERRCODE.get(), 0);
+  // The head force is the soil reaction summed along the pile (p from the
+  // curves at the last resultant deflections, against the deflection of
+  // plane 1; the moduli close with the deflections).
+  double sum = 0.0;
+  for (int r = 4; r <= 104; ++r) {
+    const auto k = static_cast<std::size_t>(r);
+    sum += (r == 4 || r == 104 ? 0.5 : 1.0) * std::copysign(p.s.p[k], p.s.y[0][k]) * 3.0;
+  }
+  EXPECT_NEAR(p.out.S1, sum, 1e-3 * std::fabs(sum));
+  // The secant moduli soften: a doubled deflection gives less than twice
+  // the force.
+  LlpPile p2(-0.001, softClay());
+  p2.c.solv.LLPTOL = 1e-6;
+  p2.c.solv.LLPITER = 100;
+  ASSERT_TRUE(p2.run({.y1 = 2.0 * y0}));
+  EXPECT_LT(p2.out.S1, 1.9 * p.out.S1);
+  // The same deflection at 30 degrees from y: the springs see the resultant,
+  // so the forces are the plane-1 force split by the direction.
+  LlpPile q(-0.001, softClay());
+  q.c.solv.LLPTOL = 1e-6;
+  q.c.solv.LLPITER = 100;
+  const double a = std::acos(-1.0) / 6.0;
+  ASSERT_TRUE(q.run({.y1 = y0 * std::cos(a), .y2 = y0 * std::sin(a)}));
+  EXPECT_NEAR(q.out.S1, p.out.S1 * std::cos(a), 1e-4 * p.out.S1);
+  EXPECT_NEAR(q.out.S2, p.out.S1 * std::sin(a), 1e-4 * p.out.S1);
+}
+
+TEST(Llp3d, NoClosureWithinTheIterationLimit) {
+  LlpPile p(-0.001, softClay());
+  p.c.units[unit::kResults].open(p.h.t.path(7).string(), UnitMode::Write, "results");
+  p.openLog();
+  p.c.solv.LLPITER = 1;  // the first solve never closes
+  p.c.solv.LLPTOL = 1e-12;
+  p.out.S1 = 123.0;
+  EXPECT_FALSE(p.run({.y1 = 1.0}));
+  EXPECT_EQ(p.c.state.IERRCODE.get(), 1);
+  EXPECT_EQ(p.out.S1, 123.0);  // no head forces
+  EXPECT_EQ(p.status.get(), 0);
+  const std::string w =
+      "\n\n     ** WARNING **  NO CLOSURE OF A LLP AFTER     1  ITERATIONS          PILE GROUP    1\n";
+  EXPECT_EQ(p.h.text(7), w);
+  EXPECT_EQ(p.h.t.read(10), w);
+}
+
+TEST(Llp3d, MovingSoilCarriesAFreePileWithoutHeadForce) {
+  // The soil moves 0.3 in along y over the whole pile, and a pinned head is
+  // moved with it: the pile translates with the soil, no spring is strained
+  // and no head force arises.
+  LlpPile p;
+  auto& sm = p.c.input.SMOVIN;
+  sm.SMNPT = 2;
+  sm.SMDEPTH[0] = -10.0;
+  sm.SMDEPTH[1] = 400.0;
+  sm.SMOVY = {0.3, 0.3};
+  ASSERT_TRUE(p.run({.y1 = 0.3}));
+  EXPECT_NEAR(p.s.y[0][54], 0.3, 1e-12);
+  EXPECT_NEAR(p.out.S1, 0.0, 1e-6);
+  EXPECT_NEAR(p.out.M1, 0.0, 1e-6);
+  // Held at zero head displacement, the pile is dragged along its length and
+  // the head is held back by a force against the movement.
+  LlpPile q;
+  q.c.input.SMOVIN = sm;
+  ASSERT_TRUE(q.run({}));
+  EXPECT_GT(q.s.y[0][54], 0.29);
+  EXPECT_LT(q.out.S1, 0.0);
+}
+
+}  // namespace
+}  // namespace kelmo::test
