@@ -7,7 +7,9 @@
 #include <cstddef>
 
 #include "cap/soilmove.h"
+#include "pile/headresponse.h"
 #include "pile/nodevals.h"
+#include "pile/results.h"
 #include "run/format.h"
 #include "run/section_lookup.h"
 #include "run/soil_lookup.h"
@@ -105,8 +107,8 @@ void LLPPLANE(int n, double h, double y0, const LlpHeadRow& hd, const LlpRows& R
   y[3] = hd.A + hd.B * y[5];
 }
 
-bool LLP3D(RunContext& c, int entry, const LlpHeadDisp& d, double F, std::span<const double> axialForce,
-           LlpHeadForces& out, RunStatus& status, LlpScratch& s) {
+bool LLP3D(RunContext& c, int entry, const LlpHeadDisp& d, double F, double T, std::span<const double, 6> dl,
+           std::span<const double> axialForce, LlpHeadForces& out, RunStatus& status, LlpScratch& s) {
   const PileTab& pt = c.piles.PILETAB;
   const std::size_t pe = at(entry);
   const int prop = pt.PROPNO[pe];
@@ -163,7 +165,7 @@ bool LLP3D(RunContext& c, int entry, const LlpHeadDisp& d, double F, std::span<c
     s.R[0][at(r)] = PSEIZ(c, entry, prop, x);
     s.R[1][at(r)] = PSEIY(c, entry, prop, x);
   }
-  const bool mphi = c.state.MPHIOPT > 0;
+  const bool mphi = c.mphi.MPHIOPT > 0;
   if (mphi) {
     EIBENDX(c, entry, F, s.R[0], s.y[0]);
     EIBENDY(c, entry, F, s.R[1], s.y[1]);
@@ -243,6 +245,23 @@ bool LLP3D(RunContext& c, int entry, const LlpHeadDisp& d, double F, std::span<c
   out.S2 = S[1];
   out.M1 = M[0];
   out.M2 = M[1];
+
+  // Equivalent springs of the converged case.
+  if (c.state.PRINTPASS == 2) {
+    EqkData& q = c.results.EQKDATA;
+    constexpr double tiny = 1e-14;
+    q.K1[pe] = F;
+    if (std::fabs(dl[0]) > tiny) q.K2[pe] = F / dl[0];
+    else AXKINIT(c, entry, q.K2[pe]);
+    if (std::fabs(dl[3]) > tiny) q.K3[pe] = T / dl[3];
+    else TORKINIT(c, entry, q.K3[pe]);
+    q.K4[pe] = h;
+    for (int pl = 0; pl < 2; ++pl) {
+      s.react[pl].fill(0.0);
+      for (int r = 4; r <= t; ++r) s.react[pl][at(r)] = s.Es[at(r)] * s.y[pl][at(r)];
+    }
+    if (!eqkNodeSprings(c, entry, n, h, s.y[0], s.react[0], s.y[1], s.react[1], tiny, status)) return false;
+  }
   return true;
 }
 

@@ -82,6 +82,7 @@ struct LlpScratch {
   LlpRows yr{};                    // resultant deflection
   LlpRows Esys{};                  // Es times the resultant soil movement
   LlpRows p{};                     // soil reaction from the p-y routines
+  std::array<LlpRows, 2> react{};  // soil reaction Es y per plane (equivalent-spring pass)
   LlpElim elim;
   int iterations = 0;              // solves made by the last call
 };
@@ -99,7 +100,8 @@ struct LlpHeadForces {
 };
 
 // Solves pile entry `entry` (meshed by PILEMESH) under the head displacement
-// d with axial force F. When AXVARSW is 1 and the entry's axial head curve is
+// d with axial force F and torque T; dl is the head displacement in pile
+// axes (axial, y, z, rotation about x, y, z). When AXVARSW is 1 and the entry's axial head curve is
 // a generated one (LSCURVE 0 or below), the axial force along the pile is
 // axialForce (solver rows, head in row 4) rather than F.
 //
@@ -113,9 +115,13 @@ struct LlpHeadForces {
 // then the warning goes to the results report and the log and IERRCODE := 1.
 // SOILMODULI's IERRCODE 5 does not stop the iteration.
 //
-// The per-node results of the result pass and the equivalent springs are
-// not written here.
-bool LLP3D(RunContext& c, int entry, const LlpHeadDisp& d, double F, std::span<const double> axialForce,
-           LlpHeadForces& out, RunStatus& status, LlpScratch& s);
+// In the equivalent-spring pass (PRINTPASS 2) a closed solution also fills
+// EQKDATA of the entry: K1 := F; K2 := F / dl(1) when |dl(1)| > 1e-14, else
+// the initial slope of the axial head curve (AXKINIT); K3 := T / dl(4)
+// likewise, else TORKINIT; K4 := h; the node springs Es y / y of both planes.
+// The per-node results of the result pass (PRINTPASS 1) are not written
+// here.
+bool LLP3D(RunContext& c, int entry, const LlpHeadDisp& d, double F, double T, std::span<const double, 6> dl,
+           std::span<const double> axialForce, LlpHeadForces& out, RunStatus& status, LlpScratch& s);
 
 }  // namespace kelmo

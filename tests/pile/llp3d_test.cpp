@@ -43,7 +43,10 @@ struct LlpPile : PyHand {
     c.piles.PILETAB.CONNZ[1] = cz;
     c.piles.PILETAB.CONNY[1] = cy ? cy : cz;
   }
-  bool run(const LlpHeadDisp& d, double F = 0.0) { return LLP3D(c, 1, d, F, axial, out, status, s); }
+  std::array<double, 6> dl{};
+  bool run(const LlpHeadDisp& d, double F = 0.0, double T = 0.0) {
+    return LLP3D(c, 1, d, F, T, dl, axial, out, status, s);
+  }
   static double beta() { return std::pow(kK * kB / (4.0 * kEI), 0.25); }
 };
 
@@ -123,6 +126,66 @@ TEST(Llp3d, PlanesOfARoundSectionAreIndependent) {
   EXPECT_EQ(z.s.iterations, 2);
   EXPECT_EQ(z.out.S1, 0.0);
   EXPECT_EQ(z.out.M2, 0.0);
+}
+
+TEST(Llp3d, MomentCurvatureStiffnessAndAxialForce) {
+  // A moment-curvature table that is a straight line of EI/2 about both axes
+  // stands in for the section's EI: the free head of the long pile follows
+  // beta of EI/2.
+  LlpPile p;
+  MphiTables& mt = p.c.mphi;
+  mt.MPHIOPT = 1;
+  mt.MPHILEV(1) = 1;
+  mt.MPHINPT(1, 1) = 3;
+  const double half = LlpPile::kEI / 2.0;
+  for (int k = 1; k <= 3; ++k) {
+    const double cv = (k - 1) * 1e-3;
+    mt.MPHICURV(k, 1, 1) = cv;
+    mt.MPHIM(k, 1, 1) = half * cv;
+  }
+  p.c.piles.SECTTAB(1, 1).SMPHIZ = 1;
+  p.c.piles.SECTTAB(1, 1).SMPHIY = 1;
+  const double ks = LlpPile::kK * LlpPile::kB, b = std::pow(ks / (4.0 * half), 0.25);
+  for (int prev : {0, 1}) {
+    p.c.solv.EIPREVSW = prev;
+    ASSERT_TRUE(p.run({.y1 = 0.1}));
+    EXPECT_NEAR(p.out.S1, 0.1 * ks / (2.0 * b), 0.005 * 0.1 * ks / (2.0 * b)) << prev;
+    EXPECT_DOUBLE_EQ(p.s.R[0][50], half);
+    EXPECT_DOUBLE_EQ(p.s.R[1][50], half);
+  }
+  // Axial compression (positive) softens the pile against a prescribed head
+  // deflection, tension stiffens it; the case's axial force along the pile
+  // replaces F with the axial variation of a generated head curve.
+  LlpPile q;
+  ASSERT_TRUE(q.run({.y1 = 0.1}));
+  const double S0 = q.out.S1;
+  ASSERT_TRUE(q.run({.y1 = 0.1}, 2e6));
+  const double Sc = q.out.S1;
+  ASSERT_TRUE(q.run({.y1 = 0.1}, -2e6));
+  const double St = q.out.S1;
+  EXPECT_LT(Sc, S0);
+  EXPECT_GT(St, S0);
+  q.c.solv.AXVARSW = 1;  // LSCURVE 0: a generated curve
+  q.axial.fill(2e6);
+  ASSERT_TRUE(q.run({.y1 = 0.1}));
+  EXPECT_DOUBLE_EQ(q.out.S1, Sc);
+}
+
+TEST(Llp3d, EquivalentSpringPass) {
+  LlpPile p;
+  p.c.state.PRINTPASS = 2;
+  p.dl = {0.01, 0.1, 0.0, 0.002, 0.0, 0.0};
+  ASSERT_TRUE(p.run({.y1 = 0.1}, 500.0, 30.0));
+  const EqkData& q = p.c.results.EQKDATA;
+  EXPECT_DOUBLE_EQ(q.K1[1], 500.0);
+  EXPECT_DOUBLE_EQ(q.K2[1], 500.0 / 0.01);
+  EXPECT_DOUBLE_EQ(q.K3[1], 30.0 / 0.002);
+  EXPECT_DOUBLE_EQ(q.K4[1], 3.0);
+  for (int j : {0, 10, 40}) {
+    EXPECT_DOUBLE_EQ(q.N1(1, j + 4), 3.0 * j);
+    EXPECT_NEAR(q.N2(1, j + 4), LlpPile::kK * LlpPile::kB, 1e-9) << j;  // k b of the elastic subgrade
+    EXPECT_EQ(q.N3(1, j + 4), 0.0);  // no deflection along z
+  }
 }
 
 // Soft clay, c = 2 psi, gamma' = 0.03 pci: nonlinear springs.
