@@ -79,15 +79,19 @@ TEST(Llp3d, LongElasticPileAgainstHetenyi) {
     EXPECT_NEAR(p.out.M1, H / (2.0 * b), 0.005 * H / (2.0 * b));
     EXPECT_DOUBLE_EQ(p.s.y[0][3], p.s.y[0][5]);
   }
-  // A rotational spring of zero stiffness is a free head; a very stiff one
-  // a fixed head.
-  for (double k : {0.0, 1e16}) {
+  // A rotational spring kr at the head (head moment -kr times the head
+  // slope): with a = 2 beta^2 kr / k_s, H = y0 k_s (1 + 2 beta a) /
+  // (2 beta (1 + beta a)) and M = a H / (1 + 2 beta a). kr 0 is a free head,
+  // a very stiff spring a fixed head; any code other than 1 and 2 is a spring.
+  for (double kr : {0.0, ks / (2.0 * b * b * b), 1e16}) {
     LlpPile p;
-    p.code(3);
-    p.c.piles.PILETAB.SPZ[1] = k;
+    p.code(kr == 0.0 ? 7 : 3);
+    p.c.piles.PILETAB.SPZ[1] = kr;
     ASSERT_TRUE(p.run({.y1 = y0}));
-    const double H = k == 0.0 ? y0 * ks / (2.0 * b) : y0 * ks / b;
-    EXPECT_NEAR(p.out.S1, H, 0.005 * H) << k;
+    const double a = 2.0 * b * b * kr / ks;
+    const double H = y0 * ks * (1.0 + 2.0 * b * a) / (2.0 * b * (1.0 + b * a));
+    EXPECT_NEAR(p.out.S1, H, 0.005 * H) << kr;
+    EXPECT_NEAR(p.out.M1, a * H / (1.0 + 2.0 * b * a), 0.005 * H / b) << kr;
   }
 }
 
