@@ -173,7 +173,10 @@ TEST(ResultTablesPlotRows, FlagsInternalUnitsAndTinyValues) {
   v(rq::kStress, 4) = -1e-60;
   // Plane load case, axial-variation switch off.
   PLOTROWS(*h.c, 5, -1, 0, 0, 2, 12.0, v);
-  const auto out = lines(h.text(kGraph));
+  NODELIST(*h.c, kSel, 5, 1, 12.0, v);
+  // The same pile on the results report: feet and kip-in.
+  EXPECT_EQ(lines(h.text(kRes)).at(0), "       0.0000  5.0000E-02     -123.46      0.0000      0.1000");
+  const auto out = lines(h.t.read(kGraph));
   ASSERT_EQ(out.size(), 3u);
   EXPECT_EQ(out[0], "        25    0    1    0    0    0    0    0    0    1    0    0    1    0    0    1    0"
                     "    0    0    1    1    0    1    0    0    0");
