@@ -95,6 +95,54 @@ TEST(Llp3d, LongElasticPileAgainstHetenyi) {
   }
 }
 
+TEST(Llp3d, UserCurveSetOfThePile) {
+  // The pile's own p-y set: two straight curves p = k_s y at depths 0 and
+  // 400 give the springs of the elastic subgrade, and the same head force.
+  const double ks = LlpPile::kK * LlpPile::kB, b = LlpPile::beta();
+  for (double last : {400.0, 150.0}) {
+    LlpPile p;
+    p.c.state.USERPYOPT = 1;
+    p.c.piles.PILETAB.PYSET[1] = 1;
+    UserPyTables& t = p.c.userpy;
+    t.NPYSETS = 1;
+    t.PYSETNCRV(1) = 2;
+    for (int k : {1, 2}) {
+      t.PYSETY(0, k, 1) = k == 1 ? 0.0 : last;
+      t.PYSETNPT(k, 1) = 2;
+      t.PYSETY(2, k, 1) = 10.0;
+      t.PYSETP(2, k, 1) = 10.0 * ks;
+    }
+    p.mesh(1);
+    ASSERT_TRUE(p.run({.y1 = 0.1}));
+    if (last == 400.0) {
+      EXPECT_NEAR(p.out.S1, 0.1 * ks / (2.0 * b), 0.005 * 0.1 * ks / (2.0 * b));
+      EXPECT_EQ(p.c.state.IERRCODE.get(), 0);
+    } else {
+      // Curves ending above the tip: IERRCODE 5, and the iteration goes on
+      // with no spring below the last curve.
+      EXPECT_EQ(p.c.state.IERRCODE.get(), 5);
+      EXPECT_EQ(p.s.Es[100], 0.0);
+      EXPECT_GT(p.s.Es[20], 0.0);
+    }
+  }
+}
+
+TEST(Llp3d, OnePlaneWithoutStiffnessGivesNoDivision) {
+  // No bending stiffness, no soil, no axial force: every pivot is zero. The
+  // solver leaves zero coefficients, the head keeps its deflection and
+  // nothing is NaN.
+  LlpRows R{}, Q{}, Es{}, W{}, y{};
+  LlpElim e;
+  y.fill(7.0);
+  LLPPLANE(10, 3.0, 0.5, llpHeadRow(1, 0.5, 0.0, 3.0, 0.0, 0.0), R, Q, Es, W, y, e);
+  EXPECT_EQ(y[4], 0.5);
+  for (int r = 3; r <= 16; ++r) EXPECT_TRUE(std::isfinite(y[static_cast<std::size_t>(r)])) << r;
+  // A spring head without stiffness on either side acts as a pinned head.
+  const LlpHeadRow hd = llpHeadRow(3, 0.5, 0.1, 3.0, 0.0, 0.0);
+  EXPECT_EQ(hd.A, 1.0);
+  EXPECT_EQ(hd.B, -1.0);
+}
+
 TEST(Llp3d, FreeStandingLengthAboveGround) {
   // Ground 31.5 in below the head (halfway between nodes 11 and 12, so each
   // node in the soil carries the spring of its own 3 in): free head,
