@@ -10,6 +10,7 @@
 #include "pile/headresponse.h"
 #include "pile/nodevals.h"
 #include "pile/results.h"
+#include "run/abort.h"
 #include "run/format.h"
 #include "run/section_lookup.h"
 #include "run/soil_lookup.h"
@@ -110,10 +111,25 @@ void LLPPLANE(int n, double h, double y0, const LlpHeadRow& hd, const LlpRows& R
 bool LLP3D(RunContext& c, int entry, const LlpHeadDisp& d, double F, double T, std::span<const double, 6> dl,
            std::span<const double> axialForce, LlpHeadForces& out, RunStatus& status, LlpScratch& s) {
   const PileTab& pt = c.piles.PILETAB;
+  // An entry, property or increment count outside the tables is an engine
+  // fault; inside the pile loops it is reported through the status, never
+  // thrown.
+  if (entry < 1 || entry > PileTab::kEntries || axialForce.size() < at(lim::kNodeRows) + 1) {
+    status.setIfClear(kStatusInternal);
+    return false;
+  }
   const std::size_t pe = at(entry);
   const int prop = pt.PROPNO[pe];
+  if (prop < 1 || prop > PileProps::kProps) {
+    status.setIfClear(kStatusInternal);
+    return false;
+  }
   const int n = c.piles.PILEPROPS.NINC[at(prop)];
   const double h = c.piles.PILEPROPS.INCLEN[at(prop)];
+  if (n < 1 || n > lim::kIncrements || !(h > 0.0)) {
+    status.setIfClear(kStatusInternal);
+    return false;
+  }
   const int t = n + 4;
   const int last = n + 6;
   s.iterations = 0;

@@ -111,7 +111,9 @@ struct LlpHeadForces {
 //       against the soil, the soil movement s and the distributed load w);
 //   M = -R(4) (y(3) - 2 y(4) + y(5)) / h^2.
 // Returns false, out untouched, when a p-y routine sets the status (the
-// status cell is left as they set it), or when LLPITER solves do not close:
+// status cell is left as they set it), when the entry has no valid pile
+// (status 42 when clear; axialForce must hold rows 1 .. 107), or when LLPITER
+// solves do not close:
 // then the warning goes to the results report and the log and IERRCODE := 1.
 // SOILMODULI's IERRCODE 5 does not stop the iteration.
 //

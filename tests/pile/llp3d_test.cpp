@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "run/abort.h"
 #include "soil/lateral/py_hand.h"
 
 namespace kelmo::test {
@@ -141,6 +142,13 @@ TEST(Llp3d, OnePlaneWithoutStiffnessGivesNoDivision) {
   const LlpHeadRow hd = llpHeadRow(3, 0.5, 0.1, 3.0, 0.0, 0.0);
   EXPECT_EQ(hd.A, 1.0);
   EXPECT_EQ(hd.B, -1.0);
+}
+
+TEST(Llp3d, AnEntryWithoutAPileIsReportedNotRead) {
+  LlpPile p;
+  p.c.piles.PILETAB.PROPNO[1] = 0;
+  EXPECT_FALSE(p.run({.y1 = 0.1}));
+  EXPECT_EQ(p.status.get(), kStatusInternal);
 }
 
 TEST(Llp3d, FreeStandingLengthAboveGround) {
