@@ -45,6 +45,17 @@ void noClosure(RunContext& c, int limit, int entry) {
 
 }  // namespace
 
+void PILEROT(const RunContext& c, int p, double x, double y, double z, double& X, double& Y, double& Z) {
+  const PileTab& pt = c.piles.PILETAB;
+  const double th = pt.THETA.at(at(p)), be = pt.BETA.at(at(p)), al = pt.ALPHA.at(at(p));
+  const double yr = y * std::cos(th) - z * std::sin(th);
+  const double zr = y * std::sin(th) + z * std::cos(th);
+  X = x * std::sin(be) - yr * std::cos(be);
+  const double t = x * std::cos(be) + yr * std::sin(be);
+  Y = t * std::cos(al) - zr * std::sin(al);
+  Z = t * std::sin(al) + zr * std::cos(al);
+}
+
 LlpHeadRow llpHeadRow(int code, double y0, double t, double h, double R4, double k) {
   if (code == 2) return {2.0 * h * t, 1.0};
   const double den = 2.0 * R4 + h * k;

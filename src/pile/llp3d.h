@@ -99,6 +99,12 @@ struct LlpHeadForces {
   double M1 = 0.0, M2 = 0.0;
 };
 
+// A vector (x, y, z) in the pile axes of entry p in global axes (X, Y, Z),
+// through the entry's angles THETA (section about the axis), BETA (axis from
+// the horizontal plane) and ALPHA (horizontal projection from Y toward Z):
+// the pile axis x maps to (sin BETA, cos BETA cos ALPHA, cos BETA sin ALPHA).
+void PILEROT(const RunContext& c, int p, double x, double y, double z, double& X, double& Y, double& Z);
+
 // Solves pile entry `entry` (meshed by PILEMESH) under the head displacement
 // d with axial force F and torque T; dl is the head displacement in pile
 // axes (axial, y, z, rotation about x, y, z). When AXVARSW is 1 and the entry's axial head curve is
