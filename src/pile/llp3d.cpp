@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstddef>
 
+#include "cap/kernels.h"
 #include "cap/soilmove.h"
 #include "pile/headresponse.h"
 #include "pile/nodevals.h"
 #include "pile/results.h"
 #include "run/abort.h"
+#include "run/f32.h"
 #include "run/format.h"
 #include "run/section_lookup.h"
 #include "run/soil_lookup.h"
@@ -41,6 +43,111 @@ void noClosure(RunContext& c, int limit, int entry) {
   c.units[unit::kResults].write(f, {limit, entry});
   c.units[unit::kLog].write(f, {limit, entry});
   c.state.IERRCODE = 1;
+}
+
+
+// Steps of the result pass: the per-node results of both planes and the head
+// values, stored into PILERES and HEADRES.
+bool resultPass(RunContext& c, int entry, int prop, int n, double h, double F, double T,
+                std::span<const double, 6> dl, const std::array<double, 36>& RG, bool axVar,
+                std::span<const double> axialDisp, const LlpHeadForces& hf, RunStatus& status, LlpScratch& s) {
+  const int t = n + 4;
+  const double h2 = h * h;
+  // Moments of rows 3 .. n+5; row 3 extended linearly from rows 4 and 5.
+  LlpRows M[2]{}, V[2]{};
+  for (int pl = 0; pl < 2; ++pl) {
+    const LlpRows& y = s.y[pl];
+    for (int r = 4; r <= t + 1; ++r)
+      M[pl][at(r)] = -s.R[pl][at(r)] * (y[at(r - 1)] - 2.0 * y[at(r)] + y[at(r + 1)]) / h2;
+    M[pl][3] = 2.0 * M[pl][4] - M[pl][5];
+    for (int r = 4; r <= t; ++r) {
+      const double slope = (y[at(r + 1)] - y[at(r - 1)]) / (2.0 * h);
+      V[pl][at(r)] = s.Q[at(r)] * slope - (M[pl][at(r + 1)] - M[pl][at(r - 1)]) / (2.0 * h);
+    }
+  }
+  const LoadTab& lt = c.input.LOADTAB;
+  const int comb = lt.ICOMB;
+  double bendRF = 0.0, shearRF = 0.0;
+  if (comb >= 1 && at(comb) <= lt.combs.size()) {
+    bendRF = lt.combs[at(comb - 1)].bendRF;
+    shearRF = lt.combs[at(comb - 1)].shearRF;
+  }
+  const bool moving = c.input.SMOVIN.SMNPT > 0;
+  NodeVals& v = s.vals;
+  v.clear();
+  double headStress = 0.0;
+  for (int r = 4; r <= t; ++r) {
+    const std::size_t k = at(r);
+    const double x = c.piles.NODEALONG(entry, r - 3);
+    const double y1 = s.y[0][k], y2 = s.y[1][k];
+    const double M1 = M[0][k], M2 = M[1][k], V1 = V[0][k], V2 = V[1][k];
+    double p1 = s.Es[k] * y1, p2 = s.Es[k] * y2;
+    double pyz = VECLEN2(p1, p2);
+    if (moving) {
+      const double sm = std::hypot(s.s[0][k], s.s[1][k]);
+      if (sm != 0.0) {
+        p1 = s.p[k] * s.s[0][k] / sm;
+        p2 = s.p[k] * s.s[1][k] / sm;
+        pyz = std::fabs(s.p[k]);
+      }
+    }
+    // Stresses and capacities of the section at the node.
+    const double area = PSAREA(c, entry, prop, x);
+    const double Iz = PSIZ(c, entry, prop, x), Iy = PSIY(c, entry, prop, x);
+    const double axial = s.Q[k];
+    double stress = area > 0.0 ? std::fabs(axial) / area : 0.0;
+    const double bz = Iz != 0.0 ? M1 / (2.0 * Iz) : 0.0;
+    const double by = Iy != 0.0 ? M2 / (2.0 * Iy) : 0.0;
+    if (PSSHAPE(c, entry, prop, x) > 1) {
+      stress += std::fabs(bz * PSFIBREZ(c, entry, prop, x)) + std::fabs(by * PSFIBREY(c, entry, prop, x));
+    } else {
+      const double D = PSDIAM(c, entry, prop, x);
+      stress += std::sqrt((bz * D) * (bz * D) + (by * D) * (by * D));
+    }
+    if (r == 4) headStress = stress;
+    double dcM = 0.0, dcV = 0.0;
+    if (comb != 0) {
+      const double Mn = PSMN(c, entry, prop, x), Vn = PSVN(c, entry, prop, x);
+      if (Mn > f32(1e-14) && bendRF > 0.0) dcM = std::sqrt(M1 * M1 + M2 * M2) / Mn / bendRF;
+      if (Vn > f32(1e-14) && shearRF > 0.0) dcV = std::sqrt(V1 * V1 + V2 * V2) / Vn / shearRF;
+    }
+    const double ux = axVar ? axialDisp[k] : 0.0;
+    double X, Y, Z;
+    PILEROT(c, entry, ux, y1, y2, X, Y, Z);
+    v(rq::kDispx, r) = ux;
+    v(rq::kDispy, r) = y1;
+    v(rq::kDispz, r) = y2;
+    v(rq::kDispyz, r) = VECLEN2(y1, y2);
+    v(rq::kDispX, r) = X;
+    v(rq::kDispY, r) = Y;
+    v(rq::kDispZ, r) = Z;
+    v(rq::kDispYZ, r) = VECLEN2(Y, Z);
+    v(rq::kMomentz, r) = -M1;
+    v(rq::kMomenty, r) = -M2;
+    v(rq::kMomentyz, r) = VECLEN2(M1, M2);
+    v(rq::kSheary, r) = V1;
+    v(rq::kShearz, r) = V2;
+    v(rq::kShearyz, r) = VECLEN2(V1, V2);
+    v(rq::kReacty, r) = p1;
+    v(rq::kReactz, r) = p2;
+    v(rq::kReactyz, r) = pyz;
+    v(rq::kAxialx, r) = axial;
+    v(rq::kStress, r) = stress;
+    v(rq::kRigidz, r) = s.R[0][k];
+    v(rq::kRigidy, r) = s.R[1][k];
+    v(rq::kDistLoady, r) = s.w[0][k];
+    v(rq::kDistLoadz, r) = s.w[1][k];
+    v(rq::kDemCapMoment, r) = dcM;
+    v(rq::kDemCapShear, r) = dcV;
+  }
+  // Head values in pile and global axes.
+  const std::array<double, 6> fp{F, hf.S1, hf.S2, T, -hf.M2, hf.M1};
+  std::array<double, 6> dp{}, fg{}, dg{};
+  for (int i = 0; i < 6; ++i) dp[at(i)] = dl[at(i)];
+  MATVEC6B(fg.data(), RG.data(), fp.data(), 1);
+  MATVEC6B(dg.data(), RG.data(), dp.data(), 1);
+  if (!HEADRESSTORE(c, entry, headStress, dg, dp, fg, fp, status)) return false;
+  return PILERESSTORE(c, entry, t, v, status);
 }
 
 }  // namespace
@@ -120,12 +227,14 @@ void LLPPLANE(int n, double h, double y0, const LlpHeadRow& hd, const LlpRows& R
 }
 
 bool LLP3D(RunContext& c, int entry, const LlpHeadDisp& d, double F, double T, std::span<const double, 6> dl,
-           std::span<const double> axialForce, LlpHeadForces& out, RunStatus& status, LlpScratch& s) {
+           const std::array<double, 36>& RG, std::span<const double> axialForce, std::span<const double> axialDisp,
+           LlpHeadForces& out, RunStatus& status, LlpScratch& s) {
   const PileTab& pt = c.piles.PILETAB;
   // An entry, property or increment count outside the tables is an engine
   // fault; inside the pile loops it is reported through the status, never
   // thrown.
-  if (entry < 1 || entry > PileTab::kEntries || axialForce.size() < at(lim::kNodeRows) + 1) {
+  if (entry < 1 || entry > PileTab::kEntries || axialForce.size() < at(lim::kNodeRows) + 1 ||
+      axialDisp.size() < at(lim::kNodeRows) + 1) {
     status.setIfClear(kStatusInternal);
     return false;
   }
@@ -272,6 +381,8 @@ bool LLP3D(RunContext& c, int entry, const LlpHeadDisp& d, double F, double T, s
   out.S2 = S[1];
   out.M1 = M[0];
   out.M2 = M[1];
+
+  if (c.state.PRINTPASS == 1) return resultPass(c, entry, prop, n, h, F, T, dl, RG, axVar, axialDisp, out, status, s);
 
   // Equivalent springs of the converged case.
   if (c.state.PRINTPASS == 2) {

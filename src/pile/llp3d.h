@@ -26,6 +26,7 @@
 #include <array>
 #include <span>
 
+#include "pile/results.h"
 #include "run/limits.h"
 #include "run/status.h"
 
@@ -84,6 +85,7 @@ struct LlpScratch {
   LlpRows p{};                     // soil reaction from the p-y routines
   std::array<LlpRows, 2> react{};  // soil reaction Es y per plane (equivalent-spring pass)
   LlpElim elim;
+  NodeVals vals;                   // per-node results of the result pass
   int iterations = 0;              // solves made by the last call
 };
 
@@ -123,13 +125,21 @@ void PILEROT(const RunContext& c, int p, double x, double y, double z, double& X
 // then the warning goes to the results report and the log and IERRCODE := 1.
 // SOILMODULI's IERRCODE 5 does not stop the iteration.
 //
-// In the equivalent-spring pass (PRINTPASS 2) a closed solution also fills
+// In the result pass (PRINTPASS 1) a closed solution stores the per-node
+// results of rows 4 .. n+4 into PILERES (PILERESSTORE) and the head values
+// into HEADRES (HEADRESSTORE): the head force (F, S1, S2, T, -M2, M1) and
+// displacement dl in pile axes and, through RG (pile axes to global, PTRANS),
+// in global axes. Moments are printed negated; the shear at the head takes
+// the moment above the head row as the linear extension of the moments of
+// rows 4 and 5 (no deflection is solved above row 3); axialDisp holds the
+// node axial displacements of the detailed axial solution (read as
+// axialForce is).
+// In the equivalent-spring pass (PRINTPASS 2) a closed solution fills
 // EQKDATA of the entry: K1 := F; K2 := F / dl(1) when |dl(1)| > 1e-14, else
 // the initial slope of the axial head curve (AXKINIT); K3 := T / dl(4)
 // likewise, else TORKINIT; K4 := h; the node springs Es y / y of both planes.
-// The per-node results of the result pass (PRINTPASS 1) are not written
-// here.
 bool LLP3D(RunContext& c, int entry, const LlpHeadDisp& d, double F, double T, std::span<const double, 6> dl,
-           std::span<const double> axialForce, LlpHeadForces& out, RunStatus& status, LlpScratch& s);
+           const std::array<double, 36>& RG, std::span<const double> axialForce, std::span<const double> axialDisp,
+           LlpHeadForces& out, RunStatus& status, LlpScratch& s);
 
 }  // namespace kelmo

@@ -2,13 +2,16 @@
 // its iteration on nonlinear soil.
 #include "pile/llp3d.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "cap/piletrans.h"
 #include "run/abort.h"
+#include "run/f32.h"
 #include "soil/lateral/py_hand.h"
 
 namespace kelmo::test {
@@ -45,8 +48,10 @@ struct LlpPile : PyHand {
     c.piles.PILETAB.CONNY[1] = cy ? cy : cz;
   }
   std::array<double, 6> dl{};
+  std::array<double, 108> axDisp{};
+  std::array<double, 36> RG{};  // pile axes to global axes
   bool run(const LlpHeadDisp& d, double F = 0.0, double T = 0.0) {
-    return LLP3D(c, 1, d, F, T, dl, axial, out, status, s);
+    return LLP3D(c, 1, d, F, T, dl, RG, axial, axDisp, out, status, s);
   }
   static double beta() { return std::pow(kK * kB / (4.0 * kEI), 0.25); }
 };
@@ -262,6 +267,65 @@ TEST(Llp3d, MomentCurvatureStiffnessAndAxialForce) {
   EXPECT_DOUBLE_EQ(q.out.S1, Sc);
 }
 
+TEST(Llp3d, ResultPassStoresNodeAndHeadValues) {
+  // Free head of the long elastic pile, axial force 1000 lb on an area of
+  // 100 in^2: the moment along the pile is (H / beta) e^(-beta x) sin(beta x),
+  // largest at beta x = pi/4.
+  LlpPile p;
+  PTRANS tr;
+  PILETRANS(p.c, 1, tr);
+  p.RG = tr.RG;
+  p.c.piles.SECTTAB(1, 1).SAREA = {100.0, 100.0};
+  p.c.state.PRINTPASS = 1;
+  p.c.results.ENVFIRST = 1;
+  p.dl = {0.0, 0.1, 0.0, 0.0, 0.0, 0.0};
+  ASSERT_TRUE(p.run({.y1 = 0.1}, 1000.0));
+  const double b = LlpPile::beta(), H = p.out.S1;
+  const PileResTable& pr = p.c.results.PILERES;
+  EXPECT_EQ(pr(1, rq::kDispy, 4), 0.1);
+  EXPECT_NEAR(pr(1, rq::kDispY, 4), 0.1, 1e-15);  // a vertical pile: y is global Y
+  EXPECT_NEAR(pr(1, rq::kDispX, 4), 0.0, 1e-15);
+  // Shear H e^(-beta x) (cos(beta x) - sin(beta x)) below the head.
+  for (int r : {5, 10, 30}) {
+    const double bx = b * 3.0 * (r - 4);
+    EXPECT_NEAR(pr(1, rq::kSheary, r), H * std::exp(-bx) * (std::cos(bx) - std::sin(bx)), 0.01 * H) << r;
+  }
+  double mmax = 0.0;
+  for (int r = 4; r <= 104; ++r) mmax = std::max(mmax, std::fabs(pr(1, rq::kMomentz, r)));
+  EXPECT_NEAR(mmax, H / b * std::exp(-std::acos(-1.0) / 4.0) * std::sqrt(0.5), 0.005 * H / b);
+  EXPECT_NEAR(pr(1, rq::kStress, 4), 10.0, 1e-9);  // no moment at the free head
+  EXPECT_DOUBLE_EQ(pr(1, rq::kReacty, 20), p.s.Es[20] * p.s.y[0][20]);
+  EXPECT_EQ(pr(1, rq::kAxialx, 30), 1000.0);
+  EXPECT_EQ(pr(1, rq::kRigidz, 30), LlpPile::kEI);
+  EXPECT_EQ(pr(1, rq::kDemCapMoment, 30), 0.0);  // a load case
+  const HeadResTable& hd = p.c.results.HEADRES;
+  EXPECT_NEAR(hd(1, hr::kForceGlobal + 1), H, 1e-9 * H);  // global Y
+  EXPECT_EQ(hd(1, hr::kForcePile + 1), H);
+  EXPECT_NEAR(hd(1, hr::kForceGlobal), 1000.0, 1e-9);  // axial force along X
+  EXPECT_NEAR(hd(1, hr::kDispGlobal + 1), 0.1, 1e-15);
+  EXPECT_EQ(hd(1, hr::kStress), 10.0);
+
+  // Fixed head in a load combination with the bending factor 0.9 and the
+  // shear factor 0.8 on capacities of 1e6: the head moment printed negated,
+  // the demand over the factored capacity.
+  p.code(2);
+  p.c.input.LOADTAB.combs.resize(1);
+  p.c.input.LOADTAB.combs[0].bendRF = f32(0.9);
+  p.c.input.LOADTAB.combs[0].shearRF = f32(0.8);
+  p.c.input.LOADTAB.ICOMB = 1;
+  p.c.piles.SECTTAB(1, 1).SMN = {1e6, 1e6};
+  p.c.piles.SECTTAB(1, 1).SVN = {1e6, 1e6};
+  p.c.piles.SECTTAB(1, 1).SIZ = {1000.0, 1000.0};
+  p.c.piles.SECTTAB(1, 1).SIY = {1000.0, 1000.0};
+  ASSERT_TRUE(p.run({.y1 = 0.1}, 1000.0));
+  EXPECT_DOUBLE_EQ(pr(1, rq::kMomentz, 4), -p.out.M1);
+  EXPECT_NEAR(-pr(1, rq::kMomentz, 4), p.out.S1 / (2.0 * b), 0.005 * p.out.S1 / (2.0 * b));
+  EXPECT_DOUBLE_EQ(pr(1, rq::kDemCapMoment, 4), std::fabs(p.out.M1) / 1e6 / f32(0.9));
+  EXPECT_DOUBLE_EQ(pr(1, rq::kDemCapShear, 10), std::fabs(pr(1, rq::kSheary, 10)) / 1e6 / f32(0.8));
+  // Round section: bending stress M D / (2 I) added to the axial stress.
+  EXPECT_NEAR(pr(1, rq::kStress, 4), 10.0 + std::fabs(p.out.M1) * 12.0 / (2.0 * 1000.0), 1e-9);
+}
+
 TEST(Llp3d, EquivalentSpringPass) {
   LlpPile p;
   p.c.state.PRINTPASS = 2;
@@ -353,9 +417,17 @@ TEST(Llp3d, MovingSoilCarriesAFreePileWithoutHeadForce) {
   // the head is held back by a force against the movement.
   LlpPile q;
   q.c.input.SMOVIN = sm;
+  q.c.state.PRINTPASS = 1;
+  q.c.results.ENVFIRST = 1;
   ASSERT_TRUE(q.run({}));
   EXPECT_GT(q.s.y[0][54], 0.29);
   EXPECT_LT(q.out.S1, 0.0);
+  // In moving soil the printed reaction is the curves' reaction, along the
+  // movement (all of it along y here).
+  const PileResTable& pr = q.c.results.PILERES;
+  EXPECT_EQ(pr(1, rq::kReacty, 10), q.s.p[10]);
+  EXPECT_EQ(pr(1, rq::kReactz, 10), 0.0);
+  EXPECT_EQ(pr(1, rq::kReactyz, 10), std::fabs(q.s.p[10]));
 }
 
 }  // namespace
