@@ -97,6 +97,17 @@ constexpr std::array<double, kPyDefaultPoints> kCyclicMultiples{
     0.0,       f32(0.05), f32(0.10), f32(0.15), f32(0.20), f32(0.25), f32(0.30), f32(0.35), f32(0.40),
     f32(0.45), f32(0.50), f32(0.55), f32(0.60), 1.0,       f32(1.4),  f32(1.8),  10.0};
 
+// The first header block of both stiff-clay criteria (their layouts differ
+// only in spacing): units, depth, diameter, C, CAVG, GAMMA and E50.
+void writeClayHeader(const PyNode& n, const Format& h1, double coh, double ca, double gam, double e50) {
+  RunContext& c = n.c;
+  const UnitStr& u = c.ustr;
+  c.units[unit::kEcho].write(
+      h1, {u.outLenS, u.secLenS, u.outForceS, u.slash, u.outLenS, u.power, u.two, u.outForceS, u.slash, u.outLenS,
+           u.power, u.two, u.outForceS, u.slash, u.outLenS, u.power, u.three, INTOFT(c, n.z), MTOMM(c, n.b),
+           FORCEOUT(c, PSITOPSF(c, coh)), FORCEOUT(c, PSITOPSF(c, ca)), FORCEOUT(c, PCITOPCF(c, gam)), e50});
+}
+
 struct StiffWaterCriterion : PyCriterionBase {
   static constexpr int kPlotCode = 2;
   static constexpr bool kEqDepth = true;
@@ -191,10 +202,7 @@ struct StiffWaterCriterion : PyCriterionBase {
     RunContext& c = n.c;
     const UnitStr& u = c.ustr;
     Unit& out = c.units[unit::kEcho];
-    out.write(h1, {u.outLenS, u.secLenS, u.outForceS, u.slash, u.outLenS, u.power, u.two, u.outForceS, u.slash,
-                   u.outLenS, u.power, u.two, u.outForceS, u.slash, u.outLenS, u.power, u.three, INTOFT(c, n.z),
-                   MTOMM(c, n.b), FORCEOUT(c, PSITOPSF(c, coh)), FORCEOUT(c, PSITOPSF(c, ca)),
-                   FORCEOUT(c, PCITOPCF(c, gam)), e50});
+    writeClayHeader(n, h1, coh, ca, gam, e50);
     out.write(h2, {As, Ac, INTOFT(c, zeq), u.outLenS});
     // The rows print p through FORCEOUT: the output force label.
     out.write(h3, {u.inLenS, u.outForceS, u.slash, u.inLenS});
@@ -293,10 +301,7 @@ struct StiffDryCriterion : PyCriterionBase {
     RunContext& c = n.c;
     const UnitStr& u = c.ustr;
     Unit& out = c.units[unit::kEcho];
-    out.write(h1, {u.outLenS, u.secLenS, u.outForceS, u.slash, u.outLenS, u.power, u.two, u.outForceS, u.slash,
-                   u.outLenS, u.power, u.two, u.outForceS, u.slash, u.outLenS, u.power, u.three, INTOFT(c, n.z),
-                   MTOMM(c, n.b), FORCEOUT(c, PSITOPSF(c, coh)), FORCEOUT(c, PSITOPSF(c, ca)),
-                   FORCEOUT(c, PCITOPCF(c, gam)), e50});
+    writeClayHeader(n, h1, coh, ca, gam, e50);
     out.write(h2, {INTOFT(c, zeq), u.outLenS});
     // The rows print p through FORCEOUT: the output force label.
     out.write(h3, {u.inLenS, u.outForceS, u.slash, u.inLenS});
