@@ -115,6 +115,10 @@ struct SolvCtl {
   // Written by the cap solutions: magnitude of the cap's lateral
   // displacement (the deflection of the cap-level p-y curves).
   double CAPLATDISP = 0.0;
+  // Averages over the piles of PILEZOFF and CAPLEVELP of the last passive-
+  // resistance evaluation of the embedded cap (cap/cappassive.h).
+  double CAPZOFFAVG = 0.0;
+  double CAPLEVELAVG = 0.0;
 
   RunTiming timing;
 };
