@@ -58,7 +58,8 @@ bool HEADFORCES(RunContext& c, int entry, std::span<double, 6> f, std::span<cons
 //                      hR = 1e-13 when the length of the rotation of dPrev
 //                      is below 1e-9, else 1e-11;
 //   iteration 1 or 2:  hT = hT0 1e-4,               hR = 1e-11.
-// (all single-precision constants.)
+// (the values the solver's single-precision arithmetic gives, e.g. 2.54e-9 is
+// 1e-7 times 0.0254 in single precision.)
 struct HeadSteps {
   double hT = 0.0;
   double hR = 0.0;

@@ -169,7 +169,7 @@ TEST(HeadForces, StiffnessOfAnElasticPile) {
     EXPECT_NEAR(k(6, 2), -ks / (2.0 * b * b), 0.01 * ks / (2.0 * b * b));
     EXPECT_NEAR(k(5, 3), ks / (2.0 * b * b), 0.01 * ks / (2.0 * b * b));
     // Column 2 against the difference of two head solutions.
-    const double h = pass == 1 ? f32(1e-7) : f32(1e-7) * f32(1e-4);
+    const double h = pass == 1 ? 1.0000000116860974e-7 : 1.0000000116860974e-7 * 9.999999747378752e-5;
     Vec6 dp = d, dm = d;
     dp[1] += h;
     dm[1] -= h;
@@ -190,29 +190,37 @@ TEST(HeadForces, StiffnessOfAnElasticPile) {
 }
 
 TEST(HeadForces, DifferenceSteps) {
-  const double one = 1.0;
-  const Vec6 zero{}, big{one, 0.0, 0.0, 0.0, 0.0, 0.0}, rot{0.0, 0.0, 0.0, 1e-3, 0.0, 0.0};
+  // The steps are the solver's single-precision products, to the last bit.
+  const double hT = 1.0000000116860974e-7, hTm = 2.539999998986295e-9, red = 9.999999747378752e-5;
+  const double hR = 9.999999864239723e-12, hRs = 9.999999640722308e-14;
+  const Vec6 zero{}, big{1.0, 0.0, 0.0, 0.0, 0.0, 0.0}, rot{0.0, 0.0, 0.0, 1e-3, 0.0, 0.0};
+  // At the bounds: translation exactly 100 hT (not exceeded, step kept),
+  // rotation just at 1e-9 (not below: the larger step).
+  const Vec6 edge{100.0 * hT, 0.0, 0.0, 0.0, 0.0, 9.999999864239723e-10};
   struct Case {
     int unitsys, iteration, pass;
     Vec6 prev;
     double hT, hR;
   };
-  const double hT = f32(1e-7), hTm = f32(2.54e-9);
   const Case cases[] = {
-      {1, 1, 0, big, hT * f32(1e-4), f32(1e-11)},     // first iterations: reduced
-      {2, 2, 0, big, hTm * f32(1e-4), f32(1e-11)},    // metre/kN: 0.0254 times
-      {1, 3, 0, big, hT, f32(1e-13)},                 // large previous step, no rotation
-      {1, 3, 0, zero, hT * f32(1e-4), f32(1e-13)},    // converging: reduced
-      {1, 3, 0, rot, hT * f32(1e-4), f32(1e-11)},     // rotation moving
-      {1, 1, 1, zero, hT, f32(1e-11)},                // pass flag: never reduced
-      {2, 5, 1, zero, hTm, f32(1e-11)},
+      {1, 1, 0, big, hT * red, hR},    // first iterations: reduced
+      {2, 2, 0, big, hTm * red, hR},   // metre/kN: 0.0254 times
+      {3, 1, 0, big, hT * red, hR},    // generic units as inch/pound
+      {1, 3, 0, big, hT, hRs},         // large previous step, no rotation
+      {1, 3, 0, zero, hT * red, hRs},  // converging: reduced
+      {1, 3, 0, rot, hT * red, hR},    // rotation moving
+      {1, 3, 0, edge, hT, hR},
+      {1, 1, 1, zero, hT, hR},         // pass flag: never reduced
+      {2, 5, 1, zero, hTm, hR},
   };
   for (const Case& k : cases) {
     const HeadSteps s = headSteps(k.unitsys, k.prev, k.iteration, k.pass);
     EXPECT_EQ(s.hT, k.hT) << k.unitsys << " " << k.iteration << " " << k.pass;
     EXPECT_EQ(s.hR, k.hR) << k.unitsys << " " << k.iteration << " " << k.pass;
   }
-  EXPECT_NEAR(hTm, 0.0254 * hT, 1e-15);
+  EXPECT_EQ(hTm, f32(0.0254) * f32(1e-7));
+  EXPECT_EQ(hR, f32(1e-7) * f32(1e-4));
+  EXPECT_EQ(hRs, f32(1e-7) * f32(1e-4) * f32(0.01));
 }
 
 TEST(HeadForces, FailuresGiveNoForces) {
