@@ -10,6 +10,7 @@
 #include <cstddef>
 
 #include "cap/kernels.h"
+#include "pile/headforces.h"
 #include "run/f32.h"
 #include "run/limits.h"
 #include "run/tables.h"
@@ -83,24 +84,10 @@ void CAPPASSIVE(RunContext& c, const CapResistFn& fvec, std::array<double, 6>& P
 
 void CAPSTIFFFD(RunContext& c, const CapResistFn& fvec, std::array<double, 36>& K, const std::array<double, 6>& u,
                 const std::array<double, 6>& du, int iter, int passFlag, RunStatus& status) {
-  // Rotation steps as the solver's single-precision arithmetic leaves them.
-  static constexpr double kRotStep = 9.999999864239723e-12;
-  static constexpr double kRotStepSmall = 9.999999640722308e-14;
-  static constexpr double kRotNormSmall = 9.999999864239723e-10;
-
-  double ht = c.state.UNITSYS == 2 ? f32(1e-7) * f32(0.0254) : f32(1e-7);
-  double hr = kRotStep;
-  if (passFlag != 1) {
-    if (iter <= 2) {
-      ht *= f32(1e-4);
-    } else {
-      double tn = 0.0;
-      double rn = 0.0;
-      VEC6NORMS(du.data(), tn, rn);
-      if (100.0 * ht > tn) ht *= f32(1e-4);
-      if (rn < kRotNormSmall) hr = kRotStepSmall;
-    }
-  }
+  // The step rule of the pile-head stiffness.
+  const HeadSteps steps = headSteps(c.state.UNITSYS, std::span<const double, 6>(du), iter, passFlag);
+  const double ht = steps.hT;
+  const double hr = steps.hR;
 
   std::array<double, 6> s{};
   for (int k = 0; k < 6; ++k) s[at(k)] = k < 3 ? ht : hr;

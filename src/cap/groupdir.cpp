@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "cap/fdsteps.h"
 #include "cap/kernels.h"
 #include "run/f32.h"
 #include "run/tables.h"
@@ -118,13 +119,13 @@ void CAPSTIFFPM(RunContext& c, const CapResistFn& fvec, std::array<double, 36>& 
   Kg.fill(0.0);
 
   // Steps.
-  double ht = c.state.UNITSYS == 2 ? f32(2.54e-9) : f32(1e-7);
-  double hr = f32(1e-11);
+  double ht = fdstep::translation(c.state.UNITSYS);
+  double hr = fdstep::kRot;
   if (passFlag != 1) {
     double tn = 0.0, rn = 0.0;
     VEC6NORMS(duPrev.data(), tn, rn);
-    if (100.0 * ht > tn) ht *= f32(1e-4);
-    if (rn < f32(1e-9)) hr = f32(1e-13);
+    if (100.0 * ht > tn) ht *= fdstep::kCut;
+    if (rn < fdstep::kRotNormSmall) hr = fdstep::kRotSmall;
   }
 
   // Resisting vectors at u + h e_j (j = 1..6), then at u - h e_j.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "cap/fdsteps.h"
 #include "cap/kernels.h"
 #include "pile/mesh.h"
 #include "run/abort.h"
@@ -64,29 +65,18 @@ bool HEADFORCES(RunContext& c, int entry, std::span<double, 6> f, std::span<cons
   return true;
 }
 
-// The steps as the solver's single-precision arithmetic left them (products
-// of single-precision factors, e.g. 1e-7 times 0.0254 for metre/kN).
-namespace {
-constexpr double kStepT = 1.0000000116860974e-7;         // 1e-7
-constexpr double kStepTMetric = 2.539999998986295e-9;    // 1e-7 x 0.0254
-constexpr double kStepR = 9.999999864239723e-12;         // 1e-11
-constexpr double kStepRSmall = 9.999999640722308e-14;    // 1e-13
-constexpr double kStepReduce = 9.999999747378752e-5;     // 1e-4
-constexpr double kRotStill = 9.999999864239723e-10;      // 1e-9
-}  // namespace
-
 HeadSteps headSteps(int unitsys, std::span<const double, 6> dPrev, int iteration, int passFlag) {
-  const double hT0 = unitsys == 2 ? kStepTMetric : kStepT;
-  HeadSteps h{hT0, kStepR};
+  const double hT0 = fdstep::translation(unitsys);
+  HeadSteps h{hT0, fdstep::kRot};
   if (passFlag == 1) return h;
   if (iteration > 2) {
     const double lenT = std::sqrt(dPrev[0] * dPrev[0] + dPrev[1] * dPrev[1] + dPrev[2] * dPrev[2]);
     const double lenR = std::sqrt(dPrev[3] * dPrev[3] + dPrev[4] * dPrev[4] + dPrev[5] * dPrev[5]);
-    if (100.0 * hT0 > lenT) h.hT = hT0 * kStepReduce;
-    h.hR = lenR < kRotStill ? kStepRSmall : kStepR;
+    if (100.0 * hT0 > lenT) h.hT = hT0 * fdstep::kCut;
+    h.hR = lenR < fdstep::kRotNormSmall ? fdstep::kRotSmall : fdstep::kRot;
     return h;
   }
-  h.hT = hT0 * kStepReduce;
+  h.hT = hT0 * fdstep::kCut;
   return h;
 }
 

@@ -222,13 +222,16 @@ TEST(GroupDir, StiffnessStepsAndOrder) {
     double duT, duR;  // components of the previous increment, translations and rotations
     double ht, hr;
   } cases[] = {
-      {1, 0, 1.0, 1.0, f32(1e-7), f32(1e-11)},
-      {1, 0, 0.0, 0.0, f32(1e-7) * f32(1e-4), f32(1e-13)},
-      {3, 0, 1e-5, 1e-10, f32(1e-7), f32(1e-13)},  // norm above 100 h; rotations below 1e-9
-      {1, 0, 5e-6, 1e-9, f32(1e-7) * f32(1e-4), f32(1e-11)},  // norm below 100 h
-      {1, 1, 0.0, 0.0, f32(1e-7), f32(1e-11)},
-      {2, 0, 1.0, 1.0, f32(2.54e-9), f32(1e-11)},
-      {2, 0, 1e-7, 1e-7, f32(2.54e-9) * f32(1e-4), f32(1e-11)},
+      // The steps as the solver's single-precision arithmetic leaves them.
+      {1, 0, 1.0, 1.0, 1.0000000116860974e-07, 9.999999864239723e-12},
+      {1, 0, 0.0, 0.0, 1.0000000116860974e-07 * 9.999999747378752e-05, 9.999999640722308e-14},
+      // norm above 100 h; rotations below 1e-9
+      {3, 0, 1e-5, 1e-10, 1.0000000116860974e-07, 9.999999640722308e-14},
+      // norm below 100 h; rotations at 1e-9 are not below the threshold
+      {1, 0, 5e-6, 1e-9, 1.0000000116860974e-07 * 9.999999747378752e-05, 9.999999864239723e-12},
+      {1, 1, 0.0, 0.0, 1.0000000116860974e-07, 9.999999864239723e-12},
+      {2, 0, 1.0, 1.0, 2.539999998986295e-09, 9.999999864239723e-12},
+      {2, 0, 1e-7, 1e-7, 2.539999998986295e-09 * 9.999999747378752e-05, 9.999999864239723e-12},
   };
   for (const Case& k : cases) {
     HandPairs h(2);
