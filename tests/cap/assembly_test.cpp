@@ -20,9 +20,9 @@ using Mat6 = std::array<double, 36>;
 
 // Inch/pound: piles of 300 in (100 increments), b = 12 in, EI = 1e10 lb in^2,
 // in one elastic-subgrade layer (code 12, k = 1000 pci), so each pile is long
-// (beta L = 7) with k_s = k b and beta = (k_s / 4 EI)^(1/4). Heads at
-// (Y, Z) = (+-60, +-40), (+-120, 0) ... as listed. Axial head curve: user
-// curve 1 times FACT.AX.LD 1.5; torque: user curve 1 (6e4 per radian).
+// (beta L = 7) with k_s = k b and beta = (k_s / 4 EI)^(1/4). Heads at the
+// listed (Y, Z), at X = 0. Axial head curve: user curve 1 times FACT.AX.LD
+// 1.5; torque: user curve 1 (6e4 per radian).
 struct CapGroup : PyHand {
   static constexpr double kEI = 1e10, kB = 12.0, kK = 1000.0, kL = 300.0, kAxFact = 1.5;
   std::vector<std::array<double, 2>> yz;
@@ -153,7 +153,12 @@ TEST(CapAssembly, SinglePileAtTheOriginIsTheHeadSolution) {
   ASSERT_TRUE(HEADFORCES(g.c, 1, f, u, g.status, w));
   EXPECT_EQ(F, f);
   Mat6 K, Kh{};
+  // In a result pass the stiffness time goes to the print-time accumulator.
+  g.c.state.PRINTPASS = 1;
+  const double par = g.c.solv.timing.parallelTime;
   STIFF(g.c, K, u, Vec6{}, 1, 1, g.status);
+  EXPECT_EQ(g.c.solv.timing.parallelTime, par);
+  EXPECT_GT(g.c.solv.timing.printTime, 0.0);
   ASSERT_TRUE(HEADSTIFF(g.c, 1, Kh, u, Vec6{}, 1, 1, g.status, w));
   EXPECT_EQ(K, Kh);
   EXPECT_EQ(g.c.solv.timing.threadsMax, 1);  // one entry: one thread
@@ -218,7 +223,7 @@ TEST(CapAssembly, OneThreadAndFourAgree) {
 TEST(CapAssembly, PileFailureReachesTheCaller) {
   // Entry 3 stands 150 in lower, so its toe is below the deepest layer: its
   // mesh fails with status 3 inside the loop. FVEC returns normally, the
-  // status set; the sum misses that pile. STIFF still returns a matrix.
+  // status set; the sum misses that pile and those after it. STIFF still returns a matrix.
   for (int threads : {1, 4}) {
     CapGroup g(kFour);
     g.c.solv.THREADREQ = threads;
@@ -228,6 +233,11 @@ TEST(CapAssembly, PileFailureReachesTheCaller) {
     FVEC(g.c, {0.5, 0.0, 0.0, 0.0, 0.0, 0.0}, F, g.status);
     EXPECT_EQ(g.status.get(), 3) << threads;
     EXPECT_GT(F[0], -4.0 * CapGroup::axial(0.5) + 1.0) << threads;  // at most three piles counted
+    // On one thread the piles run in order: 1 and 2 counted, 3 failed and 4
+    // after the failure left out.
+    if (threads == 1) {
+      EXPECT_EQ(F[0], -2.0 * CapGroup::axial(0.5));
+    }
     Mat6 K;
     STIFF(g.c, K, {0.5, 0.0, 0.0, 0.0, 0.0, 0.0}, Vec6{}, 1, 1, g.status);
     EXPECT_EQ(g.status.get(), 3);
