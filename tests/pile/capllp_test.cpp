@@ -206,3 +206,65 @@ TEST(CapResist, CapEntryAxesOriginAndFailures) {
 
 }  // namespace
 }  // namespace kelmo
+
+namespace kelmo {
+namespace {
+
+TEST(CapStiffEmb, StepRule) {
+  const double t0 = f32(1e-7), r0 = 1.0000000091613401e-13, cut = f32(1e-4), rcut = f32(0.01);
+  struct Case {
+    int pass, iter;
+    std::array<double, 6> du;
+    double ht, hr;
+  };
+  const Case cases[] = {
+      {1, 1, {0, 0, 0, 0, 0, 0}, t0, r0},                    // pass flag 1: unchanged
+      {0, 1, {1, 1, 1, 1, 1, 1}, t0 * cut, r0},              // first two iterations: ht cut
+      {0, 2, {0, 0, 0, 0, 0, 0}, t0 * cut, r0},
+      {0, 3, {0, 0, 0, 0, 0, 0}, t0 * cut, r0 * rcut},       // tiny increment: both cut
+      {0, 3, {1e-4, 0, 0, 1e-10, 0, 0}, t0, r0},             // increments well above 100 h: kept
+      {0, 3, {100 * t0, 0, 0, 0, 0, 100 * r0}, t0, r0},      // 100 h = |du| exactly (not above): kept
+      {0, 4, {0, 0, 1e-6, 0, 1e-12, 0}, t0 * cut, r0 * rcut},
+  };
+  for (const Case& k : cases) {
+    double ht = t0, hr = r0;
+    FDSTEPS(k.du, ht, hr, k.pass, k.iter);
+    EXPECT_EQ(ht, k.ht) << k.pass << " " << k.iter;
+    EXPECT_EQ(hr, k.hr) << k.pass << " " << k.iter;
+  }
+}
+
+TEST(CapStiffEmb, TangentAtRestAgainstTheCurveAtTheStep) {
+  // No piles: the cap is entry 1 (the soft clay and geometry of CapHand).
+  CapHand t;
+  t.c.state.NPILES = 0;
+  auto& pt = t.c.piles.PILETAB;
+  pt.PROPNO[1] = 0;
+  pt.HEADX[1] = pt.CORX[1] = CapHand::kTop;
+  pt.GROUNDOFF[1] = -CapHand::kTop;
+  pt.NPROW[1] = 1.0;
+  std::array<double, 36> K{};
+  std::array<double, 6> u{}, du{};
+  ASSERT_TRUE(CAPSTIFFEMB(t.c, K, u, du, 1, 1, t.status));
+  for (double v : u) EXPECT_EQ(v, 0.0);
+  // At y = h the cube-root branch: p = 0.5 pu (h / y50)^(1/3); dR2/du2 =
+  // -sum w p / h, and dR6/du2 adds the lever arm below the cap top and the
+  // 24 from the origin to the cap top.
+  const double h = f32(1e-7);
+  const double w[3] = {12, 24, 12}, a[3] = {6, 24, 42};
+  double k22 = 0, k62 = 0;
+  for (int j = 0; j < 3; ++j) {
+    const double es = 0.5 * kPu[j] * std::pow(h / 1.5, f32(1.0 / 3.0)) / h;
+    k22 -= w[j] * es;
+    k62 -= w[j] * (a[j] + 24.0) * es;
+  }
+  EXPECT_NEAR(K[1 * 6 + 1], k22, 1e-6 * std::fabs(k22));
+  EXPECT_NEAR(K[1 * 6 + 5], k62, 1e-6 * std::fabs(k62));
+  EXPECT_NEAR(K[2 * 6 + 2], k22, 1e-6 * std::fabs(k22));
+  EXPECT_NEAR(K[2 * 6 + 4], -k62, 1e-6 * std::fabs(k62));
+  EXPECT_NEAR(K[0], 0.0, 1e-9 * std::fabs(k22));  // no vertical spring
+  EXPECT_EQ(t.c.py.CAPPILEFLAG, 0);
+}
+
+}  // namespace
+}  // namespace kelmo
