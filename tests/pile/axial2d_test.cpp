@@ -15,6 +15,7 @@
 
 #include "run/format.h"
 #include "run/tables.h"
+#include "pile/head_fixture.h"
 #include "soil/axial/axial_fixture.h"
 #include "soil/axial/axsolve.h"
 #include "soil/axial/tzpile.h"
@@ -25,67 +26,12 @@ namespace {
 using test::AxialPile;
 using Soil = AxialPile::Soil;
 
-constexpr int kRecWarnings = 21;  // unit 25 in the run-file list
+using test::kRecWarnings;
 
-// A driven pile of 100 ft in clay (property 2, 40 increments). Entry 1
-// selects generated axial curve 1, built from the soil by the echo's
-// generator; generated curve 2 is built by hand (19 points, the origin at
-// point 10) and user curve 1 is given. Unit 25 is open and WARNREC is 1.
-struct Row {
-  AxialPile p;
-  RunContext& c = p.c;
-
-  Row() {
-    p.layer(1, 0.0, 2400.0, Soil{0.04, 5.0, 0.0, 0.01, 0.0, 0.0});
-    p.property(2, 1, 1200.0, 40, 12.0, 100.0, 3e6);
-    p.entry(1, 2);
-    PileTab& t = c.piles.PILETAB;
-    t.LSCURVE[1] = 0;
-    t.GENLS[1] = 1;
-    t.AXFACT[1] = 1.0;
-    c.input.GENLIST.axial = {1};
-    RunStatus st;
-    EXPECT_TRUE(generateAxialCurves(c, st));
-    EXPECT_EQ(st, 0);
-    EXPECT_EQ(t.LSCURVE[1], -1);
-
-    AxHeadTables& ax = c.axhead;
-    ax.NUSER = 1;
-    AxHeadCurve& u = ax.user[1];
-    const std::vector<std::pair<double, double>> pts{{-1.0, -50.0}, {-0.25, -30.0}, {0.0, 0.0},
-                                                     {0.25, 20.0},  {0.75, 60.0},   {2.0, 100.0}};
-    u.npt = static_cast<int>(pts.size());
-    for (int j = 1; j <= u.npt; ++j) {
-      u.disp[static_cast<std::size_t>(j)] = pts[static_cast<std::size_t>(j - 1)].first;
-      u.load[static_cast<std::size_t>(j)] = pts[static_cast<std::size_t>(j - 1)].second;
-    }
-    // Generated curve 2: points 10 + i at (0.125 i, 10 i (20 - i)), their
-    // negated mirror at 10 - i.
-    ax.NGEN = 2;
-    AxHeadCurve& g = ax.gen[2];
-    g.npt = 19;
-    g.disp[10] = g.load[10] = 0.0;
-    for (int i = 1; i <= 9; ++i) {
-      g.disp[static_cast<std::size_t>(10 + i)] = 0.125 * i;
-      g.load[static_cast<std::size_t>(10 + i)] = 10.0 * i * (20 - i);
-      g.disp[static_cast<std::size_t>(10 - i)] = -0.125 * i;
-      g.load[static_cast<std::size_t>(10 - i)] = -10.0 * i * (20 - i);
-    }
-
-    c.units[25].open(p.h.t.path(kRecWarnings).string(), UnitMode::Write, "warnings");
-    c.state.WARNREC = 1;
-  }
-
-  void entry(int e, int ls, double axfact = 1.0) {
-    p.entry(e, 2);
-    c.piles.PILETAB.LSCURVE[static_cast<std::size_t>(e)] = ls;
-    c.piles.PILETAB.AXFACT[static_cast<std::size_t>(e)] = axfact;
-  }
-  int count(HeadWarning k) const { return c.state.WARNCOUNTS[static_cast<std::size_t>(k)].get(); }
-  std::string warnings() {
-    c.units[25].close();
-    return p.h.t.read(kRecWarnings);
-  }
+// The pile of the space head-response tests; a plane entry's curve number and
+// axial factor.
+struct Row : test::HeadCurvesPile {
+  void entry(int e, int ls, double axfact = 1.0) { HeadCurvesPile::entry(e, ls, 1, axfact); }
 };
 
 double axial(Row& r, int e, double d, AxialWork& w, AxialNodeRows& rows) {
