@@ -69,9 +69,9 @@ void SPECPOINT(const RunContext& c, int caseNo, std::array<double, 6>& eq, SpecP
   std::array<int, 6> flag{};
   std::array<double, 6> disp{}, load{};
   for (std::size_t k = 0; k < 6; ++k) {
-    flag[k] = lc->spec.flag[k];
-    disp[k] = lc->spec.disp[k];
-    load[k] = lc->spec.load[k];
+    flag[k] = lc->specPt.flag[k];
+    disp[k] = lc->specPt.disp[k];
+    load[k] = lc->specPt.load[k];
     if (flag[k] == 0) load[k] = 0.0;
     if (flag[k] == 1) disp[k] = 0.0;
   }
@@ -84,7 +84,7 @@ void SPECPOINT(const RunContext& c, int caseNo, std::array<double, 6>& eq, SpecP
       sp.load[g] = load[kFromInput[g]];
       sp.disp[g] = disp[kFromInput[g]];
     }
-    sp.coord = lc->spec.coord;
+    sp.coord = lc->specPt.coord;
     const double x = sp.coord[0], y = sp.coord[1], z = sp.coord[2];
     const std::array<double, 6>& p = sp.load;
     eq[0] = p[0];
@@ -103,8 +103,8 @@ void SPECPOINT(const RunContext& c, int caseNo, std::array<double, 6>& eq, SpecP
     sp.load[0] = load[0];
     sp.load[1] = load[1];
     sp.load[2] = load[2];
-    sp.coord[0] = lc->spec.coord[0];
-    sp.coord[1] = lc->spec.coord[1];
+    sp.coord[0] = lc->specPt.coord[0];
+    sp.coord[1] = lc->specPt.coord[1];
     const double x = sp.coord[0], y = sp.coord[1];
     eq[0] = load[0];
     eq[1] = load[1];

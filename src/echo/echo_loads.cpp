@@ -223,7 +223,7 @@ void specifiedPoint(RunContext& c, const LoadCase& lc) {
   Unit& u = c.units[unit::kEcho];
   const UnitStr& us = c.ustr;
   const bool space = c.state.ANALDIM == 3;
-  const SpecPointIn& sp = lc.spec;
+  const SpecPointIn& sp = lc.specPt;
 
   u.write(fTitle, {});
   const std::span<const Dof> dofs = space ? std::span<const Dof>(kSpace) : std::span<const Dof>(kPlane);

@@ -139,7 +139,7 @@ void readLoadCase(Reading& rd, int i, LoadCase& lc, std::vector<int>& distLines)
   }
 
   if (lc.SPECPTFLAG == 1) {
-    SpecPointIn& sp = lc.spec;
+    SpecPointIn& sp = lc.specPt;
     {
       auto rec = r.record(what + ", record 11a (specified-point flags)");
       for (int k = 0; k < 6; ++k) sp.flag[static_cast<std::size_t>(k)] = rec.getInt("flag of slot " + num(k + 1));

@@ -101,7 +101,7 @@ struct LoadCase {
   std::vector<ConcLoad> conc;   // at most lim::kConcLoads
   std::vector<DistLoad> dist;   // at most lim::kDistLoads
   std::vector<double> est;      // estimation values (the echo may complete them), at most lim::kEstValues
-  SpecPointIn spec;
+  SpecPointIn specPt;
 };
 
 struct CombMember {

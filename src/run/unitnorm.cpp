@@ -64,7 +64,7 @@ void UNITNORM(RunContext& c, RunStatus&) {
   }
   for (LoadCase& lc : in.LOADTAB.cases) {
     if (lc.SPECPTFLAG > 0) {
-      for (int k = 0; k < ncoord; ++k) lc.spec.coord[static_cast<std::size_t>(k)] = FTTOIN(c, lc.spec.coord[static_cast<std::size_t>(k)]);
+      for (int k = 0; k < ncoord; ++k) lc.specPt.coord[static_cast<std::size_t>(k)] = FTTOIN(c, lc.specPt.coord[static_cast<std::size_t>(k)]);
     }
   }
 

@@ -116,10 +116,10 @@ TEST(EqLoadComb, FactoredSumOfMembers) {
 LoadCase specCase(double scale, std::array<int, 6> flag, std::array<double, 6> disp, std::array<double, 6> ld,
                   std::array<double, 3> coord) {
   LoadCase lc = makeCase(scale, {load(1e6, 0, 0, 0, 0, 0, 0, 0, 0)}, 1);
-  lc.spec.flag = flag;
-  lc.spec.disp = disp;
-  lc.spec.load = ld;
-  lc.spec.coord = coord;
+  lc.specPt.flag = flag;
+  lc.specPt.disp = disp;
+  lc.specPt.load = ld;
+  lc.specPt.coord = coord;
   return lc;
 }
 

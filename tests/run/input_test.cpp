@@ -177,10 +177,10 @@ TEST_F(SpaceFixture, LoadCases) {
   EXPECT_TRUE(b.conc.empty());
   EXPECT_TRUE(b.est.empty());
   ASSERT_EQ(b.SPECPTFLAG, 1);
-  EXPECT_EQ(b.spec.flag, (std::array<int, 6>{0, 1, 1, 0, 1, 1}));
-  EXPECT_EQ(b.spec.disp, (std::array<double, 6>{0.01, 0, 0, 0.02, 0, 0}));
-  EXPECT_EQ(b.spec.load, (std::array<double, 6>{0, 500, 600, 0, 700, 800}));
-  EXPECT_EQ(b.spec.coord, (std::array<double, 3>{12, 24, 36}));
+  EXPECT_EQ(b.specPt.flag, (std::array<int, 6>{0, 1, 1, 0, 1, 1}));
+  EXPECT_EQ(b.specPt.disp, (std::array<double, 6>{0.01, 0, 0, 0.02, 0, 0}));
+  EXPECT_EQ(b.specPt.load, (std::array<double, 6>{0, 500, 600, 0, 700, 800}));
+  EXPECT_EQ(b.specPt.coord, (std::array<double, 3>{12, 24, 36}));
 }
 
 TEST_F(SpaceFixture, CombinationsAndDistributedLoadSets) {
@@ -435,7 +435,7 @@ TEST(InputUnits, SpaceFixtureInEveryUnitSystem) {
     EXPECT_EQ(r.c().state.UNITSYS, u);
     EXPECT_EQ(r.c().solv.CAPLENGTH, ft(10));
     EXPECT_EQ(in.LOADTAB.cases[0].conc[0][cl::kZ], ft(3));
-    EXPECT_EQ(in.LOADTAB.cases[1].spec.coord[2], ft(3));
+    EXPECT_EQ(in.LOADTAB.cases[1].specPt.coord[2], ft(3));
     EXPECT_EQ(in.DISTSETS.set[0].depth[2], ft(20));
     EXPECT_EQ(in.LAYOUTIN.space[0].GROUND, ft(2));
     EXPECT_EQ(in.PROPIN.prop[1].PLENGTH, ft(40));
@@ -510,7 +510,7 @@ TEST(InputPlane, MetricPlaneFixture) {
   EXPECT_EQ(a.name, pad80("PLANE CASE ONE"));
   EXPECT_EQ(a.STIFFOPT, 14);
   EXPECT_EQ(a.SPECPTFLAG, 2);  // no specified-point records
-  EXPECT_EQ(a.spec.coord, (std::array<double, 3>{}));
+  EXPECT_EQ(a.specPt.coord, (std::array<double, 3>{}));
   ASSERT_EQ(a.est.size(), 14u);
   EXPECT_EQ(a.est[5], 0.05);
   EXPECT_EQ(a.est[11], 10.0);
