@@ -245,17 +245,7 @@ TEST(PileAxial2D, ParallelRowsMatchOneThread) {
     }
     EXPECT_EQ(st, 0);
     o.counts = {r.count(HeadWarning::Bearing), r.count(HeadWarning::Pullout)};
-    std::istringstream in(r.warnings());
-    std::string a, b, l3;
-    while (std::getline(in, a)) {
-      EXPECT_EQ(a, "");
-      const bool whole = std::getline(in, b) && std::getline(in, l3);
-      EXPECT_TRUE(whole);
-      if (!whole) break;
-      EXPECT_EQ(b.rfind("     ** WARNING **  ", 0), 0u) << b;
-      o.blocks.push_back(b + "|" + l3);
-    }
-    std::sort(o.blocks.begin(), o.blocks.end());
+    o.blocks = test::warningBlocks(r.warnings(), false);
     return o;
   };
   const Out one = run(1);

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "pile/head_curves.h"
 #include "pile/headresponse.h"
 #include "run/tables.h"
 #include "soil/axial/axial_fixture.h"
@@ -56,28 +57,6 @@ struct HeadCurvesPile {
 
     c.units[25].open(p.h.t.path(kRecWarnings).string(), UnitMode::Write, "warnings");
     c.state.WARNREC = 1;
-  }
-
-  template <class A>
-  static void setCurve(int& npt, A& x, A& y, std::vector<std::pair<double, double>> pts) {
-    npt = static_cast<int>(pts.size());
-    for (int j = 1; j <= npt; ++j) {
-      x[static_cast<std::size_t>(j)] = pts[static_cast<std::size_t>(j - 1)].first;
-      y[static_cast<std::size_t>(j)] = pts[static_cast<std::size_t>(j - 1)].second;
-    }
-  }
-  // A generated curve: computed points i = 1..9 at (dx i, dy i (20 - i)) as
-  // points 10 + i, their negated mirror as points 10 - i, the origin at 10.
-  template <class A>
-  static void mirrored(int& npt, A& x, A& y, double dx, double dy) {
-    npt = 19;
-    x[10] = y[10] = 0.0;
-    for (int i = 1; i <= 9; ++i) {
-      x[static_cast<std::size_t>(10 + i)] = dx * i;
-      y[static_cast<std::size_t>(10 + i)] = dy * i * (20 - i);
-      x[static_cast<std::size_t>(10 - i)] = -dx * i;
-      y[static_cast<std::size_t>(10 - i)] = -dy * i * (20 - i);
-    }
   }
 
   // Entry e of property 2 with the given curve numbers.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pile/head_curves.h"
 #include "run/f32.h"
 #include "soil/lateral/py_hand.h"
 
@@ -48,19 +49,11 @@ struct HeadPile : PyHand {
     code(2);
     AxHeadTables& ax = c.axhead;
     ax.NUSER = 1;
-    set(ax.user[1].npt, ax.user[1].disp, ax.user[1].load,
+    test::setCurve(ax.user[1].npt, ax.user[1].disp, ax.user[1].load,
         {{-1.0, -50.0}, {-0.25, -30.0}, {0.0, 0.0}, {0.25, 20.0}, {0.75, 60.0}, {2.0, 100.0}});
     TorqueTables& tq = c.torque;
     tq.NUSER = 1;
-    set(tq.user[1].npt, tq.user[1].rot, tq.user[1].torque, {{-1.0, -6e4}, {1.0, 6e4}});
-  }
-  template <class A>
-  static void set(int& npt, A& x, A& y, std::vector<std::pair<double, double>> pts) {
-    npt = static_cast<int>(pts.size());
-    for (int j = 1; j <= npt; ++j) {
-      x[static_cast<std::size_t>(j)] = pts[static_cast<std::size_t>(j - 1)].first;
-      y[static_cast<std::size_t>(j)] = pts[static_cast<std::size_t>(j - 1)].second;
-    }
+    test::setCurve(tq.user[1].npt, tq.user[1].rot, tq.user[1].torque, {{-1.0, -6e4}, {1.0, 6e4}});
   }
   void code(int cz, int cy = 0) {
     for (int e = 1; e <= c.state.NPILES; ++e) {

@@ -172,10 +172,10 @@ TEST(PileHeadResponse, InitialSlopes) {
   EXPECT_EQ(s, 950.0 / 0.0025);
 
   AxHeadCurve& u = h.c.axhead.user[1];
-  Head::setCurve(u.npt, u.disp, u.load, {{-2.0, -40.0}, {-1.0, -30.0}, {-0.5, -20.0}});
+  test::setCurve(u.npt, u.disp, u.load, {{-2.0, -40.0}, {-1.0, -30.0}, {-0.5, -20.0}});
   AXKINIT(h.c, 4, s);
   EXPECT_EQ(s, 20.0);
-  Head::setCurve(u.npt, u.disp, u.load, {{0.0, 0.0}, {0.5, 30.0}, {1.0, 40.0}});
+  test::setCurve(u.npt, u.disp, u.load, {{0.0, 0.0}, {0.5, 30.0}, {1.0, 40.0}});
   AXKINIT(h.c, 4, s);
   EXPECT_EQ(s, 60.0);
 }
@@ -264,18 +264,7 @@ TEST(PileHeadResponse, ParallelPilesMatchOneThread) {
     }
     EXPECT_EQ(st, 0);
     for (int k = 0; k < 3; ++k) o.counts[static_cast<std::size_t>(k)] = c.state.WARNCOUNTS[static_cast<std::size_t>(k)];
-    std::istringstream in(h.warnings());
-    std::string a, b, l3;
-    while (std::getline(in, a)) {
-      EXPECT_EQ(a, "");
-      const bool whole = std::getline(in, b) && std::getline(in, l3);
-      EXPECT_TRUE(whole);
-      if (!whole) break;
-      EXPECT_EQ(b.rfind("     ** WARNING **  ", 0), 0u) << b;
-      EXPECT_EQ(l3.rfind("                    ", 0), 0u) << l3;
-      o.blocks.push_back(b + "|" + l3);
-    }
-    std::sort(o.blocks.begin(), o.blocks.end());
+    o.blocks = test::warningBlocks(h.warnings(), true);
     return o;
   };
   const Out one = run(1);

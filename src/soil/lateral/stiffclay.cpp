@@ -97,6 +97,20 @@ constexpr std::array<double, kPyDefaultPoints> kCyclicMultiples{
     0.0,       f32(0.05), f32(0.10), f32(0.15), f32(0.20), f32(0.25), f32(0.30), f32(0.35), f32(0.40),
     f32(0.45), f32(0.50), f32(0.55), f32(0.60), 1.0,       f32(1.4),  f32(1.8),  10.0};
 
+// The soil values both stiff-clay criteria read at a node: the cohesion and
+// its running average, the average unit weight and the strain E50. False when
+// a lookup set the status or the average cannot be formed.
+bool readStiffClay(PyNode& n, AverageCohesion& avg, double& coh, double& ca, double& gam, double& e50) {
+  RunContext& c = n.c;
+  coh = SOILCOH(c, n.x, n.a.status);
+  if (n.a.status != 0) return false;
+  if (!avg.at(n, coh, ca)) return false;
+  gam = SOILGAMAVG(c, n.x, n.a.status);
+  if (n.a.status != 0) return false;
+  e50 = stiffE50(n.c, n.x, coh);
+  return true;
+}
+
 // The first header block of both stiff-clay criteria (their layouts differ
 // only in spacing): units, depth, diameter, C, CAVG, GAMMA and E50.
 void writeClayHeader(const PyNode& n, const Format& h1, double coh, double ca, double gam, double e50) {
@@ -118,14 +132,8 @@ struct StiffWaterCriterion : PyCriterionBase {
   bool isStatic = true;
 
   bool soil(PyNode& n) {
-    RunContext& c = n.c;
-    coh = SOILCOH(c, n.x, n.a.status);
-    if (n.a.status != 0) return false;
-    if (!avg.at(n, coh, ca)) return false;
-    gam = SOILGAMAVG(c, n.x, n.a.status);
-    if (n.a.status != 0) return false;
-    e50 = stiffE50(c, n.x, coh);
-    k = stiffK(c, n.x, coh, n.isStatic);
+    if (!readStiffClay(n, avg, coh, ca, gam, e50)) return false;
+    k = stiffK(n.c, n.x, coh, n.isStatic);
     return true;
   }
 
@@ -224,14 +232,8 @@ struct StiffDryCriterion : PyCriterionBase {
   bool isStatic = true;
 
   bool soil(PyNode& n) {
-    RunContext& c = n.c;
-    coh = SOILCOH(c, n.x, n.a.status);
-    if (n.a.status != 0) return false;
-    if (!avg.at(n, coh, ca)) return false;
-    gam = SOILGAMAVG(c, n.x, n.a.status);
-    if (n.a.status != 0) return false;
-    e50 = stiffE50(c, n.x, coh);
-    if constexpr (WithK) k = stiffK(c, n.x, coh, n.isStatic);
+    if (!readStiffClay(n, avg, coh, ca, gam, e50)) return false;
+    if constexpr (WithK) k = stiffK(n.c, n.x, coh, n.isStatic);
     return true;
   }
 
