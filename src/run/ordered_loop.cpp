@@ -17,6 +17,13 @@ namespace {
 // every ordered loop).
 thread_local OrderedLoop::Item* tItem = nullptr;
 
+// The buffer of an item: its thread's number in the team of the region that
+// the loop's owner opened (0 when the items run on the owner's own level, as
+// a loop nested inside another loop's item does).
+int threadOfLoop(int ownerLevel) {
+  return omp_get_level() > ownerLevel ? omp_get_ancestor_thread_num(ownerLevel + 1) : 0;
+}
+
 }  // namespace
 
 int mergeIERRCODE(int current, int incoming) {
@@ -28,6 +35,7 @@ int mergeIERRCODE(int current, int incoming) {
 OrderedLoop::OrderedLoop(int first, int last, int threads)
     : first_(first),
       last_(last),
+      level_(omp_get_level()),
       buffers_(static_cast<std::size_t>(std::max(threads, 1))),
       status_(last >= first ? static_cast<std::size_t>(last - first + 1) : 0u, 0),
       ierr_(status_.size(), 0) {}
@@ -43,7 +51,7 @@ OrderedLoop::~OrderedLoop() {
 }
 
 OrderedLoop::Item::Item(OrderedLoop& loop, int item)
-    : loop_(loop), item_(item), thread_(omp_get_thread_num()), outer_(tItem) {
+    : loop_(loop), item_(item), thread_(threadOfLoop(loop.level_)), outer_(tItem) {
   // Outside the loop's range or team, the item runs as if unordered: its
   // output goes straight to the files and finish() reports an engine fault.
   if (item < loop.first_ || item > loop.last_ || thread_ < 0 ||

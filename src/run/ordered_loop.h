@@ -44,10 +44,11 @@
 //   const int failed = order.finish(status, c.state.IERRCODE);
 //   F = part.sum(failed != 0 ? failed - 1 : npiles);
 //
-// Items may nest (an item whose routine runs an ordered loop of its own):
-// the inner loop's finish() then writes into the outer item, so the order
-// holds at every level. finish() must run on the thread that made the loop,
-// after the region.
+// Items may nest (an item whose routine runs an ordered loop of its own,
+// serially or in a region of its own): the inner loop's finish() then writes
+// into the outer item, so the order holds at every level. The items of a
+// loop run on the level of its owner or in a region that the owner opens;
+// finish() runs on the owner's thread, after the region.
 #pragma once
 
 #include <array>
@@ -139,6 +140,7 @@ class OrderedLoop {
   void replay();
 
   int first_, last_;
+  int level_;                          // parallel nesting level of the owner
   std::vector<ThreadBuffer> buffers_;  // per thread of the region
   std::vector<int> status_;            // per item
   std::vector<int> ierr_;              // per item
