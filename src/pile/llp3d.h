@@ -19,8 +19,10 @@
 // Threads: LLP3D runs inside the parallel pile loops. Its work arrays are the
 // caller's LlpScratch (one per thread, fixed size, nothing allocated); it
 // writes only its entry's soil-movement profile (SOILMOVE), the entry's
-// PILEZOFF/CAPLEVELP through the p-y routines, IERRCODE and the status cell
-// (atomics), and whole warning lines on the results report and the log.
+// PILEZOFF/CAPLEVELP through the p-y routines, IERRCODE (through
+// setIERRCODE) and the status cell (atomics), and whole warning lines on the
+// results report and the log; inside an ordered pile loop (cap/assembly.h)
+// the code and the lines are kept for the pile and come out in pile order.
 #pragma once
 
 #include <array>
