@@ -10,6 +10,7 @@
 #include "cap/piletrans.h"
 #include "pile/headforces.h"
 #include "run/abort.h"
+#include "run/ordered_loop.h"
 #include "run/tables.h"
 
 namespace kelmo {
@@ -40,37 +41,38 @@ void FVEC(RunContext& c, const std::array<double, 6>& u, std::array<double, 6>& 
   F.fill(0.0);
   const Vec6 ucap = u;
   if (!entriesInTable(c, status)) return;
+  // A pile solution returns at once on a set status: no pile would count.
+  if (status.get() != 0) return;
   const int npiles = c.state.NPILES;
   const int threads = OMPNTHREADS(c, c.solv.THREADREQ, npiles, 0);
   std::vector<HeadWork> work = threadWork(threads);
+  OrderedLoop order(1, npiles, threads);
+  OrderedSums<6> part(1, npiles);
   const double t0 = omp_get_wtime();
 
-#pragma omp parallel num_threads(threads) default(none) shared(c, ucap, F, status, work, npiles)
+#pragma omp parallel num_threads(threads) default(none) shared(c, ucap, work, npiles, order, part)
   {
     HeadWork& w = work[static_cast<std::size_t>(omp_get_thread_num())];
     PTRANS tr;
-    Vec6 d{}, fh{}, fo{};
-    Vec6 sum{};
+    Vec6 d{}, fh{};
 #pragma omp for schedule(static)
     for (int p = 1; p <= npiles; ++p) {
+      OrderedLoop::Item item(order, p);
       try {
         PILETRANS(c, p, tr);
         MATVEC6(d.data(), tr.TD.data(), ucap.data(), 1);
-        HEADFORCES(c, p, fh, d, status, w);
-        // A pile whose solution failed, and every pile after the failure,
-        // stays out of the sum: the caller abandons the case anyway.
-        if (status.get() == 0) {
-          MATVEC6(fo.data(), tr.TF.data(), fh.data(), 1);
-          for (int i = 0; i < 6; ++i) sum[static_cast<std::size_t>(i)] += fo[static_cast<std::size_t>(i)];
-        }
+        // A failed pile gives f = 0: its slot stays 0.
+        if (HEADFORCES(c, p, fh, d, item.status, w)) MATVEC6(part[p].data(), tr.TF.data(), fh.data(), 1);
       } catch (...) {
-        status.setIfClear(kStatusInternal);
+        item.status.setIfClear(kStatusInternal);
       }
     }
-#pragma omp critical(kelmo_cap_assembly_sum)
-    for (int i = 0; i < 6; ++i) F[static_cast<std::size_t>(i)] += sum[static_cast<std::size_t>(i)];
   }
 
+  // The piles before the lowest-numbered failed one, in pile order; the
+  // caller abandons the case when one failed.
+  const int failed = order.finish(status, c.state.IERRCODE);
+  F = part.sum(failed != 0 ? failed - 1 : npiles);
   c.solv.timing.parallelTime += omp_get_wtime() - t0;
 }
 
@@ -78,46 +80,50 @@ void STIFF(RunContext& c, std::array<double, 36>& K, const std::array<double, 6>
            const std::array<double, 6>& dPrev, int iteration, int passFlag, RunStatus& status) {
   const Vec6 ucap = u;
   const Vec6 prev = dPrev;
-  Mat6 total{};
   K.fill(0.0);
   if (!entriesInTable(c, status)) return;
+  // A pile solution returns at once on a set status: every pile would add 0.
+  if (status.get() != 0) return;
   const int npiles = c.state.NPILES;
   const int threads = OMPNTHREADS(c, c.solv.THREADREQ, npiles, 0);
   std::vector<HeadWork> work = threadWork(threads);
+  OrderedLoop order(1, npiles, threads);
+  OrderedSums<36> part(1, npiles);
   const double t0 = omp_get_wtime();
 
 #pragma omp parallel num_threads(threads) default(none) \
-    shared(c, ucap, prev, total, status, work, npiles, iteration, passFlag)
+    shared(c, ucap, prev, work, npiles, iteration, passFlag, order, part)
   {
     HeadWork& w = work[static_cast<std::size_t>(omp_get_thread_num())];
     PTRANS tr;
     Vec6 d{};
     Mat6 kh{}, ktd{};
-    Mat6 sum{};
 #pragma omp for schedule(static)
     for (int p = 1; p <= npiles; ++p) {
+      OrderedLoop::Item item(order, p);
       try {
         PILETRANS(c, p, tr);
         MATVEC6(d.data(), tr.TD.data(), ucap.data(), 1);
-        // A failed head solution gives a zero matrix: adding it is harmless.
-        HEADSTIFF(c, p, kh, d, prev, iteration, passFlag, status, w);
-        // ktd := K_head TD, one column of TD at a time; sum += TF ktd.
+        // A failed head solution gives a zero matrix: its slot stays 0.
+        if (!HEADSTIFF(c, p, kh, d, prev, iteration, passFlag, item.status, w)) continue;
+        // ktd := K_head TD, one column of TD at a time; slot := TF ktd.
         MATVEC6(ktd.data(), kh.data(), tr.TD.data(), 6);
+        Mat6& slot = part[p];
         for (int j = 0; j < 6; ++j)
           for (int i = 0; i < 6; ++i) {
             double s = 0.0;
             for (int k = 0; k < 6; ++k) s += at(tr.TF, i, k) * at(ktd, k, j);
-            sum[static_cast<std::size_t>(j * 6 + i)] += s;
+            slot[static_cast<std::size_t>(j * 6 + i)] = s;
           }
       } catch (...) {
-        status.setIfClear(kStatusInternal);
+        item.status.setIfClear(kStatusInternal);
       }
     }
-#pragma omp critical(kelmo_cap_assembly_sum)
-    for (std::size_t i = 0; i < 36; ++i) total[i] += sum[i];
   }
 
-  K = total;
+  // Every pile, in pile order; a status set here is the caller's to see.
+  order.finish(status, c.state.IERRCODE);
+  K = part.sum(npiles);
   const double dt = omp_get_wtime() - t0;
   if (c.state.PRINTPASS != 0)
     c.solv.timing.printTime += dt;

@@ -12,12 +12,18 @@
 //
 // Threads: the loop runs on OMPNTHREADS(THREADREQ, NPILES) threads with a
 // static schedule (contiguous blocks of entries per thread). Each thread has
-// its own HeadWork (one per thread per call, allocated before the region),
-// transformation matrices and private sum; the private sums are added into
-// the result under a lock, in no fixed order, so with several threads the
-// result may differ from the serial one in the last bits. Failures of a pile
-// solution come back through the atomic status word and IERRCODE; nothing
-// is thrown inside the region.
+// its own HeadWork (one per thread per call, allocated before the region)
+// and transformation matrices; each pile writes its term into its own slot,
+// and the slots are added in pile order after the region (OrderedLoop,
+// OrderedSums), so the result has the same bits on any thread count. Each
+// pile runs as an item of an OrderedLoop: it has its own status cell (no
+// pile skips its work because another failed), its IERRCODE code is kept
+// for it, and what its solution writes to any unit (warning blocks on unit
+// 25, no-closure and curve messages, fatal blocks) is written after the
+// region in pile order. The run status then takes the code of the
+// lowest-numbered failed pile; IERRCODE that of the lowest-numbered pile
+// with 1 or 5, else 4 (a 4 never hides a pile that did not close). Nothing
+// is thrown out of the region.
 #pragma once
 
 #include <array>
@@ -29,9 +35,10 @@ namespace kelmo {
 struct RunContext;
 
 // F := the resisting vector of all pile entries for the cap displacement u.
-// A pile whose solution leaves the status word non-zero, and every pile that
-// finishes after it, is left out of the sum; the other piles still run and
-// the caller, seeing the status, abandons the case. Adds the region's wall
+// When a pile's solution sets the status, F holds the piles before the
+// lowest-numbered failed one (as a serial loop would); every pile still runs
+// and the caller, seeing the status, abandons the case. A status already set
+// at the call gives F = 0 and runs no pile. Adds the region's wall
 // time to the parallel-time accumulator of RUNTIMING. The argument order is
 // that of CapResistFn, so FVEC may be handed to the routines that take one.
 void FVEC(RunContext& c, const std::array<double, 6>& u, std::array<double, 6>& F, RunStatus& status);
@@ -39,9 +46,10 @@ void FVEC(RunContext& c, const std::array<double, 6>& u, std::array<double, 6>& 
 // K := the 6x6 tangent of the group at the origin (column-major, K(i, j) at
 // [(j-1)*6 + (i-1)]) for the cap displacement u. dPrev (the previous Newton
 // increment), iteration and passFlag go unchanged to HEADSTIFF to choose its
-// difference steps. Every pile's contribution is added whatever the status
-// word says (HEADSTIFF gives a zero matrix for a failed pile); the caller
-// notices a status set here at its next FVEC call. Adds the region's wall
+// difference steps. Every pile's contribution is added, a failed pile's
+// being 0 (HEADSTIFF gives a zero matrix); a status set here is the
+// caller's to test. A status already set at the call gives K = 0 and runs no
+// pile. Adds the region's wall
 // time to the print-time accumulator when PRINTPASS is not 0, else to the
 // parallel-time accumulator.
 void STIFF(RunContext& c, std::array<double, 36>& K, const std::array<double, 6>& u,

@@ -14,7 +14,9 @@
 //
 // Everything here runs inside the parallel pile loops: it writes only the
 // caller's arrays and work space, the atomic WARNCOUNTS, IERRCODE and run
-// status, and unit 25 under its lock (one write per warning).
+// status, and unit 25 under its lock (one write per warning); inside an
+// ordered pile loop (cap/assembly.h) the warning is kept for its pile and
+// reaches unit 25 in pile order after the loop.
 //
 // The curve reading, the warning writer and the detailed axial step are
 // shared with the plane twin of the axial head routine.

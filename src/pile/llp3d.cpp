@@ -14,6 +14,7 @@
 #include "run/abort.h"
 #include "run/f32.h"
 #include "run/format.h"
+#include "run/ordered_loop.h"
 #include "run/section_lookup.h"
 #include "run/soil_lookup.h"
 #include "run/tables.h"
@@ -42,7 +43,7 @@ void noClosure(RunContext& c, int limit, int entry) {
   static const Format f("(/,/,5X,'** WARNING **  ','NO CLOSURE OF A LLP AFTER ',I5,2X,'ITERATIONS',10X,'PILE GROUP',I5)");
   c.units[unit::kResults].write(f, {limit, entry});
   c.units[unit::kLog].write(f, {limit, entry});
-  c.state.IERRCODE = 1;
+  setIERRCODE(c.state.IERRCODE, ierr::kNoClosure);
 }
 
 
@@ -170,7 +171,7 @@ LlpHeadRow llpHeadRow(int code, double y0, double t, double h, double R4, double
   return {(2.0 * t * h * h * k + 4.0 * R4 * y0) / den, (h * k - 2.0 * R4) / den};
 }
 
-void LLPPLANE(int n, double h, double y0, const LlpHeadRow& hd, const LlpRows& R, const LlpRows& Q,
+bool LLPPLANE(int n, double h, double y0, const LlpHeadRow& hd, const LlpRows& R, const LlpRows& Q,
               const LlpRows& Es, const LlpRows& W, LlpRows& y, LlpElim& e) {
   const int t = n + 4;
   const double h2 = h * h;
@@ -182,6 +183,7 @@ void LLPPLANE(int n, double h, double y0, const LlpHeadRow& hd, const LlpRows& R
   e.a[4] = y0;
   e.b[4] = 0.0;
   e.c[4] = 0.0;
+  bool solved = true;
   for (int i = 5; i <= t; ++i) {
     const std::size_t k = at(i);
     const double e1 = R[k - 1];
@@ -194,8 +196,9 @@ void LLPPLANE(int n, double h, double y0, const LlpHeadRow& hd, const LlpRows& R
     const double f3 = e3 + e1 * e.c[k - 2];
     const double r = W[k] * h4 - e1 * e.a[k - 2];
     const double D = f3 + f2 * e.b[k - 1];
-    if (D == 0.0) {
+    if (D == 0.0 || !std::isfinite(D)) {
       e.a[k] = e.b[k] = e.c[k] = 0.0;
+      solved = false;
       continue;
     }
     e.a[k] = (r - f2 * e.a[k - 1]) / D;
@@ -215,15 +218,18 @@ void LLPPLANE(int n, double h, double y0, const LlpHeadRow& hd, const LlpRows& R
   const double a21 = g - g * yt1.cu - yt2.cu, a22 = 1.0 - g * yt1.cv - yt2.cv, b2 = g * yt1.k + yt2.k;
   const double det = a11 * a22 - a12 * a21;
   double yu = 0.0, yv = 0.0;
-  if (det != 0.0) {
+  if (det != 0.0 && std::isfinite(det)) {
     yu = (b1 * a22 - a12 * b2) / det;
     yv = (a11 * b2 - a21 * b1) / det;
+  } else {
+    solved = false;
   }
   y[at(t + 1)] = yu;
   y[at(t + 2)] = yv;
   for (int i = t; i >= 5; --i) y[at(i)] = e.a[at(i)] + e.b[at(i)] * y[at(i + 1)] + e.c[at(i)] * y[at(i + 2)];
   y[4] = y0;
   y[3] = hd.A + hd.B * y[5];
+  return solved;
 }
 
 bool LLP3D(RunContext& c, int entry, const LlpHeadDisp& d, double F, double T, std::span<const double, 6> dl,
@@ -320,12 +326,19 @@ bool LLP3D(RunContext& c, int entry, const LlpHeadDisp& d, double F, double T, s
       EIBENDX(c, entry, F, s.R[0], s.y[0]);
       EIBENDY(c, entry, F, s.R[1], s.y[1]);
     }
+    bool solved = true;
     for (int pl = 0; pl < 2; ++pl) {
       s.yprev[pl] = s.y[pl];
       const LlpHeadRow hd = llpHeadRow(codes[pl], y0[pl], t0[pl], h, s.R[pl][4], springs[pl]);
-      LLPPLANE(n, h, y0[pl], hd, s.R[pl], s.Q, s.Es, s.W[pl], s.y[pl], s.elim);
+      solved = LLPPLANE(n, h, y0[pl], hd, s.R[pl], s.Q, s.Es, s.W[pl], s.y[pl], s.elim) && solved;
     }
     s.iterations = it;
+    // A singular difference system has no deflections to close on: the
+    // solution fails as one that does not close, after the solves made.
+    if (!solved) {
+      noClosure(c, it, entry);
+      return false;
+    }
     if (mphi && c.solv.EIPREVSW == 0) {
       EIBENDX(c, entry, F, s.R[0], s.y[0]);
       EIBENDY(c, entry, F, s.R[1], s.y[1]);

@@ -19,8 +19,10 @@
 // Threads: LLP3D runs inside the parallel pile loops. Its work arrays are the
 // caller's LlpScratch (one per thread, fixed size, nothing allocated); it
 // writes only its entry's soil-movement profile (SOILMOVE), the entry's
-// PILEZOFF/CAPLEVELP through the p-y routines, IERRCODE and the status cell
-// (atomics), and whole warning lines on the results report and the log.
+// PILEZOFF/CAPLEVELP through the p-y routines, IERRCODE (through
+// setIERRCODE) and the status cell (atomics), and whole warning lines on the
+// results report and the log; inside an ordered pile loop (cap/assembly.h)
+// the code and the lines are kept for the pile and come out in pile order.
 #pragma once
 
 #include <array>
@@ -63,10 +65,13 @@ struct LlpElim {
 // difference equations
 //   (R y'')'' + Q y'' + Es y = W
 // at rows 5 .. n+4 with zero moment and zero shear at the tip, solved by the
-// pentadiagonal recursion. A zero pivot gives a row of zero coefficients and
-// a singular tip system zero deflections for the last two rows, never a
-// division by zero.
-void LLPPLANE(int n, double h, double y0, const LlpHeadRow& hd, const LlpRows& R, const LlpRows& Q,
+// pentadiagonal recursion. Returns false when a pivot or the determinant of
+// the tip system is zero or not finite: the system is singular (a pile
+// without bending stiffness or soil, a stiffness or modulus that overflowed)
+// and y is no solution; it is still filled without a division by zero (a
+// zero pivot gives a row of zero coefficients, a singular tip system zero
+// deflections for the last two rows), so nothing non-finite is made here.
+bool LLPPLANE(int n, double h, double y0, const LlpHeadRow& hd, const LlpRows& R, const LlpRows& Q,
               const LlpRows& Es, const LlpRows& W, LlpRows& y, LlpElim& e);
 
 // Per-thread work arrays of LLP3D; after a call they hold the last solution
@@ -120,9 +125,11 @@ void PILEROT(const RunContext& c, int p, double x, double y, double z, double& X
 //   M = -R(4) (y(3) - 2 y(4) + y(5)) / h^2.
 // Returns false, out untouched, when a p-y routine sets the status (the
 // status cell is left as they set it), when the entry has no valid pile
-// (status 42 when clear; axialForce must hold rows 1 .. 107), or when LLPITER
-// solves do not close:
-// then the warning goes to the results report and the log and IERRCODE := 1.
+// (status 42 when clear; axialForce must hold rows 1 .. 107), when LLPITER
+// solves do not close, or when a solve meets a singular system (LLPPLANE
+// false):
+// then the warning goes to the results report and the log (with LLPITER, or
+// with the solves made when a system was singular) and IERRCODE := 1.
 // SOILMODULI's IERRCODE 5 does not stop the iteration.
 //
 // In the result pass (PRINTPASS 1) a closed solution stores the per-node

@@ -12,6 +12,7 @@
 #include "run/abort.h"
 #include "run/f32.h"
 #include "run/format.h"
+#include "run/ordered_loop.h"
 #include "run/section_lookup.h"
 #include "run/tables.h"
 #include "run/units.h"
@@ -124,7 +125,7 @@ void curvesEnd(RunContext& c, int entry) {
   static const Format f("(/,/,'  -  P-Y CURVES DO NOT EXTEND THE LENGTH OF THE PILE',', PILE GROUP = ',I5)");
   c.units[unit::kResults].write(f, {entry});
   c.units[unit::kLog].write(f, {entry});
-  c.state.IERRCODE = 5;
+  setIERRCODE(c.state.IERRCODE, ierr::kCurvesShort);
 }
 
 }  // namespace

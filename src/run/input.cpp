@@ -116,6 +116,12 @@ void readOptionsAndCap(Reading& rd) {
     rd.fail("options section, option record: ANALDIM " + num(s.ANALDIM) +
             " is not an analysis type (2 plane, 3 space)");
   }
+  // The group reduction knows five methods; the multiplier tables and the
+  // movement record would silently take any other value for one of them.
+  if (s.GRPREDMETH < 0 || s.GRPREDMETH > 4) {
+    rd.fail("options section, option record: GRPREDMETH " + num(s.GRPREDMETH) +
+            " is not a group-reduction method (0 none, 1 to 4)");
+  }
 
   // Movement record of the group reduction.
   c.solv.GRPREDMOVE = {1.0, 1.0};

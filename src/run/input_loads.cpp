@@ -56,6 +56,12 @@ void readSettings12(Reading& rd, const std::string& what, CaseSettings& s) {
     s.FIRSTSTEP = rec.getReal("first load step");
     s.MINSTEP = rec.getReal("minimum load step");
   }
+  // The cap solver steps the load factor from the first step and halves a
+  // failed step down to the minimum: a step of 0 or less never ends.
+  if (!(s.FIRSTSTEP > 0.0))
+    rd.fail(what + ", record 2: the first load step must be above 0, found " + numr(s.FIRSTSTEP));
+  if (!(s.MINSTEP > 0.0))
+    rd.fail(what + ", record 2: the minimum load step must be above 0, found " + numr(s.MINSTEP));
 }
 
 void readFlags(Reading& rd, const std::string& what, PrintFlags& flags) {
@@ -80,6 +86,11 @@ void readLoadCase(Reading& rd, int i, LoadCase& lc, std::vector<int>& distLines)
     lc.distAxialOpt = rec.getInt("distributed-load axial option");
     lc.SPECPTFLAG = rec.getInt("specified-point switch");
   }
+  // The switch decides whether records 11a to 11d follow and whether the
+  // solver controls a specified point: only 0 and 1 mean either.
+  if (lc.SPECPTFLAG != 0 && lc.SPECPTFLAG != 1)
+    rd.fail(what + ", record 4: specified-point switch " + num(lc.SPECPTFLAG) +
+            " is not a switch (0 no specified point, 1 a specified point)");
   {
     auto rec = r.record(what + ", record 5");
     lc.set.PRINTLEVEL = rec.getInt("print level");

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "run/abort.h"
+#include "run/ordered_loop.h"
 
 namespace kelmo {
 
@@ -45,6 +46,7 @@ bool Unit::isOpen() const { return fp_ != nullptr || reader_ != nullptr; }
 
 void Unit::emit(std::string_view text, bool endLine) {
   if (fp_ == nullptr || mode_ == UnitMode::Read || mode_ == UnitMode::WriteUnformatted) return;
+  if (OrderedLoop::captureText(*this, text, endLine)) return;  // kept by an item of an ordered loop
   if (endLine) {
     openLine_.append(text);
     openLine_.push_back('\n');
@@ -94,6 +96,7 @@ void Unit::flush() {
 void Unit::record(std::span<const std::byte> bytes) {
   std::lock_guard lk(mu_);
   if (fp_ == nullptr || mode_ != UnitMode::WriteUnformatted) return;
+  if (OrderedLoop::captureBytes(*this, bytes)) return;  // kept by an item of an ordered loop
   std::int32_t n = static_cast<std::int32_t>(bytes.size());
   std::fwrite(&n, sizeof n, 1, fp_);
   std::fwrite(bytes.data(), 1, bytes.size(), fp_);

@@ -1,16 +1,20 @@
 // Cap resisting force and cap stiffness of a group of vertical piles in
 // elastic subgrade: the group sums against the single-pile closed forms
 // carried to the origin by hand, the tangent against differences of the
-// force, one thread against four, and a pile failure reaching the caller.
+// force, one thread against four (same bits, same files, warnings and
+// messages in pile order), and pile failures reaching the caller with the
+// lowest-numbered pile's status and iteration code.
 #include "cap/assembly.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "pile/head_curves.h"
 #include "pile/headforces.h"
+#include "run/abort.h"
 #include "soil/lateral/py_hand.h"
 
 namespace kelmo::test {
@@ -185,9 +189,8 @@ TEST(CapAssembly, StiffnessIsTheDerivativeOfTheForce) {
 }
 
 TEST(CapAssembly, OneThreadAndFourAgree) {
-  // Twelve entries, so four threads each get a block. The private sums are
-  // added in no fixed order: the results agree to rounding (1e-12 relative),
-  // not necessarily bit for bit.
+  // Twelve entries, so four threads each get a block. The per-pile terms
+  // are added in pile order after the loop: the results agree bit for bit.
   std::vector<std::array<double, 2>> heads;
   for (int e = 0; e < 12; ++e) heads.push_back({-110.0 + 20.0 * e, 15.0 * ((e * 7) % 5) - 30.0});
   const Vec6 u{0.4, 0.02, -0.015, 2e-4, -1e-4, 3e-4};
@@ -210,6 +213,8 @@ TEST(CapAssembly, OneThreadAndFourAgree) {
   for (double v : K1) ks = std::max(ks, std::abs(v));
   for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(F4[i], F1[i], 1e-12 * fs) << i;
   for (std::size_t i = 0; i < 36; ++i) EXPECT_NEAR(K4[i], K1[i], 1e-12 * ks) << i;
+  EXPECT_EQ(F4, F1);
+  EXPECT_EQ(K4, K1);
   EXPECT_GT(fs, 1.0);
 }
 
@@ -243,6 +248,192 @@ TEST(CapAssembly, PileFailureReachesTheCaller) {
   FVEC(g.c, Vec6{}, F, g.status);
   EXPECT_EQ(g.status.get(), kStatusInternal);
   EXPECT_EQ(F, Vec6{});
+}
+
+// Twelve piles in one row along Y (Z alternating +-20): a vertical push with
+// a rotation about Z sends the outer piles of one side beyond the last point
+// of the axial curve (bearing warnings) and those of the other side before
+// its first point (pull-out warnings); a twist about X deflects each pile
+// laterally by its distance from the origin, past the elastic limit of a
+// capped subgrade (st 20 psi: yu 0.02 in); pinned heads, so that the
+// rotation about Z bends no pile. Piles 1-4 and 9-12 then need more than
+// LLPITER 6 solves (no closure), piles 5-8 close.
+struct WarnedGroup : CapGroup {
+  static std::vector<std::array<double, 2>> heads() {
+    std::vector<std::array<double, 2>> h;
+    for (int e = 0; e < 12; ++e) h.push_back({-110.0 + 20.0 * e, e % 2 == 0 ? 8.0 : -8.0});
+    return h;
+  }
+  explicit WarnedGroup(int threads) : CapGroup(heads(), 1) {
+    c.solv.THREADREQ = threads;
+    c.soil.prof.PROFSTR[1] = c.soil.prof.PROFSTR[2] = 20.0;
+    c.solv.LLPITER = 6;
+    c.units[unit::kResults].open(h.t.path(7).string(), UnitMode::Write, "results");
+    c.units[unit::kLog].open(h.t.path(10).string(), UnitMode::Write, "log");
+    c.units[unit::kWarnings].open(h.t.path(21).string(), UnitMode::Write, "warnings");
+  }
+};
+
+struct LoopOutcome {
+  Vec6 F{};
+  Mat6 K{};
+  int status = 0, ierr = 0;
+  std::array<int, 3> counts{};
+  std::string results, log, warnings;
+};
+
+// One residual (WARNREC 1) and one tangent (WARNREC 0), as the cap solver
+// makes them, on `threads` threads; `setup` changes the group first.
+template <class Setup>
+LoopOutcome runLoops(int threads, const Vec6& u, Setup setup) {
+  WarnedGroup g(threads);
+  setup(g);
+  LoopOutcome o;
+  g.c.state.WARNREC = 1;
+  FVEC(g.c, u, o.F, g.status);
+  g.c.state.WARNREC = 0;
+  STIFF(g.c, o.K, u, Vec6{}, 1, 0, g.status);
+  o.status = g.status.get();
+  o.ierr = g.c.state.IERRCODE.get();
+  for (std::size_t k = 0; k < 3; ++k) o.counts[k] = g.c.state.WARNCOUNTS[k].get();
+  g.c.units.closeAll();
+  o.results = g.h.t.read(7);
+  o.log = g.h.t.read(10);
+  o.warnings = g.h.t.read(21);
+  return o;
+}
+
+// The entries named in the lines of a report that contain `text`, in order.
+std::vector<int> entriesOf(const std::string& report, const std::string& text) {
+  std::vector<int> out;
+  std::size_t at = 0;
+  while ((at = report.find(text, at)) != std::string::npos) {
+    const std::size_t eol = report.find('\n', at);
+    out.push_back(std::stoi(report.substr(eol - 5, 5)));
+    at = eol;
+  }
+  return out;
+}
+
+TEST(CapAssembly, PileOrderOnAnyThreadCount) {
+  // The warnings and messages of every pile come out in pile order and the
+  // sums are those of the piles added in pile order: one thread and four
+  // give the same bits and the same files.
+  const Vec6 u{0.5, 0.0, 0.0, 1e-3, 0.0, 0.03};
+  const LoopOutcome one = runLoops(1, u, [](WarnedGroup&) {});
+  const LoopOutcome four = runLoops(4, u, [](WarnedGroup&) {});
+  EXPECT_EQ(one.status, 0);
+  EXPECT_EQ(one.ierr, 1);  // the outer piles did not close
+  // Axial displacement 0.5 - 0.03 Y: beyond 2.0 for Y < -50, before -1.0
+  // for Y > 50.
+  EXPECT_EQ(one.counts, (std::array<int, 3>{3, 3, 0}));
+  EXPECT_EQ(entriesOf(one.warnings, "BEARING"), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(entriesOf(one.warnings, "PULL"), (std::vector<int>{10, 11, 12}));
+  // FVEC's messages, then STIFF's.
+  const std::string noClosure = "NO CLOSURE OF A LLP AFTER     6  ITERATIONS";
+  const std::vector<int> open{1, 2, 3, 4, 9, 10, 11, 12, 1, 2, 3, 4, 9, 10, 11, 12};
+  EXPECT_EQ(entriesOf(one.results, noClosure), open);
+  EXPECT_EQ(entriesOf(one.log, noClosure), open);
+  EXPECT_NE(one.F, Vec6{});
+  EXPECT_NE(one.K, Mat6{});
+
+  EXPECT_EQ(four.F, one.F);
+  EXPECT_EQ(four.K, one.K);
+  EXPECT_EQ(four.status, one.status);
+  EXPECT_EQ(four.ierr, one.ierr);
+  EXPECT_EQ(four.counts, one.counts);
+  EXPECT_EQ(four.results, one.results);
+  EXPECT_EQ(four.log, one.log);
+  EXPECT_EQ(four.warnings, one.warnings);
+}
+
+TEST(CapAssembly, LowestFailedPileKeepsItsStatus) {
+  // Pile 3 ends the block of the first of four threads and fails late (its
+  // toe below the deepest layer: status 3) after piles 1 and 2 ran; pile 10
+  // starts the block of the last thread and fails at once (no property:
+  // status 42). The run keeps pile 3's code whichever thread ends first, and
+  // F holds piles 1 and 2 alone.
+  const Vec6 u{0.5, 0.0, 0.0, 0.0, 0.0, 0.0};
+  auto failures = [](WarnedGroup& g) {
+    PileTab& t = g.c.piles.PILETAB;
+    t.CORX[3] = t.HEADX[3] = 150.0;
+    t.PROPNO[10] = 0;
+  };
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    WarnedGroup g(threads);
+    failures(g);
+    Vec6 F;
+    FVEC(g.c, u, F, g.status);
+    EXPECT_EQ(g.status.get(), 3);
+    EXPECT_EQ(F[0], -2.0 * CapGroup::axial(0.5));
+    Mat6 K;
+    K.fill(1.0);
+    STIFF(g.c, K, u, Vec6{}, 1, 0, g.status);  // a set status: nothing runs
+    EXPECT_EQ(K, Mat6{});
+    EXPECT_EQ(g.status.get(), 3);
+  }
+  // Both fatal blocks, in pile order, on any thread count.
+  const LoopOutcome one = runLoops(1, u, failures), four = runLoops(4, u, failures);
+  EXPECT_EQ(one.status, 3);
+  EXPECT_EQ(four.status, 3);
+  const std::size_t below = one.log.find("EXTENDS BELOW THE"), none = one.log.find("pile group 10");
+  ASSERT_NE(below, std::string::npos) << one.log;
+  ASSERT_NE(none, std::string::npos) << one.log;
+  EXPECT_LT(below, none);
+  EXPECT_EQ(four.log, one.log);
+  EXPECT_EQ(four.results, one.results);
+}
+
+TEST(CapAssembly, IterationCodeOfTheLowestFailedPile) {
+  // A vertical push: no pile deflects laterally. Pile 2 takes its springs
+  // from a user set whose one curve (at 20 in) reaches few of its nodes
+  // (IERRCODE 5, the solution goes on and closes); pile 11 has a bending
+  // stiffness that is not a number, so its first solve meets a non-finite
+  // pivot and fails as a solution that does not close (IERRCODE 1). The word
+  // keeps pile 2's code on any thread count, and the messages are in pile
+  // order; pile 11 alone leaves 1.
+  auto shortCurves = [](WarnedGroup& g) {
+    g.c.state.USERPYOPT = 1;
+    g.c.piles.PILETAB.PYSET[2] = 1;
+    UserPyTables& t = g.c.userpy;
+    t.NPYSETS = 1;
+    t.PYSETNCRV(1) = 1;
+    t.PYSETY(0, 1, 1) = 20.0;
+    t.PYSETNPT(1, 1) = 2;
+    t.PYSETY(2, 1, 1) = 1.0;
+    t.PYSETP(2, 1, 1) = 100.0;
+  };
+  auto singular = [](WarnedGroup& g) {
+    PileTables& pt = g.c.piles;
+    pt.PILEPROPS.PLENGTH[2] = pt.PILEPROPS.PLENGTH[1];
+    pt.PILEPROPS.INCLEN[2] = pt.PILEPROPS.INCLEN[1];
+    pt.PILEPROPS.NINC[2] = pt.PILEPROPS.NINC[1];
+    pt.PILEPROPS.NSECT[2] = pt.PILEPROPS.NSECT[1];
+    pt.SECTTAB(2, 1) = pt.SECTTAB(1, 1);
+    pt.SECTTAB(2, 1).SEIZ = {std::nan(""), std::nan("")};
+    pt.PILETAB.PROPNO[11] = 2;
+  };
+  const Vec6 u{0.5, 0.0, 0.0, 0.0, 0.0, 0.0};
+  const std::string curves = "  -  P-Y CURVES DO NOT EXTEND THE LENGTH OF THE PILE, PILE GROUP =     2\n";
+  const std::string open = "NO CLOSURE OF A LLP AFTER     1  ITERATIONS          PILE GROUP   11\n";
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    const LoopOutcome both = runLoops(threads, u, [&](WarnedGroup& g) {
+      shortCurves(g);
+      singular(g);
+    });
+    EXPECT_EQ(both.status, 0);
+    EXPECT_EQ(both.ierr, 5);
+    const std::size_t c1 = both.results.find(curves), o1 = both.results.find(open);
+    ASSERT_NE(c1, std::string::npos) << both.results;
+    ASSERT_NE(o1, std::string::npos) << both.results;
+    EXPECT_LT(c1, o1);
+    EXPECT_LT(both.results.find(curves, c1 + 1), both.results.find(open, o1 + 1));  // STIFF's, in pile order
+    EXPECT_EQ(both.log, both.results);
+    EXPECT_TRUE(std::isfinite(both.F[0]));
+    EXPECT_EQ(runLoops(threads, u, singular).ierr, 1);
+  }
 }
 
 }  // namespace

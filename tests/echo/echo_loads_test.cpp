@@ -237,15 +237,7 @@ TEST(EchoLoadsRun, PlaneFixtureMetric) {
       // 60 + 0.5 x 40 - 1.0 x (-500)
       "                  -500.000           40.0000           580.000 ",
       "",
-      // Switch 2: the block is printed, its records were not read.
-      "     * SPECIFIED DISPLACEMENTS/LOADS *",
-      "",
-      "     - DOF 1 ,      VERT. DISP,  M                0.00000 ",
-      "     - DOF 2 ,      HOR. DISP.,  M                0.00000 ",
-      "     - DOF 3 ,       ROTATION, RAD                0.00000 ",
-      "     - LOCATION       COORD. X,  M                0.00000 ",
-      // The plane COORD. Y line is ended by the next write: no blank line.
-      "     - LOCATION       COORD. Y,  M                0.00000",
+      // Switch 0: no specified-point block (EchoLoads.PlaneSpecifiedPoint).
       "     * DISTRIBUTED LOADS *",
       "",
       "       NL    AXIS    INI_PILE  END_PILE  INC_PILE    SET_Y    FACTOR_Y",
@@ -337,6 +329,28 @@ struct HandEcho {
     return out;
   }
 };
+
+TEST(EchoLoads, PlaneSpecifiedPoint) {
+  // Every slot's displacement prescribed, all values 0, in metres.
+  HandEcho t(2, 2);
+  LoadCase& lc = t.addCase();
+  lc.SPECPTFLAG = 1;
+  lc.dist.resize(1);
+  lc.dist[0].AXIS = 1;
+  lc.dist[0].INI_PILE = lc.dist[0].END_PILE = 1;
+  const Lines e = t.run();
+  expectBlock(e, {
+      "     * SPECIFIED DISPLACEMENTS/LOADS *",
+      "",
+      "     - DOF 1 ,      VERT. DISP,  M                0.00000 ",
+      "     - DOF 2 ,      HOR. DISP.,  M                0.00000 ",
+      "     - DOF 3 ,       ROTATION, RAD                0.00000 ",
+      "     - LOCATION       COORD. X,  M                0.00000 ",
+      // The plane COORD. Y line is ended by the next write: no blank line.
+      "     - LOCATION       COORD. Y,  M                0.00000",
+      "     * DISTRIBUTED LOADS *",
+  });
+}
 
 TEST(EchoLoads, LoadingAndPrintLevelLines) {
   struct Row {

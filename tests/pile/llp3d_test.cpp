@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -135,14 +136,21 @@ TEST(Llp3d, UserCurveSetOfThePile) {
 
 TEST(Llp3d, OnePlaneWithoutStiffnessGivesNoDivision) {
   // No bending stiffness, no soil, no axial force: every pivot is zero. The
-  // solver leaves zero coefficients, the head keeps its deflection and
-  // nothing is NaN.
+  // solver reports the singular system, leaves zero coefficients, the head
+  // keeps its deflection and nothing is NaN.
   LlpRows R{}, Q{}, Es{}, W{}, y{};
   LlpElim e;
   y.fill(7.0);
-  LLPPLANE(10, 3.0, 0.5, llpHeadRow(1, 0.5, 0.0, 3.0, 0.0, 0.0), R, Q, Es, W, y, e);
+  EXPECT_FALSE(LLPPLANE(10, 3.0, 0.5, llpHeadRow(1, 0.5, 0.0, 3.0, 0.0, 0.0), R, Q, Es, W, y, e));
   EXPECT_EQ(y[4], 0.5);
   for (int r = 3; r <= 16; ++r) EXPECT_TRUE(std::isfinite(y[static_cast<std::size_t>(r)])) << r;
+  // A stiffness that is not finite gives a pivot that is not; a sound
+  // system solves.
+  R.fill(1e10);
+  Es.fill(12000.0);
+  EXPECT_TRUE(LLPPLANE(10, 3.0, 0.5, llpHeadRow(1, 0.5, 0.0, 3.0, 1e10, 0.0), R, Q, Es, W, y, e));
+  R[9] = std::numeric_limits<double>::infinity();
+  EXPECT_FALSE(LLPPLANE(10, 3.0, 0.5, llpHeadRow(1, 0.5, 0.0, 3.0, 1e10, 0.0), R, Q, Es, W, y, e));
   // A spring head without stiffness on either side acts as a pinned head.
   const LlpHeadRow hd = llpHeadRow(3, 0.5, 0.1, 3.0, 0.0, 0.0);
   EXPECT_EQ(hd.A, 1.0);
@@ -395,6 +403,30 @@ TEST(Llp3d, NoClosureWithinTheIterationLimit) {
   EXPECT_EQ(p.status.get(), 0);
   const std::string w =
       "\n\n     ** WARNING **  NO CLOSURE OF A LLP AFTER     1  ITERATIONS          PILE GROUP    1\n";
+  EXPECT_EQ(p.h.text(7), w);
+  EXPECT_EQ(p.h.t.read(10), w);
+}
+
+TEST(Llp3d, SingularSystemIsASolutionThatDoesNotClose) {
+  // No bending stiffness and a subgrade without modulus: the first solve
+  // (initial moduli) still has springs, the second (the curves' zero
+  // moduli) meets zero pivots. The pile fails as one that does not close,
+  // after those two solves, with the warning and IERRCODE 1; no head forces,
+  // no status.
+  LlpPile p(-0.001, {.code = 12, .k = 0.0});
+  Section& sec = p.c.piles.SECTTAB(1, 1);
+  sec.SEIZ = {0.0, 0.0};
+  sec.SEIY = {0.0, 0.0};
+  p.c.units[unit::kResults].open(p.h.t.path(7).string(), UnitMode::Write, "results");
+  p.openLog();
+  p.out.S1 = 123.0;
+  EXPECT_FALSE(p.run({.y1 = 0.5}));
+  EXPECT_EQ(p.s.iterations, 2);
+  EXPECT_EQ(p.c.state.IERRCODE.get(), 1);
+  EXPECT_EQ(p.out.S1, 123.0);
+  EXPECT_EQ(p.status.get(), 0);
+  const std::string w =
+      "\n\n     ** WARNING **  NO CLOSURE OF A LLP AFTER     2  ITERATIONS          PILE GROUP    1\n";
   EXPECT_EQ(p.h.text(7), w);
   EXPECT_EQ(p.h.t.read(10), w);
 }

@@ -509,7 +509,7 @@ TEST(InputPlane, MetricPlaneFixture) {
   const LoadCase& a = lt.cases[0];
   EXPECT_EQ(a.name, pad80("PLANE CASE ONE"));
   EXPECT_EQ(a.STIFFOPT, 14);
-  EXPECT_EQ(a.SPECPTFLAG, 2);  // no specified-point records
+  EXPECT_EQ(a.SPECPTFLAG, 0);  // no specified-point records
   EXPECT_EQ(a.specPt.coord, (std::array<double, 3>{}));
   ASSERT_EQ(a.est.size(), 14u);
   EXPECT_EQ(a.est[5], 0.05);
@@ -639,6 +639,14 @@ const Fault kSpaceFaults[] = {
      "2 metre/kN, 3 generic)"},
     {"AnalysisDimension", 4, "1 3 2 1 1 1 1 3 1 1 1 0 1 1 1 1 0 1 1 1 0", "1 1 2 1 1 1 1 3 1 1 1 0 1 1 1 1 0 1 1 1 0",
      "input data file, line 4: options section, option record: ANALDIM 1 is not an analysis type (2 plane, 3 space)"},
+    // The group reduction has methods 0 to 4 only.
+    {"GroupReductionMethod", 4, "1 3 2 1 1 1 1 3 1 1 1 0 1 1 1 1 0 1 1 1 0", "1 3 2 1 1 1 1 5 1 1 1 0 1 1 1 1 0 1 1 1 0",
+     "input data file, line 4: options section, option record: GRPREDMETH 5 is not a group-reduction method (0 none, "
+     "1 to 4)"},
+    {"NegativeGroupReductionMethod", 4, "1 3 2 1 1 1 1 3 1 1 1 0 1 1 1 1 0 1 1 1 0",
+     "1 3 2 1 1 1 1 -1 1 1 1 0 1 1 1 1 0 1 1 1 0",
+     "input data file, line 4: options section, option record: GRPREDMETH -1 is not a group-reduction method (0 none, "
+     "1 to 4)"},
     {"WrongType", 4, "1 3 2 1 1 1 1 3 1 1 1 0 1 1 1 1 0 1 1 1 0", "1 3 2.5 1 1 1 1 3 1 1 1 0 1 1 1 1 0 1 1 1 0",
      "input data file, line 4: expected an integer for CAPPASSOPT (item 3) of options section, option record, "
      "found '2.5'"},
@@ -663,6 +671,26 @@ const Fault kSpaceFaults[] = {
     {"CombinationLoadingWord", 50, "0 0 2 1 1 100 50", "0 0 2 -1 1 100 50",
      "input data file, line 50: load-combination section, combination 1, record 1: loading -1 is not a loading "
      "(1 static, 0 cyclic)"},
+    // Load steps of 0 or less would step the load factor forever.
+    {"ZeroFirstLoadStep", 18, "0.001 0.0001 0.1 0.01", "0.001 0.0001 0 0.01",
+     "input data file, line 18: load-case section, load case 1, record 2: the first load step must be above 0, "
+     "found 0"},
+    {"NegativeMinimumLoadStep", 34, "0.002 0.0002 0.2 0.02", "0.002 0.0002 0.2 -0.02",
+     "input data file, line 34: load-case section, load case 2, record 2: the minimum load step must be above 0, "
+     "found -0.02"},
+    {"CombinationFirstLoadStep", 51, "0.001 0.0001 0.1 0.01", "0.001 0.0001 -0.5 0.01",
+     "input data file, line 51: load-combination section, combination 1, record 2: the first load step must be above "
+     "0, found -0.5"},
+    {"CombinationMinimumLoadStep", 51, "0.001 0.0001 0.1 0.01", "0.001 0.0001 0.1 0",
+     "input data file, line 51: load-combination section, combination 1, record 2: the minimum load step must be "
+     "above 0, found 0"},
+    // Any other switch would control an unset point, or read no point.
+    {"SpecifiedPointSwitch", 36, "2 11 1 2 0 0 0 1", "2 11 1 2 0 0 0 2",
+     "input data file, line 36: load-case section, load case 2, record 4: specified-point switch 2 is not a switch "
+     "(0 no specified point, 1 a specified point)"},
+    {"NegativeSpecifiedPointSwitch", 20, "0 0 0 0 0 0 1 0", "0 0 0 0 0 0 1 -1",
+     "input data file, line 20: load-case section, load case 1, record 4: specified-point switch -1 is not a switch "
+     "(0 no specified point, 1 a specified point)"},
     {"NegativeLoadCount", 24, "2", "-1",
      "input data file, line 24: load-case section, load case 1, record 8: number of concentrated loads -1 must not be "
      "negative"},
@@ -819,6 +847,11 @@ const Fault kPlaneFaults[] = {
     {"CodeFiveNeedsSet", 48, "1 2 1 1 0 0 1", "1 2 1 0 0 0 1",
      "input data file, line 48: pile-group section, pile group 2: p-y curve set 0 refers to no user p-y curve set "
      "(valid: 1 to 1)"},
+    // A switch of 2 once read no point and still counted as a specified
+    // point in the unit conversion and the echo.
+    {"SpecifiedPointSwitchTwo", 13, "1 14 0 0 0 0 1 0", "1 14 0 0 0 0 1 2",
+     "input data file, line 13: load-case section, load case 1, record 4: specified-point switch 2 is not a switch "
+     "(0 no specified point, 1 a specified point)"},
     {"NegativeRow", 45, "3 3 1 1 0 0 1", "3 -3 1 1 0 0 1",
      "input data file, line 45: pile-group section, pile group 1, record 1: NO OF PILE -3 must not be negative"},
     {"DistributedLoadFirstPile", 20, "1 1 1 2 0 1 1.0 0 0", "1 1 0 2 0 1 1.0 0 0",

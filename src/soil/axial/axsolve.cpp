@@ -9,6 +9,7 @@
 
 #include "run/abort.h"
 #include "run/f32.h"
+#include "run/ordered_loop.h"
 #include "run/tables.h"
 
 namespace kelmo {
@@ -152,7 +153,7 @@ void AXSOLVE(RunContext& c, int entry, int prop, double d, RunStatus& status, co
     return;
   }
   if (!std::isfinite(d)) {
-    c.state.IERRCODE = 4;
+    setIERRCODE(c.state.IERRCODE, ierr::kAxialNotConverged);
     return;
   }
 
@@ -242,7 +243,7 @@ void AXSOLVE(RunContext& c, int entry, int prop, double d, RunStatus& status, co
     }
     gv = next;
   }
-  if (!converged || !settled) c.state.IERRCODE = 4;
+  if (!converged || !settled) setIERRCODE(c.state.IERRCODE, ierr::kAxialNotConverged);
 }
 
 }  // namespace kelmo

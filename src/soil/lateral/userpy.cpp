@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "run/ordered_loop.h"
 #include "soil/lateral/builders.h"
 
 namespace kelmo {
@@ -144,7 +145,7 @@ struct UserCurveCriterion : PyCriterionBase {
       static const Format f("(/,/,'  -  P-Y CURVES DO NOT EXTEND THE LENGTH OF THE PILE',', PILE GROUP = ',I5)");
       c.units[unit::kResults].write(f, {p});
       c.units[unit::kLog].write(f, {p});
-      c.state.IERRCODE = 5;
+      setIERRCODE(c.state.IERRCODE, ierr::kCurvesShort);
       return false;
     }
     const double dc = t.depth(kc, set);

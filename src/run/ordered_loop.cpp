@@ -1,0 +1,167 @@
+// Item loops in item order: kept output, per-item codes, ordered replay.
+#include "run/ordered_loop.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "run/abort.h"
+#include "run/units.h"
+
+namespace kelmo {
+
+namespace {
+
+// The item that the current thread runs, innermost first (nullptr outside
+// every ordered loop).
+thread_local OrderedLoop::Item* tItem = nullptr;
+
+// The buffer of an item: its thread's number in the team of the region that
+// the loop's owner opened (0 when the items run on the owner's own level, as
+// a loop nested inside another loop's item does).
+int threadOfLoop(int ownerLevel) {
+  return omp_get_level() > ownerLevel ? omp_get_ancestor_thread_num(ownerLevel + 1) : 0;
+}
+
+}  // namespace
+
+int mergeIERRCODE(int current, int incoming) {
+  if (incoming == 0) return current;
+  if (ierr::failsStep(incoming)) return incoming;
+  return ierr::failsStep(current) ? current : incoming;
+}
+
+OrderedLoop::OrderedLoop(int first, int last, int threads)
+    : first_(first),
+      last_(last),
+      level_(omp_get_level()),
+      buffers_(static_cast<std::size_t>(std::max(threads, 1))),
+      status_(last >= first ? static_cast<std::size_t>(last - first + 1) : 0u, 0),
+      ierr_(status_.size(), 0) {}
+
+OrderedLoop::~OrderedLoop() {
+  // A loop left by an exception still writes what its items kept.
+  if (!finished_) {
+    try {
+      replay();
+    } catch (...) {
+    }
+  }
+}
+
+OrderedLoop::Item::Item(OrderedLoop& loop, int item)
+    : loop_(loop), item_(item), thread_(threadOfLoop(loop.level_)), outer_(tItem) {
+  // Outside the loop's range or team, the item runs as if unordered: its
+  // output goes straight to the files and finish() reports an engine fault.
+  if (item < loop.first_ || item > loop.last_ || thread_ < 0 ||
+      static_cast<std::size_t>(thread_) >= loop.buffers_.size()) {
+    thread_ = -1;
+    return;
+  }
+  tItem = this;
+}
+
+OrderedLoop::Item::~Item() {
+  if (thread_ < 0) {
+    // Only reachable through a misuse of the loop.
+    loop_.stray_.setIfClear(kStatusInternal);
+    return;
+  }
+  tItem = outer_;
+  const auto k = static_cast<std::size_t>(item_ - loop_.first_);
+  loop_.status_[k] = status.get();
+  loop_.ierr_[k] = ierr_;
+}
+
+void setIERRCODE(AtomicWord& word, int code) {
+  if (OrderedLoop::Item* it = tItem; it != nullptr) {
+    it->ierr_ = mergeIERRCODE(it->ierr_, code);
+    return;
+  }
+  word = mergeIERRCODE(word.get(), code);
+}
+
+void OrderedLoop::keep(const Item& it, Unit& u, Kind kind, std::string_view bytes) {
+  ThreadBuffer& b = buffers_[static_cast<std::size_t>(it.thread_)];
+  b.pieces.push_back(Piece{&u, it.item_, kind, b.text.size(), bytes.size()});
+  b.text.append(bytes);
+}
+
+bool OrderedLoop::captureText(Unit& u, std::string_view text, bool endLine) {
+  Item* it = tItem;
+  if (it == nullptr) return false;
+  it->loop_.keep(*it, u, endLine ? Kind::Line : Kind::Append, text);
+  return true;
+}
+
+bool OrderedLoop::captureBytes(Unit& u, std::span<const std::byte> bytes) {
+  Item* it = tItem;
+  if (it == nullptr) return false;
+  it->loop_.keep(*it, u, Kind::Record,
+                 std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return true;
+}
+
+void OrderedLoop::replay() {
+  // The pieces of one item were kept by one thread in the order written, so
+  // a stable sort on the item gives the serial order.
+  std::size_t n = 0;
+  for (const ThreadBuffer& b : buffers_) n += b.pieces.size();
+  if (n == 0) return;
+  std::vector<std::pair<const Piece*, const std::string*>> all;
+  all.reserve(n);
+  for (const ThreadBuffer& b : buffers_)
+    for (const Piece& p : b.pieces) all.emplace_back(&p, &b.text);
+  std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first->item < b.first->item; });
+  std::vector<std::byte> bytes;
+  for (const auto& [p, text] : all) {
+    const std::string_view s = std::string_view(*text).substr(p->offset, p->size);
+    switch (p->kind) {
+      case Kind::Line:
+        p->unit->line(s);
+        break;
+      case Kind::Append:
+        p->unit->append(s);
+        break;
+      case Kind::Record:
+        bytes.resize(s.size());
+        std::transform(s.begin(), s.end(), bytes.begin(), [](char ch) { return static_cast<std::byte>(ch); });
+        p->unit->record(bytes);
+        break;
+    }
+  }
+  for (ThreadBuffer& b : buffers_) {
+    b.pieces.clear();
+    b.text.clear();
+  }
+}
+
+int OrderedLoop::finish(RunStatus& status, AtomicWord& ierrcode) {
+  if (finished_) return failed_;
+  finished_ = true;
+  replay();
+  int code = 0, loopIerr = 0;
+  bool stepFailed = false;
+  for (std::size_t k = 0; k < status_.size(); ++k) {
+    if (status_[k] != 0 && failed_ == 0) {
+      failed_ = first_ + static_cast<int>(k);
+      code = status_[k];
+    }
+    // The lowest item with a 1 or a 5; else the lowest with any other code.
+    const int e = ierr_[k];
+    if (e == 0 || stepFailed) continue;
+    if (ierr::failsStep(e)) {
+      loopIerr = e;
+      stepFailed = true;
+    } else if (loopIerr == 0) {
+      loopIerr = e;
+    }
+  }
+  if (code == 0) code = stray_.get();
+  if (code != 0) status.setIfClear(code);
+  if (loopIerr != 0) ierrcode = mergeIERRCODE(ierrcode.get(), loopIerr);
+  return failed_;
+}
+
+}  // namespace kelmo
