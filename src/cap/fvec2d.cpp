@@ -22,6 +22,15 @@ bool lateralCode(int code) { return code == 1 || code == 5; }
 
 }  // namespace
 
+int mergedRowCode(std::span<const RowSlot> rows) {
+  int other = 0;
+  for (const RowSlot& s : rows) {
+    if (lateralCode(s.code)) return s.code;
+    if (s.code != 0) other = s.code;
+  }
+  return other;
+}
+
 void Fvec2dSpace::prepare(int nthreads, int nrows) {
   if (threads.size() < at(nthreads)) threads = std::vector<RowWork>(at(nthreads));
   rows.assign(at(nrows), RowSlot{});
@@ -86,9 +95,7 @@ void FVEC2D(RunContext& c, std::array<double, 3>& R, const std::array<double, 3>
 
   // Merge in row order: the sum of the rows before the first failing one,
   // the first failure's status, the lowest row's lateral code.
-  const bool clear = status.get() == 0;
-  bool adding = clear;
-  int lateral = 0, axial = 0;
+  bool adding = status.get() == 0;
   for (int p = 1; p <= npiles; ++p) {
     const RowSlot& s = space.rows[at(p - 1)];
     if (s.status != 0) {
@@ -97,10 +104,8 @@ void FVEC2D(RunContext& c, std::array<double, 3>& R, const std::array<double, 3>
     }
     if (adding)
       for (int i = 0; i < 3; ++i) R[at(i)] += s.force[at(i)];
-    if (lateral == 0 && lateralCode(s.code)) lateral = s.code;
-    if (s.code != 0 && !lateralCode(s.code)) axial = s.code;
   }
-  const int merged = lateral != 0 ? lateral : axial;
+  const int merged = mergedRowCode(std::span<const RowSlot>(space.rows.data(), at(npiles)));
   if (merged != 0 && !lateralCode(c.state.IERRCODE.get())) c.state.IERRCODE = merged;
 
   const double dt = omp_get_wtime() - t0;

@@ -31,6 +31,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include "pile/headresponse.h"
@@ -69,6 +70,10 @@ struct Fvec2dSpace {
 // The row of entry p under the cap displacement u: its contribution, status
 // and IERRCODE into slot. Runs on any thread with that thread's work w.
 void fvec2dRow(RunContext& c, int p, const std::array<double, 3>& u, RowWork& w, RowSlot& slot);
+
+// The IERRCODE of rows 1 .. rows.size(): the code of the lowest row with 1
+// or 5, else 4 when some row has it, else 0.
+int mergedRowCode(std::span<const RowSlot> rows);
 
 // R := the resisting vector of all rows for the cap displacement u (u is
 // copied first). With the run status already non-zero every row is still
