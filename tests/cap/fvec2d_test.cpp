@@ -228,5 +228,34 @@ TEST(Fvec2d, OneAndFourThreadsGiveTheSameBits) {
   }
 }
 
+// Equilibrium of the result pass: the global head forces each row stores,
+// times its pile count and carried to the origin, sum to R.
+TEST(Fvec2d, StoredHeadForcesCarryTheResistingForce) {
+  PlaneRows p;
+  p.c.solv.timing.maxThreads = 4;
+  p.c.solv.THREADREQ = 4;
+  for (int e = 1; e <= 5; ++e) {
+    p.row(e, -2.0 + e, 1.0 + e % 2, 1 + e % 3, 0.1 * (e - 3));
+    p.c.piles.PILETAB.CORX[static_cast<std::size_t>(e)] = 0.5 * e;
+  }
+  p.c.state.PRINTPASS = 1;
+  p.c.results.ENVFIRST = 1;
+  Vec3 R{};
+  FVEC2D(p.c, R, {0.002, 0.03, 0.0005}, p.status);
+  ASSERT_EQ(p.status.get(), 0);
+  Vec3 sum{};
+  const PileTab& t = p.c.piles.PILETAB;
+  const HeadResTable& hr = p.c.results.HEADRES;
+  for (int e = 1; e <= 5; ++e) {
+    const auto i = static_cast<std::size_t>(e);
+    const double n = t.NPROW[i], g1 = hr(e, 3), g2 = hr(e, 4), M = hr(e, 5);
+    sum[0] += n * g1;
+    sum[1] += n * g2;
+    sum[2] += n * (t.CORX[i] * g2 - t.CORY[i] * g1 + M);
+  }
+  const double size = std::fabs(R[0]) + std::fabs(R[1]) + std::fabs(R[2]);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(sum[static_cast<std::size_t>(k)], R[static_cast<std::size_t>(k)], 1e-12 * size) << k;
+}
+
 }  // namespace
 }  // namespace kelmo::test
