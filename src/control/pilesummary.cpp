@@ -282,6 +282,12 @@ void PILETOPTAB(RunContext& c, int a, int b, const PrintFlags& flags) {
   }
 }
 
+bool extremesReal(const std::string& rec, int col, int w, double& x) { return readReal(rec, col, w, x); }
+bool extremesInt(const std::string& rec, int col, int w, int& v) { return readInt(rec, col, w, v); }
+void extremesFault(const std::string& path, int pile, int rec, const std::string& what) {
+  scratchFault(path, pile, rec, what);
+}
+
 void PILESUM(RunContext& c, const PrintFlags& flags) {
   static const Format fGlobal("(/,/,7X,'THE GLOBAL STRUCTURAL COORDINATE SYSTEM',/,7X,"
                               "'---------------------------------------',/)");

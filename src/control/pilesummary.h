@@ -8,6 +8,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 #include "run/input_tables.h"
 
@@ -28,6 +29,16 @@ void TRACKINIT(int pile, int n, std::span<int> minPile, std::span<int> maxPile, 
 // tables print the columns of flags. A missing or unreadable scratch record
 // is an engine fault (RunAbort, kStatusInternal).
 void PILETOPTAB(RunContext& c, int a, int b, const PrintFlags& flags);
+
+// Reading back a pile-extremes scratch record: the real (integer) field of
+// columns col .. col+w-1, counted from 1, as the scratch writers leave it
+// (blank columns ignored, an empty field reads 0). False when the field is
+// not a number.
+bool extremesReal(const std::string& rec, int col, int w, double& x);
+bool extremesInt(const std::string& rec, int col, int w, int& v);
+// A missing or unreadable scratch record: an engine fault (RunAbort,
+// kStatusInternal) naming the file, the pile entry and the record.
+[[noreturn]] void extremesFault(const std::string& path, int pile, int rec, const std::string& what);
 
 // All summary tables of the NPILES pile entries, in their order.
 void PILESUM(RunContext& c, const PrintFlags& flags);
