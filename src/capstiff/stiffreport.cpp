@@ -121,7 +121,6 @@ void flexStiffnessTable(RunContext& c, Unit& u, const Mat6& M, int diag, int n) 
   static const Format fDofP("(5X,' DOF ',4X,7(I9,9X))");
   static const Format fDiagP("(5X,'     ',3X,3(7X,'K',I1,I1,8X))");
   static const Format fRowP("(5X,I5,2X,$)");
-  static const Format fLeadP("(5X,5X,2X,$)");
   auto out = [&](double x) { return FORCEOUT(c, x); };
   if (n != 3) {
     if (diag != 1) {
@@ -151,8 +150,7 @@ void flexStiffnessTable(RunContext& c, Unit& u, const Mat6& M, int diag, int n) 
     }
   } else {
     diagPairs(u, fDiagP, 3);
-    u.write(fLeadP, {});
-    WBLANK(u, 12);
+    WBLANK(u, 5 + 5 + 2 + 12);
     for (int m = 1; m <= 3; ++m) {
       WREAL(u, 14, 5, out(M[ix6(m, m)]));
       WBLANK(u, 4);
@@ -282,11 +280,9 @@ double estParam(std::span<const double> estvec, int j) {
 }
 
 void stiffGraphBlock(RunContext& c, const Mat6& K, int n) {
-  static const Format fLead("(5X,5X,2X,$)");
   static const Format fRow("(5X,I5,2X,$)");
   Unit& u = c.units[unit::kGraph];
-  u.write(fLead, {});
-  WBLANK(u, 2);
+  WBLANK(u, 5 + 5 + 2 + 2);
   for (int m = 1; m <= n; ++m) {
     WREAL(u, 18, 8, K[ix6(m, m)]);
     WBLANK(u, 4);
