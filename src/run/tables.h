@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cap/profiles.h"
+#include "capstiff/linpiledata.h"
 #include "echo/headcurve_tables.h"
 #include "echo/mphi_tables.h"
 #include "echo/pile_tables.h"
@@ -190,6 +191,7 @@ struct RunContext {
   UserPyTables userpy;  // USERPYSET: user p-y curve sets
   PileResults results;  // PILERES, HEADRES, their envelopes, the cap envelopes, ENVFIRST, EQKDATA
   CaseProfiles prof;  // DISTLOADNODE, DLOADAXIAL, SOILMOVE and SOILMOVFRAC of the current case
+  LinPileData linpile;  // LINPILEDATA: linear pile springs read back from the equivalent-stiffness file
 };
 
 }  // namespace kelmo

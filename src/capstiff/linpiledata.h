@@ -1,0 +1,26 @@
+// LINPILEDATA: the linear pile springs of the last equivalent-spring pass,
+// read back from the equivalent-stiffness file (unit 23) by READEQSTIFF and
+// read by the linear pile-head models (LINPILEK, LINPILEK3D).
+//
+// Indexing is 1-based: pile entry p = 1 .. 2501, node k = 1 .. 107 (node 1
+// the pile head; LINSPRING(p, k)). Rows below an entry's last node keep what
+// an earlier reading left there; nothing reads them. Filled on the caller's
+// thread; only read inside the pile loop of CAPTSTF.
+#pragma once
+
+#include <vector>
+
+#include "echo/pile_tables.h"
+
+namespace kelmo {
+
+struct LinPileData {
+  static constexpr int kEntries = lim::kPiles + 1;
+  using Col = std::vector<double>;
+  NodeTable LINSPRING;                        // lateral spring of node k, force per length
+  Col LINAXSTIFF = Col(kEntries + 1, 0.0);    // axial secant head stiffness
+  Col LINTORSTIFF = Col(kEntries + 1, 0.0);   // torsional secant head stiffness (space)
+  Col LINAXFORCE = Col(kEntries + 1, 0.0);    // axial head force
+};
+
+}  // namespace kelmo
