@@ -55,6 +55,22 @@ struct Mesh {
       }
     return m;
   }
+  // Moves the corner nodes and puts every mid-side node of an 8-node mesh
+  // back at the middle of its (straight) side.
+  void moveCorners(const std::function<std::array<double, 2>(double, double)>& f) {
+    std::vector<char> corner(xy.size(), 0);
+    for (const auto& e : elems)
+      for (int n = 0; n < 4; ++n) corner[static_cast<std::size_t>(e[n] - 1)] = 1;
+    for (std::size_t k = 0; k < xy.size(); ++k)
+      if (corner[k]) xy[k] = f(xy[k][0], xy[k][1]);
+    if (nnode() < 8) return;
+    for (const auto& e : elems)
+      for (int n = 0; n < 4; ++n) {
+        const auto& a = xy[static_cast<std::size_t>(e[n] - 1)];
+        const auto& b = xy[static_cast<std::size_t>(e[(n + 1) % 4] - 1)];
+        xy[static_cast<std::size_t>(e[n + 4] - 1)] = {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2};
+      }
+  }
   int npoin() const { return static_cast<int>(xy.size()); }
   int nelem() const { return static_cast<int>(elems.size()); }
   int nnode() const { return static_cast<int>(elems.front().size()); }

@@ -55,3 +55,244 @@ TEST(FecapSlabRun, CantileverStripTipLoad) {
 
 }  // namespace
 }  // namespace kelmo::test
+
+namespace kelmo::test {
+namespace {
+
+using fecap::ROTX;
+using fecap::ROTY;
+using fecap::UZ;
+
+// A stiff square plate (2 x 2 elements on +-2) on springs of 1000 at its
+// corners (UX, UY, UZ), loaded by P = 400 on UZ at a point: it moves as a
+// rigid body.
+TEST(FecapSlabRun, StiffPlateOnCornerSprings) {
+  struct Case {
+    double px, py;
+    double wCorner[4];  // at (-2,-2), (2,-2), (2,2), (-2,2)
+    double wCentre, rotx, roty;
+  };
+  const Case cases[] = {
+      {1, 0, {0.05, 0.15, 0.15, 0.05}, 0.1, 0.025, 0.0},
+      {1, 1, {0.0, 0.1, 0.2, 0.1}, 0.1, 0.025, 0.025},  // the centre of an element
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("load at (" + std::to_string(c.px) + ", " + std::to_string(c.py) + ")");
+    DeckSpec d;
+    d.mesh = Mesh::rect(2, 2, -2, 2, -2, 2);
+    d.E = 1e10, d.t = 1, d.nu = 0.3;
+    const double corners[4][2] = {{-2, -2}, {2, -2}, {2, 2}, {-2, 2}};
+    for (const auto& p : corners)
+      d.nodalStiff.push_back(std::to_string(d.mesh.nodeAt(p[0], p[1])) + DeckSpec::vals({1000, 1000, 1000, 0, 0, 0}));
+    d.concLoads.push_back(DeckSpec::vals({c.px, c.py, 0, 0, 400, 0, 0, 0}));
+    ModelRun r;
+    ASSERT_EQ(r.run(d.text()).status, 0) << r.res.message;
+    const auto disp = r.lastBlock();
+    for (int i = 0; i < 4; ++i)
+      EXPECT_NEAR(disp.at(d.mesh.nodeAt(corners[i][0], corners[i][1]))[UZ], c.wCorner[i], 1e-6) << "corner " << i;
+    const auto& mid = disp.at(d.mesh.nodeAt(0, 0));
+    EXPECT_NEAR(mid[UZ], c.wCentre, 1e-6);
+    EXPECT_NEAR(mid[ROTX], c.rotx, 1e-7);
+    EXPECT_NEAR(mid[ROTY], c.roty, 1e-7);
+  }
+}
+
+// Values of the listing's stress block: per Gauss point the 8 components.
+std::vector<std::array<double, 8>> gaussStresses(const std::string& listing) {
+  std::vector<std::array<double, 8>> out;
+  std::istringstream in(listing.substr(listing.rfind("          STRESSES\n")));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.find("MAXIMUM STRESSES") != std::string::npos) break;
+    std::istringstream ls(line);
+    int k;
+    double x, y;
+    std::array<double, 8> v;
+    if (ls >> k >> x >> y >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5] >> v[6] >> v[7]) out.push_back(v);
+  }
+  return out;
+}
+
+// Patch tests: boundary nodes prescribed by a linear membrane field and a
+// constant-curvature plate field; every interior node and every Gauss point
+// must take the exact values. The membrane runs on a distorted mesh, the
+// plate (whose quadratic w an 8-node element holds exactly only on affine
+// elements) on a skewed mesh of unequal parallelograms.
+TEST(FecapSlabRun, PatchTests) {
+  const double E = 1000, nu = 0.25, t = 0.2;
+  const double a1 = 1e-3, a2 = 0.5e-3, b1 = 0.3e-3, b2 = -0.4e-3;  // u = a1 x + a2 y, v = b1 x + b2 y
+  const double al = 1e-3, be = 0.5e-3, ga = -0.8e-3;                // thx = al x + be y, thy = be x + ga y
+  struct Case {
+    const char* name;
+    bool plate;
+    std::function<std::array<double, 2>(double, double)> move;
+  };
+  auto g = [](double x) { return x <= 1 ? 0.8 * x : 0.8 + 1.2 * (x - 1); };
+  auto h = [](double y) { return y <= 1 ? 1.3 * y : 1.3 + 0.7 * (y - 1); };
+  const Case cases[] = {
+      {"membrane, distorted mesh", false,
+       [](double x, double y) {
+         if (x == 1 && y == 1) return std::array<double, 2>{1.15, 0.8};
+         return std::array<double, 2>{x, y};
+       }},
+      {"membrane and plate, skewed mesh", true,
+       [&](double x, double y) { return std::array<double, 2>{g(x) + 0.3 * h(y), h(y) + 0.1 * g(x)}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeckSpec d;
+    d.mesh = Mesh::rect(2, 2, 0, 2, 0, 2);
+    const std::vector<int> boundary = d.mesh.nodesWhere([](double x, double y) { return x == 0 || x == 2 || y == 0 || y == 2; });
+    d.mesh.moveCorners(c.move);
+    d.E = E, d.nu = nu, d.t = t;
+    auto field = [&](int node) {
+      const double x = d.mesh.xy[static_cast<std::size_t>(node - 1)][0], y = d.mesh.xy[static_cast<std::size_t>(node - 1)][1];
+      std::array<double, 6> v{a1 * x + a2 * y, b1 * x + b2 * y, 0, 0, 0, 0};
+      if (c.plate) {
+        v[2] = al * x * x / 2 + be * x * y + ga * y * y / 2;
+        v[3] = al * x + be * y;
+        v[4] = be * x + ga * y;
+      }
+      return v;
+    };
+    for (int n : boundary) d.fix(n, "111111", field(n));
+    ModelRun r;
+    ASSERT_EQ(r.run(d.text()).status, 0) << r.res.message;
+    const auto disp = r.lastBlock();
+    for (int n = 1; n <= d.mesh.npoin(); ++n)
+      for (int k = 0; k < 5; ++k)  // the listing's 6 digits
+        EXPECT_NEAR(disp.at(n)[k], field(n)[k], 1e-6 * std::fabs(field(n)[k]) + 1e-12)
+            << "node " << n << " freedom " << k + 1;
+    const double cm = E / (1 - nu * nu);
+    const double ex = a1, ey = b2, gxy = a2 + b1;
+    const double D = t * t * t * E / (12 * (1 - nu * nu));
+    const double kx = c.plate ? -al : 0, ky = c.plate ? -ga : 0, kxy = c.plate ? -2 * be : 0;
+    const double want[8] = {cm * (ex + nu * ey), cm * (ey + nu * ex), cm * (1 - nu) / 2 * gxy,
+                            D * (kx + nu * ky),  D * (ky + nu * kx),  D * (1 - nu) / 2 * kxy, 0, 0};
+    const auto sig = gaussStresses(r.listing());
+    ASSERT_EQ(sig.size(), 16u);
+    for (const auto& s : sig)
+      for (int k = 0; k < 8; ++k) EXPECT_NEAR(s[k], want[k], 2e-5 * std::fabs(want[k]) + 1e-12) << "component " << k + 1;  // 5 digits
+  }
+}
+
+// A stiff 4 x 4 cap on four linear piles (axial 2e5, lateral 1e4) at
+// (+-1.5, +-1.5), under V = 4000, MY = 300, MZ = 600 at the origin, written
+// as the model load T (F1, F2, F3, 0, F5, F6) = (0, 0, -4000, -300, 600, 0).
+DeckSpec pileCap() {
+  DeckSpec d;
+  d.mesh = Mesh::rect(4, 4, -2, 2, -2, 2);
+  d.E = 3e10, d.t = 1.5, d.nu = 0.2;
+  d.concLoads.push_back(DeckSpec::vals({0, 0, 0, 0, -4000, -300, 600, 0}));
+  for (double z : {1.5, -1.5})
+    for (double y : {1.5, -1.5}) d.pilePts.push_back(DeckSpec::vals({z, y}));
+  d.pilesw = 1;
+  return d;
+}
+
+TEST(FecapSlabRun, LinearPilesUnderAStiffCap) {
+  fecap::LinearPiles piles({2e5, 1e4, 1e4, 0, 0, 0});
+  DeckSpec d = pileCap();
+  ModelRun r;
+  ASSERT_EQ(r.run(d.text(), &piles).status, 0) << r.res.message;
+  const auto& o = r.lastBlock().at(d.mesh.nodeAt(0, 0));
+  // The cap is stiff, not rigid: its bending adds about 1e-4 of the values.
+  EXPECT_NEAR(o[UZ], -0.005, 0.005 * 2e-4);
+  EXPECT_NEAR(o[ROTX], -1.6667e-4, 1.6667e-4 * 2e-4);
+  EXPECT_NEAR(o[ROTY], 3.3333e-4, 3.3333e-4 * 2e-4);
+  // The final pass: head displacement along X and the axial reaction of each
+  // pile (Z = model x, Y = model y): R = 1000 + 33.33 Z - 66.67 Y.
+  const auto dd2 = r.traceLines("DD2  "), fff = r.traceLines("FFF  ");
+  ASSERT_EQ(fff.size(), 4u);
+  const double want[4] = {950, 1150, 850, 1050};  // (Z, Y) = (1.5, 1.5), (1.5, -1.5), (-1.5, 1.5), (-1.5, -1.5)
+  double sum = 0;
+  for (int p = 0; p < 4; ++p) {
+    EXPECT_NEAR(-fff[static_cast<std::size_t>(p)][0], want[p], 0.05) << "pile " << p + 1;
+    sum += fff[static_cast<std::size_t>(p)][0];
+  }
+  EXPECT_NEAR(sum, -4000, 1e-6);
+  // The last DD2 lines are those of the final pass: X displacement = -UZ.
+  EXPECT_NEAR(dd2.back()[0], 1050.0 / 2e5, 1e-7);
+}
+
+// Pseudo time: DT 0.3 ends its steps at 0.3, 0.6, 0.9 and 1.0; a linear
+// model's displacement grows with the load factor.
+TEST(FecapSlabRun, PseudoTimeSteps) {
+  DeckSpec d = cantilever(5);
+  d.edgeLoads.push_back("5 2 3" + DeckSpec::vals({1, 1, 1}));
+  d.dt = 0.3, d.dtmin = 0.01;
+  ModelRun r;
+  ASSERT_EQ(r.run(d.text()).status, 0);
+  EXPECT_EQ(r.res.converged, 4);
+  EXPECT_FALSE(r.res.partial);
+  const std::string log = r.steplog();
+  for (const char* s : {"STEP     1   TCUR   =    0.3000  DT =     0.3000", "STEP     2   TCUR   =    0.6000",
+                        "STEP     3   TCUR   =    0.9000", "STEP     4   TCUR   =    1.0000  DT =     0.3000"})
+    EXPECT_NE(log.find(s), std::string::npos) << s;
+  EXPECT_EQ(log.find("STEP     5"), std::string::npos);
+  // Result file: header once, four step blocks, the end line.
+  std::istringstream in(r.result());
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  const int npoin = d.mesh.npoin();
+  ASSERT_EQ(static_cast<int>(lines.size()), 3 + 4 * (1 + npoin) + 1);
+  EXPECT_EQ(lines[0], "STEP_DATA");
+  EXPECT_EQ(lines[1], "14");
+  EXPECT_EQ(lines[2], "UX UY UZ ROTX ROTY ROTZ SXX SYY SXY MOM_X MOM_Y MOM_XY SH_XZ SH_YZ");
+  EXPECT_EQ(lines[3], "STEP       1");
+  EXPECT_EQ(lines[3 + 3 * (1 + npoin)], "STEP       4");
+  EXPECT_EQ(lines.back(), "END_STEP_DATA");
+  const auto tip = r.lastBlock().at(d.mesh.nodeAt(10, 0.5));
+  EXPECT_NEAR(tip[UZ], 0.0320480, 5e-7);
+
+  // TINI + DT > TEND: no step; the result file holds only the end line.
+  d.dt = 1.5;
+  ModelRun none;
+  ASSERT_EQ(none.run(d.text()).status, 0);
+  EXPECT_EQ(none.result(), "END_STEP_DATA\n");
+  EXPECT_EQ(none.res.converged, 0);
+}
+
+// Piles whose solution fails beyond a head settlement: a failed attempt is
+// retried from the last converged time with half its span (never going
+// back behind it) down to DTMIN, then the model stops with partial load.
+class FailingPiles : public fecap::LinearPiles {
+ public:
+  FailingPiles(double limit) : LinearPiles({2e5, 1e4, 1e4, 0, 0, 0}), limit_(limit) {}
+  fecap::PileResult forces(int p, const std::array<double, 6>& d, std::array<double, 6>& f) override {
+    if (d[0] > limit_) return fecap::PileResult::Failed;
+    return LinearPiles::forces(p, d, f);
+  }
+
+ private:
+  double limit_;
+};
+
+TEST(FecapSlabRun, FailedAttemptsHalveTheSpanFromTheLastConvergedTime) {
+  DeckSpec d = pileCap();
+  d.concLoads[0] = DeckSpec::vals({0, 0, 0, 0, -4000, 0, 0, 0});  // 0.005 at every pile
+  d.dt = 0.3, d.dtmin = 0.01;
+  FailingPiles piles(0.96 * 0.005);
+  ModelRun r;
+  ASSERT_EQ(r.run(d.text(), &piles).status, 0) << r.res.message;
+  EXPECT_TRUE(r.res.partial);
+  EXPECT_NEAR(r.res.lambda, 0.95, 1e-12);
+  const std::string log = r.steplog();
+  const char* attempts[] = {"TCUR   =    0.9000  DT =     0.3000", "TCUR   =    1.0000  DT =     0.3000",
+                            "TCUR   =    0.9500  DT =     0.0500", "TCUR   =    1.0000  DT =     0.0500",
+                            "TCUR   =    0.9750  DT =     0.0250", "TCUR   =    0.9625  DT =     0.0125",
+                            "error, REQUIRED INCREMENT LESS THAN MINIMUM SPECIFIED"};
+  std::size_t at = 0;
+  for (const char* a : attempts) {
+    at = log.find(a, at);
+    ASSERT_NE(at, std::string::npos) << a;
+  }
+  EXPECT_NE(log.find(" PILE    1: NO PILE-HEAD SOLUTION, STEP ATTEMPT FAILED"), std::string::npos);
+  // The final pass runs on the last converged state (load factor 0.95).
+  const auto fff = r.traceLines("FFF  ");
+  ASSERT_EQ(fff.size(), 4u);
+  EXPECT_NEAR(fff[0][0], -950, 1e-3);
+}
+
+}  // namespace
+}  // namespace kelmo::test
