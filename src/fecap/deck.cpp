@@ -21,9 +21,8 @@ std::string num(double v) {
 // Copies the deck's remaining lines to the listing and ends the model.
 [[noreturn]] void postDisaster(FreeReader& in, ModelFiles& f, const std::string& message) {
   static const Format head("(/,/,' NOW FOLLOWING A LISTING OF POST-DISASTER DATA CARDS',/)");
-  static const Format card("(5X,80A1)");
   f.listing.write(head, {});
-  while (auto text = in.tryLine(80)) f.listing.write(card, {std::string_view(*text)});
+  while (auto text = in.tryLine(80)) f.listing.line("     " + *text);  // (5X,80A1)
   throw ModelFailure(message);
 }
 
