@@ -15,9 +15,10 @@
 
 namespace kelmo::test {
 
-// An 8-node (or 4-node) mesh of the rectangle [x0, x1] x [y0, y1], corners
-// counter-clockwise. Node rows alternate: corner rows of 2 nx + 1 nodes and
-// mid rows of nx + 1 nodes (8-node); a 4-node mesh has corner rows of nx + 1.
+// An 8-node (or 4- or 9-node) mesh of the rectangle [x0, x1] x [y0, y1],
+// corners counter-clockwise. Node rows alternate: corner rows of 2 nx + 1
+// nodes and mid rows of nx + 1 nodes (8-node) or 2 nx + 1 (9-node, with the
+// centres); a 4-node mesh has corner rows of nx + 1 only.
 // `move` may shift node positions (patch tests).
 struct Mesh {
   std::vector<std::array<double, 2>> xy;
@@ -40,7 +41,8 @@ struct Mesh {
       }
       for (int i = 0; i <= 2 * nx; ++i) corner[j].push_back(put(x0 + i * dx / 2, y));
       if (j < ny)
-        for (int i = 0; i <= nx; ++i) mid[j].push_back(put(x0 + i * dx, y + dy / 2));
+        for (int i = 0; i <= (nnode == 9 ? 2 * nx : nx); ++i)
+          mid[j].push_back(put(x0 + i * dx / (nnode == 9 ? 2 : 1), y + dy / 2));
     }
     for (int j = 0; j < ny; ++j)
       for (int i = 0; i < nx; ++i) {
@@ -50,13 +52,19 @@ struct Mesh {
         }
         const auto& b = corner[j];
         const auto& t = corner[j + 1];
+        if (nnode == 9) {
+          const auto& c = mid[j];
+          m.elems.push_back({b[2 * i], b[2 * i + 2], t[2 * i + 2], t[2 * i], b[2 * i + 1], c[2 * i + 2], t[2 * i + 1],
+                             c[2 * i], c[2 * i + 1]});
+          continue;
+        }
         m.elems.push_back({b[2 * i], b[2 * i + 2], t[2 * i + 2], t[2 * i], b[2 * i + 1], mid[j][i + 1], t[2 * i + 1],
                            mid[j][i]});
       }
     return m;
   }
-  // Moves the corner nodes and puts every mid-side node of an 8-node mesh
-  // back at the middle of its (straight) side.
+  // Moves the corner nodes and puts every mid-side node back at the middle of
+  // its (straight) side and every centre node at the mean of its corners.
   void moveCorners(const std::function<std::array<double, 2>(double, double)>& f) {
     std::vector<char> corner(xy.size(), 0);
     for (const auto& e : elems)
@@ -70,6 +78,13 @@ struct Mesh {
         const auto& b = xy[static_cast<std::size_t>(e[(n + 1) % 4] - 1)];
         xy[static_cast<std::size_t>(e[n + 4] - 1)] = {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2};
       }
+    if (nnode() < 9) return;
+    for (const auto& e : elems) {
+      std::array<double, 2> c{0, 0};
+      for (int n = 0; n < 4; ++n)
+        for (int i = 0; i < 2; ++i) c[static_cast<std::size_t>(i)] += xy[static_cast<std::size_t>(e[n] - 1)][static_cast<std::size_t>(i)] / 4;
+      xy[static_cast<std::size_t>(e[8] - 1)] = c;
+    }
   }
   int npoin() const { return static_cast<int>(xy.size()); }
   int nelem() const { return static_cast<int>(elems.size()); }

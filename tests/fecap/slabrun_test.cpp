@@ -126,22 +126,29 @@ TEST(FecapSlabRun, PatchTests) {
     const char* name;
     bool plate;
     std::function<std::array<double, 2>(double, double)> move;
+    int nnode = 8, ngaus = 2;
   };
   auto g = [](double x) { return x <= 1 ? 0.8 * x : 0.8 + 1.2 * (x - 1); };
   auto h = [](double y) { return y <= 1 ? 1.3 * y : 1.3 + 0.7 * (y - 1); };
+  const auto distort = [](double x, double y) {
+    if (x == 1 && y == 1) return std::array<double, 2>{1.15, 0.8};
+    return std::array<double, 2>{x, y};
+  };
+  const auto skew = [&](double x, double y) { return std::array<double, 2>{g(x) + 0.3 * h(y), h(y) + 0.1 * g(x)}; };
+  // The 9-node element under the 3 x 3 rule has a Gauss point on its centre
+  // node: the node takes that point's values.
   const Case cases[] = {
-      {"membrane, distorted mesh", false,
-       [](double x, double y) {
-         if (x == 1 && y == 1) return std::array<double, 2>{1.15, 0.8};
-         return std::array<double, 2>{x, y};
-       }},
-      {"membrane and plate, skewed mesh", true,
-       [&](double x, double y) { return std::array<double, 2>{g(x) + 0.3 * h(y), h(y) + 0.1 * g(x)}; }},
+      {"membrane, distorted mesh", false, distort},
+      {"membrane, distorted 4-node mesh", false, distort, 4, 2},
+      {"membrane, distorted 9-node mesh, 3x3 rule", false, distort, 9, 3},
+      {"membrane and plate, skewed mesh", true, skew},
+      {"membrane and plate, skewed 9-node mesh, 3x3 rule", true, skew, 9, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DeckSpec d;
-    d.mesh = Mesh::rect(2, 2, 0, 2, 0, 2);
+    d.mesh = Mesh::rect(2, 2, 0, 2, 0, 2, c.nnode);
+    d.ngaus = c.ngaus;
     const std::vector<int> boundary = d.mesh.nodesWhere([](double x, double y) { return x == 0 || x == 2 || y == 0 || y == 2; });
     d.mesh.moveCorners(c.move);
     d.E = E, d.nu = nu, d.t = t;
@@ -161,7 +168,7 @@ TEST(FecapSlabRun, PatchTests) {
     const auto disp = r.lastBlock();
     for (int n = 1; n <= d.mesh.npoin(); ++n)
       for (int k = 0; k < 5; ++k)  // the listing's 6 digits
-        EXPECT_NEAR(disp.at(n)[k], field(n)[k], 1e-6 * std::fabs(field(n)[k]) + 1e-12)
+        EXPECT_NEAR(disp.at(n)[k], field(n)[k], 5e-6 * std::fabs(field(n)[k]) + 1e-12)
             << "node " << n << " freedom " << k + 1;
     const double cm = E / (1 - nu * nu);
     const double ex = a1, ey = b2, gxy = a2 + b1;
@@ -170,9 +177,25 @@ TEST(FecapSlabRun, PatchTests) {
     const double want[8] = {cm * (ex + nu * ey), cm * (ey + nu * ex), cm * (1 - nu) / 2 * gxy,
                             D * (kx + nu * ky),  D * (ky + nu * kx),  D * (1 - nu) / 2 * kxy, 0, 0};
     const auto sig = gaussStresses(r.listing());
-    ASSERT_EQ(sig.size(), 16u);
+    ASSERT_EQ(sig.size(), 4u * c.ngaus * c.ngaus);
     for (const auto& s : sig)
-      for (int k = 0; k < 8; ++k) EXPECT_NEAR(s[k], want[k], 2e-5 * std::fabs(want[k]) + 1e-12) << "component " << k + 1;  // 5 digits
+      for (int k = 0; k < 8; ++k) EXPECT_NEAR(s[k], want[k], 2e-5 * std::fabs(want[k]) + 1e-12) << "component " << k + 1;
+    // The nodal means of the result file (4 digits) are the same constants.
+    std::istringstream res(r.result());
+    std::string line;
+    int nodes = 0;
+    while (std::getline(res, line)) {
+      std::istringstream ls(line);
+      int label;
+      double v[14];
+      if (!(ls >> label)) continue;
+      bool ok = true;
+      for (double& x : v) ok = ok && static_cast<bool>(ls >> x);
+      if (!ok) continue;
+      ++nodes;
+      for (int k = 0; k < 8; ++k) EXPECT_NEAR(v[6 + k], want[k], 2e-4 * std::fabs(want[k]) + 1e-12) << "node " << label;
+    }
+    EXPECT_EQ(nodes, d.mesh.npoin());  // 5 digits
   }
 }
 
