@@ -68,7 +68,6 @@ void Run::stepping() {
   c.ISTEP = 1;
   c.TOLER = f32(1e-4);
   c.NCASE = 1;
-  const double small = f32(1e-10);
   double tConverged = c.TINI;
 
   static const Format stepLine("(/,'STEP ',I5,'   TCUR   =',F10.4,'  DT = ',F10.4)");
@@ -126,15 +125,13 @@ void Run::stepping() {
       NORM6(dsdis.data(), d, r, nvar);
       NORM6(tsdis.data(), u, ru, nvar);
       ++c.ITER;
-      const double err1 = u != 0.0 ? d / u : d;
-      const double err2 = r == 0.0 ? 0.0 : (ru != 0.0 ? r / ru : r);
+      const IterationTest test = testIteration(d, r, u, ru, rhs, rrhs, c.TOLER);
+      const double err1 = test.err1, err2 = test.err2;
       toErr(f.err, errLine, {c.ITER, err1, err2});
       f.steplog.write(logLine, {c.ITER, err1, d, u, rhs, err2, r, ru, rrhs});
       f.trace.write(logLine, {c.ITER, err1, d, u, rhs, err2, r, ru, rrhs});
       if (c.ITER == 1) continue;
-      const bool transOk = err1 <= c.TOLER || d <= small || u <= small || rhs <= small;
-      const bool rotOk = err2 <= c.TOLER || r <= small || ru <= small || rrhs <= small;
-      if (transOk && rotOk) {
+      if (test.converged) {
         converged = true;
         break;
       }
@@ -183,6 +180,17 @@ void Run::stepping() {
 }
 
 }  // namespace
+
+IterationTest testIteration(double d, double r, double u, double ru, double rhs, double rrhs, double toler) {
+  const double small = f32(1e-10);
+  IterationTest t;
+  t.err1 = u != 0.0 ? d / u : d;
+  t.err2 = r == 0.0 ? 0.0 : (ru != 0.0 ? r / ru : r);
+  const bool transOk = t.err1 <= toler || d <= small || u <= small || rhs <= small;
+  const bool rotOk = t.err2 <= toler || r <= small || ru <= small || rrhs <= small;
+  t.converged = transOk && rotOk;
+  return t;
+}
 
 SlabRunResult SLABRUN(const std::string& dir, PileSprings* piles, std::ostream* err) {
   Run run;

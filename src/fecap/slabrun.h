@@ -34,6 +34,17 @@ struct SlabRunResult {
 inline constexpr const char* kHandOverFile = "kslab.dat";
 inline constexpr const char* kTraceFile = "fecap-trace.out";
 
+// The convergence test of an iteration from the norms of the increment
+// (d translational, r rotational), of the step displacement (u, ru) and of
+// the out-of-balance forces (rhs, rrhs): ERR1 = d/u (d when u = 0), ERR2 =
+// r/ru (0 when r = 0, r when ru = 0); each part passes on its error below
+// the tolerance or on any of its norms at or below 1e-10.
+struct IterationTest {
+  double err1 = 0.0, err2 = 0.0;
+  bool converged = false;
+};
+IterationTest testIteration(double d, double r, double u, double ru, double rhs, double rrhs, double toler);
+
 SlabRunResult SLABRUN(const std::string& dir, PileSprings* piles, std::ostream* err);
 
 }  // namespace kelmo::fecap

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "fecap/model.h"
+#include "run/f32.h"
 #include "fecap_fixture.h"
 
 namespace kelmo::test {
@@ -315,6 +316,79 @@ TEST(FecapSlabRun, FailedAttemptsHalveTheSpanFromTheLastConvergedTime) {
   const auto fff = r.traceLines("FFF  ");
   ASSERT_EQ(fff.size(), 4u);
   EXPECT_NEAR(fff[0][0], -950, 1e-3);
+}
+
+}  // namespace
+}  // namespace kelmo::test
+
+namespace kelmo::test {
+namespace {
+
+TEST(FecapSlabRun, IterationTest) {
+  const double tol = f32(1e-4);
+  struct Case {
+    const char* name;
+    double d, r, u, ru, rhs, rrhs;
+    double err1, err2;
+    bool converged;
+  };
+  const Case cases[] = {
+      {"small errors", 1e-6, 1e-7, 1, 0.01, 5, 5, 1e-6, 1e-5, true},
+      {"translation too large", 1e-3, 0, 1, 0, 5, 5, 1e-3, 0, false},
+      {"zero increment with zero step", 0, 0, 0, 0, 5, 5, 0, 0, true},
+      {"no step displacement: ERR1 is D", 0.5, 0, 0, 0, 5, 5, 0.5, 0, true},
+      {"no step rotation: ERR2 is R", 0, 0.3, 1, 0, 5, 5, 0, 0.3, true},
+      {"rotation too large", 0, 0.3, 1, 1, 5, 5, 0, 0.3, false},
+      {"balanced rotations", 0, 0.3, 1, 1, 5, 1e-11, 0, 0.3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto t = fecap::testIteration(c.d, c.r, c.u, c.ru, c.rhs, c.rrhs, tol);
+    EXPECT_DOUBLE_EQ(t.err1, c.err1);
+    EXPECT_DOUBLE_EQ(t.err2, c.err2);
+    EXPECT_EQ(t.converged, c.converged);
+  }
+}
+
+// Records what the model hands the pile stiffness: the iteration number and
+// the previous increment at the head.
+class RecordingPiles : public fecap::LinearPiles {
+ public:
+  RecordingPiles() : LinearPiles({2e5, 1e4, 1e4, 0, 0, 0}) {}
+  fecap::PileResult stiffness(int p, const std::array<double, 6>& d, const std::array<double, 6>& dPrev, int iteration,
+                              std::array<double, 36>& K) override {
+    calls.push_back({p, iteration, dPrev, d});
+    return LinearPiles::stiffness(p, d, dPrev, iteration, K);
+  }
+  struct Call {
+    int pile, iteration;
+    std::array<double, 6> dPrev, d;
+  };
+  std::vector<Call> calls;
+};
+
+TEST(FecapSlabRun, PileStiffnessGetsThePreviousIncrement) {
+  DeckSpec d = pileCap();
+  d.dt = 0.5, d.dtmin = 0.1;
+  RecordingPiles piles;
+  ModelRun r;
+  ASSERT_EQ(r.run(d.text(), &piles).status, 0) << r.res.message;
+  // Two steps of two iterations, four piles each (in element order).
+  ASSERT_EQ(piles.calls.size(), 16u);
+  for (std::size_t i = 0; i < 16; ++i) {
+    const auto& c = piles.calls[i];
+    EXPECT_EQ(c.pile, piles.calls[i % 4].pile);
+    EXPECT_EQ(c.iteration, static_cast<int>((i / 4) % 2) + 1);
+    if (c.iteration == 1) {
+      for (double v : c.dPrev) EXPECT_EQ(v, 0.0);
+    } else {
+      // The first iteration's increment of a linear model is the whole step:
+      // the head moved from the first call's d to this call's d.
+      const auto& first = piles.calls[i - 4];
+      for (int k = 0; k < 6; ++k) EXPECT_NEAR(c.dPrev[static_cast<std::size_t>(k)], c.d[static_cast<std::size_t>(k)] - first.d[static_cast<std::size_t>(k)], 1e-15);
+      EXPECT_GT(c.dPrev[0], 0.0);
+    }
+  }
 }
 
 }  // namespace
