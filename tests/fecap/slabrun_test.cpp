@@ -2,7 +2,10 @@
 // plates, patch tests, injected linear piles and the pseudo-time stepping.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cmath>
+#include <cstdlib>
 
 #include "fecap/model.h"
 #include "run/f32.h"
@@ -388,6 +391,40 @@ TEST(FecapSlabRun, PileStiffnessGetsThePreviousIncrement) {
       for (int k = 0; k < 6; ++k) EXPECT_NEAR(c.dPrev[static_cast<std::size_t>(k)], c.d[static_cast<std::size_t>(k)] - first.d[static_cast<std::size_t>(k)], 1e-15);
       EXPECT_GT(c.dPrev[0], 0.0);
     }
+  }
+}
+
+}  // namespace
+}  // namespace kelmo::test
+
+namespace kelmo::test {
+namespace {
+
+// `kelmo fecap DIR` runs the model alone and exits with its status.
+TEST(FecapSlabRun, CommandLine) {
+  auto cli = [](const ModelRun& r) {
+    const std::string cmd = std::string("'") + KELMO_CLI + "' fecap '" + r.t.dir().string() + "' >'" +
+                            (r.t.dir() / "out.txt").string() + "' 2>'" + (r.t.dir() / "err.txt").string() + "'";
+    const int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  };
+  DeckSpec d = cantilever(5);
+  d.edgeLoads.push_back("5 2 3" + DeckSpec::vals({1, 1, 1}));
+  {
+    ModelRun r;
+    r.writeDeck(d.text());
+    EXPECT_EQ(cli(r), 0);
+    EXPECT_EQ(r.file("out.txt"), "Cap model: 1 steps converged\n");
+    EXPECT_NE(r.file("err.txt").find("STEP     1   TCUR   =    1.0000"), std::string::npos);
+    EXPECT_NE(r.result().find("END_STEP_DATA"), std::string::npos);
+  }
+  {
+    d.pilePts.push_back(DeckSpec::vals({5, 0.5}));
+    d.pilesw = 1;
+    ModelRun r;
+    r.writeDeck(d.text());
+    EXPECT_EQ(cli(r), fecap::kStatusModel);
+    EXPECT_NE(r.file("err.txt").find("kelmo: cap model stopped: PILESW = 1"), std::string::npos) << r.file("err.txt");
   }
 }
 
