@@ -32,6 +32,8 @@ class PileSprings {
   virtual PileResult forces(int p, const std::array<double, 6>& d, std::array<double, 6>& f) = 0;
   // The message of the last RunStatus result.
   virtual std::string statusMessage() const { return "a pile solution set the run status"; }
+  // Number of piles (pile points must match it); -1 when any count will do.
+  virtual int count() const { return -1; }
 };
 
 // Linear springs: f = -diag(k) d at every pile (tests and the model alone).

@@ -213,9 +213,13 @@ SlabRunResult SLABRUN(const std::string& dir, PileSprings* piles, std::ostream* 
 
     readDeckHead(deck, *run.m, run.f);
     SLABREAD(deck, *run.m, run.f);
-    if (run.m->ctl.PILESW > 0 && !piles)
-      throw ModelFailure("PILESW = " + std::to_string(run.m->ctl.PILESW) +
+    const SlabCtl& c = run.m->ctl;
+    if (c.PILESW > 0 && !piles)
+      throw ModelFailure("PILESW = " + std::to_string(c.PILESW) +
                          ": the cap model alone has no pile solutions (PILESW must be 0)");
+    if (c.PILESW > 0 && piles->count() >= 0 && c.NCTSTI != piles->count())
+      throw ModelFailure("the deck has " + std::to_string(c.NCTSTI) + " pile points for " +
+                         std::to_string(piles->count()) + " piles (PILESW > 0 needs one point per pile)");
     run.stepping();
   } catch (const RunAbort& a) {
     if (const auto* mf = dynamic_cast<const ModelFailure*>(&a))
