@@ -90,8 +90,8 @@ void STRESSOUT(Unit& listing, Unit& result, const SlabModel& m, const StressResu
 }
 
 void traceVector(Unit& u, const char* tag, const std::array<double, 6>& v) {
-  const Format f(std::string("('") + tag + "',7E13.5)");
-  u.write(f, {v[0], v[1], v[2], v[3], v[4], v[5]});
+  static const Format f("(A5,7E13.5)");
+  u.write(f, {std::string_view(tag).substr(0, 5), v[0], v[1], v[2], v[3], v[4], v[5]});
 }
 
 void tracePile(Unit& u, const PileTrace& p) {

@@ -17,7 +17,7 @@ namespace kelmo::fecap {
 void DISPOUT(Unit& listing, const SlabModel& m, const std::vector<double>& totdis, const std::vector<double>& fixreact);
 void STRESSOUT(Unit& listing, Unit& result, const SlabModel& m, const StressResult& s, const std::vector<double>& totdis);
 
-// ('DDD  ',7E13.5), ('DD2  ',7E13.5) and friends.
+// (tag,7E13.5) with a 5-character tag: 'DDD  ', 'DD2  ', 'FFF  '.
 void traceVector(Unit& u, const char* tag, const std::array<double, 6>& v);
 // The DDD, DD2, SS2 and SS lines of one pile point of a tangent pass.
 void tracePile(Unit& u, const PileTrace& p);

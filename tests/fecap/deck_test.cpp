@@ -171,7 +171,7 @@ TEST(FecapDeck, FrontWidths) {
     int nx, ny, front, maxfront;
   };
   for (const Case& c : {Case{1, 1, 48, 60}, Case{2, 1, 48, 60}, Case{2, 2, 60, 60}, Case{4, 4, 84, 85},
-                        Case{10, 10, 156, 157}}) {
+                        Case{10, 10, 156, 157}, Case{20, 15, 276, 277}}) {  // 300 elements
     SCOPED_TRACE(std::to_string(c.nx) + " x " + std::to_string(c.ny));
     DeckSpec d;
     d.mesh = Mesh::rect(c.nx, c.ny, 0, c.nx, 0, c.ny);

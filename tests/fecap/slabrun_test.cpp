@@ -430,3 +430,79 @@ TEST(FecapSlabRun, CommandLine) {
 
 }  // namespace
 }  // namespace kelmo::test
+
+namespace kelmo::test {
+namespace {
+
+// A prescribed value holds at every iteration and grows with the load
+// factor: the tip of a clamped strip pushed to w = 0.01 in two steps.
+TEST(FecapSlabRun, PrescribedValuesFollowTheLoadFactor) {
+  DeckSpec d = cantilever(5);
+  for (int n : d.mesh.nodesWhere([](double x, double) { return x == 10.0; })) d.fix(n, "001000", {0, 0, 0.01, 0, 0, 0});
+  d.dt = 0.5;
+  ModelRun r;
+  ASSERT_EQ(r.run(d.text()).status, 0) << r.res.message;
+  EXPECT_EQ(r.res.converged, 2);
+  const std::string list = r.listing();
+  const std::size_t step2 = list.find("   STEP =    2");
+  ASSERT_NE(step2, std::string::npos);
+  for (double y : {0.0, 0.5, 1.0}) {
+    EXPECT_NEAR(r.lastBlock().at(d.mesh.nodeAt(10, y))[fecap::UZ], 0.01, 1e-12);
+  }
+  EXPECT_NE(list.substr(0, step2).find("0.500000E-02"), std::string::npos);  // step 1: half of it
+  // The clamp's reactions carry the tip's: a linear strip at w = 0.01 needs
+  // P = 0.01 / 0.032048 (the tip flexibility).
+  double fz = 0;
+  for (int n : d.mesh.nodesWhere([](double x, double) { return x == 0.0; })) fz += r.lastBlock("REACTIONS").at(n)[fecap::UZ];
+  EXPECT_NEAR(fz, -0.01 / 0.0320480, 1e-4);
+}
+
+// A pile whose force jumps by +-100 from one iteration to the next never
+// lets a step converge:
+// each attempt takes MAXITER + 1 iterations, the increment is halved down
+// to DTMIN, and the model stops with no converged step.
+class FlippingPiles : public fecap::LinearPiles {
+ public:
+  FlippingPiles() : LinearPiles({2e5, 1e4, 1e4, 0, 0, 0}) {}
+  fecap::PileResult stiffness(int p, const std::array<double, 6>& d, const std::array<double, 6>& dPrev, int iteration,
+                              std::array<double, 36>& K) override {
+    if (p == 1) up_ = !up_;
+    return LinearPiles::stiffness(p, d, dPrev, iteration, K);
+  }
+  fecap::PileResult forces(int p, const std::array<double, 6>& d, std::array<double, 6>& f) override {
+    LinearPiles::forces(p, d, f);
+    if (p == 1) f[0] += up_ ? 100.0 : -100.0;
+    return fecap::PileResult::Ok;
+  }
+
+ private:
+  bool up_ = false;
+};
+
+TEST(FecapSlabRun, StepThatNeverConverges) {
+  DeckSpec d = pileCap();
+  d.dt = 0.5, d.dtmin = 0.1, d.maxiter = 3;
+  FlippingPiles piles;
+  ModelRun r;
+  ASSERT_EQ(r.run(d.text(), &piles).status, 0) << r.res.message;
+  EXPECT_TRUE(r.res.partial);
+  EXPECT_EQ(r.res.converged, 0);
+  EXPECT_EQ(r.res.lambda, 0.0);
+  const std::string log = r.steplog();
+  std::size_t at = 0;
+  for (const char* dt : {"0.5000", "0.2500", "0.1250"}) {
+    at = log.find(std::string("  DT =     ") + dt, at);
+    ASSERT_NE(at, std::string::npos) << dt;
+    const std::size_t next = log.find("STEP ", at);
+    const std::string attempt = log.substr(at, next == std::string::npos ? std::string::npos : next - at);
+    int iters = 0;
+    for (std::size_t i = attempt.find("ITER ="); i != std::string::npos; i = attempt.find("ITER =", i + 1)) ++iters;
+    EXPECT_EQ(iters, 4) << dt;  // MAXITER + 1
+  }
+  EXPECT_NE(log.find("error, REQUIRED INCREMENT LESS THAN MINIMUM SPECIFIED", at), std::string::npos);
+  EXPECT_EQ(r.traceLines("FFF  ").size(), 0u);  // no final pass without a converged step
+  EXPECT_EQ(r.result(), "END_STEP_DATA\n");
+}
+
+}  // namespace
+}  // namespace kelmo::test
