@@ -91,7 +91,7 @@ void requireLocated(const PointSet& p, const char* section) {
 
 }  // namespace
 
-void readDeckHead(FreeReader& in, SlabModel& m, ModelFiles& f) {
+void readDeckHead(FreeReader& in, SlabModel& m, ModelFiles& f, long long deckLines) {
   SlabCtl& c = m.ctl;
   m.title = in.line(72, "title");
   f.listing.line(m.title);
@@ -149,6 +149,15 @@ void readDeckHead(FreeReader& in, SlabModel& m, ModelFiles& f) {
   if (!(c.DT > 0.0) || !(c.DTMIN > 0.0) || !(c.TEND >= c.TINI))
     in.fail("time-stepping record: DT = " + num(c.DT) + ", DTMIN = " + num(c.DTMIN) + ", TINI = " + num(c.TINI) +
             ", TEND = " + num(c.TEND) + "; expected DT > 0, DTMIN > 0 and TEND >= TINI");
+  if (deckLines >= 0) {
+    // Every record takes at least one line (the nodes at least one).
+    const long long records = 1LL + c.NELEM + c.NVFIX + c.NMATS + c.NNLOD + c.NNSTI + c.NDLOD + c.NDSTI + c.NCLOD +
+                              c.NCSTI + c.NELOD + c.NESTI + c.NCTSTI;
+    const long long left = deckLines - in.lineNo();
+    if (records > left)
+      in.fail("control record: the counts need " + std::to_string(records) + " records, the deck has " +
+              std::to_string(left) + " lines after the time-stepping record");
+  }
   m.allocate();
 }
 

@@ -31,8 +31,10 @@ struct ModelFiles {
 
 // Title, control record and time-stepping record; listing lines of the
 // counts and the stepping; negative counts, CHECK1 and the stepping values
-// are checked; then the working arrays are sized.
-void readDeckHead(FreeReader& in, SlabModel& m, ModelFiles& f);
+// are checked; then the working arrays are sized. With deckLines (the lines
+// of the whole deck) known, counts that need more records than the deck has
+// lines are rejected before anything is sized from them.
+void readDeckHead(FreeReader& in, SlabModel& m, ModelFiles& f, long long deckLines = -1);
 
 // The sections after the time-stepping record, GAUSSPTS, CHECK2 (sets
 // MAXFRONT) and LOCATEPT for the three point sections.

@@ -1,6 +1,7 @@
 #include "fecap/slabrun.h"
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <new>
 
@@ -202,7 +203,14 @@ SlabRunResult SLABRUN(const std::string& dir, PileSprings* piles, std::ostream* 
       FreeReader ko(inFolder(dir, kHandOverFile), "hand-over file " + std::string(kHandOverFile), kStatusModel);
       for (int i = 0; i < 5; ++i) names[i] = rtrim(ko.line(128, "file name (line " + std::to_string(i + 1) + ")"));
     }
-    FreeReader deck(inFolder(dir, names[1]), "cap model deck " + names[1], kStatusModel);
+    const std::string deckPath = inFolder(dir, names[1]);
+    FreeReader deck(deckPath, "cap model deck " + names[1], kStatusModel);
+    long long deckLines = 0;
+    {
+      std::ifstream count(deckPath, std::ios::binary);
+      std::string line;
+      while (std::getline(count, line)) ++deckLines;
+    }
     openOut(run.f.listing, inFolder(dir, names[2]), UnitMode::WriteBuffered, "listing");
     openOut(run.f.result, inFolder(dir, names[3]), UnitMode::WriteBuffered, "result file");
     openOut(run.f.steplog, inFolder(dir, names[4]), UnitMode::WriteBuffered, "step log");
@@ -211,7 +219,7 @@ SlabRunResult SLABRUN(const std::string& dir, PileSprings* piles, std::ostream* 
     openOut(run.fort3, inFolder(dir, "fort3"), UnitMode::WriteUnformatted, "scratch file");
     openOut(run.fort4, inFolder(dir, "fort4"), UnitMode::WriteUnformatted, "scratch file");
 
-    readDeckHead(deck, *run.m, run.f);
+    readDeckHead(deck, *run.m, run.f, deckLines);
     SLABREAD(deck, *run.m, run.f);
     const SlabCtl& c = run.m->ctl;
     if (c.PILESW > 0 && !piles)

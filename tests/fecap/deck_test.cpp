@@ -55,6 +55,8 @@ TEST(FecapDeck, BadDecksEndTheModelWithAMessage) {
        "CHECK1 \\(errors 10\\)", "ERROR 10"},
       {"NMATS 0", none, [](T t) { return withLine(t, 2, "8 1 0 8 2 3 1 0 0 0 0 0 0 0 0 0"); },
        "CHECK1 \\(errors 8\\)", nullptr},
+      {"counts beyond the deck", none, [](T t) { return withLine(t, 2, "8 1000000000 1 8 2 3 1 0 0 0 0 0 0 0 0 0"); },
+       "control record: the counts need 1000000006 records, the deck has 14 lines after the time-stepping record", nullptr},
       {"negative count", none, [](T t) { return withLine(t, 2, "8 1 1 8 2 3 -1 0 0 0 0 0 0 0 0 0"); },
        "line 2: control record: NNLOD = -1, a count must not be negative", nullptr},
       {"DT 0", [](S d) { d.dt = 0; }, same, "line 3: time-stepping record: DT = 0.*expected DT > 0", nullptr},
