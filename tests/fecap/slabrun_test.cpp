@@ -222,7 +222,7 @@ TEST(FecapSlabRun, LinearPilesUnderAStiffCap) {
   DeckSpec d = pileCap();
   ModelRun r;
   ASSERT_EQ(r.run(d.text(), &piles).status, 0) << r.res.message;
-  const auto& o = r.lastBlock().at(d.mesh.nodeAt(0, 0));
+  const auto o = r.lastBlock().at(d.mesh.nodeAt(0, 0));
   // The cap is stiff, not rigid: its bending adds about 1e-4 of the values.
   EXPECT_NEAR(o[UZ], -0.005, 0.005 * 2e-4);
   EXPECT_NEAR(o[ROTX], -1.6667e-4, 1.6667e-4 * 2e-4);
