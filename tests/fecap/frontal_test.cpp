@@ -41,11 +41,17 @@ DeckSpec plate(const std::vector<int>& order) {
   for (int n : d.mesh.nodesWhere([](double x, double y) { return x == 3 && (y == 0 || y == 2); }))
     d.nodalStiff.push_back(std::to_string(n) + DeckSpec::vals({100, 100, 1000, 0, 0, 0}));
   d.concLoads.push_back(DeckSpec::vals({2.2, 0.7, 5, -3, 40, 2, -1, 0.5}));
+  // Code 2 on UZ of an inner node: solved as free, its reaction is the
+  // value times the solution.
+  d.fix(d.mesh.nodeAt(1.5, 1), "002000", {0, 0, 3, 0, 0, 0});
   d.distLoads.push_back("4" + DeckSpec::vals({0, 0, 3, 0, 0, 0}));
   return d;
 }
 
 // Dense solution of the assembled system with the code-1 freedoms held.
+// The node of the code-2 restraint.
+int innerNode(const std::vector<int>& order) { return plate(order).mesh.nodeAt(1.5, 1); }
+
 void denseSolve(const SlabModel& m, const std::vector<double>& estiff, const std::vector<double>& elemres,
                 std::vector<double>& u, std::vector<double>& react) {
   const int n = m.nvar(), nevab = m.ctl.NEVAB;
@@ -131,6 +137,9 @@ TEST(FecapFrontal, EqualsADenseSolveInAnyElementOrder) {
         EXPECT_NEAR(react[static_cast<std::size_t>(g)], r[static_cast<std::size_t>(g)], 1e-10 * rmax) << "reaction " << g + 1;
       }
     }
+    const int scaled = kNdofn * (innerNode(order) - 1) + UZ;
+    EXPECT_DOUBLE_EQ(react[static_cast<std::size_t>(scaled)], 3 * sol[static_cast<std::size_t>(scaled)]);
+    EXPECT_NE(sol[static_cast<std::size_t>(scaled)], 0.0);
     // Every variable is eliminated once: one reduced equation each.
     EXPECT_EQ(store.count(), n);
     std::vector<int> vars = store.var;
