@@ -506,3 +506,56 @@ TEST(FecapSlabRun, StepThatNeverConverges) {
 
 }  // namespace
 }  // namespace kelmo::test
+
+namespace kelmo::test {
+namespace {
+
+// The listing's fixed lines around the numbers of one step.
+TEST(FecapSlabRun, ListingLayout) {
+  DeckSpec d = cantilever(5);
+  d.edgeLoads.push_back("5 2 3" + DeckSpec::vals({1, 1, 1}));
+  ModelRun r;
+  ASSERT_EQ(r.run(d.text()).status, 0);
+  std::vector<std::string> lines;
+  std::istringstream in(r.listing());
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  auto at = [&](const std::string& s) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i] == s) return static_cast<int>(i);
+    ADD_FAILURE() << "no line '" << s << "'";
+    return -1000;
+  };
+  EXPECT_EQ(lines[0], "CAP MODEL TEST DECK" + std::string(53, ' '));
+  EXPECT_EQ(lines[3], " NPOIN =  28     NELEM =   5     NVFIX =   3     NCASE =   1     NTYPE =   0     NNODE =   8"
+                      "     NDOFN =   6");
+  EXPECT_EQ(lines[9], "    DT =    1.0000      TINI =    0.0000     TEND  =    1.0000     DTMIN =    0.1000     MAXITER =   10");
+  const int step = at("   STEP =    1   TIME =    1.0000");
+  EXPECT_EQ(lines[static_cast<std::size_t>(step + 2)], "      DISPLACEMENTS");
+  EXPECT_EQ(lines[static_cast<std::size_t>(step + 4)],
+            "      NODE     X-DISP        Y-DISP       Z-DISP        XZ-ROT.       YZ-ROT.       Z-ROT");
+  EXPECT_EQ(lines[static_cast<std::size_t>(step + 5)],
+            "         1  0.000000E+00  0.000000E+00  0.000000E+00  0.000000E+00  0.000000E+00  0.000000E+00");
+  const int react = at("      REACTIONS");
+  EXPECT_EQ(react, step + 5 + 28 + 1);
+  EXPECT_EQ(lines[static_cast<std::size_t>(react + 2)],
+            "      NODE    X-FORCE       Y-FORCE       Z-FORCE      XZ-MOMENT      YZ-MOMENT     Z-MOMENT");
+  const int stress = at("          STRESSES");
+  EXPECT_EQ(stress, react + 3 + 28 + 1);
+  EXPECT_EQ(lines[static_cast<std::size_t>(stress + 3)],
+            " G,P.  X-COORD.  Y-COORD.   SIGMA_XX    SIGMA_YY    SIGMA_XY   X-MOMENT    Y-MOMENT   XY-MOMENT  XZ-S,FORCE  YZ-S,FORCE");
+  EXPECT_EQ(lines[static_cast<std::size_t>(stress + 5)], "     ELEMENT NO.=    1");
+  EXPECT_EQ(lines[static_cast<std::size_t>(stress + 6)].substr(0, 25), "    1    0.4226    0.2113");
+  const int mx = at("          MAXIMUM STRESSES");
+  EXPECT_EQ(mx, stress + 5 + 5 * 6 - 1 + 1);
+  // Moments along the strip: largest (least negative) at the tip element,
+  // smallest at the root, each at its first point in element order.
+  EXPECT_EQ(lines[static_cast<std::size_t>(mx + 4)].substr(0, 25), "          ELEM.          ");
+  const std::string elems = lines[static_cast<std::size_t>(mx + 4)];
+  EXPECT_EQ(elems.substr(25 + 6 + 2 * 12, 12), "           5");  // X-MOMENT, 4th column
+  const int mn = at("          MINIMUM STRESSES");
+  EXPECT_EQ(lines[static_cast<std::size_t>(mn + 4)].substr(25 + 6 + 2 * 12, 12), "           1");
+  EXPECT_EQ(lines[static_cast<std::size_t>(mn + 5)].substr(0, 25), "          IP             ");
+}
+
+}  // namespace
+}  // namespace kelmo::test
