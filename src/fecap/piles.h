@@ -47,7 +47,7 @@ class LinearPiles : public PileSprings {
     return PileResult::Ok;
   }
   PileResult forces(int, const std::array<double, 6>& d, std::array<double, 6>& f) override {
-    for (std::size_t i = 0; i < 6; ++i) f[i] = -k_[i] * d[i];
+    for (std::size_t i = 0; i < 6; ++i) f[i] = 0.0 - k_[i] * d[i];  // (no -0 in the trace)
     return PileResult::Ok;
   }
 
