@@ -8,6 +8,7 @@
 #include "fecap/model.h"
 #include "run/f32.h"
 #include "run/format.h"
+#include "run/tables.h"
 
 namespace kelmo::fecap {
 
@@ -28,6 +29,24 @@ double stepShown(double v) { return v > 0.0 && v < 0.00005 ? 0.0001 : v; }
 std::array<double, 6> toModel(const std::array<double, 6>& f) { return {f[2], f[1], 0.0 - f[0], 0.0 - f[4], f[5], 0.0}; }
 
 }  // namespace
+
+CapDeckInput capDeckInput(const RunContext& c, const std::array<double, 6>& eqload, double inputWidth) {
+  CapDeckInput in;
+  const FeCapOpt& o = c.input.FECAPOPT;
+  in.load = eqload;
+  in.P1 = o.P1, in.P2 = o.P2;
+  in.NX = o.NX, in.NY = o.NY;
+  in.E = o.E, in.nu = o.NU;
+  in.length = c.solv.CAPLENGTH, in.width = inputWidth, in.thickness = c.solv.CAPTHICK;
+  in.firstStep = c.solv.FIRSTSTEP, in.minStep = c.solv.MINSTEP;
+  in.maxIter = c.solv.CAPITER, in.tol = c.solv.CAPTOL;
+  const PileTab& t = c.piles.PILETAB;
+  for (int p = 1; p <= c.state.NPILES; ++p) {
+    const auto i = static_cast<std::size_t>(p);
+    in.piles.push_back({t.CORX[i], t.CORY[i], t.CORZ[i], t.ALPHA[i], t.BETA[i], t.ANGLE0[i], t.CONNZ[i]});
+  }
+  return in;
+}
 
 CapMesh capMesh(const CapDeckInput& in) {
   CapMesh m;

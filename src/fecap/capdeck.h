@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace kelmo {
+struct RunContext;
+}
+
 namespace kelmo::fecap {
 
 // The model's file names in the run folder, in the order of kslab.dat.
@@ -37,6 +41,14 @@ struct CapDeckInput {
   int maxIter = 0;
   std::vector<CapDeckPile> piles;
 };
+
+// The deck input of a case from the run's tables: the flexible-cap record,
+// the cap's length and thickness, the case's first and minimum load step,
+// iteration limit and tolerance, and the pile heads (coordinates, ALPHA,
+// BETA, the fourth angle, the z-z head code) of entries 1 to NPILES. The
+// cap width is passed in: the mesh takes the width the input gives, which
+// the echo may have replaced in SOLVCTL.
+CapDeckInput capDeckInput(const RunContext& c, const std::array<double, 6>& eqload, double inputWidth);
 
 struct CapDecks {
   std::string numeric;  // FEDECK

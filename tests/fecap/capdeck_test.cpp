@@ -6,6 +6,7 @@
 
 #include "fecap/capdeck.h"
 #include "fecap/model.h"
+#include "run/tables.h"
 #include "fecap_fixture.h"
 
 namespace kelmo::test {
@@ -204,6 +205,54 @@ TEST(FecapCapDeck, DeckSolvedOnLinearPiles) {
       EXPECT_NEAR(o[ROTY], 3.3333e-4, 3.3333e-4 * 2e-4);
     }
   }
+}
+
+}  // namespace
+}  // namespace kelmo::test
+
+namespace kelmo::test {
+namespace {
+
+TEST(FecapCapDeck, InputFromTheRunTables) {
+  auto c = std::make_unique<RunContext>();
+  c->input.FECAPOPT = {0.5, 0.25, 3, 2, 3e7, 0.2};
+  c->solv.CAPLENGTH = 4, c->solv.CAPWIDTH = 5, c->solv.CAPTHICK = 1;  // WIDTH as the echo left it
+  c->solv.FIRSTSTEP = 0.2, c->solv.MINSTEP = 0.01, c->solv.CAPITER = 30, c->solv.CAPTOL = 1e-4;
+  c->state.NPILES = 2;
+  PileTab& t = c->piles.PILETAB;
+  for (int p = 1; p <= 3; ++p) {  // entry 3 would be the embedded cap: not a pile point
+    const auto i = static_cast<std::size_t>(p);
+    t.CORX[i] = 0.5 * p, t.CORY[i] = p, t.CORZ[i] = -p;
+    t.ALPHA[i] = 0.1 * p, t.BETA[i] = 1.5, t.ANGLE0[i] = 0.0, t.CONNZ[i] = p;
+  }
+  const fecap::CapDeckInput in = fecap::capDeckInput(*c, {1, 2, 3, 4, 5, 6}, 3.0);
+  EXPECT_EQ(in.load, (std::array<double, 6>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(in.P1, 0.5);
+  EXPECT_EQ(in.P2, 0.25);
+  EXPECT_EQ(in.NX, 3);
+  EXPECT_EQ(in.NY, 2);
+  EXPECT_EQ(in.E, 3e7);
+  EXPECT_EQ(in.nu, 0.2);
+  EXPECT_EQ(in.length, 4.0);
+  EXPECT_EQ(in.width, 3.0);
+  EXPECT_EQ(in.thickness, 1.0);
+  EXPECT_EQ(in.firstStep, 0.2);
+  EXPECT_EQ(in.minStep, 0.01);
+  EXPECT_EQ(in.maxIter, 30);
+  EXPECT_EQ(in.tol, 1e-4);
+  ASSERT_EQ(in.piles.size(), 2u);
+  EXPECT_EQ(in.piles[1].X, 1.0);
+  EXPECT_EQ(in.piles[1].Y, 2.0);
+  EXPECT_EQ(in.piles[1].Z, -2.0);
+  EXPECT_EQ(in.piles[1].alpha, 0.2);
+  EXPECT_EQ(in.piles[1].beta, 1.5);
+  EXPECT_EQ(in.piles[0].connZZ, 1);
+  // A pinned head writes the flag 0, others 1; D1 = |cos ALPHA|.
+  const std::string deck = fecap::CAPDECK(in).numeric;
+  EXPECT_NE(deck.find(" -0.10000E+01  0.10000E+01  0.50000E+00  0.99500E+00  0.70737E-01  0.00000E+00  0.00000E+00"
+                      "  0.00000E+00  0.00000E+00\n"),
+            std::string::npos)
+      << deck;
 }
 
 }  // namespace
