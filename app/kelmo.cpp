@@ -20,6 +20,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -28,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "fecap/slabrun.h"
 #include "frontend.h"
 
 extern "C" std::int32_t IKELMO(std::int32_t key);
@@ -52,6 +54,7 @@ const char* const kUsage =
     "  kelmo run INPUT [--out DIR]   write DIR/Names.dat for INPUT and run the analysis in DIR\n"
     "                                (DIR defaults to the folder of INPUT)\n"
     "  kelmo run-dir DIR             run the analysis in DIR with the Names.dat found there\n"
+    "  kelmo fecap DIR               run the flexible-cap model alone on DIR/kslab.dat (no piles)\n"
     "  kelmo --help                  show this text\n"
     "\n"
     "The reports are named after the input: NAME.inp gives NAME.echo (input echo),\n"
@@ -397,6 +400,23 @@ int cmdRunDir(const fs::path& dirArg) {
   return runAndReport(rp);
 }
 
+// The cap model alone: its files are named by DIR/kslab.dat; its step lines
+// go to standard error; the exit status is the model's (0 or 43).
+int cmdFecap(const fs::path& dirArg) {
+  std::error_code ec;
+  if (!fs::is_directory(dirArg, ec)) return failure("model folder not found: " + dirArg.string());
+  const kelmo::fecap::SlabRunResult r = kelmo::fecap::SLABRUN(dirArg.string(), nullptr, &std::cerr);
+  if (r.status != 0) {
+    std::fprintf(stderr, "kelmo: cap model stopped: %s\n", r.message.c_str());
+    return r.status;
+  }
+  if (r.partial)
+    std::printf("Cap model: solution for %.2f %% of the load only (%d steps converged)\n", 100.0 * r.lambda, r.converged);
+  else
+    std::printf("Cap model: %d steps converged\n", r.converged);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -434,6 +454,10 @@ int main(int argc, char** argv) {
   if (cmd == "run-dir") {
     if (args.size() != 2) return usageError("run-dir needs one folder");
     return cmdRunDir(args[1]);
+  }
+  if (cmd == "fecap") {
+    if (args.size() != 2) return usageError("fecap needs one folder");
+    return cmdFecap(args[1]);
   }
   return usageError("unknown command: " + cmd);
 }

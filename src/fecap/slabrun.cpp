@@ -1,0 +1,252 @@
+#include "fecap/slabrun.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <new>
+
+#include "fecap/deck.h"
+#include "fecap/frontal.h"
+#include "fecap/loads.h"
+#include "fecap/output.h"
+#include "fecap/pilehead.h"
+#include "fecap/stress.h"
+#include "fecap/tangent.h"
+#include "run/f32.h"
+#include "run/format.h"
+#include "run/reader.h"
+
+namespace kelmo::fecap {
+
+namespace {
+
+constexpr std::size_t sz(int i) { return static_cast<std::size_t>(i); }
+
+std::string rtrim(std::string s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+  return s;
+}
+
+std::string inFolder(const std::string& dir, const std::string& name) {
+  const std::filesystem::path p(name);
+  if (p.is_absolute()) return name;
+  return (std::filesystem::path(dir) / p).string();
+}
+
+void openOut(Unit& u, const std::string& path, UnitMode mode, const char* what) {
+  if (!u.open(path, mode, what)) throw ModelFailure(std::string("cannot create the ") + what + " " + path);
+}
+
+// Writes a record to the standard error stream.
+void toErr(std::ostream* err, const Format& f, std::initializer_list<FmtArg> args) {
+  if (!err) return;
+  for (const auto& r : f.render(args).records) *err << r << '\n';
+}
+
+struct Run {
+  std::unique_ptr<SlabModel> m = std::make_unique<SlabModel>();
+  ModelFiles f;
+  Unit fort2, fort3, fort4;
+  FrontStore store;
+  std::vector<ElemRecord> records;
+  PileSprings* piles = nullptr;
+  SlabRunResult res;
+
+  void step();
+  void stepping();
+};
+
+void Run::stepping() {
+  SlabModel& model = *m;
+  SlabCtl& c = model.ctl;
+  const int nvar = model.nvar();
+  std::vector<double> asdis(sz(nvar), 0.0), tsdis(sz(nvar), 0.0), dsdis(sz(nvar), 0.0), lastInc(sz(nvar), 0.0),
+      eload(sz(nvar), 0.0), fixreact(sz(nvar), 0.0), elemres(sz(c.NEVAB * c.NELEM), 0.0), estiff,
+      fixed(sz(kNdofn * c.NVFIX), 0.0), current(sz(nvar), 0.0);
+
+  c.TCUR = c.TINI + c.DT;
+  c.DTCUR = c.DT;
+  c.ISTEP = 1;
+  c.TOLER = f32(1e-4);
+  c.NCASE = 1;
+  double tConverged = c.TINI;
+
+  static const Format stepLine("(/,'STEP ',I5,'   TCUR   =',F10.4,'  DT = ',F10.4)");
+  static const Format errLine("('ITER =',I5,' ERR1 =',E11.4,' ERR2 = ',E11.4)");
+  static const Format logLine(
+      "('ITER =',I5,' ERR1 =',E11.4,' D = ',E11.4,' U =',E11.4,' RHS = ',E11.4,/,'      ',5X,' ERR2 =',E11.4,"
+      "' R = ',E11.4,' RU=',E11.4,' RRHS= ',E11.4)");
+  static const Format pileFail("(' PILE',I5,': NO PILE-HEAD SOLUTION, STEP ATTEMPT FAILED')");
+
+  while (c.TEND >= c.TCUR) {
+    c.ITER = 0;
+    toErr(f.err, stepLine, {c.ISTEP, c.TCUR, c.DTCUR});
+    f.steplog.write(stepLine, {c.ISTEP, c.TCUR, c.DTCUR});
+    f.trace.write(stepLine, {c.ISTEP, c.TCUR, c.DTCUR});
+    VECFILL(tsdis.data(), nvar, 0.0);
+    bool converged = false;
+    for (;;) {
+      VECFILL(elemres.data(), static_cast<int>(elemres.size()), 0.0);
+      lastInc.swap(dsdis);
+      VECFILL(dsdis.data(), nvar, 0.0);
+      const TangentResult tr = STIFFASM(model, asdis, tsdis, elemres, estiff, records, piles,
+                                        c.ITER > 0 ? &lastInc : nullptr, c.ITER + 1);
+      for (const PileTrace& p : tr.piles) tracePile(f.trace, p);
+      f.trace.list({"ITER = ", c.ITER, c.ISTEP});
+      if (!tr.failedPiles.empty()) {
+        for (int p : tr.failedPiles) f.steplog.write(pileFail, {p});
+        break;
+      }
+      LOADVEC(model, elemres);
+      double rhs = 0.0, rrhs = 0.0;
+      ELEMSCAT(model, elemres, eload);
+      NORM6(eload.data(), rhs, rrhs, nvar);
+      VECFILL(eload.data(), nvar, 0.0);
+
+      // Prescribed values hold at every iteration: the increment of a code-1
+      // freedom is the value at this load factor less the displacement so far.
+      const double lam = loadFactor(c);
+      for (int i = 0; i < c.NVFIX; ++i)
+        for (int k = 0; k < kNdofn; ++k) {
+          const std::size_t r = sz(6 * i + k), g = sz(kNdofn * (model.nofix[sz(i)] - 1) + k);
+          fixed[r] = model.ifpre[r] == kPrescribed ? lam * model.presc[r] - (asdis[g] + tsdis[g]) : model.presc[r];
+        }
+      FRONTSOLVE(model, fixed, dsdis, elemres, fixreact, estiff, store);
+
+      f.trace.list({"DSDIS"});
+      traceNodes(f.trace, dsdis, c.NPOIN);
+      VECADD(tsdis.data(), dsdis.data(), nvar);
+      f.trace.list({"TSDIS"});
+      traceNodes(f.trace, tsdis, c.NPOIN);
+      for (int i = 0; i < nvar; ++i) current[sz(i)] = asdis[sz(i)] + tsdis[sz(i)];
+      f.trace.list({"ASDIS + TSDIS"});
+      traceNodes(f.trace, current, c.NPOIN);
+
+      double d = 0.0, r = 0.0, u = 0.0, ru = 0.0;
+      NORM6(dsdis.data(), d, r, nvar);
+      NORM6(tsdis.data(), u, ru, nvar);
+      ++c.ITER;
+      const IterationTest test = testIteration(d, r, u, ru, rhs, rrhs, c.TOLER);
+      const double err1 = test.err1, err2 = test.err2;
+      toErr(f.err, errLine, {c.ITER, err1, err2});
+      f.steplog.write(logLine, {c.ITER, err1, d, u, rhs, err2, r, ru, rrhs});
+      f.trace.write(logLine, {c.ITER, err1, d, u, rhs, err2, r, ru, rrhs});
+      if (c.ITER == 1) continue;
+      if (test.converged) {
+        converged = true;
+        break;
+      }
+      if (c.ITER > c.MAXITER) break;
+    }
+
+    if (converged) {
+      VECADD(asdis.data(), tsdis.data(), nvar);
+      DISPOUT(f.listing, model, asdis, fixreact);
+      STRESSOUT(f.listing, f.result, model, STRESSREC(model, records, asdis), asdis);
+      ++res.converged;
+      res.lambda = loadFactor(c);
+      tConverged = c.TCUR;
+      const double next = c.TCUR + c.DTCUR;
+      c.TCUR = next > c.TEND && c.TCUR < c.TEND ? c.TEND : next;
+      ++c.ISTEP;
+    } else {
+      // Half the span of the failed attempt, from the last converged time.
+      c.DTCUR = (c.TCUR - tConverged) * 0.5;
+      if (c.DTMIN > c.DTCUR) {
+        const char* text = "error, REQUIRED INCREMENT LESS THAN MINIMUM SPECIFIED";
+        if (f.err) *f.err << text << '\n';
+        f.steplog.line(text);
+        res.partial = true;
+        break;
+      }
+      c.TCUR = tConverged + c.DTCUR;
+    }
+  }
+
+  if (c.ISTEP > 1 && piles) {
+    const std::vector<PileHead> heads = PILEHEADF(model, asdis, *piles);
+    if (!heads.empty()) f.trace.list({"ITER = ", c.ITER});
+    static const Format noForces("(' PILE',I5,': NO PILE-HEAD SOLUTION IN THE FINAL PASS')");
+    for (const PileHead& h : heads) {
+      f.trace.list({h.pile});
+      traceVector(f.trace, "DDD  ", h.d);
+      traceVector(f.trace, "DD2  ", h.dp);
+      if (h.ok)
+        traceVector(f.trace, "FFF  ", h.f);
+      else
+        f.steplog.write(noForces, {h.pile});
+    }
+  }
+  f.result.line("END_STEP_DATA");
+}
+
+}  // namespace
+
+IterationTest testIteration(double d, double r, double u, double ru, double rhs, double rrhs, double toler) {
+  const double small = f32(1e-10);
+  IterationTest t;
+  t.err1 = u != 0.0 ? d / u : d;
+  t.err2 = r == 0.0 ? 0.0 : (ru != 0.0 ? r / ru : r);
+  const bool transOk = t.err1 <= toler || d <= small || u <= small || rhs <= small;
+  const bool rotOk = t.err2 <= toler || r <= small || ru <= small || rrhs <= small;
+  t.converged = transOk && rotOk;
+  return t;
+}
+
+SlabRunResult SLABRUN(const std::string& dir, PileSprings* piles, std::ostream* err) {
+  Run run;
+  run.f.err = err;
+  run.piles = piles;
+  try {
+    std::string names[5];
+    {
+      FreeReader ko(inFolder(dir, kHandOverFile), "hand-over file " + std::string(kHandOverFile), kStatusModel);
+      for (int i = 0; i < 5; ++i) names[i] = rtrim(ko.line(128, "file name (line " + std::to_string(i + 1) + ")"));
+    }
+    const std::string deckPath = inFolder(dir, names[1]);
+    FreeReader deck(deckPath, "cap model deck " + names[1], kStatusModel);
+    long long deckLines = 0;
+    {
+      std::ifstream count(deckPath, std::ios::binary);
+      std::string line;
+      while (std::getline(count, line)) ++deckLines;
+    }
+    openOut(run.f.listing, inFolder(dir, names[2]), UnitMode::WriteBuffered, "listing");
+    openOut(run.f.result, inFolder(dir, names[3]), UnitMode::WriteBuffered, "result file");
+    openOut(run.f.steplog, inFolder(dir, names[4]), UnitMode::WriteBuffered, "step log");
+    openOut(run.f.trace, inFolder(dir, kTraceFile), UnitMode::WriteBuffered, "trace");
+    openOut(run.fort2, inFolder(dir, "fort2"), UnitMode::WriteUnformatted, "scratch file");
+    openOut(run.fort3, inFolder(dir, "fort3"), UnitMode::WriteUnformatted, "scratch file");
+    openOut(run.fort4, inFolder(dir, "fort4"), UnitMode::WriteUnformatted, "scratch file");
+
+    readDeckHead(deck, *run.m, run.f, deckLines);
+    SLABREAD(deck, *run.m, run.f);
+    const SlabCtl& c = run.m->ctl;
+    if (c.PILESW > 0 && !piles)
+      throw ModelFailure("PILESW = " + std::to_string(c.PILESW) +
+                         ": the cap model alone has no pile solutions (PILESW must be 0)");
+    if (c.PILESW > 0 && piles->count() >= 0 && c.NCTSTI != piles->count())
+      throw ModelFailure("the deck has " + std::to_string(c.NCTSTI) + " pile points for " +
+                         std::to_string(piles->count()) + " piles (PILESW > 0 needs one point per pile)");
+    run.stepping();
+  } catch (const RunAbort& a) {
+    if (const auto* mf = dynamic_cast<const ModelFailure*>(&a))
+      for (const auto& rec : mf->listing()) run.f.listing.line(rec);
+    run.res.status = kStatusModel;
+    run.res.message = a.what();
+  } catch (const std::bad_alloc&) {
+    run.res.status = kStatusModel;
+    run.res.message = "the working arrays of the cap model cannot be allocated";
+  }
+  if (run.res.status != 0) {
+    run.f.steplog.line(" *** " + run.res.message);
+    if (err) *err << run.res.message << '\n';
+  }
+  writeFort2(run.fort2, run.store);
+  writeFort3(run.fort3, run.records);
+  for (Unit* u : {&run.f.listing, &run.f.result, &run.f.steplog, &run.f.trace, &run.fort2, &run.fort3, &run.fort4})
+    u->close();
+  return run.res;
+}
+
+}  // namespace kelmo::fecap

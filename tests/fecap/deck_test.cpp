@@ -1,0 +1,238 @@
+// The cap model's deck reader and checks: bad decks end the model with a
+// message and status 43; the front width, the point location.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <regex>
+
+#include "fecap/checks.h"
+#include "fecap/deck.h"
+#include "fecap/element.h"
+#include "fecap_fixture.h"
+
+namespace kelmo::test {
+namespace {
+
+// One 8-node element on the unit square (nodes 1 3 8 6 2 5 7 4), side x = 0
+// clamped, a nodal load at node 3.
+DeckSpec unitSquare() {
+  DeckSpec d;
+  d.mesh = Mesh::rect(1, 1, 0, 1, 0, 1);
+  for (int n : d.mesh.nodesWhere([](double x, double) { return x == 0.0; })) d.fix(n, "111111");
+  d.nodalLoads.push_back("3" + DeckSpec::vals({0, 0, 1, 0, 0, 0}));
+  return d;
+}
+
+// Replaces line `no` (1-based) of a text.
+std::string withLine(const std::string& text, int no, const std::string& line) {
+  std::istringstream in(text);
+  std::ostringstream out;
+  int i = 0;
+  for (std::string l; std::getline(in, l);) out << (++i == no ? line : l) << "\n";
+  return out.str();
+}
+
+struct BadDeck {
+  const char* name;
+  std::function<void(DeckSpec&)> spec;
+  std::function<std::string(const std::string&)> text;
+  const char* message;  // part of the message (regular expression)
+  const char* listing;  // part of the listing, or nullptr
+};
+
+TEST(FecapDeck, BadDecksEndTheModelWithAMessage) {
+  using S = DeckSpec&;
+  using T = const std::string&;
+  const auto none = [](S) {};
+  const auto same = [](T t) { return t; };
+  const BadDeck cases[] = {
+      {"NPOIN 9 with one 8-node element", none,
+       [](T t) { return withLine(t, 2, "9 1 1 8 2 3 1 0 0 0 0 0 0 0 0 0"); },
+       "fail CHECK1 \\(errors 2\\)", " \\*\\*\\* DIAGNOSIS BY CHECK1, ERROR  2\n\n\n NOW FOLLOWING A LISTING OF POST-DISASTER DATA CARDS\n\n     1 1 1 1 3 8 6 2 5 7 4 {59}\n     1 1 0 0 {73}\n     2 2 0.5 0 {71}\n"},
+      {"NNODE 6", none, [](T t) { return withLine(t, 2, "8 1 1 6 2 3 1 0 0 0 0 0 0 0 0 0"); },
+       "CHECK1 \\(errors 2, 6\\)", "ERROR  6"},
+      {"NGAUS 4", none, [](T t) { return withLine(t, 2, "8 1 1 8 4 3 1 0 0 0 0 0 0 0 0 0"); },
+       "CHECK1 \\(errors 10\\)", "ERROR 10"},
+      {"NMATS 0", none, [](T t) { return withLine(t, 2, "8 1 0 8 2 3 1 0 0 0 0 0 0 0 0 0"); },
+       "CHECK1 \\(errors 8\\)", nullptr},
+      {"counts beyond the deck", none, [](T t) { return withLine(t, 2, "8 1000000000 1 8 2 3 1 0 0 0 0 0 0 0 0 0"); },
+       "control record: the counts need 1000000006 records, the deck has 14 lines after the time-stepping record", nullptr},
+      {"negative count", none, [](T t) { return withLine(t, 2, "8 1 1 8 2 3 -1 0 0 0 0 0 0 0 0 0"); },
+       "line 2: control record: NNLOD = -1, a count must not be negative", nullptr},
+      {"DT 0", [](S d) { d.dt = 0; }, same, "line 3: time-stepping record: DT = 0.*expected DT > 0", nullptr},
+      {"DTMIN 0", [](S d) { d.dtmin = 0; }, same, "DTMIN = 0,", nullptr},
+      {"TEND before TINI", [](S d) { d.tini = 2; }, same, "TEND >= TINI", nullptr},
+      {"element number 2 of 1", none, [](T t) { return withLine(t, 4, "2 1 1 1 3 8 6 2 5 7 4"); },
+       "line 4: elements, record 1: element number 2 outside 1 to 1", nullptr},
+      {"node number 9 of 8", none, [](T t) { return withLine(t, 12, "9 9 1 1"); },
+       "line 12: nodes, record 8: node number 9 outside 1 to 8", nullptr},
+      {"deck ends before node NPOIN", none,
+       [](T t) { return withLine(t, 12, "7 7 1 0.5").substr(0, t.find("\n1 1e")); },
+       "end of file", nullptr},
+      {"restraint node 0", [](S d) { d.restraints[0] = "0 1 1 1 1 1 1 0 0 0 0 0 0"; }, same,
+       "restraints, record 1: node number 0 outside 1 to 8", nullptr},
+      {"restraint code 3", [](S d) { d.restraints[1] = "4 1 1 3 1 1 1 0 0 0 0 0 0"; }, same,
+       "restraints, record 2: restraint code 3 outside 0 to 2", nullptr},
+      {"material number 2", none, [](T t) { return withLine(t, 16, "2 1e6 0 0.5"); },
+       "materials, record 1: material number 2 outside 1 to 1", nullptr},
+      {"E 0", [](S d) { d.E = 0; }, same, "material 1: Young's modulus 0, expected > 0", nullptr},
+      {"nu 1", [](S d) { d.nu = 1; }, same, "Poisson's ratio 1, expected between -1 and 1", nullptr},
+      {"nu -1", [](S d) { d.nu = -1; }, same, "Poisson's ratio -1, expected between -1 and 1", nullptr},
+      {"thickness 0", [](S d) { d.t = 0; }, same, "thickness 0, expected > 0", nullptr},
+      {"nodal load node 99", [](S d) { d.nodalLoads[0] = "99 0 0 1 0 0 0"; }, same,
+       "nodal loads, record 1: node number 99 outside 1 to 8", nullptr},
+      {"nodal spring node 0", [](S d) { d.nodalStiff.push_back("0 1 1 1 1 1 1"); }, same,
+       "nodal stiffnesses, record 1: node number 0", nullptr},
+      {"distributed load element 2", [](S d) { d.distLoads.push_back("2 0 0 1 0 0 0"); }, same,
+       "distributed loads, record 1: element number 2 outside 1 to 1", nullptr},
+      {"distributed spring element 0", [](S d) { d.distStiff.push_back("0 0 0 1 0 0 0"); }, same,
+       "distributed stiffnesses, record 1: element number 0", nullptr},
+      {"edge load side 5", [](S d) { d.edgeLoads.push_back("1 5 3 1 1 1"); }, same,
+       "edge loads, record 1: side 5 outside 1 to 4", nullptr},
+      {"edge spring freedom 7", [](S d) { d.edgeStiff.push_back("1 2 7 1 1 1"); }, same,
+       "edge stiffnesses, record 1: freedom 7 outside 1 to 6", nullptr},
+      {"coincident nodes", none, [](T t) { return withLine(t, 6, "2 2 0 0"); },
+       "fails CHECK2 \\(errors 13\\)", " \\*\\*\\* DIAGNOSIS BY CHECK2, ERROR 13       ASSOCIATED NUMBER    1"},
+      {"element material 2", none, [](T t) { return withLine(t, 4, "1 1 2 1 3 8 6 2 5 7 4"); },
+       "CHECK2 \\(errors 14\\)", nullptr},
+      {"node 0 in the connectivity", none, [](T t) { return withLine(t, 4, "1 1 1 1 3 8 6 2 5 7 0"); },
+       "CHECK2 \\(errors 15, 18, 19, 20\\)", "CHECK WHY NODE   4 NEVER APPEARS"},
+      {"a node twice in the element", none, [](T t) { return withLine(t, 4, "1 1 1 1 3 8 6 2 5 7 1"); },
+       "CHECK2 \\(errors 17, 18, 19, 20\\)", nullptr},
+      {"restraint without a code", [](S d) { d.restraints[0] = "1 0 0 0 0 0 0 0 0 0 0 0 0"; }, same,
+       "CHECK2 \\(errors 23\\)", nullptr},
+      {"restraint twice", [](S d) { d.restraints.push_back(d.restraints[0]); }, same, "CHECK2 \\(errors 24\\)",
+       nullptr},
+      {"clockwise element", none, [](T t) { return withLine(t, 4, "1 1 1 1 6 8 3 4 7 5 2"); },
+       "zero or negative area of element 1",
+       " PROGRAM HALTED IN SUBROUTINE JACOB2\n            ZERO OR NEGATIVE AREA\n           ELEMENT NUMBER     1\n"},
+      {"concentrated load outside the mesh", [](S d) { d.concLoads.push_back(DeckSpec::vals({5, 0.5, 0, 0, 1, 0, 0, 0})); },
+       same, "concentrated loads, record 1: the point \\(5, 0.5\\) lies in no element", nullptr},
+      {"spring point outside the mesh",
+       [](S d) {
+         d.concStiff.push_back(DeckSpec::vals({0.5, 0.5, 1, 1, 1, 0, 0, 0}));
+         d.concStiff.push_back(DeckSpec::vals({-0.25, 2, 1, 1, 1, 0, 0, 0}));
+       },
+       same, "concentrated stiffnesses, record 2: the point \\(-0.25, 2\\)", nullptr},
+      {"pile point outside the mesh", [](S d) { d.pilePts.push_back(DeckSpec::vals({1.5, 1.5})); }, same,
+       "pile points, record 1: the point \\(1.5, 1.5\\) lies in no element", nullptr},
+      {"piles without a pile solution",
+       [](S d) {
+         d.pilePts.push_back(DeckSpec::vals({0.5, 0.5}));
+         d.pilesw = 1;
+       },
+       same, "PILESW = 1: the cap model alone has no pile solutions", nullptr},
+      {"no support", [](S d) { d.restraints.clear(); }, same, "singular cap model: zero pivot for variable \\d+ \\(node \\d, freedom \\d\\)",
+       "\n    NEGATIVE OR ZERO PIVOT ENCOUNTERED FOR VARIABLE NO.  *\\d+ OF VALUE  *-?0\\.\\d{6}E[-+]\\d\\d\n"},
+  };
+  for (const BadDeck& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeckSpec d = unitSquare();
+    c.spec(d);
+    ModelRun r;
+    const auto res = r.run(c.text(d.text()));
+    EXPECT_EQ(res.status, fecap::kStatusModel);
+    EXPECT_TRUE(std::regex_search(res.message, std::regex(c.message))) << "message: " << res.message;
+    EXPECT_NE(r.steplog().find(" *** " + res.message), std::string::npos);
+    EXPECT_NE(r.err.str().find(res.message), std::string::npos);
+    if (c.listing) {
+      EXPECT_TRUE(std::regex_search(r.listing(), std::regex(c.listing))) << r.listing();
+    }
+    EXPECT_EQ(r.result(), "");
+  }
+}
+
+TEST(FecapDeck, MissingFiles) {
+  {
+    ModelRun r;  // no kslab.dat
+    const auto res = fecap::SLABRUN(r.t.dir().string(), nullptr, nullptr);
+    EXPECT_EQ(res.status, fecap::kStatusModel);
+    EXPECT_NE(res.message.find("cannot open hand-over file kslab.dat"), std::string::npos) << res.message;
+  }
+  {
+    ModelRun r;
+    r.t.writeFile("kslab.dat", "k\nnot-there.dat   \nl.out\nr.out\ns.out\n");
+    const auto res = fecap::SLABRUN(r.t.dir().string(), nullptr, nullptr);
+    EXPECT_EQ(res.status, fecap::kStatusModel);
+    EXPECT_NE(res.message.find("not-there.dat'"), std::string::npos) << res.message;  // trailing blanks dropped
+  }
+}
+
+TEST(FecapDeck, CheckOneDiagnosisGoesToTheStepLogAndStandardError) {
+  DeckSpec d = unitSquare();
+  ModelRun r;
+  r.run(withLine(d.text(), 2, "0 1 1 8 2 0 1 0 0 0 0 0 0 0 0 0"));
+  EXPECT_EQ(r.res.status, fecap::kStatusModel);
+  EXPECT_NE(r.steplog().find("\n\n *** DIAGNOSIS BY CHECK1, ERROR  1\n"), std::string::npos) << r.steplog();
+  EXPECT_NE(r.err.str().find(" *** DIAGNOSIS BY CHECK1, ERROR  1\n"), std::string::npos);
+}
+
+// Largest fronts of row-by-row 8-node meshes (freedoms, 6 per node).
+TEST(FecapDeck, FrontWidths) {
+  struct Case {
+    int nx, ny, front, maxfront;
+  };
+  for (const Case& c : {Case{1, 1, 48, 60}, Case{2, 1, 48, 60}, Case{2, 2, 60, 60}, Case{4, 4, 84, 85},
+                        Case{10, 10, 156, 157}, Case{20, 15, 276, 277}}) {  // 300 elements
+    SCOPED_TRACE(std::to_string(c.nx) + " x " + std::to_string(c.ny));
+    DeckSpec d;
+    d.mesh = Mesh::rect(c.nx, c.ny, 0, c.nx, 0, c.ny);
+    fecap::SlabModel m;
+    FreeReader in = FreeReader::fromText(d.text(), "deck", fecap::kStatusModel);
+    fecap::ModelFiles f;
+    fecap::readDeckHead(in, m, f);
+    fecap::SLABREAD(in, m, f);
+    const auto chk = fecap::CHECK2(m);
+    EXPECT_EQ(chk.maxFront, c.front);
+    EXPECT_EQ(m.ctl.MAXFRONT, c.maxfront);
+  }
+}
+
+// Point location: the lower-numbered element on a common side, natural
+// coordinates of +-1 at nodes, exact values at interior points.
+TEST(FecapDeck, LocatePoints) {
+  DeckSpec d;
+  d.mesh = Mesh::rect(2, 2, -2, 2, -2, 2);
+  d.mesh.moveCorners([](double x, double y) {
+    if (x == 0 && y == 0) return std::array<double, 2>{0.3, -0.2};
+    return std::array<double, 2>{x, y};
+  });
+  fecap::SlabModel m;
+  FreeReader in = FreeReader::fromText(d.text(), "deck", fecap::kStatusModel);
+  fecap::ModelFiles f;
+  fecap::readDeckHead(in, m, f);
+  fecap::SLABREAD(in, m, f);
+  fecap::PointSet p;
+  const double pts[][2] = {{-1.0, -2.0}, {0.3, -0.2}, {2, 2}, {-2, 0}, {-1, -1}, {5, 5}};
+  for (const auto& q : pts) {
+    p.xy.insert(p.xy.end(), {q[0], q[1]});
+    p.elem.push_back(0);
+  }
+  fecap::LOCATEPT(m, p);
+  EXPECT_EQ(p.elem[0], 1);  // on the bottom side of element 1
+  EXPECT_NEAR(p.xy[0], 0.0, 1e-12);
+  EXPECT_NEAR(p.xy[1], -1.0, 0);
+  EXPECT_EQ(p.elem[1], 1);  // the shared (moved) corner: element 1, its corner 3
+  EXPECT_EQ(p.xy[2], 1.0);
+  EXPECT_EQ(p.xy[3], 1.0);
+  EXPECT_EQ(p.elem[2], 4);  // the far corner of element 4
+  EXPECT_EQ(p.xy[4], 1.0);
+  EXPECT_EQ(p.xy[5], 1.0);
+  EXPECT_EQ(p.elem[3], 1);  // on the side shared by elements 1 and 3
+  EXPECT_EQ(p.xy[6], -1.0);
+  EXPECT_EQ(p.xy[7], 1.0);
+  EXPECT_EQ(p.elem[4], 1);  // interior of the distorted element 1: maps back
+  fecap::SHAPEQ(m.work, p.xy[8], p.xy[9], 8);
+  double x = 0, y = 0;
+  for (int n = 0; n < 8; ++n) {
+    x += m.work.shape[n] * m.x(m.node(0, n));
+    y += m.work.shape[n] * m.y(m.node(0, n));
+  }
+  EXPECT_NEAR(x, -1.0, 1e-12);
+  EXPECT_NEAR(y, -1.0, 1e-12);
+  EXPECT_EQ(p.elem[5], 0);  // outside: unlocated, coordinates kept
+  EXPECT_EQ(p.xy[10], 5.0);
+}
+
+}  // namespace
+}  // namespace kelmo::test
