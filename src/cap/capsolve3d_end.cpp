@@ -43,7 +43,7 @@ bool pileWarnings(RunContext& c) {
   static const Format shortFail[3] = {Format("(/,5X,'** WARNING **  ','SOME PILES MAY FAIL IN BEARING!')"),
                                       Format("(/,5X,'** WARNING **  ','SOME PILES MAY FAIL IN PULL OUT!')"),
                                       Format("(/,5X,'** WARNING **  ','SOME PILES MAY FAIL IN TORSION!')")};
-  static const Format fA256("(A256)");
+  static const Format fA256("(A)");
   int records = 0;
   bool warned = false;
   for (int k = 0; k < 3; ++k) {
@@ -61,6 +61,8 @@ bool pileWarnings(RunContext& c) {
     std::string line;
     if (!std::getline(in, line)) line.clear();
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Read and written as 256-character records: the text left-aligned.
+    line.resize(256, ' ');
     c.units[unit::kResults].write(fA256, {line});
     c.units[unit::kLog].write(fA256, {line});
   }
