@@ -43,14 +43,15 @@ void FVEC(RunContext& c, const std::array<double, 6>& u, std::array<double, 6>& 
   const int npiles = c.state.NPILES;
   const int threads = OMPNTHREADS(c, c.solv.THREADREQ, npiles, 0);
   std::vector<HeadWork> work = threadWork(threads);
+  std::vector<Vec6> slots(static_cast<std::size_t>(npiles), Vec6{});
+  std::vector<char> used(static_cast<std::size_t>(npiles), 0);
   const double t0 = omp_get_wtime();
 
-#pragma omp parallel num_threads(threads) default(none) shared(c, ucap, F, status, work, npiles)
+#pragma omp parallel num_threads(threads) default(none) shared(c, ucap, status, work, npiles, slots, used)
   {
     HeadWork& w = work[static_cast<std::size_t>(omp_get_thread_num())];
     PTRANS tr;
-    Vec6 d{}, fh{}, fo{};
-    Vec6 sum{};
+    Vec6 d{}, fh{};
 #pragma omp for schedule(static)
     for (int p = 1; p <= npiles; ++p) {
       try {
@@ -60,15 +61,19 @@ void FVEC(RunContext& c, const std::array<double, 6>& u, std::array<double, 6>& 
         // A pile whose solution failed, and every pile after the failure,
         // stays out of the sum: the caller abandons the case anyway.
         if (status.get() == 0) {
-          MATVEC6(fo.data(), tr.TF.data(), fh.data(), 1);
-          for (int i = 0; i < 6; ++i) sum[static_cast<std::size_t>(i)] += fo[static_cast<std::size_t>(i)];
+          MATVEC6(slots[static_cast<std::size_t>(p - 1)].data(), tr.TF.data(), fh.data(), 1);
+          used[static_cast<std::size_t>(p - 1)] = 1;
         }
       } catch (...) {
         status.setIfClear(kStatusInternal);
       }
     }
-#pragma omp critical(kelmo_cap_assembly_sum)
-    for (int i = 0; i < 6; ++i) F[static_cast<std::size_t>(i)] += sum[static_cast<std::size_t>(i)];
+  }
+  // The piles' contributions are added in pile order, so the sum is the
+  // same on any number of threads.
+  for (int p = 1; p <= npiles; ++p) {
+    if (used[static_cast<std::size_t>(p - 1)] == 0) continue;
+    for (int i = 0; i < 6; ++i) F[static_cast<std::size_t>(i)] += slots[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(i)];
   }
 
   c.solv.timing.parallelTime += omp_get_wtime() - t0;
@@ -84,16 +89,16 @@ void STIFF(RunContext& c, std::array<double, 36>& K, const std::array<double, 6>
   const int npiles = c.state.NPILES;
   const int threads = OMPNTHREADS(c, c.solv.THREADREQ, npiles, 0);
   std::vector<HeadWork> work = threadWork(threads);
+  std::vector<Mat6> slots(static_cast<std::size_t>(npiles), Mat6{});
   const double t0 = omp_get_wtime();
 
 #pragma omp parallel num_threads(threads) default(none) \
-    shared(c, ucap, prev, total, status, work, npiles, iteration, passFlag)
+    shared(c, ucap, prev, slots, status, work, npiles, iteration, passFlag)
   {
     HeadWork& w = work[static_cast<std::size_t>(omp_get_thread_num())];
     PTRANS tr;
     Vec6 d{};
     Mat6 kh{}, ktd{};
-    Mat6 sum{};
 #pragma omp for schedule(static)
     for (int p = 1; p <= npiles; ++p) {
       try {
@@ -101,21 +106,23 @@ void STIFF(RunContext& c, std::array<double, 36>& K, const std::array<double, 6>
         MATVEC6(d.data(), tr.TD.data(), ucap.data(), 1);
         // A failed head solution gives a zero matrix: adding it is harmless.
         HEADSTIFF(c, p, kh, d, prev, iteration, passFlag, status, w);
-        // ktd := K_head TD, one column of TD at a time; sum += TF ktd.
+        // ktd := K_head TD, one column of TD at a time; slot := TF ktd.
         MATVEC6(ktd.data(), kh.data(), tr.TD.data(), 6);
+        Mat6& slot = slots[static_cast<std::size_t>(p - 1)];
         for (int j = 0; j < 6; ++j)
           for (int i = 0; i < 6; ++i) {
             double s = 0.0;
             for (int k = 0; k < 6; ++k) s += at(tr.TF, i, k) * at(ktd, k, j);
-            sum[static_cast<std::size_t>(j * 6 + i)] += s;
+            slot[static_cast<std::size_t>(j * 6 + i)] = s;
           }
       } catch (...) {
         status.setIfClear(kStatusInternal);
       }
     }
-#pragma omp critical(kelmo_cap_assembly_sum)
-    for (std::size_t i = 0; i < 36; ++i) total[i] += sum[i];
   }
+  // In pile order, as FVEC.
+  for (int p = 1; p <= npiles; ++p)
+    for (std::size_t i = 0; i < 36; ++i) total[i] += slots[static_cast<std::size_t>(p - 1)][i];
 
   K = total;
   const double dt = omp_get_wtime() - t0;
