@@ -109,7 +109,7 @@ TEST(CapStepping, EdgeCases) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     Stepping st(k.first, k.minStep, k.maxIter);
-    Scripted s([&](double tcur, int i) {
+    Scripted s([&](double tcur, int) {
       if (k.fails(tcur)) {
         st.c.state.IERRCODE = k.code;
         return IterEnd::StepFails;
