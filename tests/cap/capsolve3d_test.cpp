@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cap/cap_group.h"
@@ -29,12 +31,14 @@ struct HandCap : CapGroup {
   SpecPt sp;
   std::array<double, 6> capLoad{}, capDisp{};
 
-  HandCap() : CapGroup({{1.5, 1.5}, {1.5, -1.5}, {-1.5, 1.5}, {-1.5, -1.5}}, 1) {
+  explicit HandCap(std::vector<std::array<double, 2>> heads = {{1.5, 1.5}, {1.5, -1.5}, {-1.5, 1.5}, {-1.5, -1.5}})
+      : CapGroup(std::move(heads), 1) {
+    const int n = c.state.NPILES;
     for (int rec : {kResultsRec, kSummaryRec, kLogRec, kStatusRec, kGraphRec, kTraceRec, kScratchRec})
       c.units[HandContext::unitOf(rec)].open(h.t.path(rec).string(), UnitMode::Write, "test");
     AxHeadTables& ax = c.axhead;
     setCurve(ax.user[1].npt, ax.user[1].disp, ax.user[1].load, {{-1.0, -kAxial}, {0.0, 0.0}, {1.0, kAxial}});
-    for (int e = 1; e <= 4; ++e) c.piles.PILETAB.AXFACT[static_cast<std::size_t>(e)] = 1.0;
+    for (int e = 1; e <= n; ++e) c.piles.PILETAB.AXFACT[static_cast<std::size_t>(e)] = 1.0;
     COLHEADERS(c, 3);
     SolvCtl& s = c.solv;
     s.FIRSTSTEP = 1.0;
@@ -49,7 +53,7 @@ struct HandCap : CapGroup {
     lt.cases[0].flags.fill(1);
     lt.ICASE = 1;
     c.results.ENVFIRST = 1;
-    for (int p = 1; p <= 4; ++p) mesh(p);
+    for (int p = 1; p <= n; ++p) mesh(p);
   }
   void solve() { CAPSOLVE3D(c, 0, status, capLoad, capDisp, eq, sp); }
   // The cap displacement and load of the case (the cap envelopes of a first
@@ -186,6 +190,70 @@ TEST(CapSolve3D, NonFiniteResponseReachesNoTable) {
     EXPECT_EQ(t.find("NaN"), std::string::npos) << rec;
   }
   EXPECT_NE(g.h.t.read(kResultsRec).find("NO CLOSURE ON LATERAL PILE ANALYSIS"), std::string::npos);
+}
+
+// Six piles in three rows along Y; the axial curve ends at 0.0055 (load
+// 1100) and is extended by its last load. Under V 6000 and MZ 900 the row at
+// Y = -1.5 goes past the end: the case converges with the two piles of that
+// row at the end load, and the long bearing warning is followed by the six
+// lines of their two warning records, in the results report and the log.
+const std::vector<std::array<double, 2>> kSix{{1.5, 1.5}, {1.5, -1.5}, {0.0, 1.5}, {0.0, -1.5}, {-1.5, 1.5}, {-1.5, -1.5}};
+
+TEST(CapSolve3D, TwoBearingWarningsCopiedAfterTheCase) {
+  HandCap g(kSix);
+  g.c.state.EXTINTERP = 1;
+  setCurve(g.c.axhead.user[1].npt, g.c.axhead.user[1].disp, g.c.axhead.user[1].load,
+           {{-1.0, -2e5}, {0.0, 0.0}, {0.0055, 1100.0}});
+  g.eq = {6000.0, 0.0, 0.0, 0.0, 0.0, 900.0};
+  g.solve();
+  ASSERT_EQ(g.status, 0);
+  EXPECT_EQ(g.h.t.read(kStatusRec), "    1 ANALYSIS COMPLETED\n");
+  const std::string res = g.file(kResultsRec), log = g.h.t.read(kLogRec);
+  const std::string longWarning =
+      "     ** WARNING **  SOME PILES MAY FAIL IN BEARING!\n"
+      "                    AXIAL DISPLACEMENT ESTIMATED IS LARGER THAN\n"
+      "                    MAXIMUM DISPLACEMENT DEFINED IN AXIAL LOAD-DISPLACEMENT CURVE\n";
+  const auto at = res.find(longWarning);
+  ASSERT_NE(at, std::string::npos) << res.substr(0, 2000);
+  const auto copied = splitLines(res.substr(at + longWarning.size()));
+  ASSERT_GE(copied.size(), 7u);
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(copied[static_cast<std::size_t>(k)].size(), 256u) << k;
+  // The two piles of the row at Y = -1.5 (the records come in the order the
+  // pile loop wrote them).
+  std::vector<std::string> piles;
+  for (int k : {1, 4}) {
+    const auto p = copied[static_cast<std::size_t>(k)].find("PILE GROUP");
+    ASSERT_NE(p, std::string::npos) << copied[static_cast<std::size_t>(k)];
+    piles.push_back(copied[static_cast<std::size_t>(k)].substr(p, 15));
+  }
+  std::sort(piles.begin(), piles.end());
+  EXPECT_EQ(piles, (std::vector<std::string>{"PILE GROUP    5", "PILE GROUP    6"}));
+  EXPECT_EQ(copied[6].find("PILE GROUP"), std::string::npos);
+  const std::string shortWarning = "     ** WARNING **  SOME PILES REACHED MAXIMUM IN BEARING!\n";
+  const auto lat = log.find(shortWarning);
+  ASSERT_NE(lat, std::string::npos) << log;
+  const auto logCopied = splitLines(log.substr(lat + shortWarning.size()));
+  ASSERT_GE(logCopied.size(), 6u);
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(logCopied[static_cast<std::size_t>(k)], copied[static_cast<std::size_t>(k)]);
+}
+
+// Warnings keep a flag of their own: the failure code of the last
+// iteration still decides the status line. Every pile goes past the curve
+// end at the first solve, so the tangent loses its axial part and is
+// singular, in the iteration that recorded the six warnings.
+TEST(CapSolve3D, WarningsDoNotEraseTheFailureCode) {
+  HandCap g(kSix);
+  g.c.state.EXTINTERP = 1;
+  g.c.solv.MINSTEP = 0.6;
+  setCurve(g.c.axhead.user[1].npt, g.c.axhead.user[1].disp, g.c.axhead.user[1].load,
+           {{-1.0, -2e5}, {0.0, 0.0}, {0.004, 800.0}});
+  g.eq = {6000.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+  g.solve();
+  ASSERT_EQ(g.status, 0);
+  EXPECT_EQ(g.h.t.read(kStatusRec), "    7 SINGULAR STIFFNESS MATRIX \n");
+  const std::string res = g.file(kResultsRec);
+  EXPECT_NE(res.find("SOME PILES MAY FAIL IN BEARING!"), std::string::npos) << res;
+  EXPECT_EQ(res.find("* TABLE L *"), std::string::npos);
 }
 
 // The result pass stores each pile afresh: rows that an earlier case left
