@@ -335,7 +335,7 @@ void CAPSOLVE3D(RunContext& c, int capMode, RunStatus& status, std::array<double
     rs.PRINTPASS = 0;
     return;
   }
-  capSolve3DEnd(c, st, e, capMode, status, eqload, sp);
+  capSolve3DEnd(c, st, e, status, eqload, sp);
   rs.PRINTPASS = 0;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <fstream>
 #include <string>
 
 #include "cap/assembly.h"
@@ -23,8 +22,6 @@ namespace {
 
 constexpr std::size_t z(int k) { return static_cast<std::size_t>(k); }
 
-void statusLine(RunContext& c, std::string_view text) { c.units[unit::kStatus].line(text); }
-
 // The warnings of the last residual evaluation: the long form to the results
 // report, the short one to the log, then the records of the warning scratch
 // file copied to both. True when any was written.
@@ -43,7 +40,6 @@ bool pileWarnings(RunContext& c) {
   static const Format shortFail[3] = {Format("(/,5X,'** WARNING **  ','SOME PILES MAY FAIL IN BEARING!')"),
                                       Format("(/,5X,'** WARNING **  ','SOME PILES MAY FAIL IN PULL OUT!')"),
                                       Format("(/,5X,'** WARNING **  ','SOME PILES MAY FAIL IN TORSION!')")};
-  static const Format fA256("(A)");
   int records = 0;
   bool warned = false;
   for (int k = 0; k < 3; ++k) {
@@ -54,19 +50,8 @@ bool pileWarnings(RunContext& c) {
     c.units[unit::kResults].write(longF[k], {});
     c.units[unit::kLog].write(c.state.EXTINTERP == 1 ? shortMax[k] : shortFail[k], {});
   }
-  if (!warned) return false;
-  c.units[unit::kWarnings].close();
-  std::ifstream in(c.files.record(21), std::ios::binary);
-  for (int k = 0; k < records; ++k) {
-    std::string line;
-    if (!std::getline(in, line)) line.clear();
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    // Read and written as 256-character records: the text left-aligned.
-    line.resize(256, ' ');
-    c.units[unit::kResults].write(fA256, {line});
-    c.units[unit::kLog].write(fA256, {line});
-  }
-  return true;
+  if (warned) copyWarningRecords(c, records);
+  return warned;
 }
 
 // The group factors of the last iteration.
@@ -276,26 +261,14 @@ void passiveTable(RunContext& c, const CapSolve3DState& st) {
 
 }  // namespace
 
-void capSolve3DEnd(RunContext& c, CapSolve3DState& st, const SteppingEnd& e, int capMode, RunStatus& status,
+void capSolve3DEnd(RunContext& c, CapSolve3DState& st, const SteppingEnd& e, RunStatus& status,
                    std::array<double, 6>& eqload, SpecPt& sp) {
   // 1. Warnings of the last iteration. They keep a flag of their own, so the
   // iteration's code still tells how the case ended.
   pileWarnings(c);
 
   // 2. Failed cases.
-  const int code = c.state.IERRCODE;
-  if (code == 1) {
-    statusLine(c, "    6 NO CONVERGENCE ON PILES   ");
-    return;
-  }
-  if (code == 2) {
-    statusLine(c, "    7 SINGULAR STIFFNESS MATRIX ");
-    return;
-  }
-  if (e.step == 1 && e.result == -1) {
-    statusLine(c, "    3 NO CONVERGENCE ON PILE CAP");
-    return;
-  }
+  if (failedCaseStatus(c, c.state.IERRCODE, e)) return;
 
   // 6. Ordinary result, for the committed state at the load factor Q.
   const double Q = e.Q;
@@ -354,14 +327,7 @@ void capSolve3DEnd(RunContext& c, CapSolve3DState& st, const SteppingEnd& e, int
   graphRows(c, eqload, st.u);
   capEnvStore(c, eqload, st.u);
 
-  const bool partial = Q < 1.0 - c.num.tiny;
-  if (partial) {
-    static const Format fWarn(
-        "(/,5X,'** WARNING **  ','  KELMO COULD NOT GET SOLUTION FOR 100% OF THE LOAD',/,5X,'               ',"
-        "'  RESULTS ARE FOR ',F8.2,'% OF THE TOTAL LOAD',/)");
-    c.units[unit::kResults].write(fWarn, {100.0 * Q});
-    c.units[unit::kSummary].write(fWarn, {100.0 * Q});
-  }
+  if (Q < 1.0 - c.num.tiny) partialLoadWarning(c, Q);
 
   c.state.PRINTPASS = 1;
   if (c.state.CAPPASSOPT > 0 && c.input.CAPEMBED.CAPEMBMETH == 0) passiveTable(c, st);
@@ -391,15 +357,7 @@ void capSolve3DEnd(RunContext& c, CapSolve3DState& st, const SteppingEnd& e, int
   c.solv.CASEPRTOPT.every = c.solv.PRINTEVERY;
   if (status == 0) ENVEWR(c, 0, 0);
 
-  if (passFailed) {
-    statusLine(c, "    6 NO CONVERGENCE ON PILES   ");
-  } else if (partial) {
-    static const Format fPart("('    2 SOLUTION AT ',F8.2,' % OF THE TOTAL LOAD')");
-    c.units[unit::kStatus].write(fPart, {100.0 * Q});
-  } else {
-    statusLine(c, "    1 ANALYSIS COMPLETED");
-  }
-  (void)capMode;
+  resultStatusLine(c, Q, passFailed);
   c.results.ENVFIRST += 1;
 }
 

@@ -36,7 +36,7 @@ struct CapSolve3DState {
 
 // The end of a case: warnings, failed cases, the cap part of Table L, the
 // result pass and the status line.
-void capSolve3DEnd(RunContext& c, CapSolve3DState& st, const SteppingEnd& e, int capMode, RunStatus& status,
+void capSolve3DEnd(RunContext& c, CapSolve3DState& st, const SteppingEnd& e, RunStatus& status,
                    std::array<double, 6>& eqload, SpecPt& sp);
 
 }  // namespace kelmo

@@ -2,6 +2,8 @@
 #include "cap/capstepping.h"
 
 #include <cmath>
+#include <fstream>
+#include <string>
 
 #include "run/f32.h"
 #include "run/format.h"
@@ -181,6 +183,58 @@ SteppingEnd CAPSTEPPING(RunContext& c, CapNewton& newton, const SteppingRules& r
   e.Q = q;
   e.tcur = tcur;
   return e;
+}
+
+void copyWarningRecords(RunContext& c, int records) {
+  static const Format fA("(A)");
+  if (records <= 0) return;
+  c.units[unit::kWarnings].close();
+  std::ifstream in(c.files.record(21), std::ios::binary);
+  for (int k = 0; k < records; ++k) {
+    std::string line;
+    if (!std::getline(in, line)) line.clear();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Read and written as 256-character records.
+    line.resize(256, ' ');
+    c.units[unit::kResults].write(fA, {line});
+    c.units[unit::kLog].write(fA, {line});
+  }
+}
+
+bool failedCaseStatus(RunContext& c, int code, const SteppingEnd& e) {
+  Unit& st = c.units[unit::kStatus];
+  if (code == 1) {
+    st.line("    6 NO CONVERGENCE ON PILES   ");
+    return true;
+  }
+  if (code == 2) {
+    st.line("    7 SINGULAR STIFFNESS MATRIX ");
+    return true;
+  }
+  if (e.step == 1 && e.result == -1) {
+    st.line("    3 NO CONVERGENCE ON PILE CAP");
+    return true;
+  }
+  return false;
+}
+
+void partialLoadWarning(RunContext& c, double q) {
+  static const Format f(
+      "(/,5X,'** WARNING **  ','  KELMO COULD NOT GET SOLUTION FOR 100% OF THE LOAD',/,5X,'               ',"
+      "'  RESULTS ARE FOR ',F8.2,'% OF THE TOTAL LOAD',/)");
+  c.units[unit::kResults].write(f, {100.0 * q});
+  c.units[unit::kSummary].write(f, {100.0 * q});
+}
+
+void resultStatusLine(RunContext& c, double q, bool passFailed) {
+  static const Format fPart("('    2 SOLUTION AT ',F8.2,' % OF THE TOTAL LOAD')");
+  Unit& st = c.units[unit::kStatus];
+  if (passFailed)
+    st.line("    6 NO CONVERGENCE ON PILES   ");
+  else if (q < 1.0 - c.num.tiny)
+    st.write(fPart, {100.0 * q});
+  else
+    st.line("    1 ANALYSIS COMPLETED");
 }
 
 }  // namespace kelmo

@@ -106,4 +106,26 @@ void progressIteration(RunContext& c, bool combination, int step, double tcur, i
 void progressStepDone(RunContext& c, bool combination, int step, double q);
 void progressSteppingDone(RunContext& c, bool combination, int step);
 
+// End-of-case pieces both cap solvers write.
+
+// Copies `records` records of the warning scratch file (unit 25, closed
+// first), in file order, to the results report and then to the log, each as
+// a 256-column record (the text left-aligned).
+void copyWarningRecords(RunContext& c, int records);
+
+// The status line of a case that failed, chosen by the code of its last
+// iteration: 1 no convergence on the piles, 2 singular stiffness, and, with
+// any other code, no convergence on the cap when its first step never
+// converged. True when the case ended so (nothing more is written for it).
+bool failedCaseStatus(RunContext& c, int code, const SteppingEnd& e);
+
+// A result for part of the load (Q below 1 - 1e-14): the two-line warning
+// to the results and summary reports.
+void partialLoadWarning(RunContext& c, double q);
+
+// The status line of an ordinary result, after its result pass: no
+// convergence on the piles when the pass failed, else the solution for part
+// of the load, else completed.
+void resultStatusLine(RunContext& c, double q, bool passFailed);
+
 }  // namespace kelmo

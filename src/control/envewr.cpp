@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <exception>
 #include <memory>
 
 #include "cap/kernels.h"
@@ -236,14 +237,32 @@ void ENVEWR(RunContext& c, int set, int kind) {
     const int threads = OMPNTHREADSB(c, c.solv.THREADREQ, 2, 1);
     const double t0 = omp_get_wtime();
     const PileCopy& copy = *pc;
-#pragma omp parallel sections num_threads(threads) default(none) shared(c, copy, set, level, every, axCurveFlag)
+    // A failure inside a section is carried out of the region and raised on
+    // the calling thread.
+    std::exception_ptr failed[2];
+#pragma omp parallel sections num_threads(threads) default(none) \
+    shared(c, copy, set, level, every, axCurveFlag, failed)
     {
 #pragma omp section
-      graphSection(c, copy, axCurveFlag);
+      {
+        try {
+          graphSection(c, copy, axCurveFlag);
+        } catch (...) {
+          failed[0] = std::current_exception();
+        }
+      }
 #pragma omp section
-      reportSection(c, copy, set, level, every, axCurveFlag);
+      {
+        try {
+          reportSection(c, copy, set, level, every, axCurveFlag);
+        } catch (...) {
+          failed[1] = std::current_exception();
+        }
+      }
     }
     c.solv.timing.printTime += omp_get_wtime() - t0;
+    for (const std::exception_ptr& f : failed)
+      if (f) std::rethrow_exception(f);
   }
   c.units[unit::kExtremes].close();
 
