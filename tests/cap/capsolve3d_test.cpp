@@ -172,6 +172,30 @@ TEST(CapSolve3D, CaseStoppingAtHalfTheLoad) {
   EXPECT_NE(g.h.t.read(kLogRec).find("PILE CAP DISPL DOES NOT CONVERGE AFTER,    1  ITERATIONS"), std::string::npos);
 }
 
+// The specified-point twin stopping at half the load: the load at the
+// origin reported is the one the piles carry in the committed state (the
+// last converged iteration), not in the failed step after it.
+TEST(CapSolve3D, SpecifiedPointStoppingAtHalfTheLoad) {
+  HandCap g;
+  setCurve(g.c.axhead.user[1].npt, g.c.axhead.user[1].disp, g.c.axhead.user[1].load,
+           {{-1.0, -2e5}, {0.0, 0.0}, {0.0035, 700.0}, {1.0, 700.0 + 0.9965 * 2e4}});
+  g.c.solv.FIRSTSTEP = 0.5;
+  g.c.solv.MINSTEP = 0.3;
+  g.c.solv.CAPITER = 1;
+  g.c.input.LOADTAB.cases[0].SPECPTFLAG = 1;
+  g.sp.flag = {0, 1, 1, 1, 1, 1};
+  g.sp.disp = {0.01, 0.0, 0.0, 0.0, 0.0, 0.0};
+  g.sp.coord = {0.0, 3.0, 0.0};
+  g.solve();
+  ASSERT_EQ(g.status, 0);
+  EXPECT_EQ(g.h.t.read(kStatusRec), "    2 SOLUTION AT    50.00 % OF THE TOTAL LOAD\n");
+  EXPECT_NEAR(g.u(1), 0.001, 1e-8);
+  EXPECT_NEAR(g.u(1) - 3.0 * g.u(6), 0.005, 1e-8);
+  EXPECT_EQ(g.sp.disp[0], 0.005);
+  EXPECT_NEAR(g.eq[0], 800.0, 1e-3);
+  EXPECT_NEAR(g.eq[5], -2400.0, 1e-2);
+}
+
 // A pile response that is not a number (an axial head curve with a NaN
 // point) never reaches the cap displacement or a table: the step fails (the
 // lateral solutions do not close under a NaN axial force) and the case ends
