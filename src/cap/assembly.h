@@ -12,10 +12,10 @@
 //
 // Threads: the loop runs on OMPNTHREADS(THREADREQ, NPILES) threads with a
 // static schedule (contiguous blocks of entries per thread). Each thread has
-// its own HeadWork (one per thread per call, allocated before the region),
-// transformation matrices and private sum; the private sums are added into
-// the result under a lock, in no fixed order, so with several threads the
-// result may differ from the serial one in the last bits. Failures of a pile
+// its own HeadWork (one per thread per call, allocated before the region) and
+// transformation matrices; each pile's contribution goes to its own slot
+// (made before the region), and the slots are added in pile order after it,
+// so the result is the same on any number of threads. Failures of a pile
 // solution come back through the atomic status word and IERRCODE; nothing
 // is thrown inside the region.
 #pragma once
