@@ -1,7 +1,20 @@
-// ANALCONTROL: the analysis of a run and its end-of-run duties, the printed
-// p-y curves (Table N) and the plot file.
-#include <initializer_list>
+// ANALCONTROL: the analysis of a run (the loop over the load cases and the
+// load combinations of a space analysis, with their envelopes) and its
+// end-of-run duties, the printed p-y curves (Table N) and the plot file.
+#include <omp.h>
 
+#include <array>
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+
+#include "cap/capsolve3d.h"
+#include "cap/eqload.h"
+#include "cap/profiles.h"
+#include "control/envewr.h"
+#include "echo/echo_loads.h"
+#include "pile/results.h"
+#include "run/abort.h"
 #include "run/format.h"
 #include "run/stages.h"
 #include "run/tables.h"
@@ -53,12 +66,216 @@ void endOfAnalysis(RunContext& c, int mode, RunStatus& status) {
   s.PRINTPASS = 0;
 }
 
+constexpr std::size_t z(int k) { return static_cast<std::size_t>(k); }
+
+// Options this version does not provide end the run before anything of the
+// analysis is written: the flexible pile cap, and stiffness estimation of a
+// load case that is analysed.
+void checkOptions(const RunContext& c) {
+  if (c.state.FECAPMODE > 0)
+    runAbort(kStatusNotBuilt, "the flexible pile cap (FECAPMODE " + std::to_string(c.state.FECAPMODE) +
+                                  ") is not available in this version");
+  const LoadTab& lt = c.input.LOADTAB;
+  for (int k = 1; k <= lt.NLOADCASE && k <= static_cast<int>(lt.cases.size()); ++k) {
+    const LoadCase& lc = lt.cases[z(k - 1)];
+    if (lc.STIFFOPT > 0 && lc.set.notAnalysed != 1)
+      runAbort(kStatusNotBuilt, "load case " + std::to_string(k) + " asks for stiffness estimation (STIFFOPT " +
+                                    std::to_string(lc.STIFFOPT) + "), which is not available in this version");
+  }
+}
+
+void progress(RunContext& c, bool comb, int n, int total, const char* what) {
+  static const Format fCase("('- ANALYSIS FOR LOAD CASE ',I3,'/',I3,A,/,/)");
+  static const Format fComb("('- ANALYSIS FOR LOAD COMB. ',I3,'/',I3,A,/,/)");
+  writeProgress(c, comb ? fComb : fCase, {n, total, what});
+}
+
+// The end of an analysed case or combination: the FINISHED messages and the
+// timing of the case.
+void finished(RunContext& c, bool comb, int n, int total) {
+  static const Format fCase("('     ANALYSIS FOR LOAD CASE ',I3,'/',I3,' FINISHED',/)");
+  static const Format fComb("('     ANALYSIS FOR LOAD COMB. ',I3,'/',I3,' FINISHED',/)");
+  progress(c, comb, n, total, " FINISHED");
+  Unit& log = c.units[unit::kLog];
+  log.write(comb ? fComb : fCase, {n, total});
+  log.flush();
+  RunTiming& t = c.solv.timing;
+  const double now = omp_get_wtime();
+  t.caseTime = (now - t.runStart) - t.prevMark;
+  TIMINGOUT(c, 0);
+  t.prevMark = now - t.runStart;
+  t.serialTime = t.parallelTime = t.printTime = 0.0;
+  t.threadsInUse = 1;
+}
+
+void setHeading(RunContext& c, bool comb) {
+  static const Format f30Case("(/,/,17X,'*****',5X,'LOAD CASES RESULTS ',5X,'*****')");
+  static const Format f16Case("(/,/,/,/,17X,'*****',5X,'LOAD CASES RESULTS ',5X,'*****')");
+  static const Format f30Comb("(/,/,17X,'*****',5X,'LOAD COMBINATIONS RESULTS ',5X,'*****')");
+  static const Format f16Comb("(/,/,/,/,17X,'*****',5X,'LOAD COMBINATIONS RESULTS ',5X,'*****')");
+  c.units[unit::kSummaryScratch].write(comb ? f30Comb : f30Case, {});
+  for (int no : {unit::kResults, unit::kSummary}) c.units[no].write(comb ? f16Comb : f16Case, {});
+  for (int no : {unit::kGraph, unit::kStatus}) c.units[no].line(comb ? "LOAD COMBINATIONS RESULTS " : "LOAD CASES RESULTS ");
+}
+
+// A case or combination marked not to be analysed.
+void notAnalysed(RunContext& c, bool comb) {
+  static const Format fCase("(5X,'NOTE: LOAD CASE WILL NOT BE ANALYZED')");
+  static const Format fComb("(5X,'NOTE: LOAD COMB WILL NOT BE ANALYZED')");
+  for (int no : {unit::kResults, unit::kSummary, unit::kLog}) c.units[no].write(comb ? fComb : fCase, {});
+  c.units[unit::kStatus].line("       ANALYSIS TO NOT RUN   ");
+  c.units[unit::kStatus].line("     9 ANALYSIS NOT PERFORMED");
+}
+
+// The envelopes of a set are reset before the set, even when it is empty, so
+// no set ever prints the previous set's values as its own.
+void startSet(RunContext& c) {
+  ENVRESET(c);
+  c.results.ENVFIRST = 1;
+}
+
+// The loop over the load cases and combinations of a space analysis. Returns
+// false when the run status ends the analysis.
+bool spaceCases(RunContext& c, RunStatus& status) {
+  static const Format fCaseHead("(/,/,/,5X,'LOAD CASE : ',I5,/,5X,'CASE NAME : ',A80)");
+  static const Format fType("(5X,'LOAD TYPE : ',A32)");
+  static const Format fCaseNo("('LOAD CASE : ',I5)");
+  static const Format fCase30("(/,5X,'LOAD CASE : ',I5)");
+  static const Format fCombHead("(/,/,/,5X,'LOAD COMB. : ',I5,/,5X,'COMB. NAME : ',A80)");
+  static const Format fCombNo("('LOAD COMB. : ',I5)");
+  static const Format fComb30("(/,5X,'LOAD COMB : ',I5)");
+  LoadTab& lt = c.input.LOADTAB;
+  Unit& u24 = c.units[unit::kStiffList];
+  u24.open(c.files.record(20), UnitMode::Write, "stiffness listing");
+  std::array<double, 6> eq{}, capLoad{}, capDisp{};
+  SpecPt sp;
+
+  startSet(c);
+  const int ncase = lt.NLOADCASE;
+  for (int n = 1; n <= ncase; ++n) {
+    lt.ICASE = n;
+    progress(c, false, n, ncase, " STARTED");
+    if (cancelRequested(c)) {
+      status = 4;
+      u24.close();
+      return false;
+    }
+    lt.ICOMB = 0;
+    c.solv.STIFFOPT = 0;
+    if (n == 1) setHeading(c, false);
+    const LoadCase& lc = lt.cases[z(n - 1)];
+    for (int no : {unit::kResults, unit::kSummary}) {
+      c.units[no].write(fCaseHead, {n, lc.name});
+      c.units[no].write(fType, {LOADTYPENAME(lc.loadType)});
+    }
+    c.units[unit::kLog].write(fCaseHead, {n, lc.name});
+    c.units[unit::kLog].flush();
+    for (int no : {unit::kGraph, unit::kStatus}) c.units[no].write(fCaseNo, {n});
+    if (lc.set.notAnalysed == 1) {
+      notAnalysed(c, false);
+      continue;
+    }
+    c.units[unit::kSummaryScratch].write(fCase30, {n});
+    c.units[unit::kTrace].write(fCaseNo, {n});
+    copyCaseSettings(c, lc.set);
+    c.solv.STIFFOPT = lc.STIFFOPT;
+
+    EQLOADCASE(c, n, eq);
+    sp = SpecPt{};
+    if (lc.SPECPTFLAG == 1) SPECPOINT(c, n, eq, sp);
+    CASELOADS(c, n);
+    DISTAXIALEQ(c, eq);
+    c.units[unit::kStatus].line("      ANALYSIS DUE TO TOTAL LOAD");
+    Unit& u23 = c.units[unit::kEqStiff];
+    u23.open(c.files.record(19), UnitMode::Write, "equivalent-stiffness file");
+    u23.write(fCaseNo, {n});
+    status = 0;
+    CAPSOLVE3D(c, 0, status, capLoad, capDisp, eq, sp);
+    u23.close();
+    if (status != 0) {
+      u24.close();
+      return false;
+    }
+    finished(c, false, n, ncase);
+    if (cancelRequested(c)) {
+      status = 4;
+      u24.close();
+      return false;
+    }
+  }
+  u24.close();
+  if (lt.ENVSEL[0].sw > 0) {
+    ENVEWR(c, 1, 1);
+    ENVEWR(c, 1, 2);
+  }
+
+  startSet(c);
+  const int ncomb = lt.NLOADCOMB;
+  for (int n = 1; n <= ncomb; ++n) {
+    lt.ICASE = n;
+    progress(c, true, n, ncomb, " STARTED");
+    if (cancelRequested(c)) {
+      status = 4;
+      return false;
+    }
+    lt.ICOMB = n;
+    c.solv.STIFFOPT = 0;
+    if (n == 1) setHeading(c, true);
+    const LoadComb& cb = lt.combs[z(n - 1)];
+    for (int no : {unit::kResults, unit::kSummary, unit::kLog}) c.units[no].write(fCombHead, {n, cb.name});
+    c.units[unit::kLog].flush();
+    for (int no : {unit::kGraph, unit::kStatus}) c.units[no].write(fCombNo, {n});
+    if (cb.set.notAnalysed == 1) {
+      notAnalysed(c, true);
+      continue;
+    }
+    c.units[unit::kSummaryScratch].write(fComb30, {n});
+    copyCaseSettings(c, cb.set);
+    EQLOADCOMB(c, n, eq);
+    COMBLOADS(c, n);
+    DISTAXIALEQ(c, eq);
+    sp = SpecPt{};
+    c.units[unit::kStatus].line("      ANALYSIS DUE TO TOTAL LOAD");
+    status = 0;
+    CAPSOLVE3D(c, 1, status, capLoad, capDisp, eq, sp);
+    if (status != 0) return false;
+    finished(c, true, n, ncomb);
+    if (cancelRequested(c)) {
+      status = 4;
+      return false;
+    }
+  }
+  if (lt.ENVSEL[1].sw > 0) {
+    ENVEWR(c, 2, 1);
+    ENVEWR(c, 2, 2);
+  }
+  return true;
+}
+
 }  // namespace
 
 void ANALCONTROL(RunContext& c, int& mode, RunStatus& status) {
-  // The loop over the load cases and combinations comes here; the run goes
-  // on to the end-of-analysis output only when it leaves the status at 0.
+  static const Format fProceed("(/,/,/,5X,'COMPUTATION IS PROCEEDING......')");
+  static const Format fHead16("(/,/,/,/,17X,'*****',5X,'COMPUTATION RESULTS',5X,'*****',/)");
+  static const Format fTitle16("(/,/,5X,A)");
   if (status != 0) return;
+  if (c.state.ANALDIM == 3) {
+    // Plane analysis keeps to the end-of-run output until its cap solver
+    // is in place.
+    checkOptions(c);
+    c.units[unit::kLog].write(fProceed, {});
+    const std::string& title = c.titles.title[0];
+    for (int no : {unit::kResults, unit::kSummary}) {
+      c.units[no].write(fHead16, {});
+      c.units[no].write(fTitle16, {title});
+    }
+    c.units[unit::kGraph].line("** COMPUTATION RESULTS **");
+    c.units[unit::kGraph].line(title);
+    c.units[unit::kStatus].line("COMPUTATION RESULTS");
+    c.units[unit::kStatus].line(title);
+    c.results.ENVFIRST = 0;
+    if (!spaceCases(c, status)) return;
+  }
   endOfAnalysis(c, mode, status);
 }
 

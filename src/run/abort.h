@@ -33,4 +33,7 @@ class RunAbort : public std::runtime_error {
 
 namespace kelmo {
 constexpr int kStatusInternal = 42;  // an unexpected failure inside the engine
+// The input asks for an analysis option that this version does not provide
+// (stiffness estimation of a load case, the flexible pile cap).
+constexpr int kStatusNotBuilt = 43;
 }  // namespace kelmo

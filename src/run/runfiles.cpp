@@ -59,6 +59,13 @@ void writeProgress(RunContext& c, const std::string_view* lines, int count) {
   u.close();
 }
 
+void writeProgress(RunContext& c, const Format& f, std::initializer_list<FmtArg> args) {
+  Unit& u = c.units[unit::kProgress];
+  if (!u.open(c.files.record(13), UnitMode::Write, "progress file")) return;
+  u.write(f, args);
+  u.close();
+}
+
 bool cancelRequested(RunContext& c) {
   Unit& u = c.units[unit::kCancel];
   int value = 0;

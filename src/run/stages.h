@@ -1,10 +1,12 @@
 // The stages of a run, in the order RUNMAIN calls them.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "run/format.h"
 #include "run/status.h"
 
 namespace kelmo {
@@ -26,6 +28,8 @@ void TIMINGOUT(RunContext& c, int flag);
 // (true when the cancel file holds 1). Both tolerate a file that cannot be
 // opened or read.
 void writeProgress(RunContext& c, const std::string_view* lines, int count);
+// The same with a message of one formatted write.
+void writeProgress(RunContext& c, const Format& f, std::initializer_list<FmtArg> args);
 bool cancelRequested(RunContext& c);
 
 // The final message lines of a run status, as the log shows them.

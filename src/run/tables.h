@@ -113,6 +113,13 @@ struct SolvCtl {
   double NCYCLES = 1.0;
   int STATICLOAD = 1;  // 1 static, 0 cyclic
 
+  // CASEPRTOPT: the print level and every-n value of the case just solved,
+  // as the cap solver hands them to the case tables.
+  struct CasePrtOpt {
+    int level = 0;
+    int every = 0;
+  } CASEPRTOPT;
+
   // Written by the cap solutions: magnitude of the cap's lateral
   // displacement (the deflection of the cap-level p-y curves).
   double CAPLATDISP = 0.0;

@@ -270,8 +270,9 @@ TEST(Library, ExportsTheEntryPointAlone) {
 fs::path sampleInput(const char* name) { return fs::path(KELMO_TEST_DATA) / name; }
 
 TEST_F(Cli, RunsASmallInput) {
-  if (!fs::exists(sampleInput("input_space.inp"))) GTEST_SKIP() << "no sample input yet";
-  fs::copy_file(sampleInput("input_space.inp"), work_ / "small.inp");
+  // The rigid-cap copy of the space fixture: every case and combination is
+  // solved.
+  fs::copy_file(sampleInput("input_space_rigid.inp"), work_ / "small.inp");
   // A cancel request left over from an earlier run must not stop this one.
   spit(work_ / "small.cancl", "1\n");
   EXPECT_EQ(run("run small.inp --out out"), 0) << out_ << err_;
@@ -288,7 +289,7 @@ TEST_F(Cli, RunsASmallInput) {
 TEST_F(Cli, CtrlCStopsTheRun) {
   if (!fs::exists(sampleInput("input_space.inp"))) GTEST_SKIP() << "no sample input yet";
   fs::path input = fs::exists(sampleInput("space_large.inp")) ? sampleInput("space_large.inp")
-                                                               : sampleInput("input_space.inp");
+                                                               : sampleInput("input_space_rigid.inp");
   fs::copy_file(input, work_ / "big.inp");
 
   std::string cli = KELMO_CLI, cmdArg = "run", inArg = (work_ / "big.inp").string();

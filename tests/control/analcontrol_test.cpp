@@ -61,7 +61,9 @@ TEST(PlotFile, SpaceRunHeaderAndFirstRecordsOfEveryBlock) {
   };
   EXPECT_EQ(slice(l, 0, section.size()), section);
   // The p-y block: node 1 lies over an increment whose middle is above the
-  // ground surface (6 ft below the head): no points; node 2 carries 33.
+  // ground surface (6 ft below the head): no points; node 2 carries 33. Node
+  // 2 lies in the second layer, whose equivalent depth takes the resistance
+  // of the layer above as the analysis of the load case has integrated it.
   const std::size_t py = find(l, "         1         5         1");
   const std::vector<std::string> pyBlock = {
       "         1         5         1",
@@ -69,9 +71,9 @@ TEST(PlotFile, SpaceRunHeaderAndFirstRecordsOfEveryBlock) {
       "         0         0         1",
       "         2  120.0000",
       "         1        33         1",
-      "         1  -5.7600002      -39206.250    ",
-      "         2  -4.8000000      -39206.250    ",
-      "         3  -3.8400001      -36395.859    ",
+      "         1  -5.7600002      -42392.993    ",
+      "         2  -4.8000000      -42392.993    ",
+      "         3  -3.8400001      -39354.169    ",
   };
   EXPECT_EQ(slice(l, py, pyBlock.size()), pyBlock);
   const std::size_t tz = find(l, "         1         5         2", py);

@@ -24,7 +24,7 @@ Lines echoOfRun(const std::string& input) {
   test::TempRun t;
   t.writeNames();
   t.copyInput(input);
-  EXPECT_EQ(t.run(), 0);
+  EXPECT_EQ(t.run(), test::fixtureRunStatus(input));
   return t.lines(6);
 }
 

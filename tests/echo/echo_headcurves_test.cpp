@@ -24,6 +24,7 @@ namespace {
 
 using test::HandContext;
 using test::TempRun;
+using test::fixtureRunStatus;
 using Lines = std::vector<std::string>;
 
 std::string dataFile(const std::string& name) { return std::string(KELMO_TEST_DATA) + "/" + name; }
@@ -48,7 +49,7 @@ struct FixtureRun {
   explicit FixtureRun(const std::string& fixture) {
     t.writeNames();
     t.copyInput(dataFile(fixture));
-    EXPECT_EQ(t.run(), 0) << t.read(10);
+    EXPECT_EQ(t.run(), fixtureRunStatus(fixture)) << t.read(10);
     echo = t.lines(6);
     curves = t.lines(9);
   }

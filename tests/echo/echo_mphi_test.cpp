@@ -19,6 +19,7 @@ namespace {
 
 using test::HandContext;
 using test::TempRun;
+using test::fixtureRunStatus;
 using Lines = std::vector<std::string>;
 
 Lines fromMarker(const Lines& lines, const std::string& marker, std::size_t count) {
@@ -56,7 +57,7 @@ TEST(EchoMomentCurvature, SpaceFixtureCopiesTheListing) {
   t.writeNames();
   t.copyInput(std::string(KELMO_TEST_DATA) + "/input_space.inp");
   t.writeFile("run.mphi", "  CROSS SECTION 3   \n\nM-PHI 6.0E6   0.0006\n" + std::string(300, 'X') + "\n");
-  ASSERT_EQ(t.run(), 0) << t.read(10);
+  ASSERT_EQ(t.run(), fixtureRunStatus("input_space.inp")) << t.read(10);
   Lines expected = kUserSets;
   for (const std::string& l : {std::string("  CROSS SECTION 3 "), std::string(" "),
                                std::string("M-PHI 6.0E6   0.0006 "), std::string(256, 'X') + " "})
@@ -71,7 +72,7 @@ TEST(EchoMomentCurvature, MissingListingGivesTheHeadingAlone) {
   TempRun t;
   t.writeNames();
   t.copyInput(std::string(KELMO_TEST_DATA) + "/input_space.inp");
-  ASSERT_EQ(t.run(), 0) << t.read(10);
+  ASSERT_EQ(t.run(), fixtureRunStatus("input_space.inp")) << t.read(10);
   Lines expected = kUserSets;
   expected.push_back("");
   expected.push_back("");

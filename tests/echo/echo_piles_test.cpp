@@ -20,6 +20,7 @@ namespace {
 
 using test::HandContext;
 using test::TempRun;
+using test::fixtureRunStatus;
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kDeg = kPi / 180.0;
@@ -31,7 +32,7 @@ std::vector<std::string> echoOf(const std::string& fixture) {
   TempRun t;
   t.writeNames();
   t.copyInput(dataFile(fixture));
-  EXPECT_EQ(t.run(), 0) << t.read(10);
+  EXPECT_EQ(t.run(), fixtureRunStatus(fixture)) << t.read(10);
   return t.lines(6);
 }
 

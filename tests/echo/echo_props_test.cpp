@@ -19,12 +19,13 @@ namespace {
 
 using test::HandContext;
 using test::TempRun;
+using test::fixtureRunStatus;
 
 std::vector<std::string> echoOf(const std::string& fixture) {
   TempRun t;
   t.writeNames();
   t.copyInput(std::string(KELMO_TEST_DATA) + "/" + fixture);
-  EXPECT_EQ(t.run(), 0) << t.read(10);
+  EXPECT_EQ(t.run(), fixtureRunStatus(fixture)) << t.read(10);
   return t.lines(6);
 }
 

@@ -19,6 +19,7 @@ namespace {
 
 using test::HandContext;
 using test::TempRun;
+using test::fixtureRunStatus;
 
 std::string dataFile(const std::string& name) { return std::string(KELMO_TEST_DATA) + "/" + name; }
 
@@ -196,7 +197,7 @@ TEST(EchoPyReq, PlacedAfterTableFInAWholeRun) {
   TempRun t;
   t.writeNames();
   t.copyInput(dataFile("userpy_space.inp"));
-  ASSERT_EQ(t.run(), 0) << t.read(10);
+  ASSERT_EQ(t.run(), fixtureRunStatus("userpy_space.inp")) << t.read(10);
   const auto lines = t.lines(6);
   auto find = [&](const std::string& s) {
     return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(s) != std::string::npos; });

@@ -447,7 +447,7 @@ TEST(RockInput, BadValuesEndTheRunWithMessageAndStatus) {
     TempRun run;
     run.writeNames();
     run.writeInput(input);
-    EXPECT_EQ(run.run(), 0) << run.read(10);
+    EXPECT_EQ(run.run(), fixtureRunStatus("input_space.inp")) << run.read(10);
   }
 }
 

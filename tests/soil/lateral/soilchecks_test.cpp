@@ -155,8 +155,9 @@ TEST(SoilChecks, WholeRunEndsBeforeTheSoilEcho) {
 namespace kelmo::test {
 namespace {
 
-// The space fixture with its sand layer given each of these criteria runs to
-// the end, and no report holds a value that is not a number.
+// The space fixture with its sand layer given each of these criteria runs
+// through its echo (its flexible cap then ends the run with the status of an
+// option not provided), and no report holds a value that is not a number.
 TEST(SoilChecks, WholeRunsWithEachCriterion) {
   std::ifstream f(std::string(KELMO_TEST_DATA) + "/input_space.inp");
   std::stringstream ss;
@@ -171,7 +172,7 @@ TEST(SoilChecks, WholeRunsWithEachCriterion) {
     TempRun t;
     t.writeNames();
     t.writeInput(text);
-    EXPECT_EQ(t.run(), 0) << t.read(10);
+    EXPECT_EQ(t.run(), fixtureRunStatus("input_space.inp")) << t.read(10);
     for (int rec : {6, 7, 9}) {
       const std::string out = t.read(rec);
       EXPECT_EQ(out.find("nan"), std::string::npos) << rec;
@@ -297,13 +298,14 @@ TEST(SoilChecks, WholeRunRefusesStiffClayWithoutStrainInGenericUnits) {
       << log;
   EXPECT_EQ(t.read(6).find("SOIL DATA"), std::string::npos);
 
-  // With the strain given, the same run in generic units runs to the end.
+  // With the strain given, the same run in generic units goes past the soil
+  // echo to the end of its input.
   std::string good = text;
   good.replace(good.find("\n115 700 0 0 0 0 "), 17, "\n115 700 0 0 0 0.01 ");
   TempRun g;
   g.writeNames();
   g.writeInput(good);
-  EXPECT_EQ(g.run(), 0) << g.read(10);
+  EXPECT_EQ(g.run(), fixtureRunStatus("input_space.inp")) << g.read(10);
 }
 
 }  // namespace

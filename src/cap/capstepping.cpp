@@ -1,0 +1,240 @@
+// Load stepping and Newton iteration shared by the cap solvers.
+#include "cap/capstepping.h"
+
+#include <cmath>
+#include <fstream>
+#include <string>
+
+#include "run/f32.h"
+#include "run/format.h"
+#include "run/stages.h"
+#include "run/tables.h"
+
+namespace kelmo {
+
+namespace {
+
+// Norms at or below this converge from iteration 41 on (space solver).
+constexpr double kRelaxedFloor = f32(1e-8);
+// The give-up load factor: above 1, so the stepping ends.
+constexpr double kGiveUp = f32(1.1);
+
+const char* setWord(bool combination) { return combination ? "- ANALYSIS FOR LOAD COMB " : "- ANALYSIS FOR LOAD CASE "; }
+
+int setCount(const RunContext& c, bool combination) {
+  return combination ? c.input.LOADTAB.NLOADCOMB : c.input.LOADTAB.NLOADCASE;
+}
+
+// Convergence of one of the two parts (translations or rotations).
+bool partConverges(const SteppingRules& r, int i, double err, double inc, double tot, double mx, double alt) {
+  if (r.tol >= err) return true;
+  if (inc <= r.floor || tot <= r.floor) return true;
+  if (r.relaxedAfter40 && i > 40 && (inc <= kRelaxedFloor || tot <= kRelaxedFloor)) return true;
+  return r.altSwitch == 1 && alt >= mx;
+}
+
+void logMeasures(RunContext& c, const SteppingRules& r, int i, const IncMeasures& m) {
+  static const Format fIter("(5X,'ITERATION ',I4)");
+  static const Format fDsp("(5X,'          ',4X,'- ErrDsp ',E13.5,', IncDsp ',E13.5,', TotDsp ',E13.5)");
+  static const Format fRot("(5X,'          ',4X,'- ErrRot ',E13.5,', IncRot ',E13.5,', TotRot ',E13.5)");
+  static const Format fMax("(5X,'          ',4X,'- MaxDsp ',E13.5,', MaxRot ',E13.5)");
+  Unit& log = c.units[unit::kLog];
+  auto lock = log.hold();
+  const double errDsp = m.totDsp != 0.0 ? m.incDsp / m.totDsp : m.incDsp;
+  const double errRot = m.totRot != 0.0 ? m.incRot / m.totRot : m.incRot;
+  log.write(fIter, {i});
+  log.flush();
+  log.write(fDsp, {errDsp, m.incDsp, m.totDsp});
+  log.write(fRot, {errRot, m.incRot, m.totRot});
+  if (r.altSwitch == 1) log.write(fMax, {m.maxDsp, m.maxRot});
+  log.flush();
+}
+
+// The warning of a case that cannot go on, chosen by the code of its last
+// iteration, to the results report and the log. The singular-matrix warning
+// has been written already.
+void giveUpWarning(RunContext& c, int code, int maxIter) {
+  static const Format fClosure("(/,/,5X,'** WARNING **  ','NO CLOSURE ON LATERAL PILE ANALYSIS    ',/)");
+  static const Format fPy("(/,/,5X,'** WARNING **  ','P-Y CURVES DO NOT EXTEND LENGTH OF PILE(S)',/)");
+  static const Format fIter(
+      "(/,/,5X,'** WARNING **  ','PILE CAP DISPL DOES NOT CONVERGE AFTER,',I5,2X,'ITERATIONS',/)");
+  if (code == 2) return;
+  for (int no : {unit::kResults, unit::kLog}) {
+    Unit& u = c.units[no];
+    if (code == 1)
+      u.write(fClosure, {});
+    else if (code == 5)
+      u.write(fPy, {});
+    else
+      u.write(fIter, {maxIter});
+  }
+  c.units[unit::kLog].flush();
+}
+
+}  // namespace
+
+void progressIteration(RunContext& c, bool combination, int step, double tcur, int iter) {
+  static const Format f("(A,I3,'/',I3,' (',I2,'/',I2,' proc.)',/,' STEP:',I5,' TCUR:',F10.4,' ITERATION:',I5,/)");
+  const RunTiming& t = c.solv.timing;
+  writeProgress(c, f,
+                {setWord(combination), c.input.LOADTAB.ICASE, setCount(c, combination), t.threadsMax, t.maxThreads,
+                 step, tcur, iter});
+}
+
+void progressStepDone(RunContext& c, bool combination, int step, double q) {
+  static const Format f("(A,I3,'/',I3,' (',I2,'/',I2,' proc.)',/,' STEP:',I5,' TCUR:',F10.4,' COMPLETED',/)");
+  const RunTiming& t = c.solv.timing;
+  writeProgress(c, f,
+                {setWord(combination), c.input.LOADTAB.ICASE, setCount(c, combination), t.threadsMax, t.maxThreads,
+                 step, q});
+}
+
+void progressSteppingDone(RunContext& c, bool combination, int step) {
+  static const Format f("(A,I3,'/',I3,' (',I2,'/',I2,' proc.)',/,' STEP:',I5,' COMPLETED',/)");
+  const RunTiming& t = c.solv.timing;
+  writeProgress(c, f,
+                {setWord(combination), c.input.LOADTAB.ICASE, setCount(c, combination), t.threadsMax, t.maxThreads,
+                 step});
+}
+
+SteppingEnd CAPSTEPPING(RunContext& c, CapNewton& newton, const SteppingRules& r, RunStatus& status) {
+  static const Format fStep("(5X,'STEP ',I5,', TCUR ',F10.4,', DTCUR ',F10.4)");
+  SteppingEnd e;
+  double tcur = r.first;
+  double dtcur = r.first;
+  double q = 0.0;
+  // The last step was clamped to land on the full load, so the step actually
+  // taken (TCUR - Q) is shorter than DTCUR.
+  bool clamped = false;
+  Unit& log = c.units[unit::kLog];
+  if (!(r.first > 0.0)) tcur = kGiveUp;  // no step can run
+
+  while (tcur <= 1.0) {
+    ++e.step;
+    log.write(fStep, {e.step, tcur, dtcur});
+    log.flush();
+    newton.beginStep();
+    int i = 0;
+    bool converged = false;
+    for (;;) {
+      ++i;
+      e.iter = i;
+      c.state.IERRCODE = 0;
+      for (int k = 0; k < r.countersReset; ++k) c.state.WARNCOUNTS[static_cast<std::size_t>(k)] = 0;
+      progressIteration(c, r.combination, e.step, tcur, i);
+      if (cancelRequested(c)) {
+        status = 4;
+        e.stopped = true;
+        return e;
+      }
+      IncMeasures m;
+      const IterEnd end = newton.iterate(i, tcur, m, status);
+      if (end == IterEnd::Stop || status != 0) {
+        e.stopped = true;
+        return e;
+      }
+      if (end == IterEnd::StepFails) break;
+      logMeasures(c, r, i, m);
+      if (i == 1) continue;  // the first iteration is never tested
+      const double errDsp = m.totDsp != 0.0 ? m.incDsp / m.totDsp : m.incDsp;
+      const double errRot = m.totRot != 0.0 ? m.incRot / m.totRot : m.incRot;
+      if (partConverges(r, i, errDsp, m.incDsp, m.totDsp, m.maxDsp, r.altDsp) &&
+          partConverges(r, i, errRot, m.incRot, m.totRot, m.maxRot, r.altRot)) {
+        converged = true;
+        break;
+      }
+      if (i > r.maxIter) break;
+    }
+
+    if (converged) {
+      newton.commit(tcur);
+      q = tcur;
+      tcur += dtcur;
+      clamped = false;
+      if (tcur > 1.0 && q < 1.0 - c.num.tiny) {
+        tcur = 1.0;
+        clamped = true;
+      }
+      e.result = 1;
+    } else {
+      newton.restore();
+      double retry = 0.0;
+      if (clamped) {
+        // Half the step actually taken, retried from Q.
+        dtcur = (tcur - q) * 0.5;
+        retry = q + dtcur;
+      } else {
+        dtcur *= 0.5;
+        retry = tcur - dtcur;
+      }
+      clamped = false;
+      if (r.minStep > dtcur || !(dtcur > 0.0)) {
+        giveUpWarning(c, c.state.IERRCODE, r.maxIter);
+        tcur = kGiveUp;
+      } else {
+        tcur = retry;
+        --e.step;  // the retried step keeps its number
+      }
+      e.result = -1;
+    }
+    if (r.stepProgress) progressStepDone(c, r.combination, e.step, q);
+  }
+  if (r.stepProgress) progressSteppingDone(c, r.combination, e.step);
+  e.Q = q;
+  e.tcur = tcur;
+  return e;
+}
+
+void copyWarningRecords(RunContext& c, int records) {
+  static const Format fA("(A)");
+  if (records <= 0) return;
+  c.units[unit::kWarnings].close();
+  std::ifstream in(c.files.record(21), std::ios::binary);
+  for (int k = 0; k < records; ++k) {
+    std::string line;
+    if (!std::getline(in, line)) line.clear();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Read and written as 256-character records.
+    line.resize(256, ' ');
+    c.units[unit::kResults].write(fA, {line});
+    c.units[unit::kLog].write(fA, {line});
+  }
+}
+
+bool failedCaseStatus(RunContext& c, int code, const SteppingEnd& e) {
+  Unit& st = c.units[unit::kStatus];
+  if (code == 1) {
+    st.line("    6 NO CONVERGENCE ON PILES   ");
+    return true;
+  }
+  if (code == 2) {
+    st.line("    7 SINGULAR STIFFNESS MATRIX ");
+    return true;
+  }
+  if (e.step == 1 && e.result == -1) {
+    st.line("    3 NO CONVERGENCE ON PILE CAP");
+    return true;
+  }
+  return false;
+}
+
+void partialLoadWarning(RunContext& c, double q) {
+  static const Format f(
+      "(/,5X,'** WARNING **  ','  KELMO COULD NOT GET SOLUTION FOR 100% OF THE LOAD',/,5X,'               ',"
+      "'  RESULTS ARE FOR ',F8.2,'% OF THE TOTAL LOAD',/)");
+  c.units[unit::kResults].write(f, {100.0 * q});
+  c.units[unit::kSummary].write(f, {100.0 * q});
+}
+
+void resultStatusLine(RunContext& c, double q, bool passFailed) {
+  static const Format fPart("('    2 SOLUTION AT ',F8.2,' % OF THE TOTAL LOAD')");
+  Unit& st = c.units[unit::kStatus];
+  if (passFailed)
+    st.line("    6 NO CONVERGENCE ON PILES   ");
+  else if (q < 1.0 - c.num.tiny)
+    st.write(fPart, {100.0 * q});
+  else
+    st.line("    1 ANALYSIS COMPLETED");
+}
+
+}  // namespace kelmo

@@ -1,0 +1,282 @@
+// Whole space runs with a rigid cap: the bundled example and the rigid-cap
+// space fixtures solve every load case and combination; the example's status
+// file byte for byte, its Table L lines in the results and summary reports,
+// and the equilibrium of every case (pile-top forces carried to the origin
+// against the load of Table L); the envelopes of an empty set; the options
+// that are not built end the run with their message and status.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "control/end_run_fixture.h"
+#include "run/abort.h"
+#include "run/run_fixture.h"
+
+namespace kelmo::test {
+namespace {
+
+constexpr int kSummaryRec = 8, kStatusRec = 11, kGraphRec = 12;
+
+std::string exampleText() { return fixtureText("../../examples/group4/group4.inp"); }
+
+std::unique_ptr<TempRun> wholeRun(const std::string& input, int expect = 0) {
+  auto t = std::make_unique<TempRun>();
+  t->writeNames();
+  t->writeInput(input);
+  EXPECT_EQ(t->run(), expect) << t->read(kLogRec);
+  return t;
+}
+
+std::vector<double> numbers(const std::string& line) {
+  std::vector<double> v;
+  std::istringstream in(line);
+  for (double x; in >> x;) v.push_back(x);
+  return v;
+}
+
+// The result lines of the status file (those that begin with a code).
+std::vector<std::string> resultLines(const std::string& status) {
+  std::vector<std::string> out;
+  for (const std::string& l : splitLines(status))
+    if (l.size() > 5 && l[0] == ' ' && l[4] >= '0' && l[4] <= '9') out.push_back(l);
+  return out;
+}
+
+class ExampleRun : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { run_ = wholeRun(exampleText()).release(); }
+  static void TearDownTestSuite() {
+    delete run_;
+    run_ = nullptr;
+  }
+  static TempRun& run() { return *run_; }
+  static TempRun* run_;
+};
+TempRun* ExampleRun::run_ = nullptr;
+
+TEST_F(ExampleRun, StatusFileByteForByte) {
+  EXPECT_EQ(run().read(kStatusRec),
+            "COMPUTATION RESULTS\n"
+            "GROUP OF FOUR 24-IN STEEL PIPE PILES, 2 X 2 AT 6 FT, IN CLAY OVER SAND OVER STIF\n"
+            "LOAD CASES RESULTS \n"
+            "LOAD CASE :     1\n"
+            "      ANALYSIS DUE TO TOTAL LOAD\n"
+            "    1 ANALYSIS COMPLETED\n"
+            "LOAD CASE :     2\n"
+            "      ANALYSIS DUE TO TOTAL LOAD\n"
+            "    1 ANALYSIS COMPLETED\n"
+            "LOAD CASE :     3\n"
+            "      ANALYSIS DUE TO TOTAL LOAD\n"
+            "    1 ANALYSIS COMPLETED\n"
+            "LOAD CASE ENV : 1\n"
+            "      MINIMUM ENVELOPE\n"
+            "    1 CALCULATED AND PRINTED\n"
+            "LOAD CASE ENV : 2\n"
+            "      MAXIMUM ENVELOPE\n"
+            "    1 CALCULATED AND PRINTED\n"
+            "LOAD COMBINATIONS RESULTS \n"
+            "LOAD COMB. :     1\n"
+            "      ANALYSIS DUE TO TOTAL LOAD\n"
+            "    1 ANALYSIS COMPLETED\n"
+            "LOAD COMB. ENV : 1\n"
+            "      MINIMUM ENVELOPE\n"
+            "    1 CALCULATED AND PRINTED\n"
+            "LOAD COMB. ENV : 2\n"
+            "      MAXIMUM ENVELOPE\n"
+            "    1 CALCULATED AND PRINTED\n");
+}
+
+// Table L of load case 2 (40 kips along Y): the load block byte for byte on
+// both reports, the displacement along Y and the rotation about Z.
+TEST_F(ExampleRun, TableLinesOfACase) {
+  const std::vector<std::string> load16 = {
+      "     * TABLE L *   COMPUTATION ON PILE CAP",
+      "",
+      "",
+      "     * EQUIVALENT CONCENTRATED LOAD AT ORIGIN *",
+      "",
+      "",
+      "           VERT. LOAD,KIPS    HOR. LOAD Y,KIPS   HOR. LOAD Z,KIPS",
+      "                 0.00000            40.0000            0.00000 ",
+      "",
+      "          MOMENT X ,KIP-IN    MOMENT Y,KIP-IN    MOMENT Z,KIP-IN",
+      "                 0.00000            0.00000            0.00000 ",
+      "",
+      "",
+      "     * DISPLACEMENT OF GROUPED PILE FOUNDATION AT ORIGIN *",
+      "",
+      "",
+      "            VERTICAL ,IN      HORIZONTAL Y,IN     HORIZONTAL Z,IN",
+  };
+  for (int rec : {kResultsRec, kSummaryRec}) {
+    SCOPED_TRACE(rec);
+    const auto l = run().lines(rec);
+    std::size_t at = 0;
+    for (int seen = 0; at < l.size(); ++at)
+      if (l[at] == load16[0] && ++seen == 2) break;
+    ASSERT_LT(at + load16.size() + 5, l.size());
+    EXPECT_EQ(std::vector<std::string>(l.begin() + static_cast<long>(at), l.begin() + static_cast<long>(at + load16.size())),
+              load16);
+    const auto disp = numbers(l[at + load16.size()]);
+    ASSERT_EQ(disp.size(), 3u);
+    EXPECT_NEAR(disp[1], 0.0870904, 1e-7);
+    const auto rot = numbers(l[at + load16.size() + 3]);
+    ASSERT_EQ(rot.size(), 3u);
+    EXPECT_NEAR(rot[2], -2.36541e-4, 1e-9);
+  }
+  EXPECT_NE(run().read(kResultsRec).find("          NUMBER OF GLOBAL ITERATIONS =    4"), std::string::npos);
+}
+
+// Every case and combination: the pile-top forces in global axes (graph
+// data, internal units) carried to the origin balance the load of Table L.
+TEST_F(ExampleRun, EveryCaseIsInEquilibrium) {
+  const auto g = run().lines(kGraphRec);
+  // Pile heads at X = 0, (Y, Z) = (-3, -3), (3, -3), (-3, 3), (3, 3) ft.
+  const double yz[4][2] = {{-36, -36}, {36, -36}, {-36, 36}, {36, 36}};
+  int cases = 0;
+  for (std::size_t k = 0; k + 1 < g.size(); ++k) {
+    if (g[k] != "* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *") continue;
+    const auto load = numbers(g[k + 1]);
+    ASSERT_EQ(load.size(), 6u);
+    // The case's piles follow its Table L; an envelope has its own.
+    std::array<double, 6> sum{};
+    int piles = 0;
+    for (std::size_t j = k + 2; j + 1 < g.size() && piles < 4; ++j) {
+      if (g[j] == "* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *") break;
+      if (g[j] != "       * PILE TOP DISP. AND REACT. GLOBAL") continue;
+      const auto v = numbers(g[j + 1]);
+      ASSERT_EQ(v.size(), 13u);
+      const double f[3] = {v[6], v[7], v[8]}, m[3] = {v[9], v[10], v[11]};
+      const double r[3] = {0.0, yz[piles][0], yz[piles][1]};
+      for (int i = 0; i < 3; ++i) sum[static_cast<std::size_t>(i)] += f[i];
+      sum[3] += m[0] + r[1] * f[2] - r[2] * f[1];
+      sum[4] += m[1] + r[2] * f[0] - r[0] * f[2];
+      sum[5] += m[2] + r[0] * f[1] - r[1] * f[0];
+      ++piles;
+    }
+    ASSERT_EQ(piles, 4);
+    double size = 0.0;
+    for (double x : load) size = std::max(size, std::fabs(x));
+    // Envelopes hold extremes of different cases: only cases balance.
+    if (size == 0.0) continue;
+    const bool envelope = k >= 2 && g[k - 1].find("TABLE L") != std::string::npos &&
+                          g[k - 2].rfind("LOAD C", 0) == 0 && g[k - 2].find("ENV") != std::string::npos;
+    if (envelope) continue;
+    ++cases;
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(sum[i], load[i], 1e-4 * size) << "case " << cases << " slot " << i;
+  }
+  EXPECT_EQ(cases, 4);  // three load cases and the combination
+}
+
+// A space run prints its case tables and envelopes: Table L and the pile
+// tables of every case and combination, and of the four envelopes.
+TEST_F(ExampleRun, TablesOfEveryCaseAndEnvelope) {
+  const std::string res = run().read(kResultsRec);
+  auto count = [&](const std::string& s) {
+    int n = 0;
+    for (std::size_t at = res.find(s); at != std::string::npos; at = res.find(s, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("* TABLE L *   COMPUTATION ON PILE CAP"), 8);
+  EXPECT_EQ(count("* TABLE M *   COMPUTATION ON INDIVIDUAL PILE"), 8);
+  EXPECT_EQ(count("* PILE GROUP *     4"), 8);
+  EXPECT_EQ(count("LOAD CASE ENV : 1"), 1);
+  EXPECT_EQ(count("LOAD COMB. ENV : 2"), 1);
+  EXPECT_EQ(res.find("nan"), std::string::npos);
+}
+
+// Without combinations the combination envelopes (asked for) are those of a
+// set in which nothing was stored: zero, never the load-case envelopes again.
+TEST(SpaceRun, EnvelopesOfAnEmptySetAreReset) {
+  std::string text = exampleText();
+  const std::string combs = text.substr(text.find("* LOAD COMBINATIONS"), text.find("* DISTRIBUTED") - text.find("* LOAD COMBINATIONS"));
+  // Keep one case only, and no combination.
+  text = replaced(text, "3 1 2 5 0\n", "1 1 2 5 0\n");
+  const std::size_t wind = text.find("0 0 0 1 1 100 100\n1.0E-5 1.0E-5 0.25 0.01\nWIND ALONG Y");
+  ASSERT_NE(wind, std::string::npos);
+  text.erase(wind, text.find("* LOAD COMBINATIONS") - wind);
+  text = replaced(text, combs, "* LOAD COMBINATIONS\n0 1 1 5 0\n1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n");
+  const auto t = wholeRun(text);
+  const auto g = t->lines(kGraphRec);
+  std::vector<std::vector<double>> loads;
+  for (std::size_t k = 0; k + 1 < g.size(); ++k)
+    if (g[k] == "* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *") loads.push_back(numbers(g[k + 1]));
+  // The case, the two load-case envelopes, the two combination envelopes.
+  ASSERT_EQ(loads.size(), 5u);
+  EXPECT_EQ(loads[1][0], 400000.0);
+  EXPECT_EQ(loads[2][0], 400000.0);
+  for (std::size_t e = 3; e < 5; ++e)
+    for (double x : loads[e]) EXPECT_EQ(x, 0.0) << e;
+  EXPECT_EQ(resultLines(t->read(kStatusRec)),
+            (std::vector<std::string>{"    1 ANALYSIS COMPLETED", "    1 CALCULATED AND PRINTED",
+                                      "    1 CALCULATED AND PRINTED", "    1 CALCULATED AND PRINTED",
+                                      "    1 CALCULATED AND PRINTED"}));
+}
+
+// The rigid-cap copies of the space fixtures (embedded cap, group factors,
+// distributed loads, soil movement, a specified point, user p-y sets)
+// solve every load case and the combination.
+TEST(SpaceRun, FixturesSolveEveryCaseAndCombination) {
+  for (const char* f : {"input_space_rigid.inp", "userpy_space_rigid.inp"}) {
+    SCOPED_TRACE(f);
+    const auto t = wholeRun(fixtureText(f));
+    EXPECT_EQ(resultLines(t->read(kStatusRec)),
+              (std::vector<std::string>{"    1 ANALYSIS COMPLETED", "    1 ANALYSIS COMPLETED",
+                                        "    1 CALCULATED AND PRINTED", "    1 CALCULATED AND PRINTED",
+                                        "    1 ANALYSIS COMPLETED", "    1 CALCULATED AND PRINTED",
+                                        "    1 CALCULATED AND PRINTED"}));
+    const std::string res = t->read(kResultsRec);
+    EXPECT_NE(res.find("* POINT OF DEFINITION DISPLACEMENT/LOADS *"), std::string::npos);
+    EXPECT_EQ(res.find("nan"), std::string::npos);
+  }
+}
+
+// Options this version does not provide end the run before its analysis,
+// with a message naming the option in the log and the results report and
+// the documented status; no case is started.
+TEST(SpaceRun, OptionsNotBuiltEndTheRun) {
+  struct Case {
+    const char* name;
+    std::string input;
+    const char* message;
+  };
+  const std::string rigid = fixtureText("input_space_rigid.inp");
+  const std::vector<Case> cases = {
+      {"flexible cap", fixtureText("input_space.inp"), "the flexible pile cap (FECAPMODE 1) is not available"},
+      {"stiffness estimation", replaced(rigid, "2 0 1 2 0 0 0 1\n", "2 11 1 2 0 0 0 1\n"),
+       "load case 2 asks for stiffness estimation (STIFFOPT 11), which is not available"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const auto t = wholeRun(k.input, kStatusNotBuilt);
+    for (int rec : {kLogRec, kResultsRec}) EXPECT_NE(t->read(rec).find(k.message), std::string::npos) << t->read(rec);
+    EXPECT_NE(t->read(kLogRec).find("ANALYSIS OPTION NOT AVAILABLE IN THIS VERSION"), std::string::npos);
+    EXPECT_EQ(t->read(kResultsRec).find("COMPUTATION RESULTS"), std::string::npos);
+    EXPECT_EQ(t->read(kStatusRec), "");
+  }
+  // A case not analysed may keep its estimation option.
+  std::string skipped = replaced(rigid, "2 0 1 2 0 0 0 1\n", "2 11 1 2 0 0 0 1\n");
+  skipped = replaced(skipped, "CASE TWO SPECIFIED POINT\n2 11 1 2 0 0 0 1\n1 1 1.0 0 0 0 0 0 0\n",
+                     "CASE TWO SPECIFIED POINT\n2 11 1 2 0 0 0 1\n1 1 1.0 0 0 0 0 1 0\n");
+  const auto t = wholeRun(skipped);
+  EXPECT_NE(t->read(kStatusRec).find("     9 ANALYSIS NOT PERFORMED"), std::string::npos);
+}
+
+// Cancel file holding 1 when the analysis starts on a prepared context:
+// status 4 and no case heading.
+TEST(SpaceRun, CancelWhenTheAnalysisStarts) {
+  Prepared p(exampleText());
+  p.h.t.writeFile("run.cancl", "1\n");
+  int mode = 0;
+  ANALCONTROL(p.c, mode, p.status);
+  EXPECT_EQ(p.status, 4);
+  EXPECT_EQ(p.file(kResultsRec).find("LOAD CASE :"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kelmo::test
