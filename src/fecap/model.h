@@ -25,7 +25,7 @@ namespace kelmo::fecap {
 
 // Status of a run that the model ended (checks, JACOB2, pivot, unlocated
 // point, deck file, pile run status).
-constexpr int kStatusModel = 43;
+constexpr int kStatusModel = kStatusCapModel;
 
 constexpr int kNdofn = 6;
 constexpr int kNdime = 2;

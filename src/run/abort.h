@@ -33,7 +33,10 @@ class RunAbort : public std::runtime_error {
 
 namespace kelmo {
 constexpr int kStatusInternal = 42;  // an unexpected failure inside the engine
+// The finite-element model of the flexible cap ended the run (its checks, a
+// singular element or pivot, an unlocated point, a deck file, a pile failure).
+constexpr int kStatusCapModel = 43;
 // The input asks for an analysis option that this version does not provide
-// (stiffness estimation of a load case, the flexible pile cap).
-constexpr int kStatusNotBuilt = 43;
+// (stiffness estimation of a load case).
+constexpr int kStatusNotBuilt = 45;
 }  // namespace kelmo

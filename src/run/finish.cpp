@@ -42,6 +42,7 @@ std::vector<std::string> statusMessage(int code) {
     case kStatusRunFiles: return {err, "    RUN FILES COULD NOT BE READ OR OPENED"};
     case kStatusInputData: return {err, "    INPUT DATA FILE IS INCOMPLETE OR INVALID"};
     case kStatusInternal: return {err, "    INTERNAL ERROR OF THE ENGINE"};
+    case kStatusCapModel: return {err, "    FLEXIBLE PILE CAP MODEL FAILED"};
     case kStatusNotBuilt: return {err, "    ANALYSIS OPTION NOT AVAILABLE IN THIS VERSION"};
     default: return {err, "    " + std::to_string(code) + ", UNKNOWN CODE"};
   }
