@@ -33,4 +33,8 @@ class RunAbort : public std::runtime_error {
 
 namespace kelmo {
 constexpr int kStatusInternal = 42;  // an unexpected failure inside the engine
+// A write, flush or close of a report or run file failed (a full disk, a
+// device error): the run's reports are incomplete. It replaces any other
+// status, since no report of the run can be trusted whole.
+constexpr int kStatusWriteFailed = 43;
 }  // namespace kelmo
