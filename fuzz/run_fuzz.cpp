@@ -20,13 +20,20 @@ const char* const kExt[23] = {"inp",   "echo",  "res",   "sum",  "curve", "log",
                               "prog",  "axial", "est1",  "est2", "extr",  "cancl", "eqk",  "stiff",
                               "warn",  "trace", "xfer",  "plot", "lin",   "sumsc", "mphi"};
 
-fs::path base() {
-  static const fs::path b = [] {
+// The folder of the runs, removed when the fuzzer ends.
+// (Kept for the life of the process: the exit handler still needs it.)
+const fs::path& base() {
+  static const fs::path* b = [] {
     std::string tmpl = (fs::temp_directory_path() / "kelmo-fuzz-XXXXXX").string();
     if (mkdtemp(tmpl.data()) == nullptr) std::abort();
-    return fs::path(tmpl);
+    auto* p = new fs::path(tmpl);
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(base(), ec);
+    });
+    return p;
   }();
-  return b;
+  return *b;
 }
 
 }  // namespace

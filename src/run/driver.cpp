@@ -13,10 +13,6 @@
 
 namespace kelmo {
 
-namespace {
-
-}  // namespace
-
 // A failure without a code of its own: the message goes to the log and the
 // results report when they are open and writable, otherwise to the standard
 // error stream.

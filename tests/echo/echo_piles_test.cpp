@@ -22,7 +22,7 @@ using test::HandContext;
 using test::TempRun;
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kDeg = kPi / 180.0;
+[[maybe_unused]] constexpr double kDeg = kPi / 180.0;
 
 std::string dataFile(const std::string& name) { return std::string(KELMO_TEST_DATA) + "/" + name; }
 
