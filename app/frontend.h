@@ -137,8 +137,10 @@ inline std::vector<std::string> finalMessage(std::string_view logText) {
   return {};
 }
 
-// The notice of a run that ended on a fatal error: from the last
-// "**** FATAL ERROR ****" line up to the final block. Empty when there is none.
+// The notice of a run that ended on a fatal error: from the first
+// "**** FATAL ERROR ****" line of the text just before the final block (a run
+// that could not write several files has one notice per file) up to that
+// block. Empty when there is none.
 inline std::vector<std::string> fatalNotice(std::string_view logText) {
   std::vector<std::string> lines = splitLines(logText);
   while (!lines.empty() && allBlank(lines.back())) lines.pop_back();
@@ -146,12 +148,13 @@ inline std::vector<std::string> fatalNotice(std::string_view logText) {
   while (end > 0 && !allBlank(lines[end - 1])) --end;  // start of the final block
   if (end == 0) return {};
   --end;  // the blank line before the final block
+  std::size_t first = end;
   for (std::size_t i = end; i-- > 0;) {
-    if (allBlank(lines[i])) return {};
-    if (trim(lines[i]) == "**** FATAL ERROR ****")
-      return {lines.begin() + static_cast<std::ptrdiff_t>(i), lines.begin() + static_cast<std::ptrdiff_t>(end)};
+    if (allBlank(lines[i])) break;
+    if (trim(lines[i]) == "**** FATAL ERROR ****") first = i;
   }
-  return {};
+  if (first == end) return {};
+  return {lines.begin() + static_cast<std::ptrdiff_t>(first), lines.begin() + static_cast<std::ptrdiff_t>(end)};
 }
 
 // The progress file holds one message of one or two lines: shown as one line.
@@ -165,6 +168,10 @@ inline std::string progressMessage(std::string_view text) {
   }
   return msg;
 }
+
+// The engine's run status of a run that could not write one of its files (a
+// full disk, a device error): its reports are incomplete.
+inline constexpr std::int32_t kStatusWriteFailed = 44;
 
 // Exit status of the process for a run status: 0 to 255 as they are, anything
 // else 255 so that no failure can wrap around to 0.

@@ -31,6 +31,7 @@
 
 #include "fecap/slabrun.h"
 #include "frontend.h"
+#include "runwatch.h"
 
 extern "C" std::int32_t IKELMO(std::int32_t key);
 
@@ -39,15 +40,7 @@ namespace fe = kelmo::frontend;
 
 namespace {
 
-// Ctrl-C presses; the handler only counts them.
-volatile std::sig_atomic_t g_interrupts = 0;
-
-void onInterrupt(int) {
-  if (g_interrupts < 100) g_interrupts = g_interrupts + 1;
-}
-
 constexpr int kUsageStatus = 2;
-constexpr int kAbandonPresses = 3;  // Ctrl-C presses that give up waiting for the engine
 
 const char* const kUsage =
     "Usage:\n"
@@ -62,8 +55,9 @@ const char* const kUsage =
     "listing NAME.mphi next to the input is read. While the engine runs, its progress message is\n"
     "shown; Ctrl-C asks the engine to stop at its next check (exit status 4), pressing it\n"
     "three times abandons the run at once (exit status 130).\n"
-    "The exit status is the run status of the engine (0 = success, 255 for a status outside\n"
-    "0-255), or 2 when the front end itself cannot start the run.\n";
+    "The exit status is the run status of the engine (0 = success, 44 when a file of the run\n"
+    "could not be written, 255 for a status outside 0-255), or 2 when the front end itself\n"
+    "cannot start the run.\n";
 
 int usageError(const std::string& why) {
   if (!why.empty()) std::fprintf(stderr, "kelmo: %s\n", why.c_str());
@@ -74,31 +68,6 @@ int usageError(const std::string& why) {
 int failure(const std::string& msg) {
   std::fprintf(stderr, "kelmo: %s\n", msg.c_str());
   return kUsageStatus;
-}
-
-std::optional<std::string> readFile(const fs::path& p, std::size_t limit = 1 << 20) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text(limit, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(limit));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  return text;
-}
-
-// Writes `text` to `p` from its start; false with errno's reason in `why`.
-bool writeFile(const fs::path& p, const std::string& text, std::string& why) {
-  std::FILE* f = std::fopen(p.c_str(), "wb");
-  if (!f) {
-    why = std::strerror(errno);
-    return false;
-  }
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (!ok) why = std::strerror(errno);
-  if (std::fclose(f) != 0 && ok) {
-    why = std::strerror(errno);
-    ok = false;
-  }
-  return ok;
 }
 
 std::string nowText() {
@@ -116,12 +85,6 @@ bool samePath(const fs::path& a, const fs::path& b) {
   fs::path ca = fs::weakly_canonical(a, ec1), cb = fs::weakly_canonical(b, ec2);
   if (ec1 || ec2) return a.lexically_normal() == b.lexically_normal();
   return ca == cb;
-}
-
-int terminalWidth() {
-  winsize ws{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 1) return ws.ws_col;
-  return 80;
 }
 
 // The files the front end watches during and after a run, all absolute.
@@ -170,43 +133,6 @@ Stamp stampOf(const fs::path& p) {
   return s;
 }
 
-// Shows the progress message: one line rewritten in place on a terminal, a new
-// line per change otherwise.
-class ProgressView {
- public:
-  ProgressView() : tty_(isatty(STDOUT_FILENO) == 1) {}
-
-  void show(const std::string& msg) {
-    if (msg.empty() || msg == last_) return;
-    last_ = msg;
-    if (tty_) {
-      std::string line = msg;
-      std::size_t width = static_cast<std::size_t>(terminalWidth() - 1);
-      if (line.size() > width) line.resize(width);
-      std::printf("\r%s\x1b[K", line.c_str());
-      open_ = true;
-    } else {
-      std::printf("%s\n", msg.c_str());
-    }
-    std::fflush(stdout);
-  }
-
-  // Ends the refreshed line before other output.
-  void breakLine() {
-    if (open_) {
-      std::printf("\r\x1b[K");
-      std::fflush(stdout);
-      open_ = false;
-      last_.clear();
-    }
-  }
-
- private:
-  bool tty_;
-  bool open_ = false;
-  std::string last_;
-};
-
 // Runs IKELMO(10) in rp.dir on a worker thread and watches it from this one.
 // Returns the run status, or nullopt (message printed) when the engine could
 // not be started.
@@ -215,79 +141,7 @@ std::optional<std::int32_t> runEngine(const RunPaths& rp) {
     failure("cannot enter the run folder " + rp.dir.string() + ": " + std::strerror(errno));
     return std::nullopt;
   }
-
-  struct sigaction sa {};
-  sa.sa_handler = onInterrupt;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);
-
-  // The worker and the engine's own threads keep SIGINT blocked so that it
-  // always reaches this thread.
-  sigset_t intSet, oldMask;
-  sigemptyset(&intSet);
-  sigaddset(&intSet, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &intSet, &oldMask);
-
-  std::mutex m;
-  std::condition_variable cv;
-  bool done = false;
-  std::int32_t status = 0;
-  std::thread worker([&] {
-    std::int32_t s = IKELMO(10);
-    std::lock_guard<std::mutex> lock(m);
-    status = s;
-    done = true;
-    cv.notify_all();
-  });
-  pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
-
-  ProgressView view;
-  bool cancelWritten = false;
-  bool abandonWarned = false;
-  for (;;) {
-    {
-      std::unique_lock<std::mutex> lock(m);
-      if (cv.wait_for(lock, std::chrono::milliseconds(200), [&] { return done; })) break;
-    }
-    int presses = g_interrupts;
-    if (presses > 0 && !cancelWritten) {
-      cancelWritten = true;
-      view.breakLine();
-      std::string why;
-      if (!rp.cancel) {
-        std::fprintf(stderr, "kelmo: the run-file list names no cancel file; the run cannot be stopped\n");
-      } else if (!writeFile(*rp.cancel, "1\n", why)) {
-        std::fprintf(stderr, "kelmo: cannot write the cancel file %s: %s\n", rp.cancel->c_str(),
-                     why.c_str());
-      } else {
-        std::printf("Stop requested; waiting for the engine to stop...\n");
-        std::fflush(stdout);
-      }
-    }
-    if (presses > 1 && !abandonWarned) {
-      abandonWarned = true;
-      view.breakLine();
-      std::fprintf(stderr, "kelmo: still waiting for the engine; press Ctrl-C again to abandon the run\n");
-    }
-    if (presses >= kAbandonPresses) {
-      view.breakLine();
-      std::fprintf(stderr, "kelmo: run abandoned; its files may be incomplete\n");
-      std::fflush(nullptr);
-      std::_Exit(130);
-    }
-    if (rp.progress)
-      if (auto text = readFile(*rp.progress, 4096)) view.show(fe::progressMessage(*text));
-  }
-  worker.join();
-  view.breakLine();
-  // The stop request has been served; leave the cancel file ready for the next run.
-  if (cancelWritten && rp.cancel) {
-    std::string why;
-    writeFile(*rp.cancel, "0\n", why);
-  }
-  // The handler stays until the process ends: a Ctrl-C that arrives after the
-  // engine returned is simply not acted upon.
-  return status;
+  return fe::watchRun([] { return IKELMO(10); }, fe::WatchFiles{rp.progress, rp.cancel});
 }
 
 // After the run: the final message of the log and the reports this run wrote.
@@ -299,7 +153,7 @@ void reportRun(const RunPaths& rp, const std::map<fs::path, Stamp>& before, std:
   };
   bool messagePrinted = false;
   if (rp.log && written(*rp.log))
-    if (auto text = readFile(*rp.log)) {
+    if (auto text = fe::readFile(*rp.log)) {
       if (status != 0)
         for (const auto& line : fe::fatalNotice(*text)) std::printf("%s\n", line.c_str());
       for (const auto& line : fe::finalMessage(*text)) {
@@ -309,6 +163,8 @@ void reportRun(const RunPaths& rp, const std::map<fs::path, Stamp>& before, std:
     }
   if (!messagePrinted) std::printf("The engine wrote no final message to the log.\n");
   std::printf("Run status: %d\n", static_cast<int>(status));
+  if (status == fe::kStatusWriteFailed)
+    std::printf("A file of the run could not be written: the reports below are incomplete.\n");
 
   std::vector<std::pair<fs::path, std::uintmax_t>> reports;
   for (const auto& [rec, p] : rp.outputs)
@@ -373,10 +229,10 @@ int cmdRun(const fs::path& input, const std::optional<fs::path>& outArg) {
 
   RunPaths rp = pathsFromRecords(dir, rec);
   std::string why;
-  if (!writeFile(dir / "Names.dat", fe::recordsText(rec), why))
+  if (!fe::writeFile(dir / "Names.dat", fe::recordsText(rec), why))
     return failure("cannot write " + (dir / "Names.dat").string() + ": " + why);
   // A cancel request left from an earlier run must not stop this one.
-  if (!writeFile(*rp.cancel, "0\n", why))
+  if (!fe::writeFile(*rp.cancel, "0\n", why))
     return failure("cannot write the cancel file " + rp.cancel->string() + ": " + why);
 
   std::printf("Running %s in %s\n", input.string().c_str(), dir.c_str());
@@ -391,7 +247,7 @@ int cmdRunDir(const fs::path& dirArg) {
 
   RunPaths rp;
   rp.dir = dir;
-  if (auto text = readFile(dir / "Names.dat"))
+  if (auto text = fe::readFile(dir / "Names.dat"))
     rp = pathsFromRecords(dir, fe::parseRecords(*text));
   // A missing Names.dat is the engine's to report.
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "run/limits.h"
+#include "run/zeroed.h"
 
 namespace kelmo {
 
@@ -54,10 +55,11 @@ struct MphiTables {
   }
 
   std::array<int, kTables> lev_{};
-  std::vector<double> axl_ = std::vector<double>(static_cast<std::size_t>(kLevels) * kTables, 0.0);
-  std::vector<int> npt_ = std::vector<int>(static_cast<std::size_t>(kLevels) * kTables, 0);
-  std::vector<double> m_ = std::vector<double>(static_cast<std::size_t>(kPoints) * kLevels * kTables, 0.0);
-  std::vector<double> curv_ = std::vector<double>(static_cast<std::size_t>(kPoints) * kLevels * kTables, 0.0);
+  // Zero until written (run/zeroed.h): a run pays only for the tables it fills.
+  ZeroedArray<double> axl_ = ZeroedArray<double>(static_cast<std::size_t>(kLevels) * kTables);
+  ZeroedArray<int> npt_ = ZeroedArray<int>(static_cast<std::size_t>(kLevels) * kTables);
+  ZeroedArray<double> m_ = ZeroedArray<double>(static_cast<std::size_t>(kPoints) * kLevels * kTables);
+  ZeroedArray<double> curv_ = ZeroedArray<double>(static_cast<std::size_t>(kPoints) * kLevels * kTables);
 };
 
 struct RunContext;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "run/limits.h"
+#include "run/zeroed.h"
 
 namespace kelmo {
 
@@ -67,8 +68,9 @@ struct PyPileTables {
       throw std::out_of_range("per-pile soil table: layer or pile entry out of range");
     return static_cast<std::size_t>(pile) * kLayerSlots + static_cast<std::size_t>(layer);
   }
-  std::vector<double> pusum_ = std::vector<double>(static_cast<std::size_t>(kSlots) * kLayerSlots, 0.0);
-  std::vector<double> eqdep_ = std::vector<double>(static_cast<std::size_t>(kSlots) * kLayerSlots, 0.0);
+  // Zero until written (run/zeroed.h): a run pays only for its piles.
+  ZeroedArray<double> pusum_ = ZeroedArray<double>(static_cast<std::size_t>(kSlots) * kLayerSlots);
+  ZeroedArray<double> eqdep_ = ZeroedArray<double>(static_cast<std::size_t>(kSlots) * kLayerSlots);
 };
 
 struct SoilTables {

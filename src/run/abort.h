@@ -39,4 +39,8 @@ constexpr int kStatusCapModel = 43;
 // The input asks for an analysis option that this version does not provide
 // (stiffness estimation of a load case).
 constexpr int kStatusNotBuilt = 45;
+// A write, flush or close of a report or run file failed (a full disk, a
+// device error): the run's reports are incomplete. It replaces any other
+// status, since no report of the run can be trusted whole.
+constexpr int kStatusWriteFailed = 44;
 }  // namespace kelmo

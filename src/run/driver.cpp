@@ -13,23 +13,33 @@
 
 namespace kelmo {
 
-namespace {
-
 // A failure without a code of its own: the message goes to the log and the
-// results report when they are open, otherwise to the standard error stream.
-void reportAbort(RunContext& c, const std::string& message) {
+// results report when they are open and writable, otherwise to the standard
+// error stream.
+void reportFatal(RunContext& c, const std::string& message) {
   bool written = false;
   for (int no : {unit::kLog, unit::kResults}) {
     Unit& u = c.units[no];
-    if (!u.isOpen()) continue;
+    if (!u.isOpen() || u.failed()) continue;
     auto lock = u.hold();
     u.list({"   **** FATAL ERROR ****"});
     u.list({"   " + message});
     u.flush();
-    written = written || no == unit::kLog;
+    written = written || (no == unit::kLog && !u.failed());
   }
-  if (!written) std::fprintf(stderr, "kelmo: %s\n", message.c_str());
+  if (!written) {
+    std::fprintf(stderr, "kelmo: %s\n", message.c_str());
+    std::fflush(stderr);
+  }
 }
+
+void checkWrites(RunContext& c, RunStatus& status) {
+  if (!c.units.writeFailed()) return;
+  status = kStatusWriteFailed;
+  for (const std::string& message : c.units.failures().takeUnreported()) reportFatal(c, message);
+}
+
+namespace {
 
 // Runs one stage; an abort or an unexpected exception becomes the status.
 template <class F>
@@ -38,11 +48,15 @@ void stage(RunContext& c, RunStatus& status, F&& f) {
     f();
   } catch (const RunAbort& a) {
     status = a.status();
-    reportAbort(c, a.what());
+    reportFatal(c, a.what());
   } catch (const std::exception& e) {
     status = kStatusInternal;
-    reportAbort(c, std::string("internal error: ") + e.what());
+    reportFatal(c, std::string("internal error: ") + e.what());
   }
+  // A report that could not be written ends the run like any failure; the
+  // buffered reports are flushed so that a full disk shows at once.
+  c.units.flushAll();
+  checkWrites(c, status);
 }
 
 }  // namespace
@@ -70,12 +84,12 @@ void RUNMAIN(RunContext& c, RunStatus& status) {
     });
   }
   t.runStart = omp_get_wtime() - t.runStart;
-  RunStatus finishStatus(status.get());
   try {
-    RUNFINISH(c, finishStatus);
+    RUNFINISH(c, status);
   } catch (...) {
     // The end-of-run step must not take the host process down.
     c.units.closeAll();
+    checkWrites(c, status);
   }
 }
 

@@ -1,6 +1,9 @@
 // End of run: final message, timing, stop notice, summary append, closing.
+#include <sys/stat.h>
+
 #include <cmath>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,7 @@ std::vector<std::string> statusMessage(int code) {
     case kStatusInternal: return {err, "    INTERNAL ERROR OF THE ENGINE"};
     case kStatusCapModel: return {err, "    FLEXIBLE PILE CAP MODEL FAILED"};
     case kStatusNotBuilt: return {err, "    ANALYSIS OPTION NOT AVAILABLE IN THIS VERSION"};
+    case kStatusWriteFailed: return {err, "    A REPORT OR RUN FILE COULD NOT BE WRITTEN"};
     default: return {err, "    " + std::to_string(code) + ", UNKNOWN CODE"};
   }
 }
@@ -80,21 +84,40 @@ void appendSummary(RunContext& c) {
   static const Format title(
       "(/,/,/,/,17X,'*****',5X,'SUMMARY FOR LOAD CASES AND COMBINATIONS ',5X,'*****')");
   Unit& scratch = c.units[unit::kSummaryScratch];
-  const bool wasOpen = scratch.isOpen();
+  const bool wasOpen = scratch.isOpen() && !scratch.failed();
   scratch.close();
   Unit& sum = c.units[unit::kSummary];
   sum.write(title, {});
   if (!wasOpen || !sum.isOpen()) return;
-  // Each scratch line goes over whole, without its trailing blanks; an
-  // all-blank line as one blank. WENDLINE adds the closing blank.
-  std::ifstream in(c.files.record(26), std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) {
+  // The scratch is read back only when it is a plain file (a device such as
+  // /dev/zero would never end). Each line goes over whole, without its
+  // trailing blanks; an all-blank line as one blank. WENDLINE adds the
+  // closing blank. The engine writes far shorter lines than the bound.
+  const std::string& path = c.files.record(26);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!in) return;
+  constexpr std::size_t kBound = 1 << 16;
+  auto copy = [&](std::string& line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::size_t end = line.find_last_not_of(' ');
     sum.append(end == std::string::npos ? std::string(" ") : line.substr(0, end + 1));
     WENDLINE(sum);
+    line.clear();
+  };
+  std::string line;
+  bool pending = false;  // a line has begun
+  for (int ch; (ch = std::fgetc(in.get())) != EOF;) {
+    if (ch == '\n') {
+      copy(line);
+      pending = false;
+      continue;
+    }
+    pending = true;
+    if (line.size() < kBound) line.push_back(static_cast<char>(ch));
   }
+  if (pending) copy(line);  // a last line without its line end
 }
 
 }  // namespace
@@ -120,9 +143,23 @@ void TIMINGOUT(RunContext& c, int /*flag*/) {
   log.write(f, {"     Print. processing :", t.printTime, " sec"});
 }
 
-void RUNFINISH(RunContext& c, const RunStatus& status) {
-  const int code = status;
+void RUNFINISH(RunContext& c, RunStatus& status) {
+  // Every file but the log is finished and closed first, so that a report
+  // that cannot be written is known before the final message is chosen. The
+  // order of the steps within each file is unchanged.
+  if (status == 4) {
+    for (int no : {unit::kResults, unit::kSummary}) {
+      c.units[no].list({"     "});
+      c.units[no].list({"     *** ANALYSIS STOPPED BY USER ***"});
+    }
+  }
+  appendSummary(c);
+  for (int no : {15, 16, 32, 18, 17, 19, 14, 11, 20, 26, 27, 28, 29, 30, 33}) c.units[no].close();
   Unit& log = c.units[unit::kLog];
+  log.flush();
+  checkWrites(c, status);
+
+  const int code = status;
   {
     auto lock = log.hold();
     log.list({"    "});
@@ -130,14 +167,9 @@ void RUNFINISH(RunContext& c, const RunStatus& status) {
     log.flush();
   }
   RUNTIME(c);
-  if (code == 4) {
-    for (int no : {unit::kResults, unit::kSummary}) {
-      c.units[no].list({"     "});
-      c.units[no].list({"     *** ANALYSIS STOPPED BY USER ***"});
-    }
-  }
-  appendSummary(c);
   c.units.closeAll();
+  // The log itself may fail last: the message then goes to standard error.
+  checkWrites(c, status);
 }
 
 }  // namespace kelmo

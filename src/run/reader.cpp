@@ -1,9 +1,12 @@
 // The free-form reader of every input file (see reader.h).
 #include "run/reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdint>
-#include <filesystem>
 #include <istream>
 #include <limits>
 #include <sstream>
@@ -68,17 +71,35 @@ struct FreeReader::State {
   bool repeatNull = false;
   Token repeatTok;
 
-  // Reads the next line into `out`. False at end of file.
+  // Reads the next line into `out`. False at end of file. A line longer
+  // than kMaxLine or holding a NUL character aborts before more is read.
   bool readLine(std::string& out) {
-    if (!in || !std::getline(*in, out)) {
-      if (in && in->bad()) {
-        throw RunAbort(status, label + ", line " + std::to_string(lineNo + 1) + ": the file cannot be read");
-      }
+    out.clear();
+    if (!in) return false;
+    std::streambuf* sb = in->rdbuf();
+    bool any = false;
+    for (;;) {
+      const int ch = sb->sbumpc();
+      if (ch == std::char_traits<char>::eof()) break;
+      any = true;
+      if (ch == '\n') break;
+      if (ch == '\0') fault("the line holds a NUL character (not a text file?)");
+      // One character more than the limit: a carriage return before the line end.
+      if (out.size() > kMaxLine) fault("the line is longer than " + std::to_string(kMaxLine) + " characters");
+      out.push_back(static_cast<char>(ch));
+    }
+    if (!any) {
+      in->setstate(std::ios::eofbit);
       return false;
     }
     if (!out.empty() && out.back() == '\r') out.pop_back();
+    if (out.size() > kMaxLine) fault("the line is longer than " + std::to_string(kMaxLine) + " characters");
     ++lineNo;
     return true;
+  }
+
+  [[noreturn]] void fault(const std::string& what) const {
+    throw RunAbort(status, label + ", line " + std::to_string(lineNo + 1) + ": " + what);
   }
 
   void resetRecord() {
@@ -118,13 +139,19 @@ FreeReader::FreeReader() : st_(std::make_unique<State>()) {}
 FreeReader::FreeReader(const std::string& path, std::string label, int status) : FreeReader() {
   st_->label = std::move(label);
   st_->status = status;
-  std::error_code ec;
-  // An ifstream opened for input alone never creates the file. A directory
-  // would open but not read: refuse it here with the same message.
-  if (!std::filesystem::is_directory(path, ec)) {
-    auto f = std::make_unique<std::ifstream>(path, std::ios::in | std::ios::binary);
-    if (f->is_open()) st_->in = std::move(f);
-  }
+  // Only a regular file is read. The file is looked at without blocking
+  // first: opening a pipe for reading would wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) runAbort(status, "cannot open " + st_->label + " '" + path + "'");
+  struct stat sb {};
+  const bool regular = ::fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode);
+  ::close(fd);
+  if (!regular)
+    runAbort(status, "cannot open " + st_->label + " '" + path +
+                         "': not a regular file (a pipe, a device or a folder is not read)");
+  // An ifstream opened for input alone never creates the file.
+  auto f = std::make_unique<std::ifstream>(path, std::ios::in | std::ios::binary);
+  if (f->is_open()) st_->in = std::move(f);
   if (!st_->in) runAbort(status, "cannot open " + st_->label + " '" + path + "'");
 }
 

@@ -17,8 +17,15 @@
 // Every failure (end of file inside a record, a value of the wrong type)
 // raises the run's abort with the status given to the reader and a message
 // that names the file, the line and the item that was expected.
+//
+// Input is bounded: a line longer than kMaxLine characters (its line end not
+// counted) and a line holding a NUL character are input errors naming the
+// file and the line; only a regular file is read (a pipe, a device or a
+// folder is refused when the reader is made, never read), so no input can
+// hold the run or grow its memory without bound.
 #pragma once
 
+#include <cstddef>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -29,9 +36,12 @@ namespace kelmo {
 
 class FreeReader {
  public:
+  static constexpr std::size_t kMaxLine = 65536;  // characters of one line
+
+
   // Opens `path` for reading (never creates it). `label` names the file in
   // messages ("input data file", "Names.dat"); `status` is the abort status.
-  // Throws RunAbort when the file cannot be opened.
+  // Throws RunAbort when the file cannot be opened or is not a regular file.
   FreeReader(const std::string& path, std::string label, int status);
   // Reads from text held in memory (tests, small files).
   static FreeReader fromText(std::string text, std::string label, int status);

@@ -1,5 +1,7 @@
 // The run-file list, the long-lived run files, progress messages and the
 // cancel poll.
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
 
@@ -40,9 +42,18 @@ void readRunFileList(RunContext& c) {
 void openOrAbort(RunContext& c, const FileRole& f) {
   const std::string& path = c.files.record(f.record);
   int readStatus = f.unit == unit::kInput ? kStatusInputData : kStatusRunFiles;
-  if (path.empty() || !c.units[f.unit].open(path, f.mode, f.label, readStatus))
+  if (path.empty() || !c.units[f.unit].open(path, f.mode, f.label, readStatus)) {
+    // A file to be read must be a regular file; a report may not be a pipe
+    // or a folder (see Unit::open).
+    struct stat st {};
+    const bool exists = !path.empty() && ::stat(path.c_str(), &st) == 0;
+    const bool wrongKind = exists && (f.mode == UnitMode::Read ? !S_ISREG(st.st_mode)
+                                                                : S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ||
+                                                                      S_ISDIR(st.st_mode));
     runAbort(kStatusRunFiles, std::string("cannot open the ") + f.label + " '" + path + "' (record " +
-                                  std::to_string(f.record) + " of Names.dat)");
+                                  std::to_string(f.record) + " of Names.dat)" +
+                                  (wrongKind ? ": not a regular file" : ""));
+  }
 }
 
 }  // namespace
@@ -50,6 +61,7 @@ void openOrAbort(RunContext& c, const FileRole& f) {
 void writeProgress(RunContext& c, const std::string_view* lines, int count) {
   Unit& u = c.units[unit::kProgress];
   if (!u.open(c.files.record(13), UnitMode::Write, "progress file")) return;
+  u.ignoreWriteFailures();  // a message the front end cannot get is skipped
   for (int i = 0; i < count; ++i) {
     if (lines[i].empty())
       u.line("");  // an empty list-directed record

@@ -18,7 +18,18 @@ void READINPUT(RunContext& c, RunStatus& status);
 void UNITNORM(RunContext& c, RunStatus& status);
 void INPUTECHO(RunContext& c, RunStatus& status);
 void ANALCONTROL(RunContext& c, int& mode, RunStatus& status);
-void RUNFINISH(RunContext& c, const RunStatus& status);
+// Always the last stage. A report that cannot be written or closed here sets
+// kStatusWriteFailed.
+void RUNFINISH(RunContext& c, RunStatus& status);
+
+// A failure without a status code of its own: "**** FATAL ERROR ****" and the
+// message in the log and the results report, or on the standard error stream
+// when the log is not open or cannot be written.
+void reportFatal(RunContext& c, const std::string& message);
+// When a write, flush or close of a unit has failed: the status becomes
+// kStatusWriteFailed and each failure not yet reported (one message per
+// file) is reported.
+void checkWrites(RunContext& c, RunStatus& status);
 
 // Timing lines of the whole run, and of one case (flag 0).
 void RUNTIME(RunContext& c);

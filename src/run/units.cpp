@@ -1,11 +1,46 @@
 #include "run/units.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "run/abort.h"
 #include "run/ordered_loop.h"
 
 namespace kelmo {
+
+namespace {
+
+// A path that exists and is a named pipe, a socket or a folder cannot take a
+// report: opening a pipe for writing blocks until someone reads it.
+bool refusedOutput(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;  // missing: created by the open
+  return S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+void WriteFailures::note(const std::string& message) {
+  std::lock_guard lk(mu_);
+  if (messages_.size() < kMaxKept && std::find(messages_.begin(), messages_.end(), message) == messages_.end())
+    messages_.push_back(message);
+  any_.store(true, std::memory_order_release);
+}
+
+std::string WriteFailures::first() const {
+  std::lock_guard lk(mu_);
+  return messages_.empty() ? std::string() : messages_.front();
+}
+
+std::vector<std::string> WriteFailures::takeUnreported() {
+  std::lock_guard lk(mu_);
+  std::vector<std::string> out(messages_.begin() + static_cast<std::ptrdiff_t>(reported_), messages_.end());
+  reported_ = messages_.size();
+  return out;
+}
 
 bool Unit::open(const std::string& path, UnitMode mode, std::string label, int readStatus) {
   std::lock_guard lk(mu_);
@@ -15,6 +50,8 @@ bool Unit::open(const std::string& path, UnitMode mode, std::string label, int r
   mode_ = mode;
   openLine_.clear();
   lineOpen_ = false;
+  failed_ = false;
+  tolerant_ = false;
   if (mode == UnitMode::Read) {
     try {
       reader_ = std::make_unique<FreeReader>(path, label_, readStatus);
@@ -24,17 +61,34 @@ bool Unit::open(const std::string& path, UnitMode mode, std::string label, int r
     }
     return true;
   }
+  if (refusedOutput(path)) return false;
   fp_ = std::fopen(path.c_str(), mode == UnitMode::WriteUnformatted ? "wb" : "w");
   if (fp_ == nullptr) return false;
   if (mode == UnitMode::WriteBuffered) std::setvbuf(fp_, nullptr, _IOFBF, 1 << 16);
   return true;
 }
 
+void Unit::noteFailure(int err) {
+  if (failed_) return;
+  failed_ = true;
+  if (tolerant_ || failures_ == nullptr) return;
+  std::string why = err != 0 ? std::strerror(err) : "write error";
+  failures_->note("cannot write the " + label_ + " '" + path_ + "': " + why);
+}
+
+void Unit::put(const void* data, std::size_t size) {
+  if (failed_ || size == 0) return;
+  errno = 0;
+  if (std::fwrite(data, 1, size, fp_) != size) noteFailure(errno);
+}
+
 void Unit::close() {
   std::lock_guard lk(mu_);
   if (fp_ != nullptr) {
     if (lineOpen_) emit("", true);  // an open line is ended when the file closes
-    std::fclose(fp_);
+    errno = 0;
+    // fclose writes what is still buffered: a full disk often shows only here.
+    if (std::fclose(fp_) != 0) noteFailure(errno);
     fp_ = nullptr;
   }
   reader_.reset();
@@ -50,10 +104,13 @@ void Unit::emit(std::string_view text, bool endLine) {
   if (endLine) {
     openLine_.append(text);
     openLine_.push_back('\n');
-    std::fwrite(openLine_.data(), 1, openLine_.size(), fp_);
+    put(openLine_.data(), openLine_.size());
     openLine_.clear();
     lineOpen_ = false;
-    if (mode_ == UnitMode::Write) std::fflush(fp_);
+    if (mode_ == UnitMode::Write && !failed_) {
+      errno = 0;
+      if (std::fflush(fp_) != 0) noteFailure(errno);
+    }
   } else {
     openLine_.append(text);
     lineOpen_ = true;
@@ -90,7 +147,9 @@ void Unit::endRecord() { line(""); }
 
 void Unit::flush() {
   std::lock_guard lk(mu_);
-  if (fp_ != nullptr) std::fflush(fp_);
+  if (fp_ == nullptr || failed_) return;
+  errno = 0;
+  if (std::fflush(fp_) != 0) noteFailure(errno);
 }
 
 void Unit::record(std::span<const std::byte> bytes) {
@@ -98,13 +157,21 @@ void Unit::record(std::span<const std::byte> bytes) {
   if (fp_ == nullptr || mode_ != UnitMode::WriteUnformatted) return;
   if (OrderedLoop::captureBytes(*this, bytes)) return;  // kept by an item of an ordered loop
   std::int32_t n = static_cast<std::int32_t>(bytes.size());
-  std::fwrite(&n, sizeof n, 1, fp_);
-  std::fwrite(bytes.data(), 1, bytes.size(), fp_);
-  std::fwrite(&n, sizeof n, 1, fp_);
+  put(&n, sizeof n);
+  put(bytes.data(), bytes.size());
+  put(&n, sizeof n);
+}
+
+Units::Units() {
+  for (auto& u : units_) u.failures_ = &failures_;
 }
 
 void Units::closeAll() {
   for (auto& u : units_) u.close();
+}
+
+void Units::flushAll() {
+  for (auto& u : units_) u.flush();
 }
 
 }  // namespace kelmo

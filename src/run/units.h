@@ -5,7 +5,17 @@
 // written from a parallel loop comes out whole; hold() keeps the lock over a
 // block of several writes. Output units are truncated when opened; units for
 // reading are never created. A unit never opened ignores writes.
+//
+// No report is lost silently: every write, flush and close of an output unit
+// is checked. The first failure of a unit (a full disk, a device error) is
+// kept in the unit table's failure record, which the driver turns into
+// kStatusWriteFailed with a message naming the file; the failed unit ignores
+// later writes, so its file holds what was written before the failure and no
+// piece after a gap. A named pipe, a socket or a folder is refused as an
+// output path (opening a pipe would block the run).
 #pragma once
+
+#include <atomic>
 
 #include <array>
 #include <cstdint>
@@ -13,9 +23,11 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "run/format.h"
 #include "run/reader.h"
@@ -28,6 +40,8 @@ enum class UnitMode {
   WriteUnformatted,  // sequential records framed by their byte length
   Read,              // free-form reading through a FreeReader
 };
+
+class WriteFailures;
 
 class Unit {
  public:
@@ -57,6 +71,12 @@ class Unit {
   void endRecord();
   void flush();
 
+  // True when a write, flush or close of this opening failed.
+  bool failed() const { return failed_; }
+  // Failures of this opening are not recorded (the progress file: a message
+  // that cannot be written is skipped without a word).
+  void ignoreWriteFailures() { tolerant_ = true; }
+
   // Unformatted record: the bytes framed by their length as 32-bit integers.
   void record(std::span<const std::byte> bytes);
 
@@ -69,9 +89,15 @@ class Unit {
   bool hasOpenLine() const { return !openLine_.empty() || lineOpen_; }
 
  private:
+  friend class Units;
   void emit(std::string_view text, bool endLine);  // lock held
+  void put(const void* data, std::size_t size);    // lock held; checked
+  void noteFailure(int err);                       // lock held
 
   std::recursive_mutex mu_;
+  WriteFailures* failures_ = nullptr;  // the unit table's failure record
+  bool failed_ = false;
+  bool tolerant_ = false;
   std::string path_;
   std::string label_;
   UnitMode mode_ = UnitMode::Write;
@@ -81,13 +107,40 @@ class Unit {
   bool lineOpen_ = false;
 };
 
+// The failed writes, flushes and closes among the units of one run: one
+// message per file, in the order the failures happened.
+class WriteFailures {
+ public:
+  static constexpr std::size_t kMaxKept = 16;
+  void note(const std::string& message);
+  bool any() const { return any_.load(std::memory_order_acquire); }
+  std::string first() const;
+  // The messages not yet taken (each run reports a failure once).
+  std::vector<std::string> takeUnreported();
+
+ private:
+  mutable std::mutex mu_;
+  std::atomic<bool> any_{false};
+  std::size_t reported_ = 0;
+  std::vector<std::string> messages_;
+};
+
 class Units {
  public:
   static constexpr int kMaxUnit = 40;
+  Units();
+  Units(const Units&) = delete;
+  Units& operator=(const Units&) = delete;
   Unit& operator[](int no) { return units_.at(static_cast<std::size_t>(no)); }
   void closeAll();
+  // Flushes every open output unit; failures are recorded as any others.
+  void flushAll();
+  // The failure record of the run's units.
+  WriteFailures& failures() { return failures_; }
+  bool writeFailed() const { return failures_.any(); }
 
  private:
+  WriteFailures failures_;
   std::array<Unit, kMaxUnit + 1> units_;
 };
 

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "../../app/frontend.h"
+#include "../../app/runwatch.h"
 
 extern char** environ;
 
@@ -91,6 +92,9 @@ TEST(FrontEndHelpers, FinalMessageOfTheLog) {
             (std::vector<std::string>{"    **** FATAL ERROR ****", "    input data file, line 1: end of file"}));
   EXPECT_EQ(fe::fatalNotice(cases[0].log), std::vector<std::string>{});
   EXPECT_EQ(fe::fatalNotice(" **** FATAL ERROR ****\n\n A\n     \n B\n"), std::vector<std::string>{});
+  // Several notices in a row (files that could not be written): all of them.
+  EXPECT_EQ(fe::fatalNotice(" READING X\n **** FATAL ERROR ****\n a\n **** FATAL ERROR ****\n b\n     \n E\n"),
+            (std::vector<std::string>{" **** FATAL ERROR ****", " a", " **** FATAL ERROR ****", " b"}));
 }
 
 TEST(FrontEndHelpers, ProgressMessageAndExitStatus) {
@@ -286,48 +290,91 @@ TEST_F(Cli, RunsASmallInput) {
   EXPECT_EQ(run("run-dir out"), 0) << out_ << err_;
 }
 
-TEST_F(Cli, CtrlCStopsTheRun) {
-  if (!fs::exists(sampleInput("input_space.inp"))) GTEST_SKIP() << "no sample input yet";
-  fs::path input = fs::exists(sampleInput("space_large.inp")) ? sampleInput("space_large.inp")
-                                                               : sampleInput("input_space_rigid.inp");
-  fs::copy_file(input, work_ / "big.inp");
+fs::path exampleInput() { return fs::path(KELMO_TEST_DATA) / "../../examples/group4/group4.inp"; }
 
-  std::string cli = KELMO_CLI, cmdArg = "run", inArg = (work_ / "big.inp").string();
-  char* argv[] = {cli.data(), cmdArg.data(), inArg.data(), nullptr};
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, (dir_ / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&fa, 2, (dir_ / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, cli.c_str(), &fa, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&fa);
+// A file the engine cannot write: the front end shows the engine's message
+// (on standard error when the log itself failed), says that the reports are
+// incomplete and exits with the run status.
+TEST_F(Cli, AFileThatCannotBeWrittenGivesItsStatus) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  fs::copy_file(exampleInput(), work_ / "g.inp");
+  auto rec = fe::buildRecords((work_ / "g.inp").string(), "g", "g.mphi", "now");
+  rec[fe::kRecLog - 1] = "/dev/full";
+  spit(work_ / "Names.dat", fe::recordsText(rec));
+  EXPECT_EQ(run("run-dir ."), 44) << out_ << err_;
+  EXPECT_NE(err_.find("kelmo: cannot write the log '/dev/full': No space left on device"), std::string::npos)
+      << err_;
+  EXPECT_NE(out_.find("Run status: 44\nA file of the run could not be written"), std::string::npos) << out_;
+  EXPECT_EQ(out_.find("ANALYSIS COMPLETED"), std::string::npos) << out_;
+}
 
-  // The engine writes its progress file once it has started, by which time
-  // the front end catches SIGINT.
-  int rc = 0;
-  bool exited = false;
-  while (!fs::exists(work_ / "big.prog") && !exited) {
-    exited = waitpid(pid, &rc, WNOHANG) == pid;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+// The same on a full disk: a 64 KiB tmpfs cannot hold the example's reports
+// (about 100 KB), so some write must fail. The tmpfs is mounted in a private
+// mount namespace; where that is not permitted the case is skipped.
+TEST_F(Cli, AFullDiskEndsTheRunWithItsStatus) {
+  const fs::path mnt = dir_ / "small";
+  fs::create_directory(mnt);
+  const std::string mount = "mount -t tmpfs -o size=64k tmpfs " + quote(mnt.string());
+  if (std::system(("unshare -rm sh -c " + quote(mount) + " >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs here";
+  const fs::path out = dir_ / "out.txt", err = dir_ / "err.txt", status = dir_ / "status.txt";
+  const std::string script = mount + " && { " + quote(KELMO_CLI) + " run " + quote(exampleInput().string()) +
+                             " --out " + quote((mnt / "run").string()) + " >" + quote(out.string()) + " 2>" +
+                             quote(err.string()) + "; echo $? >" + quote(status.string()) + "; }";
+  ASSERT_EQ(std::system(("unshare -rm sh -c " + quote(script)).c_str()), 0);
+  const std::string o = slurp(out), e = slurp(err);
+  EXPECT_EQ(slurp(status), "44\n") << o << e;
+  EXPECT_NE((o + e).find("cannot write the "), std::string::npos) << o << e;
+  EXPECT_NE((o + e).find("No space left on device"), std::string::npos) << o << e;
+  EXPECT_NE(o.find("the reports below are incomplete"), std::string::npos) << o;
+  EXPECT_EQ(o.find("ANALYSIS COMPLETED"), std::string::npos) << o;
+}
+
+// Ctrl-C during a run becomes the cancel request, whatever the engine then
+// does: a stand-in engine raises SIGINT and waits until the cancel file
+// holds 1, as the engine's poll would find it, then returns the status it
+// was given. The watcher passes the status on and sets the cancel file back
+// to 0 for the next run. Nothing here depends on timing: the stand-in waits
+// for the request however long the watcher takes.
+TEST(FrontEndWatch, CtrlCBecomesTheCancelRequest) {
+  struct sigaction saved {};
+  sigaction(SIGINT, nullptr, &saved);
+  for (std::int32_t engineStatus : {4, 0}) {
+    std::string tmpl = (fs::temp_directory_path() / "kelmo-watch-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const fs::path dir = tmpl, cancel = dir / "run.cancl";
+    spit(cancel, "0\n");
+    std::string seen;
+    const std::int32_t status = fe::watchRun(
+        [&] {
+          kill(getpid(), SIGINT);
+          for (;;) {
+            seen = fe::readFile(cancel).value_or("");
+            if (seen == "1\n") return engineStatus;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
+        },
+        fe::WatchFiles{std::nullopt, cancel});
+    EXPECT_EQ(status, engineStatus);
+    EXPECT_EQ(seen, "1\n");
+    EXPECT_EQ(slurp(cancel), "0\n") << "ready for the next run";
+    fs::remove_all(dir);
   }
-  if (!exited) {
-    kill(pid, SIGINT);
-    ASSERT_EQ(waitpid(pid, &rc, 0), pid);
-  }
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  ASSERT_TRUE(WIFEXITED(rc)) << "killed by a signal";
-  int status = WEXITSTATUS(rc);
-  std::string out = slurp(dir_ / "out.txt");
-  if (seconds > 1.0) {
-    EXPECT_EQ(status, 4) << out;
-  } else {
-    EXPECT_TRUE(status == 4 || status == 0) << status << "\n" << out;
-  }
-  if (status == 4) {
-    EXPECT_NE(out.find("*** ANALYSIS STOPPED BY USER ***"), std::string::npos) << out;
-    EXPECT_EQ(slurp(work_ / "big.cancl"), "0\n");  // ready for the next run
-  }
+  sigaction(SIGINT, &saved, nullptr);
+}
+
+// The engine finds 1 at its poll: the front end shows the stop message,
+// exits with status 4 and leaves the cancel file ready for the next run.
+TEST_F(Cli, AStopRequestEndsTheRunWithStatusFour) {
+  fs::copy_file(exampleInput(), work_ / "g.inp");
+  auto rec = fe::buildRecords((work_ / "g.inp").string(), "g", "g.mphi", "now");
+  spit(work_ / "Names.dat", fe::recordsText(rec));
+  spit(work_ / "g.cancl", "1\n");
+  EXPECT_EQ(run("run-dir ."), 4) << out_ << err_;
+  EXPECT_NE(out_.find("*** ANALYSIS STOPPED BY USER ***"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("Run status: 4"), std::string::npos) << out_;
+  EXPECT_NE(slurp(work_ / "g.res").find("*** ANALYSIS STOPPED BY USER ***"), std::string::npos);
+  EXPECT_EQ(slurp(work_ / "g.cancl"), "0\n");
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ using test::TempRun;
 using test::fixtureRunStatus;
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kDeg = kPi / 180.0;
+[[maybe_unused]] constexpr double kDeg = kPi / 180.0;
 
 std::string dataFile(const std::string& name) { return std::string(KELMO_TEST_DATA) + "/" + name; }
 

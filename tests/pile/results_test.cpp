@@ -344,7 +344,7 @@ TEST(PileResults, EquivalentSpringsOfOnePile) {
 // Two cases of 200 piles stored from an OpenMP loop give the same tables as
 // the same stores in a serial loop: each thread writes only its pile's slots.
 TEST(PileResults, ParallelStoresLandInTheirOwnSlots) {
-  constexpr int kN = 200;
+  static constexpr int kN = 200;  // static: clang cannot take a local constant into the lambda's parallel loop
   auto store = [](RunContext& c, bool parallel) {
     RunStatus st;
     c.results.ENVFIRST = 1;

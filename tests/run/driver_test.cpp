@@ -1,8 +1,11 @@
 // Whole calls of the entry point: keys, cancel at the start, run-file list
 // failures, and the end-of-run messages.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <omp.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -121,6 +124,97 @@ TEST(Entry, ExistingReportsAreReplaced) {
   t.writeFile("run.cancl", "1\n");
   ASSERT_EQ(t.run(), 4);
   EXPECT_EQ(t.read(7).find('x'), std::string::npos);
+}
+
+std::string fixtureText(const std::string& name);
+
+// Input that could hold the run or grow its memory without bound ends it
+// with a message: a run file that is not a regular file is refused when
+// opened, never read; an overlong line or a NUL character in the input data
+// file is an input error with its line. A cancel file that is a pipe is
+// passed over like one that cannot be opened.
+TEST(Entry, UnboundedInputIsRefused) {
+  struct Case {
+    const char* name;
+    int status;
+    const char* message;  // on standard error (before the log is open) or in the log
+  };
+  const Case cases[] = {
+      {"device", kStatusRunFiles, "cannot open the input data file '/dev/zero' (record 5 of Names.dat): not a regular file"},
+      {"pipe", kStatusRunFiles, "(record 5 of Names.dat): not a regular file"},
+      {"long line", kStatusInputData, "input data file, line 3: the line is longer than 65536 characters"},
+      {"NUL", kStatusInputData, "input data file, line 2: the line holds a NUL character"},
+  };
+  for (const Case& cs : cases) {
+    TempRun t;
+    const std::string name = cs.name;
+    if (name == "device") {
+      if (!std::filesystem::exists("/dev/zero")) continue;
+      t.writeNames("1.0.0", {{5, "/dev/zero"}});
+    } else if (name == "pipe") {
+      ASSERT_EQ(mkfifo(t.path(5).c_str(), 0600), 0);
+      t.writeNames();
+    } else {
+      t.writeNames();
+      t.writeInput(name == "NUL" ? std::string("TITLE 1\nTITLE") + '\0' + "\n"
+                                 : "TITLE 1\nTITLE 2\n" + std::string(100000, ' ') + "\n");
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(t.run(), cs.status) << cs.name;
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string where = cs.status == kStatusRunFiles ? err : t.read(10);
+    EXPECT_NE(where.find(cs.message), std::string::npos) << cs.name << ":\n" << where;
+  }
+
+  TempRun t;
+  t.writeNames();
+  t.writeInput("");
+  ASSERT_EQ(mkfifo(t.path(18).c_str(), 0600), 0);
+  EXPECT_EQ(t.run(), kStatusInputData);  // the empty input, not a stop
+}
+
+
+// A report that cannot be written ends the run with its own status and a
+// message naming the file: in the log, or on the standard error stream when
+// the log itself cannot be written. The run does not claim success.
+TEST(Entry, AFileThatCannotBeWrittenEndsTheRunWithItsStatus) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::string example = fixtureText("../../examples/group4/group4.inp");
+  ASSERT_FALSE(example.empty());
+  const std::string noSpace = std::strerror(ENOSPC);
+  struct Case {
+    int record;
+    const char* label;
+  } cases[] = {{6, "echo report"},  {7, "results report"},  {8, "summary report"},
+               {9, "curves file"},  {10, "log"},             {12, "graph-data file"},
+               {14, "axial and torsional curve report"},      {23, "load-transfer detail"}};
+  for (const Case& cs : cases) {
+    TempRun t;
+    t.writeNames("1.0.0", {{cs.record, "/dev/full"}});
+    t.writeInput(example);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(t.run(), kStatusWriteFailed) << cs.label;
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string message = std::string("cannot write the ") + cs.label + " '/dev/full': " + noSpace;
+    const auto log = t.lines(10);
+    if (cs.record == 10) {
+      EXPECT_NE(err.find("kelmo: " + message), std::string::npos) << err;
+      continue;
+    }
+    EXPECT_EQ(err, "") << cs.label;
+    ASSERT_GE(log.size(), 7u) << cs.label;
+    const std::vector<std::string> tail(log.end() - 7, log.end() - 2);
+    EXPECT_EQ(tail, (std::vector<std::string>{"    **** FATAL ERROR ****", "    " + message, "     ",
+                                              "     * ERROR IN ANALYSIS *",
+                                              "     A REPORT OR RUN FILE COULD NOT BE WRITTEN"}))
+        << cs.label;
+  }
+
+  // The progress file is the one file whose failures are passed over.
+  TempRun t;
+  t.writeNames("1.0.0", {{13, "/dev/full"}});
+  t.writeInput(example);
+  EXPECT_EQ(t.run(), 0);
 }
 
 // Every file of a run with the lines that name the moment or the folder of

@@ -14,12 +14,19 @@ struct HandContext {
   TempRun t;
   std::unique_ptr<RunContext> c = std::make_unique<RunContext>();
 
+  // A record number of the run-file list. (A class rather than int, so that
+  // `HandContext h{{6}}` names record 6 without braces around a scalar.)
+  struct Record {
+    Record(int n) : no(n) {}  // implicit on purpose
+    int no;
+  };
+
   // Opens the units of the given records of the run-file list for writing and
   // sets every path of the context.
-  explicit HandContext(std::initializer_list<int> records = {}) {
+  explicit HandContext(std::initializer_list<Record> records = {}) {
     for (int rec = 5; rec <= 27; ++rec) c->files.path[static_cast<std::size_t>(rec - 5)] = t.path(rec).string();
     c->files.version = "9.8.7";
-    for (int rec : records) c->units[unitOf(rec)].open(t.path(rec).string(), UnitMode::Write, "test");
+    for (Record rec : records) c->units[unitOf(rec.no)].open(t.path(rec.no).string(), UnitMode::Write, "test");
   }
   static int unitOf(int record) {
     static const int kUnits[23] = {15, 32, 16, 18, 17, 10, 19, 14, 21, 20, 11, 12,

@@ -1,6 +1,7 @@
 #include "run/reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -282,14 +283,75 @@ TEST(FreeReader, FixedReadsStartAfterTheLastLineOfARecord) {
   EXPECT_EQ(y, -1);
 }
 
-TEST(FreeReader, ArbitrarilyLongLines) {
-  const std::string pad(200000, ' ');
-  auto rd = text(pad + "'" + std::string(100000, 'n') + "'" + pad + "42\n");
-  auto rec = rd.record("r");
-  std::string s;
-  ASSERT_TRUE(rec.get(s, "name"));
-  EXPECT_EQ(s.size(), 100000u);
-  EXPECT_EQ(rec.getInt("n"), 42);
+TEST(FreeReader, LongLinesUpToTheLimit) {
+  // A line of exactly the limit, with long values on it, is read whole.
+  const std::size_t room = FreeReader::kMaxLine - 60000 - 2 - 2;
+  const std::string pad(room / 2, ' ');
+  const std::string line = pad + "'" + std::string(60000, 'n') + "'" + std::string(room - pad.size(), ' ') + "42";
+  ASSERT_EQ(line.size(), FreeReader::kMaxLine);
+  for (const char* end : {"\n", "\r\n", ""}) {
+    auto rd = text(line + end);
+    auto rec = rd.record("r");
+    std::string s;
+    ASSERT_TRUE(rec.get(s, "name"));
+    EXPECT_EQ(s.size(), 60000u);
+    EXPECT_EQ(rec.getInt("n"), 42);
+  }
+}
+
+// A line longer than the limit and a NUL character are input errors naming
+// the file and the line, for free-form and fixed-layout reads alike; the
+// reader stops at the limit instead of taking the whole line in.
+TEST(FreeReader, OverlongLinesAndNulCharactersAbort) {
+  const std::string tooLong = "1 2\n" + std::string(FreeReader::kMaxLine + 1, 'x') + "\n";
+  const std::string longMsg = "input data file, line 2: the line is longer than 65536 characters";
+  const std::string nulMsg = "input data file, line 2: the line holds a NUL character (not a text file?)";
+  struct Case {
+    std::string input;
+    bool fixed;  // read with a fixed layout
+    std::string message;
+  } cases[] = {
+      {tooLong, false, longMsg},
+      {tooLong, true, longMsg},
+      {"1 2\n" + std::string(FreeReader::kMaxLine, 'x') + "\r\r\n", true, longMsg},
+      {"1 2\n" + std::string(50u << 20, 'x'), false, longMsg},  // 50 MB without a line end
+      {"1 2\n3 " + std::string(1, '\0') + " 4\n", false, nulMsg},
+      {"1 2\nTITLE" + std::string(1, '\0') + "\n", true, nulMsg},
+  };
+  for (const Case& cs : cases) {
+    auto rd = text(cs.input);
+    rd.line(3, "first");
+    const RunAbort e = abortOf([&] {
+      if (cs.fixed) {
+        rd.line(80, "title");
+      } else {
+        auto rec = rd.record("r");
+        rec.getInt("a");
+        rec.getInt("b");
+      }
+    });
+    EXPECT_EQ(e.status(), kStatusInputData);
+    EXPECT_EQ(std::string(e.what()), cs.message) << cs.input.size();
+  }
+}
+
+// Only a regular file is read: a device that never ends, a pipe that would
+// wait for a writer and a folder are refused when the reader is made.
+TEST(FreeReader, OnlyRegularFilesAreRead) {
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "kelmo_reader_special";
+  std::filesystem::create_directories(dir);
+  const auto fifo = dir / "pipe";
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<std::string> paths = {fifo.string(), dir.string()};
+  if (std::filesystem::exists("/dev/zero")) paths.push_back("/dev/zero");
+  for (const std::string& p : paths) {
+    const RunAbort e = abortOf([&] { FreeReader r(p, "input data file", kStatusInputData); });
+    EXPECT_EQ(e.status(), kStatusInputData);
+    EXPECT_EQ(std::string(e.what()),
+              "cannot open input data file '" + p + "': not a regular file (a pipe, a device or a folder is not read)");
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(FreeReader, LongBadTokenIsShownShortened) {
@@ -340,7 +402,8 @@ TEST(FreeReader, ReadsARealFileAndNeverCreatesAMissingOne) {
 
   const RunAbort d = abortOf([&] { FreeReader r(dir.string(), "input data file", 7); });
   EXPECT_EQ(d.status(), 7);
-  EXPECT_EQ(std::string(d.what()), "cannot open input data file '" + dir.string() + "'");
+  EXPECT_EQ(std::string(d.what()).rfind("cannot open input data file '" + dir.string() + "': not a regular file", 0), 0u)
+      << d.what();
   std::filesystem::remove_all(dir);
 }
 

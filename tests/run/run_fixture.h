@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,11 +61,18 @@ class TempRun {
   const std::filesystem::path& dir() const { return dir_; }
   std::filesystem::path path(int record) const { return dir_ / ("run." + std::string(kExt[record - 5])); }
 
-  // Names.dat with the version text and the 23 paths (relative to the folder).
-  void writeNames(const std::string& version = "1.0.0") const {
+  // Names.dat with the version text and the 23 paths (relative to the
+  // folder); `paths` replaces the path of some records (a device, say).
+  void writeNames(const std::string& version = "1.0.0", const std::map<int, std::string>& paths = {}) const {
     std::ofstream out(dir_ / "Names.dat");
     out << version << "\nfront end\nrecord three\nrecord four\n";
-    for (int rec = 5; rec <= 27; ++rec) out << "run." << kExt[rec - 5] << "\n";
+    for (int rec = 5; rec <= 27; ++rec) {
+      auto it = paths.find(rec);
+      if (it != paths.end())
+        out << it->second << "\n";
+      else
+        out << "run." << kExt[rec - 5] << "\n";
+    }
   }
   void writeFile(const std::string& name, const std::string& text) const {
     std::ofstream out(dir_ / name, std::ios::binary);

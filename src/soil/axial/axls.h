@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "run/limits.h"
+#include "run/zeroed.h"
 #include "run/status.h"
 
 namespace kelmo {
@@ -41,11 +42,12 @@ struct AxlsTab {
       throw std::out_of_range("AXLSTAB: row or point out of range");
     return static_cast<std::size_t>(row) * kStride + static_cast<std::size_t>(j);
   }
-  using Col = std::vector<double>;
-  Col topMove_ = Col((kRows + 1) * kStride, 0.0);
-  Col topLoad_ = Col((kRows + 1) * kStride, 0.0);
-  Col tipMove_ = Col((kRows + 1) * kStride, 0.0);
-  Col tipLoad_ = Col((kRows + 1) * kStride, 0.0);
+  // Zero until written (run/zeroed.h): a run pays only for the rows it fills.
+  using Col = ZeroedArray<double>;
+  Col topMove_ = Col((kRows + 1) * kStride);
+  Col topLoad_ = Col((kRows + 1) * kStride);
+  Col tipMove_ = Col((kRows + 1) * kStride);
+  Col tipLoad_ = Col((kRows + 1) * kStride);
 };
 
 // Tables of the axial load transfer held by the run context.

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "run/limits.h"
+#include "run/zeroed.h"
 
 namespace kelmo {
 
@@ -91,7 +92,8 @@ struct PyState {
     return (static_cast<std::size_t>(loading) * kSlots + static_cast<std::size_t>(pile)) * kLayerSlots +
            static_cast<std::size_t>(layer);
   }
-  std::vector<double> eqdep_ = std::vector<double>(2u * kSlots * kLayerSlots, 0.0);
+  // Zero until written (run/zeroed.h): a run pays only for its piles.
+  ZeroedArray<double> eqdep_ = ZeroedArray<double>(2u * kSlots * kLayerSlots);
 };
 
 }  // namespace kelmo

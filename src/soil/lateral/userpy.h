@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "run/limits.h"
+#include "run/zeroed.h"
 
 namespace kelmo {
 
@@ -63,10 +64,11 @@ struct UserPyTables {
     return curveAt(c, s) * (kPoints + 1) + static_cast<std::size_t>(k);
   }
 
-  std::vector<int> ncrv_ = std::vector<int>(kSets, 0);
-  std::vector<int> npt_ = std::vector<int>(static_cast<std::size_t>(kSets) * kCurves, 0);
-  std::vector<double> y_ = std::vector<double>(static_cast<std::size_t>(kSets) * kCurves * (kPoints + 1), 0.0);
-  std::vector<double> p_ = std::vector<double>(static_cast<std::size_t>(kSets) * kCurves * (kPoints + 1), 0.0);
+  // Zero until written (run/zeroed.h): a run pays only for the sets it has.
+  ZeroedArray<int> ncrv_ = ZeroedArray<int>(kSets);
+  ZeroedArray<int> npt_ = ZeroedArray<int>(static_cast<std::size_t>(kSets) * kCurves);
+  ZeroedArray<double> y_ = ZeroedArray<double>(static_cast<std::size_t>(kSets) * kCurves * (kPoints + 1));
+  ZeroedArray<double> p_ = ZeroedArray<double>(static_cast<std::size_t>(kSets) * kCurves * (kPoints + 1));
 };
 
 // Copies the user curve sets of the input staging (c.input.PYUSERIN) into

@@ -1,0 +1,196 @@
+// Watching one engine run from the command-line front end: the engine runs on
+// a worker thread (with SIGINT blocked there and in the threads it starts),
+// this thread shows the progress file and turns Ctrl-C into the cancel
+// request. Kept apart from main() so that the test binary can drive it with a
+// stand-in engine.
+#pragma once
+
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "frontend.h"
+
+namespace kelmo::frontend {
+
+// Ctrl-C presses during the current run; the handler only counts them.
+inline volatile std::sig_atomic_t g_interrupts = 0;
+
+inline void onInterrupt(int) {
+  if (g_interrupts < 100) g_interrupts = g_interrupts + 1;
+}
+
+inline constexpr int kAbandonPresses = 3;  // Ctrl-C presses that give up waiting for the engine
+
+// At most `limit` bytes of a file; nullopt when it cannot be opened.
+inline std::optional<std::string> readFile(const std::filesystem::path& p, std::size_t limit = 1 << 20) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text(limit, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(limit));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return text;
+}
+
+// Writes `text` to `p` from its start; false with errno's reason in `why`.
+inline bool writeFile(const std::filesystem::path& p, const std::string& text, std::string& why) {
+  std::FILE* f = std::fopen(p.c_str(), "wb");
+  if (!f) {
+    why = std::strerror(errno);
+    return false;
+  }
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  if (!ok) why = std::strerror(errno);
+  if (std::fclose(f) != 0 && ok) {
+    why = std::strerror(errno);
+    ok = false;
+  }
+  return ok;
+}
+
+inline int terminalWidth() {
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 1) return ws.ws_col;
+  return 80;
+}
+
+// Shows the progress message: one line rewritten in place on a terminal, a new
+// line per change otherwise.
+class ProgressView {
+ public:
+  ProgressView() : tty_(isatty(STDOUT_FILENO) == 1) {}
+
+  void show(const std::string& msg) {
+    if (msg.empty() || msg == last_) return;
+    last_ = msg;
+    if (tty_) {
+      std::string line = msg;
+      std::size_t width = static_cast<std::size_t>(terminalWidth() - 1);
+      if (line.size() > width) line.resize(width);
+      std::printf("\r%s\x1b[K", line.c_str());
+      open_ = true;
+    } else {
+      std::printf("%s\n", msg.c_str());
+    }
+    std::fflush(stdout);
+  }
+
+  // Ends the refreshed line before other output.
+  void breakLine() {
+    if (open_) {
+      std::printf("\r\x1b[K");
+      std::fflush(stdout);
+      open_ = false;
+      last_.clear();
+    }
+  }
+
+ private:
+  bool tty_;
+  bool open_ = false;
+  std::string last_;
+};
+
+// The files the watcher uses, absolute; either may be missing.
+struct WatchFiles {
+  std::optional<std::filesystem::path> progress, cancel;
+};
+
+// Runs `engine` on a worker thread and watches it: shows the progress file;
+// the first Ctrl-C writes 1 into the cancel file (the engine stops at its
+// next poll), the third abandons the run (exit status 130). Once the engine
+// has returned, a cancel file that holds a served stop request (one written
+// here, or a run that ended with status 4) is set back to 0 for the next run.
+// Returns the engine's status.
+inline std::int32_t watchRun(const std::function<std::int32_t()>& engine, const WatchFiles& files) {
+  g_interrupts = 0;
+  struct sigaction sa {};
+  sa.sa_handler = onInterrupt;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+
+  // The worker and the engine's own threads keep SIGINT blocked so that it
+  // always reaches this thread.
+  sigset_t intSet, oldMask;
+  sigemptyset(&intSet);
+  sigaddset(&intSet, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &intSet, &oldMask);
+
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false;
+  std::int32_t status = 0;
+  std::thread worker([&] {
+    std::int32_t s = engine();
+    std::lock_guard<std::mutex> lock(m);
+    status = s;
+    done = true;
+    cv.notify_all();
+  });
+  pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
+
+  ProgressView view;
+  bool cancelWritten = false;
+  bool abandonWarned = false;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(m);
+      if (cv.wait_for(lock, std::chrono::milliseconds(200), [&] { return done; })) break;
+    }
+    int presses = g_interrupts;
+    if (presses > 0 && !cancelWritten) {
+      cancelWritten = true;
+      view.breakLine();
+      std::string why;
+      if (!files.cancel) {
+        std::fprintf(stderr, "kelmo: the run-file list names no cancel file; the run cannot be stopped\n");
+      } else if (!writeFile(*files.cancel, "1\n", why)) {
+        std::fprintf(stderr, "kelmo: cannot write the cancel file %s: %s\n", files.cancel->c_str(), why.c_str());
+      } else {
+        std::printf("Stop requested; waiting for the engine to stop...\n");
+        std::fflush(stdout);
+      }
+    }
+    if (presses > 1 && !abandonWarned) {
+      abandonWarned = true;
+      view.breakLine();
+      std::fprintf(stderr, "kelmo: still waiting for the engine; press Ctrl-C again to abandon the run\n");
+    }
+    if (presses >= kAbandonPresses) {
+      view.breakLine();
+      std::fprintf(stderr, "kelmo: run abandoned; its files may be incomplete\n");
+      std::fflush(nullptr);
+      std::_Exit(130);
+    }
+    if (files.progress)
+      if (auto text = readFile(*files.progress, 4096)) view.show(progressMessage(*text));
+  }
+  worker.join();
+  view.breakLine();
+  // The stop request has been served; leave the cancel file ready for the next run.
+  if ((cancelWritten || status == 4) && files.cancel) {
+    std::string why;
+    writeFile(*files.cancel, "0\n", why);
+  }
+  // The handler stays until the process ends: a Ctrl-C that arrives after the
+  // engine returned is simply not acted upon.
+  return status;
+}
+
+}  // namespace kelmo::frontend

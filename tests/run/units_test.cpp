@@ -1,0 +1,92 @@
+// Checked writes of the unit table: a failed write, flush or close is kept
+// once with the file it concerns, and an output path that would block the
+// run is refused.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "run/units.h"
+#include "run_fixture.h"
+
+namespace kelmo::test {
+namespace {
+
+bool haveDevFull() { return std::filesystem::exists("/dev/full"); }
+
+TEST(UnitWrites, AFullDeviceFailsEveryModeAndNamesTheFile) {
+  if (!haveDevFull()) GTEST_SKIP() << "no /dev/full";
+  const std::string noSpace = std::strerror(ENOSPC);
+  struct Case {
+    UnitMode mode;
+    const char* label;
+    bool failsAtTheWrite;  // written through; the buffered ones fail when closed
+  } cases[] = {{UnitMode::Write, "log", true},
+               {UnitMode::WriteBuffered, "results report", false},
+               {UnitMode::WriteUnformatted, "plot file", false}};
+  for (const Case& cs : cases) {
+    Units units;
+    Unit& u = units[unit::kLog];
+    ASSERT_TRUE(u.open("/dev/full", cs.mode, cs.label)) << cs.label;
+    if (cs.mode == UnitMode::WriteUnformatted) {
+      const std::byte bytes[3] = {};
+      u.record(bytes);
+    } else {
+      u.line(" a line");
+    }
+    EXPECT_EQ(u.failed(), cs.failsAtTheWrite) << cs.label;
+    u.close();
+    ASSERT_TRUE(units.writeFailed()) << cs.label;
+    const std::string m = units.failures().first();
+    EXPECT_NE(m.find(std::string("the ") + cs.label + " '/dev/full': " + noSpace), std::string::npos) << m;
+    // Reported once.
+    EXPECT_EQ(units.failures().takeUnreported(), std::vector<std::string>{m});
+    EXPECT_EQ(units.failures().takeUnreported(), std::vector<std::string>{});
+  }
+}
+
+TEST(UnitWrites, EveryFailedFileIsKeptOnceAndToleratedUnitsAreNotRecorded) {
+  if (!haveDevFull()) GTEST_SKIP() << "no /dev/full";
+  TempRun t;
+  Units units;
+  Unit& progress = units[unit::kProgress];
+  ASSERT_TRUE(progress.open("/dev/full", UnitMode::Write, "progress file"));
+  progress.ignoreWriteFailures();
+  progress.line(" - ANALYSIS STARTED");
+  progress.close();
+  EXPECT_FALSE(units.writeFailed());
+
+  ASSERT_TRUE(units[unit::kEcho].open("/dev/full", UnitMode::Write, "echo report"));
+  ASSERT_TRUE(units[unit::kSummary].open("/dev/full", UnitMode::Write, "summary report"));
+  ASSERT_TRUE(units[unit::kLog].open((t.dir() / "log").string(), UnitMode::Write, "log"));
+  units[unit::kEcho].line(" echo");
+  units[unit::kSummary].line(" summary");
+  units[unit::kLog].line(" log");
+  units[unit::kEcho].line(" echo again");
+  units.closeAll();
+  const auto messages = units.failures().takeUnreported();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[0].find("the echo report"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[1].find("the summary report"), std::string::npos) << messages[1];
+  EXPECT_EQ(t.readName("log"), " log\n");
+  // A later opening starts clean.
+  ASSERT_TRUE(units[unit::kEcho].open((t.dir() / "echo").string(), UnitMode::Write, "echo report"));
+  EXPECT_FALSE(units[unit::kEcho].failed());
+}
+
+TEST(UnitWrites, OutputPathsThatWouldBlockAreRefused) {
+  TempRun t;
+  const auto fifo = t.dir() / "pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  Units units;
+  // Opening a pipe for writing would wait for a reader for ever.
+  EXPECT_FALSE(units[unit::kLog].open(fifo.string(), UnitMode::Write, "log"));
+  EXPECT_FALSE(units[unit::kLog].open(t.dir().string(), UnitMode::WriteBuffered, "log"));
+  EXPECT_FALSE(units[unit::kLog].isOpen());
+}
+
+}  // namespace
+}  // namespace kelmo::test
