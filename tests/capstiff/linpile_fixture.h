@@ -25,7 +25,7 @@ struct LinPileHand {
   HandContext h;
   RunContext& c = *h.c;
 
-  explicit LinPileHand(std::initializer_list<int> records = {}) : h(records) {}
+  explicit LinPileHand(std::initializer_list<HandContext::Record> records = {}) : h(records) {}
 
   // Property `prop`: n increments of length inc; sections as given (one
   // uniform section of EI when none are given).
