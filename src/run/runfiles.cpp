@@ -58,10 +58,24 @@ void openOrAbort(RunContext& c, const FileRole& f) {
 
 }  // namespace
 
-void writeProgress(RunContext& c, const std::string_view* lines, int count) {
+namespace {
+
+// The progress file, rewritten from its start for one message; null when it
+// cannot be opened. A message the front end cannot get is skipped, so its
+// write failures are passed over.
+Unit* openProgress(RunContext& c) {
   Unit& u = c.units[unit::kProgress];
-  if (!u.open(c.files.record(13), UnitMode::Write, "progress file")) return;
-  u.ignoreWriteFailures();  // a message the front end cannot get is skipped
+  if (!u.open(c.files.record(13), UnitMode::Write, "progress file")) return nullptr;
+  u.ignoreWriteFailures();
+  return &u;
+}
+
+}  // namespace
+
+void writeProgress(RunContext& c, const std::string_view* lines, int count) {
+  Unit* p = openProgress(c);
+  if (!p) return;
+  Unit& u = *p;
   for (int i = 0; i < count; ++i) {
     if (lines[i].empty())
       u.line("");  // an empty list-directed record
@@ -72,10 +86,10 @@ void writeProgress(RunContext& c, const std::string_view* lines, int count) {
 }
 
 void writeProgress(RunContext& c, const Format& f, std::initializer_list<FmtArg> args) {
-  Unit& u = c.units[unit::kProgress];
-  if (!u.open(c.files.record(13), UnitMode::Write, "progress file")) return;
-  u.write(f, args);
-  u.close();
+  Unit* u = openProgress(c);
+  if (!u) return;
+  u->write(f, args);
+  u->close();
 }
 
 bool cancelRequested(RunContext& c) {
