@@ -3,6 +3,7 @@
 // pile solution.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -101,6 +102,10 @@ struct BenchPile {
   }
 };
 
+// The least time of the repetitions: on a shared machine the other loads
+// only ever add time, so the minimum is the figure to compare.
+double leastOf(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+
 void BM_PySoil100NodesLayeredClay(benchmark::State& state) {
   BenchPile b(static_cast<int>(state.range(0)));
   b.call();  // the first call of a run fixes the equivalent depths
@@ -121,7 +126,7 @@ void BM_PySoil100NodesLayeredClay(benchmark::State& state) {
   if (allocs != 0) state.SkipWithError("the dispatcher allocated in analysis");
   state.SetItemsProcessed(state.iterations() * 100);
 }
-BENCHMARK(BM_PySoil100NodesLayeredClay)->Arg(1)->Arg(0)->ArgName("static");
+BENCHMARK(BM_PySoil100NodesLayeredClay)->Arg(1)->Arg(0)->ArgName("static")->ComputeStatistics("min", leastOf);
 
 }  // namespace
 }  // namespace kelmo
