@@ -1,6 +1,8 @@
 // One p-y dispatcher call (PYSOIL) in analysis mode for a pile of 100 nodes
 // in layered soil of the clay criteria: the innermost call of every lateral
-// pile solution.
+// pile solution. Without a node cache (cache:0) every call evaluates the soil
+// at every node; with the cache of the lateral solution's scratch (cache:1),
+// as LLP3D calls it, every call after the first replays it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "pile/mesh.h"
 #include "run/tables.h"
 #include "soil/lateral/builders.h"
+#include "soil/lateral/py_cache.h"
 
 // Every allocation of the process is counted, so that the benchmark can show
 // that the dispatcher allocates nothing in analysis.
@@ -47,6 +50,10 @@ struct BenchPile {
   std::unique_ptr<RunContext> ctx = std::make_unique<RunContext>();
   RunStatus status{0};
   std::array<double, 108> y{}, Es{}, ys1{}, ys2{}, Esys{}, p{};
+  // The node cache of the lateral solution's scratch (LlpScratch::py), used
+  // when the benchmark's second argument is 1.
+  std::unique_ptr<PyNodeCache> cache = std::make_unique<PyNodeCache>();
+  bool cached = false;
 
   explicit BenchPile(int staticLoad) {
     RunContext& c = *ctx;
@@ -97,7 +104,7 @@ struct BenchPile {
 
   void call() {
     PyArgs a{.prop = 1, .layer = 0, .status = status, .pile = 1, .mult = 1, .y = y, .Es = Es,
-             .ys1 = ys1, .ys2 = ys2, .Esys = Esys, .p = p};
+             .ys1 = ys1, .ys2 = ys2, .Esys = Esys, .p = p, .cache = cached ? cache.get() : nullptr};
     PYSOIL(*ctx, a);
   }
 };
@@ -108,6 +115,7 @@ double leastOf(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::mi
 
 void BM_PySoil100NodesLayeredClay(benchmark::State& state) {
   BenchPile b(static_cast<int>(state.range(0)));
+  b.cached = state.range(1) == 1;
   b.call();  // the first call of a run fixes the equivalent depths
   const double y50 = b.y[50];
   double scale = 1.0;
@@ -126,7 +134,9 @@ void BM_PySoil100NodesLayeredClay(benchmark::State& state) {
   if (allocs != 0) state.SkipWithError("the dispatcher allocated in analysis");
   state.SetItemsProcessed(state.iterations() * 100);
 }
-BENCHMARK(BM_PySoil100NodesLayeredClay)->Arg(1)->Arg(0)->ArgName("static")->ComputeStatistics("min", leastOf);
+BENCHMARK(BM_PySoil100NodesLayeredClay)
+    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->ArgNames({"static", "cache"})->ComputeStatistics("min", leastOf);
 
 }  // namespace
 }  // namespace kelmo
