@@ -15,7 +15,11 @@
 // movement, the sign of p, the cap pass, the equivalent depth, the running
 // integral of the ultimate resistance (PUSUM), the report rows and the plot
 // buffer. Nothing is allocated: the criterion and the frame state live on the
-// stack.
+// stack. In analysis, when PYSOIL records into the caller's node cache, the
+// frame adds every node visit with a copy of the criterion as it stands after
+// its ultimate resistance, for later calls to replay (py_cache.h); a
+// criterion must therefore be trivially copyable and hold
+// everything its curve reads.
 //
 // Modes (words of c.py and c.state):
 //   analysis  PYPRINTFLAG 0, PYOUTMODE 0: one point per node, the deflection

@@ -152,8 +152,8 @@ class PyNodeCache {
   void node(const Visit& v, const Criterion* cr) {
     static_assert(sizeof(Criterion) <= kCriterionBytes && alignof(Criterion) <= alignof(std::max_align_t),
                   "a criterion must fit a cache slot");
-    static_assert(std::is_trivially_destructible_v<Criterion> && std::is_copy_constructible_v<Criterion>,
-                  "a criterion is kept by copy and never destroyed");
+    static_assert(std::is_trivially_copyable_v<Criterion> && std::is_trivially_destructible_v<Criterion>,
+                  "a criterion is kept as a copy of its bytes and never destroyed");
     if (!recording_ || !open_ || nVisits_ >= kVisits) {
       fail();
       return;
