@@ -2,16 +2,20 @@
 // the cache gives the very bits it gives without one, for every criterion
 // code, while the deflections, the loading, the multipliers, the soil
 // movement, the reduction factors and the cap words change between calls; a
-// call that fails keeps nothing, so its warning comes again.
+// call that fails keeps nothing, so its warning comes again; a lateral pile
+// solution on a scratch that served other piles and cases is that of a fresh
+// scratch.
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "pile/llp3d.h"
 #include "soil/lateral/py_cache.h"
 #include "soil/lateral/py_hand.h"
 
@@ -230,6 +234,59 @@ TEST(PyCache, AFailedCallKeepsNothing) {
        at = text[1].find("**** WARNING ****", at + 1))
     ++warnings;
   EXPECT_EQ(warnings, 2u);
+}
+
+// Two piles of 300 in in 100 increments, b = 24 in, in soft clay over sand,
+// solved one after the other on one scratch (as a thread of the pile loops
+// does) and each time on a fresh one: the same bits.
+TEST(PyCache, ALateralSolutionOnAUsedScratchIsThatOfAFreshOne) {
+  PyHand h;
+  h.c.state.NPILES = 2;
+  h.build(300.0, 100, 24.0,
+          {{.code = 1, .top = 0.0, .bot = 60.0, .c = 3.0, .gam = 0.02, .e50 = 0.02},
+           {.code = 4, .top = 60.0, .bot = 600.0, .gam = 0.036, .phi = 0.6}},
+          0.0, 0.0);
+  h.pile(2, 0.0, 12.0);  // its ground 12 in below the head
+  Section& sec = h.c.piles.SECTTAB(1, 1);
+  sec.SEIZ = {6.5e10, 6.5e10};
+  sec.SEIY = {6.5e10, 6.5e10};
+  for (int e = 1; e <= 2; ++e) {
+    h.mesh(e);
+    h.c.piles.PILETAB.CONNZ[static_cast<std::size_t>(e)] = 2;
+    h.c.piles.PILETAB.CONNY[static_cast<std::size_t>(e)] = 2;
+  }
+  h.c.solv.LLPTOL = 1e-6;
+  h.c.solv.LLPITER = 100;
+  struct Call {
+    int entry;
+    double y1, y2;
+    int staticLoad;
+    double ncycles;
+  };
+  const std::vector<Call> calls = {{1, 0.5, 0.1, 1, 1.0},  {1, 0.8, -0.2, 1, 1.0}, {2, 0.5, 0.1, 1, 1.0},
+                                   {1, 0.5, 0.1, 0, 10.0}, {1, 0.5, 0.1, 0, 50.0}, {1, 0.5, 0.1, 1, 1.0}};
+  const std::array<double, 6> dl{};
+  const std::array<double, 36> RG{};
+  const std::array<double, 108> axial{}, axDisp{};
+  auto used = std::make_unique<LlpScratch>();
+  for (const Call& k : calls) {
+    SCOPED_TRACE("entry " + std::to_string(k.entry) + ", y " + std::to_string(k.y1));
+    h.c.solv.STATICLOAD = k.staticLoad;
+    h.c.solv.NCYCLES = k.ncycles;
+    const LlpHeadDisp d{.y1 = k.y1, .t1 = 0.0, .y2 = k.y2, .t2 = 0.0};
+    auto fresh = std::make_unique<LlpScratch>();
+    LlpHeadForces fu, ff;
+    ASSERT_TRUE(LLP3D(h.c, k.entry, d, 0.0, 0.0, dl, RG, axial, axDisp, fu, h.status, *used));
+    ASSERT_TRUE(LLP3D(h.c, k.entry, d, 0.0, 0.0, dl, RG, axial, axDisp, ff, h.status, *fresh));
+    EXPECT_GT(fresh->iterations, 2);
+    EXPECT_EQ(used->iterations, fresh->iterations);
+    for (auto [u, f] : {std::pair{fu.S1, ff.S1}, {fu.S2, ff.S2}, {fu.M1, ff.M1}, {fu.M2, ff.M2}})
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(u), std::bit_cast<std::uint64_t>(f));
+    EXPECT_EQ(bitsOf(used->Es), bitsOf(fresh->Es));
+    EXPECT_EQ(bitsOf(used->p), bitsOf(fresh->p));
+    EXPECT_EQ(bitsOf(used->y[0]), bitsOf(fresh->y[0]));
+    EXPECT_EQ(bitsOf(used->y[1]), bitsOf(fresh->y[1]));
+  }
 }
 
 }  // namespace
