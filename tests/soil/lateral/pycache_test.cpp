@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct Soil {
   int code;
   double c, gam, e50, prm, k, phi, er;
 };
+
+void PrintTo(const Soil& s, std::ostream* os) { *os << "code " << s.code; }
 
 const std::vector<Soil> kSoils = {
     {0, 3.0, 0.03, 0.01, 0.0, 0.0, 0.0, 0.0},        // outside the table: soft clay
@@ -138,7 +141,10 @@ struct Step {
   bool capPile = false;
 };
 
-TEST(PyCache, CachedCallsGiveTheBitsOfUncachedOnes) {
+// One criterion code per test, so that the codes run side by side.
+class PyCacheCode : public ::testing::TestWithParam<Soil> {};
+
+TEST_P(PyCacheCode, CachedCallsGiveTheBitsOfUncachedOnes) {
   // Each step changes one thing (the loading alone, then the number of
   // cycles alone, ...), so that a word missing from the cache's key shows.
   const std::vector<Step> steps = {
@@ -172,38 +178,39 @@ TEST(PyCache, CachedCallsGiveTheBitsOfUncachedOnes) {
          c.input.PMULTTAB.YMULT[0] = 1.0;
        }},
   };
-  for (const Soil& soil : kSoils) {
-    SCOPED_TRACE("code " + std::to_string(soil.code));
-    CachePile plain(soil), cached(soil);
-    PyNodeCache cache;
-    int call = 0;
-    for (const Step& st : steps) {
-      SCOPED_TRACE(st.what);
-      st.set(plain.c);
-      st.set(cached.c);
-      for (int again = 0; again < 2; ++again) {
-        ++call;
-        // The space form (two components) from the soil-movement step on.
-        const bool vec = call >= 11;
-        for (CachePile* h : {&plain, &cached}) {
-          deflect(*h, call);
-          PyArgs a = h->args(1);
-          if (vec) a.y2 = h->y2;
-          a.capPile = st.capPile;
-          if (h == &cached) a.cache = &cache;
-          PYSOIL(h->c, a);
-        }
-        ASSERT_EQ(stateOf(plain), stateOf(cached)) << "call " << call;
-        EXPECT_EQ(plain.status.get(), 0);
-        // Nothing has changed but the deflections: the second call of a step
-        // is served from the cache.
-        if (again == 1) {
-          EXPECT_GE(cache.replays(), 1) << "call " << call;
-        }
+  const Soil& soil = GetParam();
+  CachePile plain(soil), cached(soil);
+  PyNodeCache cache;
+  int call = 0;
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.what);
+    st.set(plain.c);
+    st.set(cached.c);
+    for (int again = 0; again < 2; ++again) {
+      ++call;
+      // The space form (two components) while the soil moves.
+      const bool vec = plain.c.input.SMOVIN.SMNPT > 0;
+      for (CachePile* h : {&plain, &cached}) {
+        deflect(*h, call);
+        PyArgs a = h->args(1);
+        if (vec) a.y2 = h->y2;
+        a.capPile = st.capPile;
+        if (h == &cached) a.cache = &cache;
+        PYSOIL(h->c, a);
+      }
+      ASSERT_EQ(stateOf(plain), stateOf(cached)) << "call " << call;
+      EXPECT_EQ(plain.status.get(), 0);
+      // Nothing has changed but the deflections: the second call of a step
+      // is served from the cache.
+      if (again == 1) {
+        EXPECT_GE(cache.replays(), 1) << "call " << call;
       }
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryCode, PyCacheCode, ::testing::ValuesIn(kSoils),
+                         [](const ::testing::TestParamInfo<Soil>& i) { return "Code" + std::to_string(i.param.code); });
 
 // A call whose soil lookup fails (the layer reaches below the strength
 // curve) keeps nothing: the next call evaluates the soil again and writes its
