@@ -2,7 +2,9 @@
 // in layered soil of the clay criteria: the innermost call of every lateral
 // pile solution. Without a node cache (cache:0) every call evaluates the soil
 // at every node; with the cache of the lateral solution's scratch (cache:1),
-// as LLP3D calls it, every call after the first replays it.
+// as LLP3D calls it, every call after the first replays it; cache:2 empties
+// the cache before every call, so each call evaluates the soil and records it
+// (the first call for a pile in a pile loop).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -51,9 +53,11 @@ struct BenchPile {
   RunStatus status{0};
   std::array<double, 108> y{}, Es{}, ys1{}, ys2{}, Esys{}, p{};
   // The node cache of the lateral solution's scratch (LlpScratch::py), used
-  // when the benchmark's second argument is 1.
+  // when the benchmark's second argument is 1 or 2 (2: `cold`, emptied
+  // before every call).
   std::unique_ptr<PyNodeCache> cache = std::make_unique<PyNodeCache>();
   bool cached = false;
+  bool cold = false;
 
   explicit BenchPile(int staticLoad) {
     RunContext& c = *ctx;
@@ -103,6 +107,7 @@ struct BenchPile {
   }
 
   void call() {
+    if (cold) cache->clear();
     PyArgs a{.prop = 1, .layer = 0, .status = status, .pile = 1, .mult = 1, .y = y, .Es = Es,
              .ys1 = ys1, .ys2 = ys2, .Esys = Esys, .p = p, .cache = cached ? cache.get() : nullptr};
     PYSOIL(*ctx, a);
@@ -115,7 +120,8 @@ double leastOf(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::mi
 
 void BM_PySoil100NodesLayeredClay(benchmark::State& state) {
   BenchPile b(static_cast<int>(state.range(0)));
-  b.cached = state.range(1) == 1;
+  b.cached = state.range(1) >= 1;
+  b.cold = state.range(1) == 2;
   b.call();  // the first call of a run fixes the equivalent depths
   const double y50 = b.y[50];
   double scale = 1.0;
@@ -135,7 +141,7 @@ void BM_PySoil100NodesLayeredClay(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(BM_PySoil100NodesLayeredClay)
-    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->ArgsProduct({{1, 0}, {0, 1, 2}})
     ->ArgNames({"static", "cache"})->ComputeStatistics("min", leastOf);
 
 }  // namespace
