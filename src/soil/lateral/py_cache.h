@@ -36,9 +36,10 @@
 // they would without a cache.
 //
 // Threads: a cache belongs to one thread's scratch (LlpScratch) and serves
-// one pile at a time; it is filled and read only by that thread. It holds no
-// pointer into the run's tables but the context's address, which is part of
-// the key. Fixed size: nothing is allocated while it is used.
+// one pile at a time; it is filled and read only by that thread. A record
+// may refer to the tables of its run (the user p-y sets), so the context's
+// address is part of the key. Fixed size: nothing is allocated while it is
+// used.
 #pragma once
 
 #include <array>
@@ -52,7 +53,6 @@ namespace kelmo {
 
 struct RunContext;
 struct PyArgs;
-class PyNodeCache;
 
 class PyNodeCache {
  public:
