@@ -1,8 +1,13 @@
 // One p-y dispatcher call (PYSOIL) in analysis mode for a pile of 100 nodes
 // in layered soil of the clay criteria: the innermost call of every lateral
-// pile solution.
+// pile solution. Without a node cache (cache:0) every call evaluates the soil
+// at every node; with the cache of the lateral solution's scratch (cache:1),
+// as LLP3D calls it, every call after the first replays it; cache:2 empties
+// the cache before every call, so each call evaluates the soil and records it
+// (the first call for a pile in a pile loop).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -14,6 +19,7 @@
 #include "pile/mesh.h"
 #include "run/tables.h"
 #include "soil/lateral/builders.h"
+#include "soil/lateral/py_cache.h"
 
 // Every allocation of the process is counted, so that the benchmark can show
 // that the dispatcher allocates nothing in analysis.
@@ -46,6 +52,12 @@ struct BenchPile {
   std::unique_ptr<RunContext> ctx = std::make_unique<RunContext>();
   RunStatus status{0};
   std::array<double, 108> y{}, Es{}, ys1{}, ys2{}, Esys{}, p{};
+  // The node cache of the lateral solution's scratch (LlpScratch::py), used
+  // when the benchmark's second argument is 1 or 2 (2: `cold`, emptied
+  // before every call).
+  std::unique_ptr<PyNodeCache> cache = std::make_unique<PyNodeCache>();
+  bool cached = false;
+  bool cold = false;
 
   explicit BenchPile(int staticLoad) {
     RunContext& c = *ctx;
@@ -95,14 +107,21 @@ struct BenchPile {
   }
 
   void call() {
+    if (cold) cache->clear();
     PyArgs a{.prop = 1, .layer = 0, .status = status, .pile = 1, .mult = 1, .y = y, .Es = Es,
-             .ys1 = ys1, .ys2 = ys2, .Esys = Esys, .p = p};
+             .ys1 = ys1, .ys2 = ys2, .Esys = Esys, .p = p, .cache = cached ? cache.get() : nullptr};
     PYSOIL(*ctx, a);
   }
 };
 
+// The least time of the repetitions: on a shared machine the other loads
+// only ever add time, so the minimum is the figure to compare.
+double leastOf(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+
 void BM_PySoil100NodesLayeredClay(benchmark::State& state) {
   BenchPile b(static_cast<int>(state.range(0)));
+  b.cached = state.range(1) >= 1;
+  b.cold = state.range(1) == 2;
   b.call();  // the first call of a run fixes the equivalent depths
   const double y50 = b.y[50];
   double scale = 1.0;
@@ -121,7 +140,9 @@ void BM_PySoil100NodesLayeredClay(benchmark::State& state) {
   if (allocs != 0) state.SkipWithError("the dispatcher allocated in analysis");
   state.SetItemsProcessed(state.iterations() * 100);
 }
-BENCHMARK(BM_PySoil100NodesLayeredClay)->Arg(1)->Arg(0)->ArgName("static");
+BENCHMARK(BM_PySoil100NodesLayeredClay)
+    ->ArgsProduct({{1, 0}, {0, 1, 2}})
+    ->ArgNames({"static", "cache"})->ComputeStatistics("min", leastOf);
 
 }  // namespace
 }  // namespace kelmo

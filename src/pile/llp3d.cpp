@@ -370,7 +370,8 @@ bool LLP3D(RunContext& c, int entry, const LlpHeadDisp& d, double F, double T, s
                .ys1 = std::span<const double>(s.s[0]).subspan(3),
                .ys2 = std::span<const double>(s.s[1]).subspan(3),
                .Esys = std::span<double>(s.Esys).subspan(3),
-               .p = std::span<double>(s.p).subspan(3)};
+               .p = std::span<double>(s.p).subspan(3),
+               .cache = &s.py};
       PYSOIL(c, a);
       if (status != 0) return false;
     }

@@ -31,6 +31,7 @@
 #include "pile/results.h"
 #include "run/limits.h"
 #include "run/status.h"
+#include "soil/lateral/py_cache.h"
 
 namespace kelmo {
 
@@ -91,6 +92,7 @@ struct LlpScratch {
   std::array<LlpRows, 2> react{};  // soil reaction Es y per plane (equivalent-spring pass)
   LlpElim elim;
   NodeVals vals;                   // per-node results of the result pass
+  PyNodeCache py;                  // what PYSOIL keeps of this thread's pile between calls
   int iterations = 0;              // solves made by the last call
 };
 

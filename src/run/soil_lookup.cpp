@@ -113,6 +113,7 @@ void warnBeyond(RunContext& c, bool toLog, int decimals, std::string_view text1,
   static const Format f1("(/,29X,'**** WARNING ****',/,5X,'THE VALUE OF X =',E9.1,A,/,5X,A)");
   static const Format f2("(/,29X,'**** WARNING ****',/,5X,'THE VALUE OF X =',E9.2,A,/,5X,A)");
   const Format& f = decimals == 1 ? f1 : f2;
+  c.py.LOOKUPWARN.fetchAdd(1);
   {
     Unit& res = c.units[unit::kResults];
     auto lk = res.hold();

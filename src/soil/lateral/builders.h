@@ -40,7 +40,10 @@ const char* pyCriterionName(int code);
 // nodes above the ground surface, and PILEZOFF(p) := ground depth - depth of
 // node 1. Returns at once, without that zeroing, when the status is set after
 // the layers. In analysis it allocates nothing, opens no file, takes no lock
-// (a soil lookup that fails writes its warning).
+// (a soil lookup that fails writes its warning). With a node cache
+// (a.cache, analysis with PYOUTMODE 0) it replays the cache when it holds
+// this pile under the same key, and otherwise runs the builders and records
+// them into it (py_cache.h); the results are the same bits either way.
 void PYSOIL(RunContext& c, PyArgs& a);
 
 }  // namespace kelmo

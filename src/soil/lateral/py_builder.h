@@ -15,7 +15,11 @@
 // movement, the sign of p, the cap pass, the equivalent depth, the running
 // integral of the ultimate resistance (PUSUM), the report rows and the plot
 // buffer. Nothing is allocated: the criterion and the frame state live on the
-// stack.
+// stack. In analysis, when PYSOIL records into the caller's node cache, the
+// frame adds every node visit with a copy of the criterion as it stands after
+// its ultimate resistance, for later calls to replay (py_cache.h); a
+// criterion must therefore be trivially copyable and hold
+// everything its curve reads.
 //
 // Modes (words of c.py and c.state):
 //   analysis  PYPRINTFLAG 0, PYOUTMODE 0: one point per node, the deflection
@@ -50,6 +54,7 @@
 #include "run/status.h"
 #include "run/tables.h"
 #include "run/units.h"
+#include "soil/lateral/py_cache.h"
 #include "soil/lateral/reduction.h"
 
 namespace kelmo {
@@ -85,6 +90,10 @@ struct PyArgs {
   // diameter is then the cap width (as with CAPPILEFLAG 1, without writing a
   // shared word from inside a pile loop).
   bool capPile = false;
+  // Optional, analysis: the caller's node cache (py_cache.h). PYSOIL replays
+  // it when it holds this pile under the same case words, and records into it
+  // otherwise; the results are the same as without it.
+  PyNodeCache* cache = nullptr;
 };
 // Deflection and soil movement (analysis):
 //   plane analysis (ANALDIM 2): a.y(i) and a.ys1(i) are signed; the relative
@@ -286,6 +295,107 @@ inline std::span<const double> printList(const RunContext& c, bool plot) {
 
 [[noreturn]] void badArrays(int pile, int nodes);
 
+// The caller's per-node arrays must hold node `last` (element last); in
+// analysis the deflections and the soil movement too.
+inline void checkArrays(const RunContext& c, const PyArgs& a, int p, int last) {
+  const std::size_t need = static_cast<std::size_t>(last) + 1;
+  if (a.Es.size() < need || a.p.size() < need || (!a.Esys.empty() && a.Esys.size() < need)) badArrays(p, last);
+  if (c.py.PYPRINTFLAG != 1) {
+    const bool mov = c.input.SMOVIN.SMNPT > 0;
+    if (a.y.size() < need || (!a.y2.empty() && a.y2.size() < need) ||
+        (mov && (a.ys1.size() < need || (c.state.ANALDIM != 2 && a.ys2.size() < need))))
+      badArrays(p, last);
+  }
+}
+
+// The words of an analysis call that decide how the deflection and the soil
+// movement give the relative displacement (see "Deflection and soil
+// movement").
+struct MoveWords {
+  bool movement = false;  // SMNPT > 0
+  bool space = false;     // ANALDIM != 2
+  bool vec = false;       // space analysis with the second component a.y2
+  MoveWords(const RunContext& c, const PyArgs& a)
+      : movement(c.input.SMOVIN.SMNPT > 0), space(c.state.ANALDIM != 2), vec(space && !a.y2.empty()) {}
+};
+
+// Frame steps 14 and 15 in analysis: the relative displacement at node ii,
+// the one point of the curve there, and Es, CAPLEVELP, Esys and p. Shared by
+// the frame and the replay of the node cache, so both give the same bits.
+template <class Criterion>
+void analysisPoint(RunContext& c, PyArgs& a, const Criterion& cr, PyNode& n, std::size_t ii, const MoveWords& w) {
+  const double s1 = w.movement ? a.ys1[ii] : 0.0;
+  const double s2 = w.movement && w.space ? a.ys2[ii] : 0.0;
+  double ys = 0.0;         // movement written into Esys
+  double yRel = 0.0;       // relative displacement length
+  bool pileAhead = false;  // reaction negative
+  if (w.vec) {
+    const double d1 = a.y[ii] - s1;
+    const double d2 = a.y2[ii] - s2;
+    yRel = std::sqrt(d1 * d1 + d2 * d2);
+    ys = std::sqrt(s1 * s1 + s2 * s2);
+    pileAhead = true;
+  } else {
+    ys = w.space ? std::sqrt(s1 * s1 + s2 * s2) : s1;
+    const double d = a.y[ii] - ys;
+    yRel = std::fabs(d);
+    pileAhead = d > 0.0;
+  }
+  n.k = 1;
+  const PyPoint ptk = point(cr, n, yRel);
+  a.Es[ii] = ptk.es;
+  if (n.capCurve && ptk.capStore) c.soil.py.CAPLEVELP[static_cast<std::size_t>(a.pile)] = ptk.pk;
+  const double pm = ptk.pk * n.pmult;
+  if (w.movement && !a.Esys.empty()) a.Esys[ii] = a.Es[ii] * ys;
+  double pv = pileAhead ? -pm : pm;
+  if (n.factors) pv *= n.fp;
+  a.p[ii] = pv;
+}
+
+// The replay of one recorded layer of the node cache (see py_cache.h): the
+// visits in their order, each with the criterion as it stood at the node, and
+// PUSUM(L, p) as the builder left it.
+template <class Criterion>
+void replayLayer(RunContext& c, PyArgs& a, const PyNodeCache& cache, int k) {
+  const PyNodeCache::Layer& lay = cache.layer(k);
+  const int p = a.pile;
+  checkArrays(c, a, p, lay.lastNode);
+  const MoveWords w(c, a);
+  PyNode n{c, a};
+  n.L = lay.L;
+  n.code = c.soil.layers.LAYCODE[static_cast<std::size_t>(lay.L)];
+  n.isStatic = c.solv.STATICLOAD == 1;
+  n.ncycles = n.isStatic ? 1.0 : c.solv.NCYCLES;
+  n.loading = n.isStatic ? PyState::kStatic : PyState::kCyclic;
+  n.factors = c.state.REDFACOPT == 1 && c.piles.PILETAB.RFLSET[static_cast<std::size_t>(p)] > 0;
+  n.ground = c.piles.PILETAB.HEADX[static_cast<std::size_t>(p)] + c.piles.PILETAB.GROUNDOFF[static_cast<std::size_t>(p)];
+  a.layer = lay.L;
+  a.mult = p;
+  n.e = p;
+  n.pmult = pyPMult(c, p);
+  n.ymult = pyYMult(c, p);
+  for (int v = lay.begin; v < lay.end; ++v) {
+    const PyNodeCache::Visit& s = cache.visit(v);
+    const std::size_t ii = static_cast<std::size_t>(s.i);
+    a.Es[ii] = 0.0;
+    if (s.above) continue;
+    n.i = s.i;
+    n.pass = s.pass;
+    n.capCurve = s.capCurve;
+    n.firstOfLayer = s.firstOfLayer;
+    n.share = s.share;
+    n.x = s.x;
+    n.along = s.along;
+    n.z = s.z;
+    n.zeq = s.zeq;
+    n.b = s.b;
+    n.fp = s.fp;
+    n.fy = s.fy;
+    analysisPoint(c, a, cache.criterion<Criterion>(v), n, ii, w);
+  }
+  c.soil.py.PUSUM(lay.L, p) = lay.pusum;
+}
+
 }  // namespace pydetail
 
 // Equivalent depth hook (frame step 11), shared with criteria that call it
@@ -328,15 +438,7 @@ void pyFrame(RunContext& c, PyArgs& a, Criterion& cr) {
   if (first < 1) return;
   if (last > nodes) last = nodes;
   if (first > last) return;
-  const std::size_t need = static_cast<std::size_t>(last) + 1;
-  if (a.Es.size() < need || a.p.size() < need || (!a.Esys.empty() && a.Esys.size() < need))
-    pydetail::badArrays(p, last);
-  if (c.py.PYPRINTFLAG != 1) {
-    const bool mov = c.input.SMOVIN.SMNPT > 0;
-    if (a.y.size() < need || (!a.y2.empty() && a.y2.size() < need) ||
-        (mov && (a.ys1.size() < need || (c.state.ANALDIM != 2 && a.ys2.size() < need))))
-      pydetail::badArrays(p, last);
-  }
+  pydetail::checkArrays(c, a, p, last);
 
   const double headx = pt.HEADX[static_cast<std::size_t>(p)];
   const double groundoff = pt.GROUNDOFF[static_cast<std::size_t>(p)];
@@ -346,9 +448,7 @@ void pyFrame(RunContext& c, PyArgs& a, Criterion& cr) {
   const bool plot = print && c.py.PYPLOTMODE == 1;
   const bool report = print && !plot;
   const int cappass = c.state.CAPPASSOPT;
-  const bool movement = c.input.SMOVIN.SMNPT > 0;
-  const bool space = c.state.ANALDIM != 2;
-  const bool vec = space && !a.y2.empty();
+  const pydetail::MoveWords w(c, a);
   const bool capPile = a.capPile || c.py.CAPPILEFLAG == 1;
   const double capTop = headx - c.solv.CAPTHICK;
 
@@ -379,6 +479,15 @@ void pyFrame(RunContext& c, PyArgs& a, Criterion& cr) {
     m = c.py.PYCURNPT > 0 ? c.py.PYCURNPT : kPyDefaultPoints;
     if (c.py.PYCURNPT > 0 && static_cast<std::size_t>(m) > list.size()) m = static_cast<int>(list.size());
   }
+
+  // Analysis with a node cache that PYSOIL opened for recording: every visit
+  // of this layer goes into it (py_cache.h).
+  PyNodeCache* rec = !print && a.cache != nullptr && a.cache->recording() ? a.cache : nullptr;
+  if (rec != nullptr && !rec->beginLayer(L, &pydetail::replayLayer<Criterion>)) rec = nullptr;
+  auto visit = [&n](bool above) {
+    return PyNodeCache::Visit{n.i,     n.pass,  above, n.capCurve, n.firstOfLayer, n.share, n.x,
+                              n.along, n.z,     n.zeq, n.b,        n.fp,           n.fy};
+  };
 
   const int firstPass = (Criterion::kCapPass && cappass > 0) ? 1 : 2;
   for (int pass = firstPass; pass <= 2; ++pass) {
@@ -429,7 +538,10 @@ void pyFrame(RunContext& c, PyArgs& a, Criterion& cr) {
         c.py.PLOTPYZ = n.z;
       }
       // Step 7: a node above the ground surface is left.
-      if (n.z < kPyTinyZ) continue;
+      if (n.z < kPyTinyZ) {
+        if (rec != nullptr) rec->node<Criterion>(visit(true), nullptr);
+        continue;
+      }
       // Step 8: the cap band while curves are generated.
       if (print) {
         const double x1 = c.piles.NODEDEPTH(p, 1);
@@ -454,80 +566,59 @@ void pyFrame(RunContext& c, PyArgs& a, Criterion& cr) {
       // Step 13: integrated ultimate resistance.
       cr.addShare(n, sum);
       py.PUSUM(L, p) = sum.S;
-      // Step 14: soil movement at the node (analysis).
-      double ys = 0.0;        // movement written into Esys
-      double yRel = 0.0;      // relative displacement length
-      bool pileAhead = false; // reaction negative
+      // Steps 14 and 15 in analysis: the soil movement at the node and the
+      // one point at the relative displacement.
       if (!print) {
-        const double s1 = movement ? a.ys1[ii] : 0.0;
-        const double s2 = movement && space ? a.ys2[ii] : 0.0;
-        if (vec) {
-          const double d1 = a.y[ii] - s1;
-          const double d2 = a.y2[ii] - s2;
-          yRel = std::sqrt(d1 * d1 + d2 * d2);
-          ys = std::sqrt(s1 * s1 + s2 * s2);
-          pileAhead = true;
-        } else {
-          ys = space ? std::sqrt(s1 * s1 + s2 * s2) : s1;
-          const double d = a.y[ii] - ys;
-          yRel = std::fabs(d);
-          pileAhead = d > 0.0;
-        }
+        if (rec != nullptr) rec->node(visit(false), &cr);
+        pydetail::analysisPoint(c, a, cr, n, ii, w);
+        continue;
       }
-      // Step 15: points.
+      // Step 15: the points of a printed or plotted curve.
       if (printRows) {
         cr.header(n);
         if (cr.depthRecord(n)) c.units[unit::kCurves].list({n.x});
       }
       for (int k = 1; k <= m; ++k) {
         n.k = k;
-        double yk;
-        if (!print)
-          yk = yRel;
-        else if (c.py.PYCURNPT > 0)
-          yk = list[static_cast<std::size_t>(k - 1)];
-        else
-          yk = cr.defaultY(n, k);
+        const double yk = c.py.PYCURNPT > 0 ? list[static_cast<std::size_t>(k - 1)] : cr.defaultY(n, k);
         const PyPoint ptk = pydetail::point(cr, n, yk);
-        if (!print || Criterion::kOutputsInPrint) a.Es[ii] = ptk.es;
+        if (Criterion::kOutputsInPrint) a.Es[ii] = ptk.es;
         if (n.capCurve && ptk.capStore) py.CAPLEVELP[static_cast<std::size_t>(p)] = ptk.pk;
         const double pm = ptk.pk * n.pmult;
-        if (!print || Criterion::kOutputsInPrint) {
-          if (!print && movement && !a.Esys.empty()) a.Esys[ii] = a.Es[ii] * ys;
-          double pv = (!print && pileAhead) ? -pm : pm;
+        if (Criterion::kOutputsInPrint) {
+          double pv = pm;
           if (n.factors) pv *= n.fp;
           a.p[ii] = pv;
         }
-        if (print) {
-          double yP, pP;
-          if (n.capCurve) {
+        double yP, pP;
+        if (n.capCurve) {
+          yP = yk;
+          pP = ptk.pk;
+        } else {
+          yP = yk * n.ymult;
+          pP = pm;
+          if (n.factors) {
+            yP *= n.fy;
+            pP *= n.fp;
+          }
+        }
+        if (report) {
+          if (printRows) {
+            cr.row(n, yP, pP);
+            cr.afterRow(n, yP);
+          }
+        } else if (k <= PyPlotBuf::kPoints) {
+          if constexpr (Criterion::kPlotRaw) {
             yP = yk;
             pP = ptk.pk;
-          } else {
-            yP = yk * n.ymult;
-            pP = pm;
-            if (n.factors) {
-              yP *= n.fy;
-              pP *= n.fp;
-            }
           }
-          if (report) {
-            if (printRows) {
-              cr.row(n, yP, pP);
-              cr.afterRow(n, yP);
-            }
-          } else if (k <= PyPlotBuf::kPoints) {
-            if constexpr (Criterion::kPlotRaw) {
-              yP = yk;
-              pP = ptk.pk;
-            }
-            c.py.PYPLOTBUF.y(PyPlotBuf::kCurrent, k) = yP;
-            c.py.PYPLOTBUF.p(PyPlotBuf::kCurrent, k) = pP;
-          }
+          c.py.PYPLOTBUF.y(PyPlotBuf::kCurrent, k) = yP;
+          c.py.PYPLOTBUF.p(PyPlotBuf::kCurrent, k) = pP;
         }
       }
     }
   }
+  if (rec != nullptr) rec->endLayer(last, py.PUSUM(L, p));
 }
 
 }  // namespace kelmo

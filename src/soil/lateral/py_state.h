@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "run/limits.h"
+#include "run/status.h"
 #include "run/zeroed.h"
 
 namespace kelmo {
@@ -62,6 +63,11 @@ struct PyState {
   int PYPRINTFLAG = 0;  // 0 analysis; 1 while curves are generated for the report or the plot file
   int PYPLOTMODE = 0;   // 0 report, 1 plot file
   int CAPPILEFLAG = 0;  // 1 while the embedded cap is solved as a short pile (diameter := CAPWIDTH)
+
+  // Warnings written by the soil lookups in this run (any thread). A p-y call
+  // that sees it change keeps nothing in its node cache, so the warning comes
+  // again at the next call as it would without one (py_cache.h).
+  AtomicWord LOOKUPWARN;
 
   // The printed curve being generated (report and plot mode): its number
   // (the request of PYREQ in report mode, the pile entry in plot mode) and

@@ -1,4 +1,5 @@
 // The p-y dispatcher PYSOIL and the builder table by criterion code.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -50,6 +51,43 @@ const CodeEntry& entryOf(int code) {
 PyBuilder pyBuilderOf(int code) { return entryOf(code).builder; }
 const char* pyCriterionName(int code) { return entryOf(code).name; }
 
+namespace {
+
+// The key of the node cache for this call (py_cache.h).
+PyNodeCache::Key cacheKey(const RunContext& c, const PyArgs& a, int nodes) {
+  const PileTab& pt = c.piles.PILETAB;
+  const std::size_t p = static_cast<std::size_t>(a.pile);
+  PyNodeCache::Key k;
+  k.ctx = &c;
+  k.pile = a.pile;
+  k.prop = a.prop;
+  k.nodes = nodes;
+  k.x1 = c.piles.NODEDEPTH(a.pile, 1);
+  k.xn = c.piles.NODEDEPTH(a.pile, nodes);
+  k.headx = pt.HEADX[p];
+  k.groundoff = pt.GROUNDOFF[p];
+  const bool isStatic = c.solv.STATICLOAD == 1;
+  k.loading = isStatic ? PyState::kStatic : PyState::kCyclic;
+  k.ncycles = isStatic ? 1.0 : c.solv.NCYCLES;
+  k.cappass = c.state.CAPPASSOPT;
+  k.capPile = a.capPile || c.py.CAPPILEFLAG == 1;
+  k.capWidth = c.solv.CAPWIDTH;
+  k.redfacopt = c.state.REDFACOPT;
+  k.rflset = pt.RFLSET[p];
+  k.laycount = c.soil.layers.LAYCOUNT;
+  return k;
+}
+
+// The equivalent depths of the layer tops on the pile for the key's loading.
+std::array<double, PyNodeCache::kLayers + 1> cacheEqDepths(const RunContext& c, const PyNodeCache::Key& k) {
+  std::array<double, PyNodeCache::kLayers + 1> eq{};
+  const int n = std::min(k.laycount, PyNodeCache::kLayers);
+  for (int L = 1; L <= n; ++L) eq[static_cast<std::size_t>(L)] = c.py.EQDEP(k.loading, L, k.pile);
+  return eq;
+}
+
+}  // namespace
+
 void PYSOIL(RunContext& c, PyArgs& a) {
   const int p = a.pile;
   auto& pt = c.piles.PILETAB;
@@ -61,14 +99,38 @@ void PYSOIL(RunContext& c, PyArgs& a) {
   double& zoff = c.soil.py.PILEZOFF.at(static_cast<std::size_t>(p));
   if (outmode == 0 || outmode == 1) zoff = ground;
 
-  const auto& lay = c.soil.layers;
-  for (int L = 1; L <= lay.LAYCOUNT; ++L) {
-    const int f = c.piles.LAYNODES.first(L, p);
-    const int l = c.piles.LAYNODES.last(L, p);
-    if (f == 0) continue;
-    if (outmode == 0 && f == nodes && l == nodes) continue;  // a layer that holds only the tip
-    a.layer = L;
-    pyBuilderOf(lay.LAYCODE[static_cast<std::size_t>(L)])(c, a);
+  // The node cache serves analysis calls only; a layer count beyond the
+  // cache's table is never recorded.
+  PyNodeCache* cache = a.cache;
+  if (outmode != 0 || c.py.PYPRINTFLAG != 0 || c.soil.layers.LAYCOUNT > PyNodeCache::kLayers) cache = nullptr;
+  PyNodeCache::Key key;
+  int warnings = 0;
+  bool replayed = false;
+  if (cache != nullptr) {
+    key = cacheKey(c, a, nodes);
+    if (cache->holds(key, cacheEqDepths(c, key))) {
+      for (int k = 0; k < cache->layers(); ++k) cache->layer(k).replay(c, a, *cache, k);
+      cache->countReplay();
+      replayed = true;
+    } else {
+      cache->start(key);
+      warnings = c.py.LOOKUPWARN.get();
+    }
+  }
+
+  if (!replayed) {
+    const auto& lay = c.soil.layers;
+    for (int L = 1; L <= lay.LAYCOUNT; ++L) {
+      const int f = c.piles.LAYNODES.first(L, p);
+      const int l = c.piles.LAYNODES.last(L, p);
+      if (f == 0) continue;
+      if (outmode == 0 && f == nodes && l == nodes) continue;  // a layer that holds only the tip
+      a.layer = L;
+      pyBuilderOf(lay.LAYCODE[static_cast<std::size_t>(L)])(c, a);
+    }
+    // Only a whole call without failure and without a lookup warning is kept.
+    if (cache != nullptr && !(a.status == 0 && c.py.LOOKUPWARN.get() == warnings && cache->commit(cacheEqDepths(c, key))))
+      cache->clear();
   }
   if (a.status != 0) return;
 
