@@ -1,7 +1,8 @@
 // Whole space runs with the flexible cap: deck mode writes kslab.dat and the
 // decks of every case and nothing of the model; solve mode with a stiff cap
-// gives the pile-head forces of the rigid-cap run; bad cap values end the
-// run at input; a model failure ends the run with status 43 and its message.
+// gives the pile-head forces of the rigid-cap run; a model stopped at the
+// minimum increment gives a partial result; bad cap values end the run at
+// input; a model failure ends the run with status 43 and its message.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -135,6 +136,24 @@ TEST(FlexCapRun, StiffCapAgreesWithTheRigidCap) {
   const std::string status = flex->read(kStatusRec);
   EXPECT_EQ(count(status, "ANALYSIS COMPLETED"), 0);
   EXPECT_EQ(count(status, "SOLUTION AT"), 0);
+}
+
+// A model that stops at the minimum increment (one iteration allowed: no
+// step converges) is no success: each case gets the partial-load warning on
+// the results and summary reports and the status line with 0.00 %.
+TEST(FlexCapRun, MinimumIncrementStopIsAPartialResult) {
+  std::string text = flexText();
+  for (int k = 0; k < 4; ++k) text = replaced(text, "0 0 0 1 1 100 100\n", "0 0 0 1 1 1 100\n");
+  const auto t = wholeRun(text);
+  EXPECT_NE(t->readName("fecap-steps.out").find("error, REQUIRED INCREMENT LESS THAN MINIMUM SPECIFIED"),
+            std::string::npos);
+  const std::string warning =
+      "\n     ** WARNING **    KELMO COULD NOT GET SOLUTION FOR 100% OF THE LOAD\n"
+      "                      RESULTS ARE FOR     0.00% OF THE TOTAL LOAD\n";
+  for (int rec : {kResultsRec, kSummaryRec}) EXPECT_EQ(count(t->read(rec), warning), 4) << rec;
+  const std::string status = t->read(kStatusRec);
+  EXPECT_EQ(count(status, "\n    2 SOLUTION AT     0.00 % OF THE TOTAL LOAD\n"), 4) << status;
+  EXPECT_EQ(count(status, "ANALYSIS COMPLETED"), 0);
 }
 
 // The cap values the model needs, checked at input: status 41, the input
