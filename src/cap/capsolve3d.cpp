@@ -12,6 +12,7 @@
 #include "cap/groupdir.h"
 #include "cap/kernels.h"
 #include "cap/mixedcontrol.h"
+#include "fecap/flexcap.h"
 #include "pile/capllp.h"
 #include "run/abort.h"
 #include "run/convert.h"
@@ -297,9 +298,12 @@ void CAPSOLVE3D(RunContext& c, int capMode, RunStatus& status, std::array<double
   for (auto& w : rs.WARNCOUNTS) w = 0;
   rs.WARNREC = 0;
   c.py.CAPPILEFLAG = 0;
-  if (rs.FECAPMODE > 0)
-    runAbort(kStatusNotBuilt, "the flexible pile cap (FECAPMODE " + std::to_string(rs.FECAPMODE) +
-                                  ") is not available in this version");
+  if (rs.FECAPMODE > 0) {
+    // The flexible cap: the cap model takes the case; no rigid-cap result.
+    fecap::FLEXCAP(c, eqload);
+    rs.PRINTPASS = 0;
+    return;
+  }
 
   CapSolve3DState st;  // all zero
   const int icase = c.input.LOADTAB.ICASE;

@@ -69,12 +69,8 @@ void endOfAnalysis(RunContext& c, int mode, RunStatus& status) {
 constexpr std::size_t z(int k) { return static_cast<std::size_t>(k); }
 
 // Options this version does not provide end the run before anything of the
-// analysis is written: the flexible pile cap, and stiffness estimation of a
-// load case that is analysed.
+// analysis is written: stiffness estimation of a load case that is analysed.
 void checkOptions(const RunContext& c) {
-  if (c.state.FECAPMODE > 0)
-    runAbort(kStatusNotBuilt, "the flexible pile cap (FECAPMODE " + std::to_string(c.state.FECAPMODE) +
-                                  ") is not available in this version");
   const LoadTab& lt = c.input.LOADTAB;
   for (int k = 1; k <= lt.NLOADCASE && k <= static_cast<int>(lt.cases.size()); ++k) {
     const LoadCase& lc = lt.cases[z(k - 1)];

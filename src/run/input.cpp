@@ -152,6 +152,7 @@ void readOptionsAndCap(Reading& rd) {
     auto rec = r.record("pile-cap section, pile-cap record");
     rec.get(c.solv.CAPLENGTH, "CAPLENGTH");
     rec.get(c.solv.CAPWIDTH, "CAPWIDTH");
+    c.solv.CAPWIDTHIN = c.solv.CAPWIDTH;
     rec.get(c.solv.CAPTHICK, "CAPTHICK");
     rec.get(c.solv.CAPEQDIAM, "CAPEQDIAM");
     rec.getReal("item 5");
@@ -214,6 +215,26 @@ void readOptionsAndCap(Reading& rd) {
       fe.NY = rec.getInt("NY");
       fe.E = rec.getReal("Young's modulus");
       fe.NU = rec.getReal("Poisson's ratio");
+    }
+    const int feLine = r.lineNo();
+    // The cap model meshes the cap's plan and takes its thickness as the
+    // plate's: a flat or empty cap has no model.
+    const struct {
+      double v;
+      const char* name;
+    } dims[] = {{c.solv.CAPLENGTH, "CAPLENGTH"}, {c.solv.CAPWIDTH, "CAPWIDTH"}, {c.solv.CAPTHICK, "CAPTHICK"}};
+    for (const auto& d : dims) {
+      if (!(d.v > 0.0)) {
+        rd.failAt(capLine, "pile-cap section, pile-cap record: the flexible cap (FECAPMODE " + num(s.FECAPMODE) +
+                               ") needs a positive " + d.name + ", found " + numr(d.v));
+      }
+    }
+    if (!(fe.E > 0.0)) {
+      rd.failAt(feLine, "pile-cap section, flexible-cap record: Young's modulus must be positive, found " + numr(fe.E));
+    }
+    if (!(fe.NU > -1.0 && fe.NU < 1.0)) {
+      rd.failAt(feLine, "pile-cap section, flexible-cap record: Poisson's ratio must lie between -1 and 1 "
+                        "(exclusive), found " + numr(fe.NU));
     }
     // The cap model divides the cap into NX by NY elements.
     rd.count(fe.NX, 1 << 20, "pile-cap section, flexible-cap record: NX", 1);

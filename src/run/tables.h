@@ -90,7 +90,8 @@ struct RunState {
 struct SolvCtl {
   std::array<double, 2> GRPREDMOVE{1.0, 1.0};  // defined movements along Y and Z
   double CAPLENGTH = 0.0;
-  double CAPWIDTH = 0.0;
+  double CAPWIDTH = 0.0;     // the echo replaces it by the plan diagonal (space) or CAPEQDIAM
+  double CAPWIDTHIN = 0.0;   // the cap width as the input gives it (the flexible cap's mesh)
   double CAPTHICK = 0.0;
   double CAPEQDIAM = 0.0;
   int STIFFOPT = 1;

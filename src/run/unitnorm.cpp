@@ -52,6 +52,7 @@ void UNITNORM(RunContext& c, RunStatus&) {
   // 1. Pile cap.
   sv.CAPLENGTH = FTTOIN(c, sv.CAPLENGTH);
   sv.CAPWIDTH = FTTOIN(c, sv.CAPWIDTH);
+  sv.CAPWIDTHIN = FTTOIN(c, sv.CAPWIDTHIN);
   sv.CAPTHICK = FTTOIN(c, sv.CAPTHICK);
   sv.CAPEQDIAM = FTTOIN(c, sv.CAPEQDIAM);
 

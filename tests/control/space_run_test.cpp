@@ -236,9 +236,10 @@ TEST(SpaceRun, FixturesSolveEveryCaseAndCombination) {
   }
 }
 
-// Options this version does not provide end the run before its analysis,
-// with a message naming the option in the log and the results report and
-// the documented status; no case is started.
+// Options this version does not provide (stiffness estimation of an analysed
+// case) end the run before its analysis, with a message naming the option in
+// the log and the results report and the documented status; no case is
+// started.
 TEST(SpaceRun, OptionsNotBuiltEndTheRun) {
   struct Case {
     const char* name;
@@ -247,7 +248,6 @@ TEST(SpaceRun, OptionsNotBuiltEndTheRun) {
   };
   const std::string rigid = fixtureText("input_space_rigid.inp");
   const std::vector<Case> cases = {
-      {"flexible cap", fixtureText("input_space.inp"), "the flexible pile cap (FECAPMODE 1) is not available"},
       {"stiffness estimation", replaced(rigid, "2 0 1 2 0 0 0 1\n", "2 11 1 2 0 0 0 1\n"),
        "load case 2 asks for stiffness estimation (STIFFOPT 11), which is not available"},
   };

@@ -156,8 +156,8 @@ namespace kelmo::test {
 namespace {
 
 // The space fixture with its sand layer given each of these criteria runs
-// through its echo (its flexible cap then ends the run with the status of an
-// option not provided), and no report holds a value that is not a number.
+// through (its flexible cap's model solving the cases), and no report holds
+// a value that is not a number.
 TEST(SoilChecks, WholeRunsWithEachCriterion) {
   std::ifstream f(std::string(KELMO_TEST_DATA) + "/input_space.inp");
   std::stringstream ss;
@@ -172,7 +172,14 @@ TEST(SoilChecks, WholeRunsWithEachCriterion) {
     TempRun t;
     t.writeNames();
     t.writeInput(text);
-    EXPECT_EQ(t.run(), fixtureRunStatus("input_space.inp")) << t.read(10);
+    // A criterion whose pile solutions stop with a run status (silt without
+    // a friction angle) ends the flexible cap's model, and so the run, with
+    // the model's status and the pile's status named in the log.
+    const int status = t.run();
+    if (status != fixtureRunStatus("input_space.inp")) {
+      EXPECT_EQ(status, kStatusCapModel) << t.read(10);
+      EXPECT_NE(t.read(10).find("ended with run status"), std::string::npos) << t.read(10);
+    }
     for (int rec : {6, 7, 9}) {
       const std::string out = t.read(rec);
       EXPECT_EQ(out.find("nan"), std::string::npos) << rec;

@@ -1,0 +1,38 @@
+// FLEXCAP: the bridge from the space cap solver to the cap model.
+//
+// With the flexible-cap option the space cap solver hands every load case and
+// combination to FLEXCAP instead of solving a rigid cap. In deck mode
+// (FECAPMODE 2) it writes kslab.dat and both decks of the case into the run
+// folder (the current directory). In solve mode (any other positive value) it
+// writes the case's two records on the curves file and the two heading
+// records on the results and summary reports, writes the case's decks
+// (CAPDECK with the equivalent load, so that the model solves this case's
+// load), and runs SLABRUN on that deck with the piles of the pile group
+// (HEADSTIFF/HEADFORCES). The model's results are its own files; the cap
+// solver gets nothing back.
+//
+// A model that stops at the minimum increment before the full load gets the
+// partial-load warning on the results and summary reports and the status line
+// "2 SOLUTION AT" with the load of its last converged step. A fatal failure
+// of the model (deck checks, element geometry, pivot, unlocated point, a
+// model file, a pile run status) throws RunAbort with status 43 and the
+// model's message. Serial, on the caller's thread, outside parallel regions.
+#pragma once
+
+#include <array>
+
+namespace kelmo {
+struct RunContext;
+}
+
+namespace kelmo::fecap {
+
+// FECAPMODE values: 0 rigid cap, 2 deck mode, any other positive value solve mode.
+enum class FeCapMode { Rigid, Deck, Solve };
+constexpr FeCapMode feCapMode(int fecapmode) {
+  return fecapmode <= 0 ? FeCapMode::Rigid : fecapmode == 2 ? FeCapMode::Deck : FeCapMode::Solve;
+}
+
+void FLEXCAP(RunContext& c, const std::array<double, 6>& eqload);
+
+}  // namespace kelmo::fecap

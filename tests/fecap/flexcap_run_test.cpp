@@ -1,0 +1,196 @@
+// Whole space runs with the flexible cap: deck mode writes kslab.dat and the
+// decks of every case and nothing of the model; solve mode with a stiff cap
+// gives the pile-head forces of the rigid-cap run; a model stopped at the
+// minimum increment gives a partial result; bad cap values end the run at
+// input; a model failure ends the run with status 43 and its message.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "control/end_run_fixture.h"
+#include "run/abort.h"
+#include "run/run_fixture.h"
+
+namespace kelmo::test {
+namespace {
+
+constexpr int kSummaryRec = 8, kStatusRec = 11, kGraphRec = 12;
+const char* const kOptions = "1 3 0 1 0 0 0 0 0 0 0 0 0 0 1 0 1 0 0 0 0\n";
+const char* const kFlexRecord = "10 10 3 0 0 0\n0 0 2 2 1.0E12 0.2\n";
+
+std::string flexText() { return fixtureText("flexcap_space.inp"); }
+std::string withMode(int mode) {
+  return replaced(flexText(), kOptions, "1 3 0 " + std::to_string(mode) + " 0 0 0 0 0 0 0 0 0 0 1 0 1 0 0 0 0\n");
+}
+std::string rigidText() { return replaced(withMode(0), kFlexRecord, "10 10 3 0 0 0\n"); }
+
+std::unique_ptr<TempRun> wholeRun(const std::string& input, int expect = 0) {
+  auto t = std::make_unique<TempRun>();
+  t->writeNames();
+  t->writeInput(input);
+  EXPECT_EQ(t->run(), expect) << t->read(kLogRec);
+  return t;
+}
+
+std::vector<double> numbers(const std::string& line) {
+  std::vector<double> v;
+  std::istringstream in(line);
+  for (double x; in >> x;) v.push_back(x);
+  return v;
+}
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+bool has(const TempRun& t, const char* name) { return std::filesystem::exists(t.dir() / name); }
+
+// Deck mode: every case and combination rewrites kslab.dat and both decks;
+// the model does not run and the bridge writes nothing on the reports.
+TEST(FlexCapRun, DeckModeWritesTheDecksOnly) {
+  const auto t = wholeRun(withMode(2));
+  for (const char* f : {"kslab.dat", "fecap-deck.dat", "fecap-key.dat"}) EXPECT_TRUE(has(*t, f)) << f;
+  for (const char* f : {"fecap-listing.out", "fecap-result.out", "fecap-steps.out", "fecap-trace.out", "fort2"})
+    EXPECT_FALSE(has(*t, f)) << f;
+  std::string ks = t->readName("kslab.dat");
+  EXPECT_EQ(ks.substr(0, 76), std::string("fecap-key.dat") + std::string(62, ' ') + "\n");
+  // The last deck is the combination's: 1.2 x 400000 down, 1.6 x 40000 along
+  // Y, in model freedoms (Y, -X).
+  const std::string deck = t->readName("fecap-deck.dat");
+  // The mesh spans the input's 10 x 10 ft, not the echo's plan diagonal.
+  EXPECT_NE(deck.find("\n       1       1     60.0000    -60.0000\n"), std::string::npos) << deck;
+  EXPECT_NE(deck.find("  0.00000E+00  0.00000E+00  0.00000E+00  0.64000E+05 -0.48000E+06"), std::string::npos);
+  const std::string res = t->read(kResultsRec);
+  EXPECT_EQ(count(res, "* TABLE I *   COMPUTATION ON INDIVIDUAL PILE"), 0);
+  EXPECT_EQ(count(res, "* TABLE L *   COMPUTATION ON PILE CAP"), 4);  // the four envelopes only
+}
+
+// The pile-head forces of the rigid-cap run in the graph-data file: per
+// analysed case (not envelope) the four piles' global forces.
+std::vector<std::array<std::array<double, 6>, 4>> rigidForces(const TempRun& t) {
+  const auto g = t.lines(kGraphRec);
+  std::vector<std::array<std::array<double, 6>, 4>> out;
+  for (std::size_t k = 2; k + 1 < g.size(); ++k) {
+    if (g[k] != "* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *") continue;
+    if (g[k - 2].find("ENV") != std::string::npos) continue;
+    std::array<std::array<double, 6>, 4> f{};
+    int p = 0;
+    for (std::size_t j = k + 2; j + 1 < g.size() && p < 4; ++j) {
+      if (g[j] != "       * PILE TOP DISP. AND REACT. GLOBAL") continue;
+      const auto v = numbers(g[j + 1]);
+      for (std::size_t i = 0; i < 6; ++i) f[static_cast<std::size_t>(p)][i] = v.at(6 + i);
+      ++p;
+    }
+    out.push_back(f);
+  }
+  return out;
+}
+
+// Solve mode with a stiff cap: the pile-head forces of the last case (the
+// combination) from the model's final pass equal the rigid-cap run's; each
+// case adds two records to the curves file and the two headings to each
+// report, and no status line.
+TEST(FlexCapRun, StiffCapAgreesWithTheRigidCap) {
+  const auto flex = wholeRun(flexText());
+  const auto rigid = wholeRun(rigidText());
+  const auto cases = rigidForces(*rigid);
+  ASSERT_EQ(cases.size(), 4u);  // three load cases and the combination
+  const auto& r = cases.back();
+
+  std::vector<std::vector<double>> fff;
+  for (const std::string& l : splitLines(flex->readName("fecap-trace.out")))
+    if (l.rfind("FFF  ", 0) == 0) fff.push_back(numbers(l.substr(5)));
+  ASSERT_EQ(fff.size(), 4u);
+  double size = 0.0;
+  for (const auto& p : r)
+    for (double x : p) size = std::max(size, std::fabs(x));
+  for (std::size_t p = 0; p < 4; ++p)
+    for (std::size_t i = 0; i < 6; ++i)  // the model holds the forces on the cap
+      EXPECT_NEAR(-fff[p].at(i), r[p][i], 1e-3 * size) << "pile " << p + 1 << " component " << i + 1;
+
+  // The curves file ends with the two records of each of the four cases.
+  const auto curves = flex->lines(kCurvesRec);
+  ASSERT_GE(curves.size(), 8u);
+  for (std::size_t k = curves.size() - 8; k < curves.size(); k += 2) {
+    EXPECT_EQ(numbers(curves[k]), std::vector<double>{0.0});
+    EXPECT_EQ(numbers(curves[k + 1]), (std::vector<double>{4.0, 1.0, 1.0}));
+  }
+  // The deck-mode run has the reports without the bridge's headings.
+  const auto decks = wholeRun(withMode(2));
+  for (int rec : {kResultsRec, kSummaryRec}) {
+    const std::string text = flex->read(rec), plain = decks->read(rec);
+    for (const char* h : {"\n     * TABLE I *   COMPUTATION ON INDIVIDUAL PILE\n",
+                          "\n                 *****     COMPUTATION RESULTS     *****\n"})
+      EXPECT_EQ(count(text, h), count(plain, h) + 4) << rec << h;
+    EXPECT_EQ(text.find("COULD NOT GET SOLUTION"), std::string::npos) << rec;
+  }
+  const std::string status = flex->read(kStatusRec);
+  EXPECT_EQ(count(status, "ANALYSIS COMPLETED"), 0);
+  EXPECT_EQ(count(status, "SOLUTION AT"), 0);
+}
+
+// A model that stops at the minimum increment (one iteration allowed: no
+// step converges) is no success: each case gets the partial-load warning on
+// the results and summary reports and the status line with 0.00 %.
+TEST(FlexCapRun, MinimumIncrementStopIsAPartialResult) {
+  std::string text = flexText();
+  for (int k = 0; k < 4; ++k) text = replaced(text, "0 0 0 1 1 100 100\n", "0 0 0 1 1 1 100\n");
+  const auto t = wholeRun(text);
+  EXPECT_NE(t->readName("fecap-steps.out").find("error, REQUIRED INCREMENT LESS THAN MINIMUM SPECIFIED"),
+            std::string::npos);
+  const std::string warning =
+      "\n     ** WARNING **    KELMO COULD NOT GET SOLUTION FOR 100% OF THE LOAD\n"
+      "                      RESULTS ARE FOR     0.00% OF THE TOTAL LOAD\n";
+  for (int rec : {kResultsRec, kSummaryRec}) EXPECT_EQ(count(t->read(rec), warning), 4) << rec;
+  const std::string status = t->read(kStatusRec);
+  EXPECT_EQ(count(status, "\n    2 SOLUTION AT     0.00 % OF THE TOTAL LOAD\n"), 4) << status;
+  EXPECT_EQ(count(status, "ANALYSIS COMPLETED"), 0);
+}
+
+// The cap values the model needs, checked at input: status 41, the input
+// file, the line and what was expected.
+TEST(FlexCapRun, BadCapValuesAreInputErrors) {
+  struct Case {
+    const char* what;
+    std::string from, to;
+    const char* message;
+    int line;
+  } cases[] = {
+      {"length", "10 10 3 0 0 0\n", "0 10 3 0 0 0\n", "needs a positive CAPLENGTH, found 0", 6},
+      {"width", "10 10 3 0 0 0\n", "10 -2 3 0 0 0\n", "needs a positive CAPWIDTH, found -2", 6},
+      {"thickness", "10 10 3 0 0 0\n", "10 10 0 0 0 0\n", "needs a positive CAPTHICK, found 0", 6},
+      {"E", "0 0 2 2 1.0E12 0.2\n", "0 0 2 2 0 0.2\n", "Young's modulus must be positive, found 0", 7},
+      {"nu 1", "0 0 2 2 1.0E12 0.2\n", "0 0 2 2 1.0E12 1\n", "between -1 and 1 (exclusive), found 1", 7},
+      {"nu -1", "0 0 2 2 1.0E12 0.2\n", "0 0 2 2 1.0E12 -1.0\n", "between -1 and 1 (exclusive), found -1", 7},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const auto t = wholeRun(replaced(flexText(), k.from, k.to), kStatusInputData);
+    const std::string log = t->read(kLogRec);
+    EXPECT_NE(log.find(k.message), std::string::npos) << log;
+    EXPECT_NE(log.find("line " + std::to_string(k.line)), std::string::npos) << log;
+    EXPECT_FALSE(has(*t, "kslab.dat"));
+  }
+}
+
+// Piles outside the cap's plan (a cap 4 ft long for heads at +-3 ft) are
+// points in no element: the model stops, the run ends with 43 and the
+// model's message in the log.
+TEST(FlexCapRun, ModelFailureEndsTheRunWith43) {
+  const auto t = wholeRun(replaced(flexText(), "10 10 3 0 0 0\n", "4 10 3 0 0 0\n"), kStatusCapModel);
+  const std::string log = t->read(kLogRec);
+  EXPECT_NE(log.find("flexible pile cap model: "), std::string::npos) << log;
+  EXPECT_NE(t->readName("fecap-steps.out").find(" *** "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kelmo::test
