@@ -23,10 +23,11 @@ namespace kelmo::test {
 // The status of a whole run of a tests/data fixture (or of an edit of it that
 // keeps its options and load cases): the space fixtures input_space.inp and
 // userpy_space.inp ask for the flexible cap and for stiffness estimation,
-// which this version does not provide, so their runs end after the echo with
-// that status; the others run through.
+// and the plane fixture input_plane.inp for stiffness estimation, which this
+// version does not provide, so their runs end after the echo with that
+// status; the others run through.
 inline int fixtureRunStatus(const std::string& name) {
-  for (const char* f : {"input_space.inp", "userpy_space.inp"}) {
+  for (const char* f : {"input_space.inp", "userpy_space.inp", "input_plane.inp"}) {
     const std::string tail = f;
     if (name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0 &&
         (name.size() == tail.size() || name[name.size() - tail.size() - 1] == '/'))
