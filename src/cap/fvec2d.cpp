@@ -10,6 +10,7 @@
 #include "pile/axial2d.h"
 #include "pile/mesh.h"
 #include "run/abort.h"
+#include "run/ordered_loop.h"
 #include "run/tables.h"
 
 namespace kelmo {
@@ -18,31 +19,15 @@ namespace {
 
 std::size_t at(int k) { return static_cast<std::size_t>(k); }
 
-bool lateralCode(int code) { return code == 1 || code == 5; }
-
 }  // namespace
 
-int mergedRowCode(std::span<const RowSlot> rows) {
-  int other = 0;
-  for (const RowSlot& s : rows) {
-    if (lateralCode(s.code)) return s.code;
-    if (s.code != 0) other = s.code;
-  }
-  return other;
-}
-
-void Fvec2dSpace::prepare(int nthreads, int nrows) {
+void Fvec2dSpace::prepare(int nthreads) {
   if (threads.size() < at(nthreads)) threads = std::vector<RowWork>(at(nthreads));
-  rows.assign(at(nrows), RowSlot{});
 }
 
-void fvec2dRow(RunContext& c, int p, const std::array<double, 3>& u, RowWork& w, RowSlot& slot) {
-  slot = RowSlot{};
-  // The pile routines store their IERRCODE and status into this row's slot
-  // and the thread's own status word.
-  IerrRoute route(slot.code);
-  RunStatus& st = w.status;
-  st = 0;
+void fvec2dRow(RunContext& c, int p, const std::array<double, 3>& u, RowWork& w, std::array<double, 3>& force,
+               RunStatus& st) {
+  force = {0.0, 0.0, 0.0};
   const PileTab& pt = c.piles.PILETAB;
   const PlaneTrans T = planeTrans(c, p);
   // Head displacement in pile axes: d = T^T u.
@@ -58,9 +43,8 @@ void fvec2dRow(RunContext& c, int p, const std::array<double, 3>& u, RowWork& w,
   if (PILEMESH2D(c, p, st)) LLP2D(c, p, d2, d3, F, V, M, st, d1, T, w.rows, w.llp);
   const double n = pt.NPROW[at(p)];
   const double f1 = n * F, f2 = n * V, f3 = n * M;
-  slot.force = {T[0] * f1 + T[3] * f2 + T[6] * f3, T[1] * f1 + T[4] * f2 + T[7] * f3,
-                T[2] * f1 + T[5] * f2 + T[8] * f3};
-  slot.status = st.get();
+  force = {T[0] * f1 + T[3] * f2 + T[6] * f3, T[1] * f1 + T[4] * f2 + T[7] * f3,
+           T[2] * f1 + T[5] * f2 + T[8] * f3};
 }
 
 void FVEC2D(RunContext& c, std::array<double, 3>& R, const std::array<double, 3>& u, RunStatus& status,
@@ -76,37 +60,30 @@ void FVEC2D(RunContext& c, std::array<double, 3>& R, const std::array<double, 3>
     return;
   }
   const int threads = std::max(1, OMPNTHREADS(c, c.solv.THREADREQ, npiles, 0));
-  space.prepare(threads, npiles);
+  space.prepare(threads);
+  const bool adding = status.get() == 0;
+  OrderedLoop order(1, npiles, threads);
+  OrderedSums<3> part(1, npiles);
   const double t0 = omp_get_wtime();
 
-#pragma omp parallel num_threads(threads) default(none) shared(c, ucap, space, npiles)
+#pragma omp parallel num_threads(threads) default(none) shared(c, ucap, space, npiles, order, part)
   {
     RowWork& w = space.threads[at(omp_get_thread_num())];
 #pragma omp for schedule(static)
     for (int p = 1; p <= npiles; ++p) {
-      RowSlot& slot = space.rows[at(p - 1)];
+      OrderedLoop::Item item(order, p);
       try {
-        fvec2dRow(c, p, ucap, w, slot);
+        fvec2dRow(c, p, ucap, w, part[p], item.status);
       } catch (...) {
-        slot.status = kStatusInternal;
+        item.status.setIfClear(kStatusInternal);
       }
     }
   }
 
-  // Merge in row order: the sum of the rows before the first failing one,
-  // the first failure's status, the lowest row's lateral code.
-  bool adding = status.get() == 0;
-  for (int p = 1; p <= npiles; ++p) {
-    const RowSlot& s = space.rows[at(p - 1)];
-    if (s.status != 0) {
-      status.setIfClear(s.status);
-      adding = false;
-    }
-    if (adding)
-      for (int i = 0; i < 3; ++i) R[at(i)] += s.force[at(i)];
-  }
-  const int merged = mergedRowCode(std::span<const RowSlot>(space.rows.data(), at(npiles)));
-  if (merged != 0 && !lateralCode(c.state.IERRCODE.get())) c.state.IERRCODE = merged;
+  // The rows before the lowest failing one, in row order; nothing when the
+  // status was set before the call.
+  const int failed = order.finish(status, c.state.IERRCODE);
+  if (adding) R = part.sum(failed != 0 ? failed - 1 : npiles);
 
   const double dt = omp_get_wtime() - t0;
   if (c.state.PRINTPASS == 0)

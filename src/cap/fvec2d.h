@@ -13,25 +13,22 @@
 // solver's residual is the applied load less R).
 //
 // Threads: the loop runs on OMPNTHREADS(THREADREQ, NPILES) threads with a
-// static schedule. The per-thread work (axial work space, node arrays, the
-// lateral scratch) and one slot per row are made before the region; nothing
-// is allocated or locked per row. Each row leaves its contribution, its own
-// status and its own IERRCODE in its slot (the pile routines' status and
-// IERRCODE stores are routed there), and the slots are merged after the
-// region in row order:
-//   - R is the sum of the rows before the first row whose status is not 0
+// static schedule as an ordered loop (run/ordered_loop.h). The per-thread
+// work (axial work space, node arrays, the lateral scratch) and one slot per
+// row are made before the region; nothing is allocated or locked per row.
+// Each row runs with its own status cell, its IERRCODE kept for the row, and
+// its messages and unit-25 records kept; after the region, in row order:
+//   - R is the sum of the rows before the lowest row whose status is not 0
 //     (as a serial loop that stops adding at a failure), and that row's
 //     status becomes the run status when it is clear;
 //   - IERRCODE: the code of the lowest row with 1 or 5, else 4 when a row
-//     has 4; it is merged into the word the caller holds, which keeps a 1 or
-//     5 of an earlier evaluation of the same iteration.
-// The sums are therefore the same bits on any thread count. Warning records
-// (unit 25) and the messages of the pile routines are still written by each
-// row as it runs, in thread order.
+//     has 4, merged into the word the caller holds (which keeps a 1 or 5 of
+//     an earlier evaluation of the same iteration);
+//   - the kept records are written in row order.
+// The sums and the reports are therefore the same bytes on any thread count.
 #pragma once
 
 #include <array>
-#include <span>
 #include <vector>
 
 #include "pile/headresponse.h"
@@ -43,37 +40,26 @@ namespace kelmo {
 
 struct RunContext;
 
-// What one row leaves in its slot.
-struct RowSlot {
-  std::array<double, 3> force{};  // T(p) n(p) (F, V, M)
-  int status = 0;                 // the row's own status
-  int code = 0;                   // the row's IERRCODE
-};
-
 // The work of one thread of the row loop.
 struct RowWork {
   AxialWork axial;
   AxialNodeRows rows;
   Llp2dScratch llp;
-  RunStatus status;
 };
 
-// Work space of FVEC2D: per-thread work and per-row slots, grown on the
-// caller's thread before a region and kept between calls (a solver keeps one
-// for a whole case).
+// Work space of FVEC2D: per-thread work, grown on the caller's thread
+// before a region and kept between calls (a solver keeps one for a whole
+// case).
 struct Fvec2dSpace {
   std::vector<RowWork> threads;
-  std::vector<RowSlot> rows;
-  void prepare(int nthreads, int nrows);
+  void prepare(int nthreads);
 };
 
-// The row of entry p under the cap displacement u: its contribution, status
-// and IERRCODE into slot. Runs on any thread with that thread's work w.
-void fvec2dRow(RunContext& c, int p, const std::array<double, 3>& u, RowWork& w, RowSlot& slot);
-
-// The IERRCODE of rows 1 .. rows.size(): the code of the lowest row with 1
-// or 5, else 4 when some row has it, else 0.
-int mergedRowCode(std::span<const RowSlot> rows);
+// The row of entry p under the cap displacement u: its contribution
+// T(p) n(p) (F, V, M) into force. The pile routines report into status (the
+// row's own cell) and IERRCODE. Runs on any thread with that thread's work w.
+void fvec2dRow(RunContext& c, int p, const std::array<double, 3>& u, RowWork& w, std::array<double, 3>& force,
+               RunStatus& status);
 
 // R := the resisting vector of all rows for the cap displacement u (u is
 // copied first). With the run status already non-zero every row is still

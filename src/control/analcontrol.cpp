@@ -8,10 +8,12 @@
 #include <initializer_list>
 #include <string>
 
+#include "cap/capsolve2d.h"
 #include "cap/capsolve3d.h"
 #include "cap/eqload.h"
 #include "cap/profiles.h"
 #include "control/envewr.h"
+#include "control/envewr2d.h"
 #include "echo/echo_loads.h"
 #include "pile/results.h"
 #include "run/abort.h"
@@ -123,11 +125,43 @@ void notAnalysed(RunContext& c, bool comb) {
   c.units[unit::kStatus].line("     9 ANALYSIS NOT PERFORMED");
 }
 
+bool isPlane(const RunContext& c) { return c.state.ANALDIM == 2; }
+
 // The envelopes of a set are reset before the set, even when it is empty, so
 // no set ever prints the previous set's values as its own.
 void startSet(RunContext& c) {
-  ENVRESET(c);
+  if (isPlane(c))
+    ENVRESET2D(c);
+  else
+    ENVRESET(c);
   c.results.ENVFIRST = 1;
+}
+
+// The minimum and maximum envelopes of a set.
+void setEnvelopes(RunContext& c, int set) {
+  for (int kind : {1, 2}) {
+    if (isPlane(c))
+      ENVEWR2D(c, set, kind);
+    else
+      ENVEWR(c, set, kind);
+  }
+}
+
+// One run of the cap solver. A plane run takes the moment about Z (slot 6)
+// in slot 3 of the load, and likewise the rotation of the specified point's
+// prescribed displacements and its flag; the log is flushed after it.
+void capSolve(RunContext& c, int capMode, RunStatus& status, std::array<double, 6>& capLoad,
+              std::array<double, 6>& capDisp, std::array<double, 6>& eq, SpecPt& sp) {
+  if (!isPlane(c)) {
+    CAPSOLVE3D(c, capMode, status, capLoad, capDisp, eq, sp);
+    return;
+  }
+  eq[2] = eq[5];
+  sp.disp[2] = sp.disp[5];
+  sp.flag[2] = sp.flag[5];
+  int pyMode = 0;
+  CAPSOLVE2D(c, capMode, pyMode, status, capLoad, capDisp, eq, sp);
+  c.units[unit::kLog].flush();
 }
 
 // The loop over the load cases and combinations of a space analysis. Returns
@@ -186,7 +220,7 @@ bool spaceCases(RunContext& c, RunStatus& status) {
     u23.open(c.files.record(19), UnitMode::Write, "equivalent-stiffness file");
     u23.write(fCaseNo, {n});
     status = 0;
-    CAPSOLVE3D(c, 0, status, capLoad, capDisp, eq, sp);
+    capSolve(c, 0, status, capLoad, capDisp, eq, sp);
     u23.close();
     if (status != 0) {
       u24.close();
@@ -200,10 +234,7 @@ bool spaceCases(RunContext& c, RunStatus& status) {
     }
   }
   u24.close();
-  if (lt.ENVSEL[0].sw > 0) {
-    ENVEWR(c, 1, 1);
-    ENVEWR(c, 1, 2);
-  }
+  if (lt.ENVSEL[0].sw > 0) setEnvelopes(c, 1);
 
   startSet(c);
   const int ncomb = lt.NLOADCOMB;
@@ -233,7 +264,7 @@ bool spaceCases(RunContext& c, RunStatus& status) {
     sp = SpecPt{};
     c.units[unit::kStatus].line("      ANALYSIS DUE TO TOTAL LOAD");
     status = 0;
-    CAPSOLVE3D(c, 1, status, capLoad, capDisp, eq, sp);
+    capSolve(c, 1, status, capLoad, capDisp, eq, sp);
     if (status != 0) return false;
     finished(c, true, n, ncomb);
     if (cancelRequested(c)) {
@@ -241,10 +272,7 @@ bool spaceCases(RunContext& c, RunStatus& status) {
       return false;
     }
   }
-  if (lt.ENVSEL[1].sw > 0) {
-    ENVEWR(c, 2, 1);
-    ENVEWR(c, 2, 2);
-  }
+  if (lt.ENVSEL[1].sw > 0) setEnvelopes(c, 2);
   return true;
 }
 
@@ -255,9 +283,7 @@ void ANALCONTROL(RunContext& c, int& mode, RunStatus& status) {
   static const Format fHead16("(/,/,/,/,17X,'*****',5X,'COMPUTATION RESULTS',5X,'*****',/)");
   static const Format fTitle16("(/,/,5X,A)");
   if (status != 0) return;
-  if (c.state.ANALDIM == 3) {
-    // Plane analysis keeps to the end-of-run output until its cap solver
-    // is in place.
+  if (c.state.ANALDIM == 3 || isPlane(c)) {
     checkOptions(c);
     c.units[unit::kLog].write(fProceed, {});
     const std::string& title = c.titles.title[0];

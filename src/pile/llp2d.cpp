@@ -10,6 +10,7 @@
 #include "run/abort.h"
 #include "run/f32.h"
 #include "run/format.h"
+#include "run/ordered_loop.h"
 #include "run/section_lookup.h"
 #include "run/tables.h"
 #include "run/units.h"
@@ -26,7 +27,7 @@ void noClosure(RunContext& c, int limit, int entry) {
   static const Format f("(/,/,5X,'** WARNING **  ','NO CLOSURE OF A LLP AFTER ',I5,2X,'ITERATIONS',10X,'PILE GROUP',I5)");
   c.units[unit::kResults].write(f, {limit, entry});
   c.units[unit::kLog].write(f, {limit, entry});
-  c.state.IERRCODE = 1;
+  setIERRCODE(c.state.IERRCODE, ierr::kNoClosure);
 }
 
 // a / b, or 0 when b is 0 (a section without area or inertia, a resistance
@@ -210,8 +211,14 @@ bool LLP2D(RunContext& c, int entry, double y0, double t0, double F, double& V, 
     // The head relation with the head stiffness of this solve; the head
     // rotation is the slope, the opposite sense of the relation's angle.
     const LlpHeadRow hd = llpHeadRow(code, y0, -t0, h, s.R[4], spring);
-    LLPPLANE(n, h, y0, hd, s.R, s.Q, s.Es, s.W, s.y, s.elim);
+    const bool solved = LLPPLANE(n, h, y0, hd, s.R, s.Q, s.Es, s.W, s.y, s.elim);
     s.iterations = it;
+    // A singular difference system has no deflections to close on: the
+    // solution fails as one that does not close, after the solves made.
+    if (!solved) {
+      noClosure(c, it, entry);
+      return false;
+    }
     if (mphi && c.solv.EIPREVSW == 0) EIBENDX(c, entry, F, s.R, s.y);
     bool finite = true, closed = it != 1;
     for (int r = 3; r <= last; ++r) {

@@ -23,8 +23,8 @@
 // allocated); it writes only its entry's soil-movement profile, the entry's
 // PILEZOFF/CAPLEVELP through the p-y routines, its entry's slots of the
 // result tables (result pass) and of EQKDATA (equivalent-spring pass),
-// IERRCODE and the status cell (atomics, or the caller's per-row routes), and
-// whole warning blocks on the results report and the log.
+// IERRCODE (through setIERRCODE) and the status cell (atomics), and whole
+// warning blocks on the results report and the log.
 #pragma once
 
 #include <array>
@@ -87,8 +87,9 @@ struct Llp2dScratch {
 //   M = -R(4) (y(3) - 2 y(4) + y(5)) / h^2.
 // Returns false with V and M untouched when a p-y routine sets the status
 // (left as they set it), when the entry has no valid pile (status 42 when
-// clear), or when LLPITER solves do not close or a solve gives a deflection
-// that is not finite: then the warning block goes to the results report and
+// clear), or when LLPITER solves do not close, a solve meets a zero or
+// non-finite pivot (the block then names the solves made) or gives a
+// deflection that is not finite: then the warning block goes to the results report and
 // the log and IERRCODE := 1. SOILMODULI's IERRCODE 5 does not stop the
 // iteration. The head relation is formed at every solve from the current
 // head stiffness R(4).

@@ -33,40 +33,4 @@ class AtomicWord {
 
 using RunStatus = AtomicWord;
 
-// IERRCODE, the state word of a cap iteration. A pile loop that merges the
-// codes of its piles in pile order routes, on each thread and for the pile
-// being solved, every store into that pile's slot (IerrRoute); without a
-// route a store goes to the shared word. Within one pile a 1 or 5 (the
-// lateral solution did not close, curves do not reach a node) is kept
-// against a later 4 (axial solution not converged).
-class IerrWord : public AtomicWord {
- public:
-  using AtomicWord::AtomicWord;
-  IerrWord& operator=(int v) {
-    if (int* slot = route()) {
-      if (v == 1 || v == 5 || !(*slot == 1 || *slot == 5)) *slot = v;
-    } else {
-      AtomicWord::operator=(v);
-    }
-    return *this;
-  }
-  // The calling thread's route (null: the shared word).
-  static int*& route() {
-    thread_local int* r = nullptr;
-    return r;
-  }
-};
-
-// Routes the calling thread's IERRCODE stores into slot while it lives.
-class IerrRoute {
- public:
-  explicit IerrRoute(int& slot) : prev_(IerrWord::route()) { IerrWord::route() = &slot; }
-  ~IerrRoute() { IerrWord::route() = prev_; }
-  IerrRoute(const IerrRoute&) = delete;
-  IerrRoute& operator=(const IerrRoute&) = delete;
-
- private:
-  int* prev_;
-};
-
 }  // namespace kelmo

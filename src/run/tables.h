@@ -60,7 +60,7 @@ struct RunState {
   int PRINTPASS = 0;  // 0 iterating, 1 result pass, 2 equivalent-spring pass
   int WARNREC = 0;
   std::array<AtomicWord, 3> WARNCOUNTS{};  // bearing, pull-out, torsion
-  IerrWord IERRCODE{0};
+  AtomicWord IERRCODE{0};
 
   // Option record.
   int CAPPASSOPT = 0;

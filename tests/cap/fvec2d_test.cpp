@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "pile/row_fixture.h"
+#include "run/ordered_loop.h"
 
 namespace kelmo::test {
 namespace {
@@ -98,35 +99,33 @@ TEST(Fvec2d, BatteredRowThroughItsTransformation) {
 
 TEST(Fvec2d, RowCodesMergeInRowOrder) {
   struct Case {
-    std::vector<int> codes;
+    std::vector<int> codes;  // the codes each row stores, in the order stored
+    int held;                // IERRCODE before the loop
     int merged;
   };
-  // A 4 (axial solution) never hides a row that did not close; the lowest
-  // row with 1 or 5 decides.
+  // A 4 (axial solution) never hides a row that did not close, neither a
+  // later store of the same row nor one held from an earlier evaluation; the
+  // lowest row with 1 or 5 decides.
   const Case cases[] = {
-      {{0, 0, 0}, 0}, {{0, 4, 0}, 4}, {{1, 4}, 1}, {{4, 1}, 1}, {{4, 5, 1}, 5}, {{0, 1, 5}, 1}, {{}, 0},
+      {{0, 0, 0}, 0, 0}, {{0, 4, 0}, 0, 4}, {{1, 4}, 0, 1}, {{4, 1}, 0, 1}, {{4, 5, 1}, 0, 5},
+      {{0, 1, 5}, 0, 1}, {{}, 0, 0},        {{0, 4}, 1, 1},  {{0, 5}, 1, 5}, {{54, 0}, 0, 5},
   };
   for (const Case& k : cases) {
-    std::vector<RowSlot> rows(k.codes.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].code = k.codes[i];
-    EXPECT_EQ(mergedRowCode(rows), k.merged) << ::testing::PrintToString(k.codes);
+    SCOPED_TRACE(::testing::PrintToString(k.codes));
+    RunContext c;
+    c.state.IERRCODE = k.held;
+    const int n = static_cast<int>(k.codes.size());
+    OrderedLoop order(1, n, 1);
+    for (int p = 1; p <= n; ++p) {
+      OrderedLoop::Item item(order, p);
+      // Several digits: one row storing each digit in turn.
+      for (char d : std::to_string(k.codes[static_cast<std::size_t>(p - 1)]))
+        if (d != '0') setIERRCODE(c.state.IERRCODE, d - '0');
+    }
+    RunStatus status{0};
+    order.finish(status, c.state.IERRCODE);
+    EXPECT_EQ(c.state.IERRCODE.get(), k.merged);
   }
-  // Within one row a 1 or 5 stays against a later 4; a route ends with its
-  // scope and stores go to the shared word again.
-  RunContext c;
-  int slot = 0;
-  {
-    IerrRoute route(slot);
-    c.state.IERRCODE = 5;
-    c.state.IERRCODE = 4;
-    EXPECT_EQ(slot, 5);
-    c.state.IERRCODE = 1;
-    EXPECT_EQ(slot, 1);
-  }
-  EXPECT_EQ(c.state.IERRCODE.get(), 0);
-  c.state.IERRCODE = 4;
-  EXPECT_EQ(c.state.IERRCODE.get(), 4);
-  EXPECT_EQ(slot, 1);
 }
 
 // Four rows, the second of a pile longer than the soil: its nodes cannot be
@@ -139,6 +138,8 @@ TEST(Fvec2d, RowWhoseNodesFailIsNotSolved) {
     PlaneRows p;
     p.c.units[unit::kResults].open(p.h.t.path(7).string(), UnitMode::Write, "results");
     p.c.solv.LLPITER = iter;
+    p.c.solv.timing.maxThreads = 4;
+    p.c.solv.THREADREQ = 4;
     for (int e = 1; e <= 4; ++e) p.row(e, 1.0 * e, 3.0, 2);
     PileProps& pp = p.c.piles.PILEPROPS;
     pp.PLENGTH[2] = 500.0;
@@ -157,8 +158,14 @@ TEST(Fvec2d, RowWhoseNodesFailIsNotSolved) {
     EXPECT_EQ(text.find("PILE GROUP    2"), std::string::npos);
     if (iter == 1) {
       EXPECT_EQ(p.c.state.IERRCODE.get(), 1);
-      for (const char* g : {"PILE GROUP    1", "PILE GROUP    3", "PILE GROUP    4"})
-        EXPECT_NE(text.find(g), std::string::npos) << g;
+      // On four threads the blocks still come in row order.
+      std::size_t prev = 0;
+      for (const char* g : {"PILE GROUP    1", "PILE GROUP    3", "PILE GROUP    4"}) {
+        const std::size_t at = text.find(g);
+        ASSERT_NE(at, std::string::npos) << g;
+        EXPECT_GT(at, prev) << g;
+        prev = at;
+      }
       continue;
     }
     EXPECT_EQ(p.c.state.IERRCODE.get(), 0);
@@ -172,10 +179,12 @@ TEST(Fvec2d, RowWhoseNodesFailIsNotSolved) {
 }
 
 // A row whose user p-y set ends above its tip sets 5 in the same evaluation
-// in which later rows are fine: the merged word is 5, and an earlier 1 of
-// the same iteration is kept.
+// in which later rows are fine: the merged word is 5, also over a 1 or a 4
+// held before the call (the rows of the latest evaluation decide, as in the
+// space loops; the solver tests the word after every evaluation).
 TEST(Fvec2d, CurvesNotReachingANodeSetTheMergedCode) {
-  for (int held : {0, 1}) {
+  for (int held : {0, 1, 4}) {
+    SCOPED_TRACE(held);
     PlaneRows p;
     for (int e = 1; e <= 3; ++e) p.row(e, 1.0 * e, 1.0, 1);
     p.c.state.USERPYOPT = 1;
@@ -193,7 +202,7 @@ TEST(Fvec2d, CurvesNotReachingANodeSetTheMergedCode) {
     Vec3 R{};
     FVEC2D(p.c, R, {0.0, 0.01, 0.0}, p.status);
     EXPECT_EQ(p.status.get(), 0);
-    EXPECT_EQ(p.c.state.IERRCODE.get(), held == 1 ? 1 : 5);
+    EXPECT_EQ(p.c.state.IERRCODE.get(), 5);
   }
 }
 

@@ -106,6 +106,28 @@ TEST(Llp2d, OneSolveAllowedFailsWithTheBlock) {
   EXPECT_EQ(p.h.t.read(10), block);
 }
 
+// A bending stiffness that is not finite gives a pivot that is not: the
+// first solve reports it and the row fails as one that does not close after
+// that one solve (not after the iteration limit), without head forces.
+TEST(Llp2d, SingularSystemIsARowThatDoesNotClose) {
+  PlaneRows p;
+  p.c.units[unit::kResults].open(p.h.t.path(7).string(), UnitMode::Write, "results");
+  p.openLog();
+  p.c.piles.SECTTAB(1, 1).SEIZ = {std::nan(""), std::nan("")};
+  p.mesh2d(1);
+  double V = 7.0, M = 8.0;
+  EXPECT_FALSE(p.solve(1, 0.1, 0.0, 0.0, V, M));
+  EXPECT_EQ(V, 7.0);
+  EXPECT_EQ(M, 8.0);
+  EXPECT_EQ(p.s.iterations, 1);
+  EXPECT_EQ(p.c.state.IERRCODE.get(), 1);
+  EXPECT_EQ(p.status.get(), 0);
+  const std::string block =
+      "\n\n     ** WARNING **  NO CLOSURE OF A LLP AFTER     1  ITERATIONS          PILE GROUP    1\n";
+  EXPECT_EQ(p.h.text(7), block);
+  EXPECT_EQ(p.h.t.read(10), block);
+}
+
 TEST(Llp2d, RowWithoutAPileIsReportedNotRead) {
   PlaneRows p;
   p.mesh2d(1);

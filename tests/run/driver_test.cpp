@@ -243,7 +243,7 @@ std::string fixtureText(const std::string& name) {
 // unchanged byte for byte.
 TEST(Entry, EveryCallStartsClean) {
   const std::string example = fixtureText("../../examples/group4/group4.inp");
-  const std::string plane = fixtureText("input_plane.inp");
+  const std::string plane = fixtureText("input_plane_rigid.inp");
   ASSERT_FALSE(example.empty());
   ASSERT_FALSE(plane.empty());
   auto runInput = [](const std::string& text, int expect) {
