@@ -123,7 +123,8 @@ TEST(EstimationRun, OneLevelGivesTheMatrixOfTheAxialSprings) {
     const std::vector<double> row = after(graph, "* DISPLACEMENT OF PILE CAP AT ORIGIN *", 2 + r);
     ASSERT_EQ(row.size(), 7u) << r;
     for (int col = 1; col <= 6; ++col) {
-      if (col != r) EXPECT_NEAR(row[static_cast<std::size_t>(col)], 0.0, 1e-6) << r << "," << col;
+      if (col == r) continue;
+      EXPECT_NEAR(row[static_cast<std::size_t>(col)], 0.0, 1e-6) << r << "," << col;
     }
   }
   // One Table L: the level point writes none of the ordinary results.
