@@ -185,6 +185,35 @@ TEST(EstimationRun, FlexibilityDiagonal) {
   EXPECT_EQ(count(res, "     WARNING : STIFFNESS VALUES FOR COMPONENT(S): K22, K33, K44  \n"), 2);
 }
 
+// A flexibility run that fails (every pile past the end of its axial curve
+// at 1.2 times the vertical load: a singular cap) still writes its records,
+// so the stiffness table finds every run in place: freedom 1 is estimated at
+// the first level and shown as not estimated at the second, where freedoms
+// 5 and 6 keep their values.
+TEST(EstimationRun, FailedFlexibilityRunKeepsTheRecordsInPlace) {
+  EstGroup g;
+  setCurve(g.c.axhead.user[1].npt, g.c.axhead.user[1].disp, g.c.axhead.user[1].load,
+           {{-1.0, -2e5}, {0.0, 0.0}, {0.0055, 1100.0}});
+  ASSERT_TRUE(g.run(1, {0.5, 1.2}, {1, 1}));
+  ASSERT_EQ(g.status, 0);
+  const std::string status = g.h.t.read(kStatusRec);
+  EXPECT_NE(status.find("DOF :     1 POINT :     2\n    7 SINGULAR STIFFNESS MATRIX \n"), std::string::npos)
+      << status;
+  const std::string res = g.file(kResultsRec);
+  const std::vector<double> k1 = after(res, "N:    1  FACTOR :    0.5000", 2);
+  const std::vector<double> k2 = after(res, "N:    2  FACTOR :    1.2000", 2);
+  ASSERT_EQ(k1.size(), 6u) << res;
+  ASSERT_EQ(k2.size(), 6u) << res;
+  EXPECT_NEAR(k1[0], 8e5, 1e-6);
+  EXPECT_EQ(k2[0], 1.0);
+  for (std::size_t i : {4u, 5u}) {
+    EXPECT_NEAR(k1[i], 1.8e6, 1e-6);
+    EXPECT_NEAR(k2[i], 1.8e6, 1e-6);
+  }
+  EXPECT_NE(res.find("     WARNING : STIFFNESS VALUES FOR COMPONENT(S): K11, K22, K33, K44  \n"), std::string::npos);
+  EXPECT_NE(res.find("NO CONVERGENCE ON PILE CAP"), std::string::npos);
+}
+
 // A level whose run takes one pile past the end of the axial curve (with
 // the curve extension, so the run converges with a bearing warning) fails:
 // its status line, the -1 line on the graph-data file, no matrix, no Table L
