@@ -214,6 +214,27 @@ TEST(EstimationRun, FailedFlexibilityRunKeepsTheRecordsInPlace) {
   EXPECT_NE(res.find("NO CONVERGENCE ON PILE CAP"), std::string::npos);
 }
 
+// A flexibility run that carries only half its load (the stepping stops at
+// the minimum step) gives no column: its records are those of a failed run.
+TEST(EstimationRun, PartialFlexibilityRunIsNotEstimated) {
+  EstGroup g;
+  setCurve(g.c.axhead.user[1].npt, g.c.axhead.user[1].disp, g.c.axhead.user[1].load,
+           {{-1.0, -2e5}, {0.0, 0.0}, {0.003, 600.0}, {1.0, 600.0 + 0.997 * 2e4}});
+  g.c.solv.FIRSTSTEP = 0.5;
+  g.c.solv.MINSTEP = 0.3;
+  g.c.solv.CAPITER = 1;
+  ASSERT_TRUE(g.run(1, {1.0}, {1, 1}));
+  ASSERT_EQ(g.status, 0);
+  const std::string status = g.h.t.read(kStatusRec);
+  EXPECT_NE(status.find("DOF :     1 POINT :     1\n    2 SOLUTION AT    50.00 % OF THE TOTAL LOAD\n"),
+            std::string::npos)
+      << status;
+  const std::string res = g.file(kResultsRec);
+  const std::vector<double> k = after(res, "N:    1  FACTOR :    1.0000", 2);
+  ASSERT_EQ(k.size(), 6u) << res;
+  EXPECT_EQ(k[0], 1.0);
+}
+
 // A level whose run takes one pile past the end of the axial curve (with
 // the curve extension, so the run converges with a bearing warning) fails:
 // its status line, the -1 line on the graph-data file, no matrix, no Table L
