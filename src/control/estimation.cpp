@@ -373,7 +373,9 @@ bool STIFESTCTL(RunContext& c, int n, const EstHooks& hooks, RunStatus& status) 
     runAbort(kStatusInternal, "stiffness estimation of load case " + std::to_string(n) + ": no such case");
   PointLoop loop(c, n, hooks, status);
   const bool ok = lt.cases[z(n - 1)].STIFFOPT <= 10 ? loop.flexibility() : loop.stiffness();
+  // The cases that follow are ordinary runs.
   c.est.TGTON = 0;
+  c.est.TGTDOF = 0;
   c.est.ESTRUNMODE = EstRunMode::kOrdinary;
   return ok;
 }

@@ -52,7 +52,7 @@ struct EstHooks {
 // the equivalent-stiffness file (unit 23) afresh. Returns false when a run
 // set the run status (the analysis ends; units 11 and 12 are closed).
 // The estimation words of the run context are reset at entry and left with
-// TGTON 0 and the ordinary run mode.
+// TGTON 0, no target freedom and the ordinary run mode.
 bool STIFESTCTL(RunContext& c, int n, const EstHooks& hooks, RunStatus& status);
 
 }  // namespace kelmo
