@@ -14,6 +14,7 @@
 #include "cap/profiles.h"
 #include "control/envewr.h"
 #include "control/envewr2d.h"
+#include "control/estimation.h"
 #include "echo/echo_loads.h"
 #include "pile/results.h"
 #include "run/abort.h"
@@ -71,12 +72,13 @@ void endOfAnalysis(RunContext& c, int mode, RunStatus& status) {
 constexpr std::size_t z(int k) { return static_cast<std::size_t>(k); }
 
 // Options this version does not provide end the run before anything of the
-// analysis is written: stiffness estimation of a load case that is analysed.
+// analysis is written: stiffness estimation of an analysed load case in plane
+// analysis.
 void checkOptions(const RunContext& c) {
   const LoadTab& lt = c.input.LOADTAB;
   for (int k = 1; k <= lt.NLOADCASE && k <= static_cast<int>(lt.cases.size()); ++k) {
     const LoadCase& lc = lt.cases[z(k - 1)];
-    if (lc.STIFFOPT > 0 && lc.set.notAnalysed != 1)
+    if (lc.STIFFOPT > 0 && lc.set.notAnalysed != 1 && c.state.ANALDIM == 2)
       runAbort(kStatusNotBuilt, "load case " + std::to_string(k) + " asks for stiffness estimation (STIFFOPT " +
                                     std::to_string(lc.STIFFOPT) + "), which is not available in this version");
   }
@@ -164,6 +166,15 @@ void capSolve(RunContext& c, int capMode, RunStatus& status, std::array<double, 
   c.units[unit::kLog].flush();
 }
 
+// The loads of load case n at the cap origin, with its profiles.
+void caseLoads(RunContext& c, int n, std::array<double, 6>& eq, SpecPt& sp) {
+  EQLOADCASE(c, n, eq);
+  sp = SpecPt{};
+  if (c.input.LOADTAB.cases[z(n - 1)].SPECPTFLAG == 1) SPECPOINT(c, n, eq, sp);
+  CASELOADS(c, n);
+  DISTAXIALEQ(c, eq);
+}
+
 // The loop over the load cases and combinations of a space analysis. Returns
 // false when the run status ends the analysis.
 bool spaceCases(RunContext& c, RunStatus& status) {
@@ -210,18 +221,24 @@ bool spaceCases(RunContext& c, RunStatus& status) {
     copyCaseSettings(c, lc.set);
     c.solv.STIFFOPT = lc.STIFFOPT;
 
-    EQLOADCASE(c, n, eq);
-    sp = SpecPt{};
-    if (lc.SPECPTFLAG == 1) SPECPOINT(c, n, eq, sp);
-    CASELOADS(c, n);
-    DISTAXIALEQ(c, eq);
-    c.units[unit::kStatus].line("      ANALYSIS DUE TO TOTAL LOAD");
-    Unit& u23 = c.units[unit::kEqStiff];
-    u23.open(c.files.record(19), UnitMode::Write, "equivalent-stiffness file");
-    u23.write(fCaseNo, {n});
-    status = 0;
-    capSolve(c, 0, status, capLoad, capDisp, eq, sp);
-    u23.close();
+    if (lc.STIFFOPT > 0) {
+      EstHooks hooks;
+      hooks.loads = caseLoads;
+      hooks.solve = [&](RunContext& cc, RunStatus& st, std::array<double, 6>& e, SpecPt& p) {
+        CAPSOLVE3D(cc, 0, st, capLoad, capDisp, e, p);
+      };
+      status = 0;
+      if (!STIFESTCTL(c, n, hooks, status)) status.setIfClear(kStatusInternal);
+    } else {
+      caseLoads(c, n, eq, sp);
+      c.units[unit::kStatus].line("      ANALYSIS DUE TO TOTAL LOAD");
+      Unit& u23 = c.units[unit::kEqStiff];
+      u23.open(c.files.record(19), UnitMode::Write, "equivalent-stiffness file");
+      u23.write(fCaseNo, {n});
+      status = 0;
+      capSolve(c, 0, status, capLoad, capDisp, eq, sp);
+      u23.close();
+    }
     if (status != 0) {
       u24.close();
       return false;

@@ -1,10 +1,20 @@
 // Estimation points of a load case: the target-deflection search.
 #include "control/estimation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <span>
+#include <string>
 
+#include "cap/profiles.h"
+#include "capstiff/captstf.h"
+#include "capstiff/stiffreport.h"
+#include "control/eqstiff.h"
+#include "run/abort.h"
 #include "run/f32.h"
+#include "run/format.h"
+#include "run/tables.h"
 
 namespace kelmo {
 
@@ -55,6 +65,319 @@ std::optional<double> TARGETFACT(TargetHistory& h, double T) {
   }
   if (!std::isfinite(factor)) return std::nullopt;
   return factor;
+}
+
+}  // namespace kelmo
+
+namespace kelmo {
+
+namespace {
+
+constexpr std::size_t z(int k) { return static_cast<std::size_t>(k); }
+
+// An estimation parameter as an integer: truncated, and held to a range that
+// every check below can compare against.
+int truncParam(double v) {
+  if (!std::isfinite(v)) return 0;
+  return static_cast<int>(std::trunc(std::clamp(v, -1.0e6, 1.0e6)));
+}
+
+// The load of a run as the estimation keeps it: in plane analysis the moment
+// (entry 6) takes entry 3.
+std::array<double, 6> savedLoadOf(const RunContext& c, const std::array<double, 6>& eq) {
+  std::array<double, 6> s = eq;
+  if (c.state.ANALDIM == 2) s[2] = eq[5];
+  return s;
+}
+
+class PointLoop {
+ public:
+  PointLoop(RunContext& c, int n, const EstHooks& h, RunStatus& status)
+      : c_(c), n_(n), h_(h), status_(status), lc_(c.input.LOADTAB.cases[z(n - 1)]), est_(lc_.est) {}
+
+  bool flexibility();
+  bool stiffness();
+
+ private:
+  bool run();
+  bool totalLoad(bool flex);
+  void rebuildLoads() { h_.loads(c_, n_, eq_, sp_); }
+
+  RunContext& c_;
+  int n_;
+  const EstHooks& h_;
+  RunStatus& status_;
+  const LoadCase& lc_;
+  std::span<const double> est_;
+  std::array<double, 6> eq_{};
+  SpecPt sp_;
+  int unit12_ = 0;
+};
+
+bool PointLoop::run() {
+  static const Format fCaseNo("('LOAD CASE : ',I5)");
+  Unit& u23 = c_.units[unit::kEqStiff];
+  u23.open(c_.files.record(19), UnitMode::Write, "equivalent-stiffness file");
+  u23.write(fCaseNo, {n_});
+  status_ = 0;
+  h_.solve(c_, status_, eq_, sp_);
+  u23.close();
+  if (status_ == 0) return true;
+  if (unit12_ == 1) {
+    c_.units[unit::kEstPoints].close();
+    unit12_ = 0;
+  }
+  c_.units[unit::kEstDof].close();
+  return false;
+}
+
+// The last point of either kind: the case under its total load.
+bool PointLoop::totalLoad(bool flex) {
+  static const Format f10("(/,5X,'ANALYSIS DUE TO TOTAL LOAD')");
+  static const Format f26("(5X,'ANALYSIS DUE TO TOTAL LOAD')");
+  static const Format f16("(/,5X,'* ANALYSIS DUE TO TOTAL LOAD *',/)");
+  static const Format f19("(6X,'ANALYSIS DUE TO TOTAL LOAD')");
+  EstState& es = c_.est;
+  es.ESTRUNMODE = EstRunMode::kOrdinary;
+  es.TGTON = 0;
+  es.ESTITER = 1;
+  es.hist.count = 0;
+  c_.units[unit::kLog].write(f10, {});
+  c_.units[unit::kLog].flush();
+  if (flex) {
+    c_.units[unit::kTrace].write(f26, {});
+    c_.units[unit::kTrace].flush();
+  }
+  for (int no : {unit::kResults, unit::kSummary}) c_.units[no].write(f16, {});
+  c_.units[unit::kStatus].write(f19, {});
+  return run();
+}
+
+bool PointLoop::flexibility() {
+  static const Format fHead("(/,/,5X,'* PILE CAP FLEXIBILITY ESTIMATION *')");
+  static const Format fHead14("(5X,'* PILE CAP FLEXIBILITY ESTIMATION *')");
+  static const Format fDof10("(5X,'DOF : ',I5,' POINT : ',I5)");
+  static const Format fDof19("(6X,'DOF : ',I5,' POINT : ',I5)");
+  EstState& es = c_.est;
+  const int nDof = c_.state.ANALDIM == 2 ? 3 : 6;
+  const int L = static_cast<int>(est_.size());
+  es.ESTNPOINTS = nDof + 1;
+  for (int no : {unit::kResults, unit::kSummary}) c_.units[no].write(fHead, {});
+  for (int no : {unit::kGraph, unit::kLog}) c_.units[no].write(fHead14, {});
+  c_.units[unit::kLog].flush();
+  c_.units[unit::kEstDof].open(c_.files.record(15), UnitMode::Write, "flexibility records");
+
+  rebuildLoads();
+  const std::array<double, 6> saved = savedLoadOf(c_, eq_);
+  const SpecPt spSaved = sp_;
+  for (int p = 1; p <= es.ESTNPOINTS; ++p) {
+    es.ESTPOINT = p;
+    if (p == es.ESTNPOINTS) {
+      CAPSTIFTAB(c_, lc_.estSettings[0], lc_.estSettings[1], L, nDof, est_);
+      es.ESTRUNMODE = EstRunMode::kOrdinary;
+      rebuildLoads();
+      return totalLoad(true);
+    }
+    const int d = p;
+    es.ESTRUNMODE = EstRunMode::kOrdinary;
+    CLRLOADS(c_);
+    es.ESTRUNMODE = EstRunMode::kFlexibility;
+    if (CAPSTIFDOF(c_, d, L, std::span<const double, 6>(saved)) == 1) continue;
+    c_.units[unit::kEstPoints].open(c_.files.record(16), UnitMode::Write, "flexibility points");
+    unit12_ = 1;
+    es.hist.count = 0;
+    for (int i = 1; i <= L; ++i) {
+      es.ESTITER = i;
+      eq_ = {};
+      // Plane: the moment freedom (3) is entry 6 of the load.
+      const int slot = (c_.state.ANALDIM == 2 && d == 3) ? 6 : d;
+      eq_[z(slot - 1)] = est_[z(i - 1)] * saved[z(d - 1)];
+      sp_ = spSaved;
+      c_.units[unit::kLog].write(fDof10, {d, i});
+      c_.units[unit::kLog].flush();
+      c_.units[unit::kStatus].write(fDof19, {d, i});
+      if (!run()) return false;
+    }
+    CAPSTIFPTS(c_, static_cast<int>(es.ESTRUNMODE), d, L, unit12_);
+  }
+  return true;
+}
+
+bool PointLoop::stiffness() {
+  static const Format f29("(5X,'LOAD CASE=',I5,5X,'NPOINTS=',I5)");
+  static const Format fPt10("(/,5X,'STIFFNESS ESTIMATION, ','POINT : ',I4,'/',I4,' FACTOR : ',F12.5)");
+  static const Format fPt19("(6X,'STIFFNESS ESTIMATION, ','POINT : ',I4,'/',I4,' FACTOR : ',F12.5)");
+  static const Format fPt16("(/,4X,'   N:',I5,'  FACTOR :',F10.4)");
+  static const Format fIt10("(/,5X,'STIFFNESS ESTIMATION, ','ITER : ',I5,' FACTOR : ',F12.5)");
+  static const Format fLoad10("(/,5X,'LOAD : ',6E13.5)");
+  static const Format fIt26("(5X,'STIFFNESS ESTIMATION, ','ITER : ',I5,' FACTOR : ',F12.5)");
+  static const Format fIt19("(6X,'STIFFNESS ESTIMATION, ','ITER : ',I5,' FACTOR : ',F12.5)");
+  static const Format fFail14("(4X,'   -1','   N:',I5,'  FACTOR :',F10.4)");
+  static const Format fPoint29("(5X,'POINT=',I5)");
+  EstState& es = c_.est;
+  const bool plane = c_.state.ANALDIM == 2;
+  const int nDof = plane ? 3 : 6;
+  const int L = static_cast<int>(est_.size());
+  const int q = L > 12 ? L - 12 : L;
+  es.ESTNPOINTS = q + 1;
+  const int g = estParam(est_, 11) > 0.0 ? 1 : 0;
+  const int mode = truncParam(estParam(est_, 1));
+  c_.units[unit::kLinear].write(f29, {n_, es.ESTNPOINTS - 1});
+
+  for (int p = 1; p <= es.ESTNPOINTS; ++p) {
+    es.ESTPOINT = p;
+    es.ESTRUNMODE = EstRunMode::kOrdinary;
+    rebuildLoads();
+    if (p == es.ESTNPOINTS) return totalLoad(false);
+
+    int runCount = 1;
+    if (p == 1) {
+      es.TGTON = 0;
+      CAPSTIFHDR(c_, mode);
+    }
+    es.TGTON = 1;
+    if (mode == 1) {
+      runCount = truncParam(estParam(est_, 10));
+      es.TGTTOLPCT = estParam(est_, 9);
+    } else {
+      es.TGTTOLPCT = 1.0;
+    }
+    es.hist = TargetHistory{};
+    if (p > 1 && es.firstStored) {
+      es.hist.count = 1;
+      es.hist.D[0] = es.TGTFIRSTD;
+      es.hist.F[0] = es.TGTFIRSTF;
+    }
+    // Without a target (mode 0) there is no target freedom.
+    es.TGTDOF = mode != 0 ? truncParam(estParam(est_, 2)) : 0;
+    if (plane && es.TGTDOF == 6) es.TGTDOF = 3;
+    es.TGTONEDOF = mode != 0 ? truncParam(estParam(est_, 12)) : 0;
+    const double level = est_[z(p - 1)];
+    es.TGTFACTOR = level;
+    // The plane rotation target is parameter 8, as the echo shows it.
+    const int targetParam = (plane && es.TGTDOF == 3) ? 8 : 2 + es.TGTDOF;
+    es.TGTVALUE = es.TGTDOF > 0 ? estParam(est_, targetParam) * es.TGTFACTOR : 0.0;
+
+    const std::array<double, 6> base = savedLoadOf(c_, eq_);
+    std::array<double, 6> saved{};
+    if (es.TGTONEDOF == 0) {
+      for (int i = 0; i < nDof; ++i) saved[z(i)] = base[z(i)] * es.TGTFACTOR;
+    } else {
+      saved = base;
+      if (es.TGTDOF >= 1 && es.TGTDOF <= nDof) saved[z(es.TGTDOF - 1)] = base[z(es.TGTDOF - 1)] * es.TGTFACTOR;
+    }
+    const SpecPt spSaved = sp_;
+    // The load of a run in the solver's layout (plane: the moment in entry 6).
+    auto applied = [&](const std::array<double, 6>& s) {
+      std::array<double, 6> e = s;
+      if (plane) {
+        e[5] = s[2];
+        e[2] = 0.0;
+      }
+      return e;
+    };
+
+    Unit& log = c_.units[unit::kLog];
+    log.write(fPt10, {p, es.ESTNPOINTS - 1, es.TGTFACTOR});
+    log.flush();
+    c_.units[unit::kStatus].write(fPt19, {p, es.ESTNPOINTS - 1, es.TGTFACTOR});
+    c_.units[unit::kResults].write(fPt16, {p, es.TGTFACTOR});
+
+    bool failed = false;
+    for (int it = 1; it <= runCount; ++it) {
+      es.ESTITER = it;
+      double shown = es.TGTFACTOR;
+      if (mode == 1) {
+        std::array<double, 6> s = saved;
+        if (es.hist.count == 1) {
+          es.TGTFACTOR = 1.0;
+        } else {
+          const std::optional<double> f = TARGETFACT(es.hist, es.TGTVALUE);
+          if (!f) {
+            // No slope to follow: the level fails.
+            failed = true;
+            break;
+          }
+          es.TGTFACTOR = *f;
+          es.TGTONEDOF = truncParam(estParam(est_, 12));
+          if (es.TGTONEDOF == 0) {
+            for (double& v : s) v *= es.TGTFACTOR;
+          } else if (es.TGTDOF >= 1 && es.TGTDOF <= nDof) {
+            s[z(es.TGTDOF - 1)] *= es.TGTFACTOR;
+          }
+        }
+        shown = es.TGTFACTOR;
+        eq_ = applied(s);
+        log.write(fIt10, {es.hist.count, shown});
+        log.write(fLoad10, {eq_[0], eq_[1], eq_[2], eq_[3], eq_[4], eq_[5]});
+        log.flush();
+        c_.units[unit::kTrace].write(fIt26, {es.hist.count, shown});
+        c_.units[unit::kTrace].flush();
+      } else {
+        eq_ = applied(saved);
+      }
+      sp_ = spSaved;
+      c_.units[unit::kStatus].write(fIt19, {es.hist.count, shown});
+      if (runCount <= 1)
+        es.TGTSTATE = mode == 0 ? tgt::kNoTarget : tgt::kDone;
+      else
+        es.TGTSTATE = it < runCount ? tgt::kMore : tgt::kLast;
+      if (!run()) return false;
+      if (es.TGTSTATE <= 0) break;
+      if (es.hist.count == 0) {
+        es.TGTFIRSTD = es.TGTCOMPUTED;
+        es.TGTFIRSTF = es.TGTFACTOR;
+        es.firstStored = true;
+      }
+      if (es.hist.count >= TargetHistory::kPairs) {
+        failed = true;  // the limit checked at input keeps below this
+        break;
+      }
+      es.hist.D[z(es.hist.count)] = es.TGTCOMPUTED;
+      es.hist.F[z(es.hist.count)] = es.TGTFACTOR;
+      ++es.hist.count;
+    }
+
+    if (failed || es.TGTSTATE < 0) {
+      es.TGTSTATE = tgt::kFailed;
+      c_.units[unit::kGraph].write(fFail14, {p, level});
+      continue;
+    }
+    Unit& u23 = c_.units[unit::kEqStiff];
+    u23.open(c_.files.record(19), UnitMode::Read, "equivalent-stiffness file", kStatusInputData);
+    READEQSTIFF(c_);
+    u23.close();
+    c_.units[unit::kLinear].write(fPoint29, {p});
+    EqLoadPoint pt;
+    pt.q = q;
+    pt.level = p;
+    pt.factor = level;
+    pt.computed = es.TGTCOMPUTED;
+    pt.target = es.TGTVALUE;
+    pt.estvec = est_;
+    pt.load = es.CAPLOAD;
+    pt.disp = es.CAPDISP;
+    Mat6 K{};
+    CAPTSTF(c_, status_, g, pt, K);
+    if (status_ != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool STIFESTCTL(RunContext& c, int n, const EstHooks& hooks, RunStatus& status) {
+  c.est = EstState{};
+  const LoadTab& lt = c.input.LOADTAB;
+  if (n < 1 || n > static_cast<int>(lt.cases.size()))
+    runAbort(kStatusInternal, "stiffness estimation of load case " + std::to_string(n) + ": no such case");
+  PointLoop loop(c, n, hooks, status);
+  const bool ok = lt.cases[z(n - 1)].STIFFOPT <= 10 ? loop.flexibility() : loop.stiffness();
+  // The cases that follow are ordinary runs.
+  c.est.TGTON = 0;
+  c.est.TGTDOF = 0;
+  c.est.ESTRUNMODE = EstRunMode::kOrdinary;
+  return ok;
 }
 
 }  // namespace kelmo

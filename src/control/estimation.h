@@ -1,4 +1,13 @@
-// Estimation points of a load case: the target-deflection search.
+// Estimation points of a load case: the point loop of a stiffness or
+// flexibility estimation (STIFESTCTL) and the target-deflection search.
+//
+// A flexibility case (STIFFOPT 1 to 10) runs, freedom by freedom, one run per
+// estimation value with only that freedom loaded, then the case under its
+// total load; the unit-11 records become the stiffness tables. A stiffness
+// case (STIFFOPT above 10) runs each level point (with a target deflection,
+// a short search over load factors) and, after the equivalent-spring pass of
+// the solver, sums the linear pile models into the matrix at the origin;
+// then the case under its total load.
 //
 // A stiffness level point with a target deflection is solved at a sequence of
 // load factors; each run leaves a (displacement of the target freedom, load
@@ -7,17 +16,14 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 
-namespace kelmo {
+#include "cap/eqload.h"
+#include "control/eststate.h"
+#include "run/status.h"
 
-// The (displacement, factor) pairs of the runs of one level point.
-struct TargetHistory {
-  static constexpr int kPairs = 20;
-  std::array<double, kPairs> D{};  // displacement of the target freedom, pair 1 at [0]
-  std::array<double, kPairs> F{};  // load factor of the run
-  int count = 0;                   // stored pairs
-};
+namespace kelmo {
 
 // The next load factor for the target displacement T from the history:
 //   no pair: 0 (the first run is at factor 0);
@@ -30,5 +36,23 @@ struct TargetHistory {
 // bracketing pairs have equal displacements, when the factor is not finite,
 // or when the count lies outside 0 .. kPairs.
 std::optional<double> TARGETFACT(TargetHistory& h, double T);
+
+struct RunContext;
+
+// What the point loop needs of the analysis it serves (space or plane).
+struct EstHooks {
+  // The loads of load case n built afresh: the resultant at the origin, the
+  // specified point, the pile load profiles.
+  std::function<void(RunContext&, int n, std::array<double, 6>& eq, SpecPt& sp)> loads;
+  // One run of the cap solver of a load case with the load eq.
+  std::function<void(RunContext&, RunStatus&, std::array<double, 6>& eq, SpecPt& sp)> solve;
+};
+
+// The estimation points of load case n (STIFFOPT above 0). Every run opens
+// the equivalent-stiffness file (unit 23) afresh. Returns false when a run
+// set the run status (the analysis ends; units 11 and 12 are closed).
+// The estimation words of the run context are reset at entry and left with
+// TGTON 0, no target freedom and the ordinary run mode.
+bool STIFESTCTL(RunContext& c, int n, const EstHooks& hooks, RunStatus& status);
 
 }  // namespace kelmo

@@ -1,5 +1,7 @@
 // READINPUT: the load-case, load-combination and distributed-load-set
 // sections (LOADTAB, DISTSETS).
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "run/input_read.h"
@@ -68,6 +70,49 @@ void readFlags(Reading& rd, const std::string& what, PrintFlags& flags) {
   rd.r.record(what + ", record 6").getInt("item 1");
   auto rec = rd.r.record(what + ", record 7 (print flags)");
   for (int k = 0; k < lim::kPrintFlags; ++k) flags[static_cast<std::size_t>(k)] = rec.getInt("print flag " + num(k + 1));
+}
+
+// The estimation values of a case that the point loop relies on. The flexible
+// cap writes none of the records an estimation reads back. A stiffness case
+// with a parameter block (more than 12 values: the levels, then 12
+// parameters) and a target (parameter 1 not 0) needs: parameter 1 exactly 1
+// (any other value would run without the spring pass), a target freedom the
+// analysis has, a target that is not 0 at any level (the error divides by
+// it) and an iteration limit of 2 to 19 (the history holds 20 pairs; one run
+// alone makes no spring pass).
+void checkEstimation(Reading& rd, const std::string& what, const LoadCase& lc) {
+  const RunState& s = rd.c.state;
+  if (lc.STIFFOPT > 0 && s.FECAPMODE > 0 && lc.set.notAnalysed != 1)
+    rd.fail(what + ": stiffness estimation (STIFFOPT " + num(lc.STIFFOPT) +
+            ") is not available with the flexible pile cap (FECAPMODE " + num(s.FECAPMODE) + ")");
+  const int L = static_cast<int>(lc.est.size());
+  if (lc.STIFFOPT <= 10 || L <= 12) return;
+  const int q = L - 12;
+  auto param = [&](int j) { return lc.est[static_cast<std::size_t>(q + j - 1)]; };
+  auto asInt = [](double v) {
+    return std::isfinite(v) ? static_cast<int>(std::trunc(std::clamp(v, -1.0e6, 1.0e6))) : -1000000;
+  };
+  if (param(1) == 0.0) return;
+  if (param(1) != 1.0)
+    rd.fail(what + ", estimation parameter 1: the target switch must be 0 (total load) or 1 (target deflection), "
+                   "found " + numr(param(1)));
+  const bool space = s.ANALDIM == 3;
+  const int dof = asInt(param(2));
+  const bool dofOk = space ? (dof >= 1 && dof <= 6) : (dof == 1 || dof == 2 || dof == 3 || dof == 6);
+  if (!dofOk)
+    rd.fail(what + ", estimation parameter 2: the target degree of freedom must be " +
+            (space ? std::string("1 to 6") : std::string("1, 2, 3 or 6")) + ", found " + numr(param(2)));
+  const int tp = (!space && (dof == 3 || dof == 6)) ? 8 : 2 + dof;
+  for (int k = 1; k <= q; ++k) {
+    const double t = param(tp) * lc.est[static_cast<std::size_t>(k - 1)];
+    if (!(t != 0.0) || !std::isfinite(t))
+      rd.fail(what + ", estimation parameter " + num(tp) + ": the target displacement times level " + num(k) +
+              " (" + numr(lc.est[static_cast<std::size_t>(k - 1)]) + ") must not be 0, found " + numr(param(tp)));
+  }
+  const int limit = asInt(param(10));
+  if (limit < 2 || limit > 19)
+    rd.fail(what + ", estimation parameter 10: the iteration limit of the target search must be 2 to 19, found " +
+            numr(param(10)));
 }
 
 void readLoadCase(Reading& rd, int i, LoadCase& lc, std::vector<int>& distLines) {
@@ -148,6 +193,8 @@ void readLoadCase(Reading& rd, int i, LoadCase& lc, std::vector<int>& distLines)
   for (int k = 0; k < n; ++k) {
     lc.est[static_cast<std::size_t>(k)] = r.record(what + ", estimation value " + num(k + 1)).getReal("value");
   }
+
+  checkEstimation(rd, what, lc);
 
   if (lc.SPECPTFLAG == 1) {
     SpecPointIn& sp = lc.specPt;

@@ -12,6 +12,7 @@
 
 #include "cap/profiles.h"
 #include "capstiff/linpiledata.h"
+#include "control/eststate.h"
 #include "echo/headcurve_tables.h"
 #include "echo/mphi_tables.h"
 #include "echo/pile_tables.h"
@@ -200,6 +201,7 @@ struct RunContext {
   PileResults results;  // PILERES, HEADRES, their envelopes, the cap envelopes, ENVFIRST, EQKDATA
   CaseProfiles prof;  // DISTLOADNODE, DLOADAXIAL, SOILMOVE and SOILMOVFRAC of the current case
   LinPileData linpile;  // LINPILEDATA: linear pile springs read back from the equivalent-stiffness file
+  EstState est;         // the stiffness estimation in progress (point loop and cap solvers)
 };
 
 }  // namespace kelmo

@@ -237,7 +237,7 @@ TEST(SpaceRun, FixturesSolveEveryCaseAndCombination) {
 }
 
 // Options this version does not provide (stiffness estimation of an analysed
-// case) end the run before its analysis, with a message naming the option in
+// case in plane analysis) end the run before its analysis, with a message naming the option in
 // the log and the results report and the documented status; no case is
 // started.
 TEST(SpaceRun, OptionsNotBuiltEndTheRun) {
@@ -248,8 +248,8 @@ TEST(SpaceRun, OptionsNotBuiltEndTheRun) {
   };
   const std::string rigid = fixtureText("input_space_rigid.inp");
   const std::vector<Case> cases = {
-      {"stiffness estimation", replaced(rigid, "2 0 1 2 0 0 0 1\n", "2 11 1 2 0 0 0 1\n"),
-       "load case 2 asks for stiffness estimation (STIFFOPT 11), which is not available"},
+      {"plane stiffness estimation", fixtureText("input_plane.inp"),
+       "asks for stiffness estimation (STIFFOPT 14), which is not available"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -265,6 +265,69 @@ TEST(SpaceRun, OptionsNotBuiltEndTheRun) {
                      "CASE TWO SPECIFIED POINT\n2 11 1 2 0 0 0 1\n1 1 1.0 0 0 0 0 1 0\n");
   const auto t = wholeRun(skipped);
   EXPECT_NE(t->read(kStatusRec).find("     9 ANALYSIS NOT PERFORMED"), std::string::npos);
+}
+
+// A stiffness case of two levels runs whole: each level point, then the
+// case under its total load, every run completed and no value lost.
+TEST(SpaceRun, StiffnessEstimationCaseRuns) {
+  const std::string rigid = fixtureText("input_space_rigid.inp");
+  const auto t = wholeRun(replaced(rigid, "0 0 0 0 0 0 1 0\n", "0 11 1 0 0 0 1 0\n"));
+  const std::string status = t->read(kStatusRec);
+  for (const char* l : {"      STIFFNESS ESTIMATION, POINT :    1/   2 FACTOR :      0.50000\n"
+                        "      STIFFNESS ESTIMATION, ITER :     0 FACTOR :      0.50000\n"
+                        "    1 ANALYSIS COMPLETED\n",
+                        "      STIFFNESS ESTIMATION, POINT :    2/   2 FACTOR :      1.00000\n"
+                        "      STIFFNESS ESTIMATION, ITER :     0 FACTOR :      1.00000\n"
+                        "    1 ANALYSIS COMPLETED\n"
+                        "      ANALYSIS DUE TO TOTAL LOAD\n"
+                        "    1 ANALYSIS COMPLETED\n"})
+    EXPECT_NE(status.find(l), std::string::npos) << l << "\n" << status;
+  const std::string res = t->read(kResultsRec);
+  EXPECT_NE(res.find("* PILE CAP STIFFNESS ESTIMATION *"), std::string::npos);
+  for (int rec : {kResultsRec, kGraphRec}) EXPECT_EQ(t->read(rec).find("nan"), std::string::npos) << rec;
+}
+
+// The estimation values of a stiffness case with a target that the point
+// loop cannot work with end the run at input, naming the case and the
+// parameter; so does any estimation with the flexible cap.
+TEST(SpaceRun, BadStiffnessEstimationInputs) {
+  const std::string rigid = fixtureText("input_space_rigid.inp");
+  const std::string stiff = replaced(rigid, "0 0 0 0 0 0 1 0\n", "0 11 1 0 0 0 1 0\n");
+  auto withParams = [&](const std::string& params) {
+    std::string p = params;
+    for (char& ch : p)
+      if (ch == ' ') ch = '\n';
+    return replaced(stiff, "2\n0.5\n1.0\n", "14\n0.5\n1.0\n" + p + "\n");
+  };
+  struct Case {
+    const char* name;
+    std::string input;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"switch 2", withParams("2 1 0.01 0 0 0 0 0 0.1 5 0 0"),
+       "load case 1, estimation parameter 1: the target switch must be 0 (total load) or 1 (target deflection), "
+       "found 2"},
+      {"freedom 7", withParams("1 7 0.01 0 0 0 0 0 0.1 5 0 0"),
+       "load case 1, estimation parameter 2: the target degree of freedom must be 1 to 6, found 7"},
+      {"freedom 0", withParams("1 0 0.01 0 0 0 0 0 0.1 5 0 0"), "the target degree of freedom must be 1 to 6"},
+      {"zero target", withParams("1 2 0.01 0 0 0 0 0 0.1 5 0 0"),
+       "load case 1, estimation parameter 4: the target displacement times level 1"},
+      {"limit 1", withParams("1 1 0.01 0 0 0 0 0 0.1 1 0 0"),
+       "load case 1, estimation parameter 10: the iteration limit of the target search must be 2 to 19, found 1"},
+      {"limit 20", withParams("1 1 0.01 0 0 0 0 0 0.1 20 0 0"), "must be 2 to 19, found 20"},
+      {"flexible cap", replaced(fixtureText("input_space.inp"), "0 0 0 0 0 0 1 0\n", "0 3 1 0 0 0 1 0\n"),
+       "load case 1: stiffness estimation (STIFFOPT 3) is not available with the flexible pile cap (FECAPMODE 1)"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const auto t = wholeRun(k.input, kStatusInputData);
+    EXPECT_NE(t->read(kLogRec).find(k.message), std::string::npos) << t->read(kLogRec);
+    EXPECT_EQ(t->read(kStatusRec), "");
+  }
+  // A target switch of 0 needs none of the target parameters.
+  const auto t = wholeRun(withParams("0 9 0 0 0 0 0 0 0 0 0 0"));
+  EXPECT_EQ(resultLines(t->read(kStatusRec)).front(), "    1 ANALYSIS COMPLETED");
 }
 
 // Cancel file holding 1 when the analysis starts on a prepared context:
