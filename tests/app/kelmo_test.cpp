@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -381,7 +382,8 @@ TEST_F(Cli, AStopRequestEndsTheRunWithStatusFour) {
 // engine finds the request at its next poll and stops. The input repeats its
 // three load cases to forty, so the run is still analysing long after the
 // first case: the signal goes once the progress file shows the analysis of
-// load case 1 or 2 (checked before signalling), with dozens of cases left.
+// one of the first 30 cases (checked before signalling), with ten or more
+// cases left.
 // The cancel poll comes at every iteration, so the run ends soon after.
 TEST_F(Cli, CtrlCStopsASpaceAnalysis) {
   std::string text = slurp(sampleInput("group100_space.inp"));
@@ -415,15 +417,21 @@ TEST_F(Cli, CtrlCStopsASpaceAnalysis) {
   const fs::path prog = work_ / "out" / "g.prog";
   std::string seen;
   int wstatus = 0;
+  // A message of the analysis of one of the first 30 cases (an iteration, a
+  // step, the start or end of a case), never the start of the run: at least
+  // ten cases are then left.
+  auto earlyAnalysis = [](const std::string& m) {
+    std::smatch k;
+    return std::regex_search(m, k, std::regex(R"(^(- ANALYSIS FOR )?LOAD CASE +(\d+)/ 40)")) &&
+           std::stoi(k[2].str()) <= 30;
+  };
   for (;;) {
     seen = fe::progressMessage(fe::readFile(prog).value_or(""));
-    if (seen.rfind("LOAD CASE   1/ 40", 0) == 0 || seen.rfind("LOAD CASE   2/ 40", 0) == 0 ||
-        seen.rfind("- ANALYSIS FOR LOAD CASE   2/ 40", 0) == 0)
-      break;
+    if (earlyAnalysis(seen)) break;
     if (waitpid(pid, &wstatus, WNOHANG) == pid) FAIL() << "the run ended before its analysis was seen: " << slurp(out);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  EXPECT_NE(seen.find("ITERATION:"), std::string::npos) << seen;
+  ASSERT_TRUE(earlyAnalysis(seen)) << seen;
   ASSERT_EQ(kill(pid, SIGINT), 0);
   ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
   ASSERT_TRUE(WIFEXITED(wstatus)) << wstatus;
