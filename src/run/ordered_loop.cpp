@@ -79,6 +79,12 @@ void setIERRCODE(AtomicWord& word, int code) {
     it->ierr_ = mergeIERRCODE(it->ierr_, code);
     return;
   }
+  // A loop that routes its IERRCODE stores (IerrRoute) gets this one in the
+  // pile's slot too, never in the word shared by the threads.
+  if (int* slot = IerrWord::route(); slot != nullptr) {
+    *slot = mergeIERRCODE(*slot, code);
+    return;
+  }
   word = mergeIERRCODE(word.get(), code);
 }
 
