@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -375,6 +376,69 @@ TEST_F(Cli, AStopRequestEndsTheRunWithStatusFour) {
   EXPECT_NE(out_.find("Run status: 4"), std::string::npos) << out_;
   EXPECT_NE(slurp(work_ / "g.res").find("*** ANALYSIS STOPPED BY USER ***"), std::string::npos);
   EXPECT_EQ(slurp(work_ / "g.cancl"), "0\n");
+}
+
+// Ctrl-C of the front end during the analysis of the 100-pile group: the
+// engine finds the request at its next poll and stops. The input repeats its
+// three load cases to forty, so the run is still analysing long after the
+// first case: the signal goes once the progress file shows the analysis of
+// one of the first 30 cases (checked before signalling), with ten or more
+// cases left.
+// The cancel poll comes at every iteration, so the run ends soon after.
+TEST_F(Cli, CtrlCStopsASpaceAnalysis) {
+  std::string text = slurp(sampleInput("group100_space.inp"));
+  const std::string head = "* LOAD CASES\n3 ", caseStart = "0 0 0 1 1 100 100\n";
+  const std::size_t at = text.find(head), first = text.find(caseStart, at), end = text.find("* LOAD COMBINATIONS");
+  ASSERT_TRUE(at != std::string::npos && first != std::string::npos && end != std::string::npos);
+  const std::string cases = text.substr(first, end - first);
+  constexpr int kCopies = 13;  // 39 repeated cases and the first one again
+  std::string many;
+  for (int k = 0; k < kCopies; ++k) many += cases;
+  many += cases.substr(0, cases.find(caseStart, 1));
+  text = text.substr(0, at) + "* LOAD CASES\n40 " + text.substr(at + head.size(), first - at - head.size()) + many +
+         text.substr(end);
+  spit(work_ / "g.inp", text);
+
+  const fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const std::string inp = (work_ / "g.inp").string(), outDir = (work_ / "out").string();
+  std::vector<std::string> args = {KELMO_CLI, "run", inp, "--out", outDir};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, KELMO_CLI, &files, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&files);
+
+  // Wait for an analysis message of case 1 or 2 (not the start message).
+  const fs::path prog = work_ / "out" / "g.prog";
+  std::string seen;
+  int wstatus = 0;
+  // A message of the analysis of one of the first 30 cases (an iteration, a
+  // step, the start or end of a case), never the start of the run: at least
+  // ten cases are then left.
+  auto earlyAnalysis = [](const std::string& m) {
+    std::smatch k;
+    return std::regex_search(m, k, std::regex(R"(^(- ANALYSIS FOR )?LOAD CASE +(\d+)/ 40)")) &&
+           std::stoi(k[2].str()) <= 30;
+  };
+  for (;;) {
+    seen = fe::progressMessage(fe::readFile(prog).value_or(""));
+    if (earlyAnalysis(seen)) break;
+    if (waitpid(pid, &wstatus, WNOHANG) == pid) FAIL() << "the run ended before its analysis was seen: " << slurp(out);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(earlyAnalysis(seen)) << seen;
+  ASSERT_EQ(kill(pid, SIGINT), 0);
+  ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+  ASSERT_TRUE(WIFEXITED(wstatus)) << wstatus;
+  EXPECT_EQ(WEXITSTATUS(wstatus), 4) << slurp(out) << slurp(err);
+  EXPECT_NE(slurp(work_ / "out" / "g.res").find("*** ANALYSIS STOPPED BY USER ***"), std::string::npos);
+  EXPECT_EQ(slurp(work_ / "out" / "g.cancl"), "0\n");
+  EXPECT_EQ(slurp(work_ / "out" / "g.stat").find("LOAD CASE :    40"), std::string::npos);
 }
 
 }  // namespace

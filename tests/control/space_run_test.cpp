@@ -5,6 +5,7 @@
 // against the load of Table L); the envelopes of an empty set; the options
 // that are not built end the run with their message and status.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <array>
 #include <cmath>
@@ -236,10 +237,53 @@ TEST(SpaceRun, FixturesSolveEveryCaseAndCombination) {
   }
 }
 
+// A run whose piles warn (ten times the example's dead load: pull-out and
+// torsion failures copied at the end of case 1, bearing failures at the end
+// of the combination, and singular steps on the way) writes the same files
+// on one thread and on four: the pile-loop messages come out in pile order.
+// Only the timing and processor lines of the log, and the progress file that
+// names the threads in use, may differ.
+TEST(SpaceRun, PileWarningsAreTheSameOnOneAndFourThreads) {
+  const std::string heavy = replaced(exampleText(), "\n400000 0 0 0 0 0 0 0 0\n", "\n4000000 0 0 0 0 0 0 0 0\n");
+  auto withThreads = [&](int threads) {
+    std::string text = heavy;
+    const std::string from = "\n0 0 0 1 1 100 100\n", to = "\n0 0 " + std::to_string(threads) + " 1 1 100 100\n";
+    int found = 0;
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()), ++found)
+      text.replace(at, from.size(), to);
+    EXPECT_EQ(found, 4);
+    return text;
+  };
+  const int saved = omp_get_max_threads();
+  omp_set_num_threads(1);
+  const auto one = wholeRun(withThreads(1));
+  omp_set_num_threads(4);
+  const auto four = wholeRun(withThreads(4));
+  omp_set_num_threads(saved);
+
+  // The input does make every pile warn, in both runs.
+  for (const TempRun* t : {one.get(), four.get()}) {
+    const std::string res = t->read(kResultsRec);
+    for (const char* w : {"APPARENT FAILURE IN PULL OUT      PILE GROUP", "APPARENT FAILURE IN BEARING    ,  PILE GROUP"})
+      for (int pile = 1; pile <= 4; ++pile)
+        EXPECT_NE(res.find(w + std::string("    ") + std::to_string(pile)), std::string::npos) << w << pile;
+    EXPECT_NE(t->read(kLogRec).find("DETERMINANT OF STIFFNESS MATRIX IS ZERO"), std::string::npos);
+    EXPECT_EQ(resultLines(t->read(kStatusRec))[0], "    7 SINGULAR STIFFNESS MATRIX ");
+  }
+  const auto a = runFiles(*one), b = runFiles(*four);
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (k + 6 == 13) continue;  // the progress file names the threads in use
+    EXPECT_EQ(a[k], b[k]) << "record " << k + 6;
+  }
+  // The masking hides only the timing and processor lines of the log.
+  EXPECT_NE(a[kLogRec - 6].find("(masked)"), std::string::npos);
+}
+
 // Options this version does not provide (stiffness estimation of an analysed
-// case in plane analysis) end the run before its analysis, with a message naming the option in
-// the log and the results report and the documented status; no case is
-// started.
+// case in plane analysis) end the run before its analysis, with a message
+// naming the option in the log and the results report and the documented
+// status; no case is started.
 TEST(SpaceRun, OptionsNotBuiltEndTheRun) {
   struct Case {
     const char* name;

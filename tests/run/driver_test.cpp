@@ -219,18 +219,6 @@ TEST(Entry, AFileThatCannotBeWrittenEndsTheRunWithItsStatus) {
 
 // Every file of a run with the lines that name the moment or the folder of
 // the run masked.
-std::vector<std::string> runFiles(const TempRun& t) {
-  static const std::regex varying(
-      R"(.*(Date:  .*Time:  |Path to file locations|Execution Time    :|Serial processing :|Paral\. processing :|Print\. processing :|Number Processors :).*)");
-  std::vector<std::string> out;
-  for (int rec = 6; rec <= 27; ++rec) {
-    std::string text = "record " + std::to_string(rec) + "\n";
-    for (const std::string& l : t.lines(rec)) text += std::regex_match(l, varying) ? "(masked)\n" : l + "\n";
-    out.push_back(text);
-  }
-  return out;
-}
-
 std::string fixtureText(const std::string& name) {
   std::ifstream in(std::string(KELMO_TEST_DATA) + "/" + name, std::ios::binary);
   std::stringstream ss;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -108,5 +109,19 @@ class TempRun {
  private:
   std::filesystem::path dir_;
 };
+
+// Records 6 to 27 of a finished run, one text each, with the lines that vary
+// from run to run (date, folder, timing, processors) masked.
+inline std::vector<std::string> runFiles(const TempRun& t) {
+  static const std::regex varying(
+      R"(.*(Date:  .*Time:  |Path to file locations|Execution Time    :|Serial processing :|Paral\. processing :|Print\. processing :|Number Processors :).*)");
+  std::vector<std::string> out;
+  for (int rec = 6; rec <= 27; ++rec) {
+    std::string text = "record " + std::to_string(rec) + "\n";
+    for (const std::string& l : t.lines(rec)) text += std::regex_match(l, varying) ? "(masked)\n" : l + "\n";
+    out.push_back(text);
+  }
+  return out;
+}
 
 }  // namespace kelmo::test
