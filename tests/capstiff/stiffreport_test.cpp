@@ -351,3 +351,37 @@ TEST(StiffLevel, HeaderLevelLinesAndTheMatrixReport) {
 
 }  // namespace
 }  // namespace kelmo::test
+
+namespace kelmo::test {
+namespace {
+
+TEST(StiffLevel, TargetLineOnlyWithATargetAndLengthLabelsForDisplacements) {
+  LinPileHand f({kLog, kGraph, kRes, kSum});
+  inchPound(f.c, 3, 0);
+  CAPSTIFHDR(f.c, 0);
+  EqLoadPoint pt;
+  pt.level = 2;
+  pt.factor = 1.0;
+  // Two values: level factors only, no parameter block: no target line.
+  std::vector<double> levelsOnly{0.5, 1.0};
+  pt.estvec = levelsOnly;
+  EQLOADOUT(f.c, pt);
+  // Target on freedom 1 (a displacement): the length label after both values.
+  std::vector<double> target{1.0, 1, 1, 0.01, 0, 0, 0, 0, 0, 0.1, 5, 0, 0};
+  pt.level = 1;
+  pt.computed = 0.0099;
+  pt.target = 0.01;
+  pt.estvec = target;
+  EQLOADOUT(f.c, pt);
+  const std::string sum = f.h.text(kSum);
+  EXPECT_NE(sum.find("     - BASED ON TOTAL APPLIED LOAD  \n"), std::string::npos) << sum;
+  EXPECT_NE(sum.find("       N:    2  FACTOR :    1.0000\n   LOAD"), std::string::npos) << sum;
+  EXPECT_NE(sum.find("       N:    1  FACTOR :    1.0000\n"
+                     "       DISPLACEMENT X,  TARGET =  1.00000E-02 IN , COMPUTED =  9.90000E-03 IN \n"
+                     "   LOAD"),
+            std::string::npos)
+      << sum;
+}
+
+}  // namespace
+}  // namespace kelmo::test
