@@ -34,7 +34,7 @@ std::string withLine(const std::string& text, int no, const std::string& line) {
 
 struct BadDeck {
   const char* name;
-  std::function<void(DeckSpec&)> spec;
+  std::function<void(DeckSpec&)> edit;
   std::function<std::string(const std::string&)> text;
   const char* message;  // part of the message (regular expression)
   const char* listing;  // part of the listing, or nullptr
@@ -128,7 +128,7 @@ TEST(FecapDeck, BadDecksEndTheModelWithAMessage) {
   for (const BadDeck& c : cases) {
     SCOPED_TRACE(c.name);
     DeckSpec d = unitSquare();
-    c.spec(d);
+    c.edit(d);
     ModelRun r;
     const auto res = r.run(c.text(d.text()));
     EXPECT_EQ(res.status, fecap::kStatusModel);
