@@ -1,7 +1,10 @@
-// Whole plane runs with a rigid cap: the plane fixture solves every load case
-// and combination with its status lines, equilibrium of every case (the
-// rows' pile-top forces carried to the origin against Table L), and the same
-// reports on one and on four threads.
+// Whole plane runs with a rigid cap: the plane fixtures solve every load
+// case and combination with their tables and status lines (the full fixture
+// with a specified point, soil movement, the embedded cap's passive
+// resistance with the ground above the heads, envelopes and a combination),
+// equilibrium of every case (the rows' pile-top forces and the passive force
+// carried to the origin against Table L), and the same reports on one and on
+// four threads.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,7 +21,7 @@ namespace {
 
 constexpr int kSummaryRec = 8, kStatusRec = 11, kGraphRec = 12;
 
-std::unique_ptr<TempRun> wholeRun(const std::string& input, int expect = 0) {
+std::unique_ptr<TempRun> wholeRun(const std::string &input, int expect = 0) {
   auto t = std::make_unique<TempRun>();
   t->writeNames();
   t->writeInput(input);
@@ -27,9 +30,9 @@ std::unique_ptr<TempRun> wholeRun(const std::string& input, int expect = 0) {
 }
 
 // The result lines of the status file (those that begin with a code).
-std::vector<std::string> resultLines(const std::string& status) {
+std::vector<std::string> resultLines(const std::string &status) {
   std::vector<std::string> out;
-  for (const std::string& l : splitLines(status))
+  for (const std::string &l : splitLines(status))
     if (l.size() > 5 && l[0] == ' ' && l[4] >= '0' && l[4] <= '9') out.push_back(l);
   return out;
 }
@@ -47,69 +50,171 @@ TEST(PlaneRun, FixtureSolvesEveryCase) {
   const auto t = wholeRun(fixtureText("input_plane_rigid.inp"));
   const std::vector<std::string> lines = resultLines(t->read(kStatusRec));
   ASSERT_FALSE(lines.empty());
-  for (const std::string& l : lines)
+  for (const std::string &l : lines)
     EXPECT_TRUE(l == "    1 ANALYSIS COMPLETED" || l == "    1 CALCULATED AND PRINTED") << l;
   const std::string res = t->read(kResultsRec);
   EXPECT_NE(res.find("* TABLE L *   COMPUTATION ON PILE CAP"), std::string::npos);
   EXPECT_EQ(res.find("nan"), std::string::npos);
 }
 
-std::vector<double> numbers(const std::string& line) {
+std::vector<double> numbers(const std::string &line) {
   std::vector<double> v;
   std::istringstream in(line);
   for (double x; in >> x;) v.push_back(x);
   return v;
 }
 
-// Every case: the pile-top forces of one pile of each row in global axes
-// (graph data, internal units), times the row's count and carried to the
-// origin, balance the load of Table L. Rows: 3 piles at Y = -1.2 m, 2 piles
-// at Y = +1.2 m, heads at X = 0.
-TEST(PlaneRun, EveryCaseIsInEquilibrium) {
-  const auto t = wholeRun(fixtureText("input_plane_rigid.inp"));
-  const auto g = t->lines(kGraphRec);
-  const double rowY[2] = {-1.2, 1.2}, rowN[2] = {3.0, 2.0};
-  int cases = 0;
-  for (std::size_t k = 0; k + 1 < g.size(); ++k) {
-    if (g[k] != "* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *") continue;
-    const auto load = numbers(g[k + 1]);
-    ASSERT_EQ(load.size(), 3u);
-    double sum[3] = {0.0, 0.0, 0.0};
-    int rows = 0;
-    for (std::size_t j = k + 2; j + 1 < g.size() && rows < 2; ++j) {
-      if (g[j] == "* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *") break;
-      if (g[j] != "       * PILE TOP DISP. AND REACT. GLOBAL") continue;
-      const auto v = numbers(g[j + 1]);
-      ASSERT_EQ(v.size(), 7u);
-      sum[0] += rowN[rows] * v[3];
-      sum[1] += rowN[rows] * v[4];
-      sum[2] += rowN[rows] * (-rowY[rows] * v[3] + v[5]);
-      ++rows;
-    }
-    ASSERT_EQ(rows, 2);
-    const double size = std::fabs(load[0]) + std::fabs(load[1]) + std::fabs(load[2]);
-    ASSERT_GT(size, 0.0);
-    ++cases;
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(sum[i], load[static_cast<std::size_t>(i)], 1e-4 * size) << i;
+// The full fixture: two load cases (the first defined at a specified point
+// with its vertical displacement prescribed, the second cyclic with a
+// distributed load), the load-case envelopes, one combination and its
+// envelopes; soil movement and the embedded cap with the ground 1 m above
+// the heads. Every status line, and every table as often as the print
+// levels ask for it: print level 1 for case 1, the combination and both
+// envelope sets, 2 for case 2.
+TEST(PlaneRun, FullFixtureWritesEveryTableAndStatusLine) {
+  const auto t = wholeRun(fixtureText("plane_full.inp"));
+  EXPECT_EQ(t->read(kStatusRec),
+            "COMPUTATION RESULTS\n"
+            "PLANE FIXTURE, EMBEDDED CAP: POINT, SOIL "
+            "MOVEMENT, COMBINATION                  \n"
+            "LOAD CASES RESULTS \n"
+            "LOAD CASE :     1\n"
+            "      ANALYSIS DUE TO TOTAL LOAD\n"
+            "    1 ANALYSIS COMPLETED\n"
+            "LOAD CASE :     2\n"
+            "      ANALYSIS DUE TO TOTAL LOAD\n"
+            "    1 ANALYSIS COMPLETED\n"
+            "LOAD CASE ENV : 1\n"
+            "      MINIMUM ENVELOPE\n"
+            "    1 CALCULATED AND PRINTED\n"
+            "LOAD CASE ENV : 2\n"
+            "      MAXIMUM ENVELOPE\n"
+            "    1 CALCULATED AND PRINTED\n"
+            "LOAD COMBINATIONS RESULTS \n"
+            "LOAD COMB. :     1\n"
+            "      ANALYSIS DUE TO TOTAL LOAD\n"
+            "    1 ANALYSIS COMPLETED\n"
+            "LOAD COMB. ENV : 1\n"
+            "      MINIMUM ENVELOPE\n"
+            "    1 CALCULATED AND PRINTED\n"
+            "LOAD COMB. ENV : 2\n"
+            "      MAXIMUM ENVELOPE\n"
+            "    1 CALCULATED AND PRINTED\n");
+  auto count = [](const std::string &text, const std::string &what) {
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  struct Heading {
+    const char *text;
+    int results, summary, graph;
+  };
+  // 3 cases and combinations, 4 envelopes, 2 rows: node tables for the
+  // cases and the load-case envelopes, not for the combination envelopes at
+  // print level 1; the summary's pile tables once per table pass, and the
+  // summary scratch appended to the summary at the end of the run.
+  const Heading headings[] = {
+      {"* TABLE L *   COMPUTATION ON PILE CAP", 7, 7, 7},
+      {"* POINT OF DEFINITION DISPLACEMENT/LOADS *", 1, 1, 0},
+      {"* CONCENTRATED LOAD AT SPECIFIED POINT *", 1, 1, 0},
+      {"* PASSIVE RESISTANCE IN PILE CAP *", 3, 3, 3},
+      {"REDUCTION FACTORS FOR CLOSELY-SPACED PILE", 3, 3, 3},
+      {"NUMBER OF ITERATIONS =", 3, 0, 0},
+      {"* PILE TOP DISPLACEMENTS AND REACTIONS *", 14, 0, 0},
+      {"* EFFECTS FOR LATERALLY LOADED PILE *", 10, 14, 14},
+      {"* PILE TOP DISP. AND REACT. GLOBAL", 0, 0, 14},
+      {"* PILE TOP REACTIONS *", 0, 14, 0},
+      {"* MAXIMUM VALUES AND LOCATIONS *", 0, 7, 0},
+      {"LOAD COMB. ENV : 2\n     COMB. NAME     : MAXIMUM ENVELOPE", 1, 1, 0},
+  };
+  const std::string res = t->read(kResultsRec), sum = t->read(kSummaryRec), graph = t->read(kGraphRec);
+  for (const Heading &h : headings) {
+    EXPECT_EQ(count(res, h.text), h.results) << h.text;
+    EXPECT_EQ(count(sum, h.text), h.summary) << h.text;
+    EXPECT_EQ(count(graph, h.text), h.graph) << h.text;
   }
-  EXPECT_GE(cases, 1);
+  // The passive force of the embedded cap is there in every case.
+  for (std::size_t at = graph.find("* PASSIVE RESISTANCE IN PILE CAP *\n"); at != std::string::npos;
+       at = graph.find("* PASSIVE RESISTANCE IN PILE CAP *\n", at + 1)) {
+    const auto eol = graph.find('\n', at);
+    const auto v = numbers(graph.substr(eol + 1, graph.find('\n', eol + 1) - eol - 1));
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_GT(std::fabs(v[0]), 0.1);
+  }
+  for (const std::string *text : {&res, &sum, &graph}) EXPECT_EQ(text->find("nan"), std::string::npos);
+}
+
+// Both plane fixtures have the same rows: 3 piles at Y = -1.2 m, 2 piles at
+// Y = +1.2 m, heads at X = 0.
+struct PlaneFixture {
+  const char *file;
+  int cases;  // load cases and combinations solved
+};
+const PlaneFixture kFixtures[] = {{"input_plane_rigid.inp", 1}, {"plane_full.inp", 3}};
+
+// Every case and combination (the envelopes are no states of equilibrium):
+// the pile-top forces of one pile of each row in global axes (graph data,
+// internal units), times the row's count, and the passive force of the
+// embedded cap at its position, carried to the origin, balance the load of
+// Table L.
+TEST(PlaneRun, EveryCaseIsInEquilibrium) {
+  for (const PlaneFixture &f : kFixtures) {
+    SCOPED_TRACE(f.file);
+    const auto t = wholeRun(fixtureText(f.file));
+    const auto g = t->lines(kGraphRec);
+    const double rowY[2] = {-1.2, 1.2}, rowN[2] = {3.0, 2.0};
+    int cases = 0;
+    for (std::size_t k = 0; k < g.size(); ++k) {
+      if (g[k].rfind("LOAD CASE :", 0) != 0 && g[k].rfind("LOAD COMB. :", 0) != 0) continue;
+      SCOPED_TRACE(g[k]);
+      std::vector<double> load;
+      double sum[3] = {0.0, 0.0, 0.0};
+      int rows = 0;
+      for (std::size_t j = k + 1; j + 1 < g.size() && rows < 2; ++j) {
+        if (g[j] == "* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *") load = numbers(g[j + 1]);
+        if (g[j] == "* PASSIVE RESISTANCE IN PILE CAP *") {
+          const auto p = numbers(g[j + 1]);
+          ASSERT_EQ(p.size(), 2u);
+          sum[1] += p[0];
+          sum[2] += p[1] * p[0];
+        }
+        if (g[j] != "       * PILE TOP DISP. AND REACT. GLOBAL") continue;
+        const auto v = numbers(g[j + 1]);
+        ASSERT_EQ(v.size(), 7u);
+        sum[0] += rowN[rows] * v[3];
+        sum[1] += rowN[rows] * v[4];
+        sum[2] += rowN[rows] * (-rowY[rows] * v[3] + v[5]);
+        ++rows;
+      }
+      ASSERT_EQ(rows, 2);
+      ASSERT_EQ(load.size(), 3u);
+      const double size = std::fabs(load[0]) + std::fabs(load[1]) + std::fabs(load[2]);
+      ASSERT_GT(size, 0.0);
+      ++cases;
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(sum[i], load[static_cast<std::size_t>(i)], 1e-4 * size) << i;
+    }
+    EXPECT_EQ(cases, f.cases);
+  }
 }
 
 TEST(PlaneRun, OneAndFourThreadsWriteTheSameReports) {
-  const std::string input = fixtureText("input_plane_rigid.inp");
-  ASSERT_NE(withThreads(input, 4), input);
-  const auto one = wholeRun(withThreads(input, 1));
-  const auto four = wholeRun(withThreads(input, 4));
-  auto dropTiming = [](const std::string& s) {
-    std::string out;
-    for (const std::string& l : splitLines(s))
-      if (l.find("TIME") == std::string::npos && l.find("Time") == std::string::npos &&
-          l.find("proc.") == std::string::npos && l.find("Path to file locations") == std::string::npos)
-        out += l + "\n";
-    return out;
-  };
-  for (int rec : {kResultsRec, kSummaryRec, kGraphRec, kStatusRec})
-    EXPECT_EQ(dropTiming(one->read(rec)), dropTiming(four->read(rec))) << rec;
+  for (const PlaneFixture &f : kFixtures) {
+    SCOPED_TRACE(f.file);
+    const std::string input = fixtureText(f.file);
+    ASSERT_NE(withThreads(input, 4), input);
+    const auto one = wholeRun(withThreads(input, 1));
+    const auto four = wholeRun(withThreads(input, 4));
+    auto dropTiming = [](const std::string &s) {
+      std::string out;
+      for (const std::string &l : splitLines(s))
+        if (l.find("TIME") == std::string::npos && l.find("Time") == std::string::npos &&
+            l.find("proc.") == std::string::npos && l.find("Path to file locations") == std::string::npos)
+          out += l + "\n";
+      return out;
+    };
+    for (int rec : {kResultsRec, kSummaryRec, kGraphRec, kStatusRec})
+      EXPECT_EQ(dropTiming(one->read(rec)), dropTiming(four->read(rec))) << rec;
+  }
 }
 
 }  // namespace
