@@ -273,7 +273,12 @@ TEST(CapSolve2d, SteppingAndEndOfCase) {
 // - an axial curve that softens past 0.003 with one tested iteration per
 //   step: the step at half the load converges, the full load does not and
 //   half the step is below the minimum: tables for 50 %, the warning, the
-//   status line with 50.00.
+//   status line with 50.00;
+// - a row that closes in every iteration but not in the result pass: soil
+//   with an ultimate stress, 5 lateral iterations and a cap tolerance that
+//   accepts the second iteration, so the result pass runs at a displacement
+//   no iteration saw, deeper in the plastic range: the tables, then the
+//   status line of a failed pass.
 TEST(CapSolve2d, EndOfCaseEdgeCases) {
   struct Case {
     const char* what;
@@ -321,6 +326,21 @@ TEST(CapSolve2d, EndOfCaseEdgeCases) {
        "    2 SOLUTION AT    50.00 % OF THE TOTAL LOAD\n",
        {half, "                     3000.00           0.00000           0.00000 \n"},
        {"PILE CAP DISPL DOES NOT CONVERGE AFTER,    1  ITERATIONS"},
+       true},
+      {"row not closing in the result pass",
+       [](PlaneCap& g) {
+         g.layers({{.code = 12, .top = PlaneRows::kGround, .bot = 400.0, .c = 10.0, .k = PlaneRows::kK}});
+         g.mesh2d(1);
+         g.mesh2d(2);
+         g.c.solv.CAPTOL = 100.0;
+         g.c.solv.LLPITER = 5;
+         g.c.solv.MINSTEP = 0.9;
+         g.eq = {3000.0, 24000.0, 0.0, 0.0, 0.0, 0.0};
+       },
+       0,
+       "    6 NO CONVERGENCE ON PILES   \n",
+       {"NO CLOSURE OF A LLP AFTER     5  ITERATIONS"},
+       {},
        true},
   };
   for (const Case& k : cases) {
