@@ -37,12 +37,15 @@ std::vector<std::string> resultLines(const std::string &status) {
   return out;
 }
 
-// The input with the thread count of every case and combination set.
+// The input with the thread count of every case and combination set (the
+// first record of each: static loading with 1 cycle, or cyclic with 10).
 std::string withThreads(std::string text, int n) {
-  const std::string from = "\n0 0 0 1 1 ";
-  const std::string to = "\n0 0 " + std::to_string(n) + " 1 1 ";
-  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
+  for (const std::string tail : {" 1 1 ", " 0 10 "}) {
+    const std::string from = "\n0 0 0" + tail;
+    const std::string to = "\n0 0 " + std::to_string(n) + tail;
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+  }
   return text;
 }
 
