@@ -1,0 +1,37 @@
+// Named modes of a run: the analysis dimension, the unit system, the print
+// pass of the pile routines and the cap options, so that callers test a mode
+// by name instead of comparing an option word with a bare number.
+#pragma once
+
+#include "run/runstate.h"
+
+namespace kelmo {
+
+// ANALDIM: a plane analysis (rows of equal piles, three cap freedoms) or a
+// space analysis (six cap freedoms).
+enum class AnalDim : int { kPlane = 2, kSpace = 3 };
+constexpr bool isSpace(const RunState& s) { return s.ANALDIM == static_cast<int>(AnalDim::kSpace); }
+constexpr bool isPlane(const RunState& s) { return s.ANALDIM == static_cast<int>(AnalDim::kPlane); }
+
+// UNITSYS: the units of the input and the reports.
+enum class UnitSys : int { kInchPound = 1, kMetreKN = 2, kGeneric = 3 };
+constexpr bool isInchPound(const RunState& s) { return s.UNITSYS == static_cast<int>(UnitSys::kInchPound); }
+constexpr bool isMetreKN(const RunState& s) { return s.UNITSYS == static_cast<int>(UnitSys::kMetreKN); }
+
+// PRINTPASS: what a call of the pile routines is for: a solver iteration,
+// the result pass that writes the tables, or the equivalent-spring pass of
+// stiffness estimation.
+enum class PrintPass : int { kIterating = 0, kResult = 1, kSpring = 2 };
+constexpr PrintPass printPass(const RunState& s) { return static_cast<PrintPass>(s.PRINTPASS); }
+constexpr void setPrintPass(RunState& s, PrintPass p) { s.PRINTPASS = static_cast<int>(p); }
+constexpr bool isResultPass(const RunState& s) { return printPass(s) == PrintPass::kResult; }
+constexpr bool isSpringPass(const RunState& s) { return printPass(s) == PrintPass::kSpring; }
+
+// CAPPASSOPT: passive resistance of the embedded cap (above 0) or none.
+constexpr bool hasPassiveCap(const RunState& s) { return s.CAPPASSOPT > 0; }
+
+// FECAPMODE: a flexible cap (finite-element model of the cap) when above 0,
+// else a rigid cap.
+constexpr bool isFlexibleCap(const RunState& s) { return s.FECAPMODE > 0; }
+
+}  // namespace kelmo
