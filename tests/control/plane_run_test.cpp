@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -191,6 +192,34 @@ TEST(PlaneRun, TargetSearchEndsEarly) {
   EXPECT_EQ(count(status, "STIFFNESS ESTIMATION, ITER :     0 FACTOR :      0.00000\n"), 2) << status;
   EXPECT_EQ(count(status, "STIFFNESS ESTIMATION, ITER :     1"), 0) << status;
   EXPECT_EQ(count(t->read(kResultsRec), "* EQUIVALENT STIFFNESS MATRIX AT ORIGIN *"), 2);
+}
+
+// A report that cannot be written (the status file on a full device) ends
+// the analysis after the case in which it failed, with the write-failure
+// status: the second case never starts.
+TEST(PlaneRun, FullDiskEndsTheAnalysisAfterTheCase) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::string input = fixtureText("input_plane_rigid.inp");
+  const auto from = input.find("0 0 0 1 1 100 50\n");
+  const auto to = input.find("\n\n0 0 0 0 0\n");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  const std::string two =
+      replaced(input.substr(0, to + 1) + input.substr(from, to + 1 - from) + input.substr(to + 1), "LOAD CASES\n1 0",
+               "LOAD CASES\n2 0");
+  TempRun t;
+  t.writeNames("1.0.0", {{kStatusRec, "/dev/full"}});
+  t.writeInput(two);
+  EXPECT_EQ(t.run(), kStatusWriteFailed);
+  const std::string log = t.read(kLogRec);
+  EXPECT_NE(log.find("LOAD CASE :     1"), std::string::npos) << log;
+  EXPECT_EQ(log.find("LOAD CASE :     2"), std::string::npos) << log;
+  // Without the full device both cases run.
+  TempRun ok;
+  ok.writeNames();
+  ok.writeInput(two);
+  EXPECT_EQ(ok.run(), 0) << ok.read(kLogRec);
+  EXPECT_NE(ok.read(kLogRec).find("LOAD CASE :     2"), std::string::npos);
 }
 
 }  // namespace
