@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <span>
 #include <string>
 
 #include "cap/capstepping.h"
@@ -13,6 +14,7 @@
 #include "cap/mixedcontrol2d.h"
 #include "cap/vec3.h"
 #include "control/envewr2d.h"
+#include "control/estimation.h"
 #include "control/resulttables.h"
 #include "pile/results.h"
 #include "run/convert.h"
@@ -322,8 +324,9 @@ bool PlaneNewton::solveMixed(int i) {
 }
 
 // The pile warnings of the last residual evaluation, with the records of
-// the warning scratch file copied to the results report and the log.
-void pileWarnings(RunContext& c) {
+// the warning scratch file copied to the results report and the log. True
+// when any was written.
+bool pileWarnings(RunContext& c) {
   static const Format longF[2] = {
       Format("(/,5X,'** WARNING **  ','SOME PILES, MAY FAIL IN BEARING!',/,5X,15X,'AXIAL DISPLACEMENT ESTIMATED "
              "IS LARGER THAN',/,5X,15X,'MAXIMUM DISPLACEMENT DEFINED',' IN LOAD-SETTLEMENT CURVE')"),
@@ -338,6 +341,7 @@ void pileWarnings(RunContext& c) {
     c.units[unit::kLog].write(shortF[k], {});
   }
   if (n[0] > 0 || n[1] > 0) copyWarningRecords(c, 3 * std::max(n[0], 0) + 3 * std::max(n[1], 0));
+  return n[0] > 0 || n[1] > 0;
 }
 
 void valueLine(RunContext& c, Unit& u, int b, int w, int d, const double* v, bool force) {
@@ -486,14 +490,36 @@ void passiveTable(RunContext& c, const PlanePassive& pp) {
   WENDLINE(g);
 }
 
-// The end of the case (no stiffness estimation).
+// The end of the case: warnings, failed cases, the estimation branches, then
+// the ordinary result.
 void caseEnd(RunContext& c, Plane& st, const SteppingEnd& e, RunStatus& status) {
-  pileWarnings(c);
-  if (failedCaseStatus(c, c.state.IERRCODE, e)) return;
+  const bool warned = pileWarnings(c);
+  if (failedCaseStatus(c, c.state.IERRCODE, e)) {
+    estRunFailed(c, 3);
+    return;
+  }
 
   // The committed state at the load factor Q.
   const double Q = e.Q;
   scaleSoilMovement(c, Q);
+  {
+    Vec3 applied{};
+    for (int k = 0; k < 3; ++k) applied[z(k)] = Q * st.P[z(k)];
+    std::array<double, 36> K{};
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) K[z(j * 6 + i)] = at(st.Kcopy, i, j);
+    EstRunEnd r;
+    r.applied = applied;
+    r.carried = st.mixed ? std::span<const double>(st.Rc) : std::span<const double>(applied);
+    r.disp = st.u;
+    r.K = &K;
+    r.warned = warned;
+    r.piles = [&](RunStatus& s) {
+      Vec3 R{};
+      FVEC2D(c, R, st.u, s, st.space);
+    };
+    if (estRunEnd(c, Q, r, status)) return;
+  }
   if (c.state.GRPREDMETH > 0) groupFactors(c);
   Vec3 po{};
   for (int k = 0; k < 3; ++k) po[z(k)] = Q * st.P[z(k)];
@@ -521,6 +547,8 @@ void caseEnd(RunContext& c, Plane& st, const SteppingEnd& e, RunStatus& status) 
   c.units[unit::kLog].write(fIt10, {e.iter});
   c.units[unit::kLog].flush();
   scratchBlocks(c, po, st.u);
+  EstState& es = c.est;
+  if (es.TGTDOF >= 1 && es.TGTDOF <= 3) es.TGTCOMPUTED = st.u[z(es.TGTDOF - 1)];
   u18.write(fL, {});
   originBlocks(c, u18, po, st.u, false, 0);
   graphRows(c, po, st.u);
@@ -552,7 +580,7 @@ void caseEnd(RunContext& c, Plane& st, const SteppingEnd& e, RunStatus& status) 
   c.solv.CASEPRTOPT.every = c.solv.PRINTEVERY;
   ENVEWR2D(c, 0, 0);
   resultStatusLine(c, Q, passFailed);
-  c.results.ENVFIRST += 1;
+  if (es.ESTRUNMODE == EstRunMode::kOrdinary) c.results.ENVFIRST += 1;
 }
 
 }  // namespace

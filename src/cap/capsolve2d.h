@@ -11,7 +11,10 @@
 // solved under mixed displacement and load control (cap/mixedcontrol2d.h); a
 // combination never is. When the stepping ends the same call closes the
 // case: the pile warnings of the last iteration, the cap part of Table L, the
-// passive table, the result pass and ENVEWR2D, and the status line.
+// passive table, the result pass and ENVEWR2D, and the status line; in a
+// stiffness estimation (c.est, control/estimation.h) instead the records of
+// a flexibility run, or at a level point the target check and the
+// equivalent-spring pass (the cap tangent and EQSTIFF2D on unit 23).
 //
 // Sign convention: R is the resisting vector, the residual F_a - R, K = dR/du
 // less the passive stiffness, the increment K^-1 (F_a - R).
@@ -22,8 +25,8 @@
 // reach a node (IERRCODE 1 or 5 after any evaluation) fails the step; a
 // non-finite resisting force, tangent, determinant or increment fails the
 // step as a singular tangent does. Pile warnings never change IERRCODE.
-// Stiffness-estimation runs are not part of this solver: ANALCONTROL stops
-// them before the first case.
+// A level point's run with pile warnings or for part of the load fails the
+// level (TGTSTATE -1) and writes no tables.
 //
 // Runs on the caller's thread; the parallel work is inside FVEC2D.
 #pragma once
@@ -49,8 +52,8 @@ PlanePassive planePassive(double zbar, double pbar, double thick, double xn, dou
 
 // Solves the case (capMode 0) or combination (1) ICASE of LOADTAB.
 //   pyMode          out: PYOUTMODE, which is then set to 0
-//   capLoad/capDisp written only at a stiffness level point (not built
-//                   here): left unchanged
+//   capLoad/capDisp left unchanged: the load and displacement of a level
+//                   point go to c.est (CAPLOAD, CAPDISP)
 //   eqload          in: slots 1-3 the vertical and horizontal load and the
 //                   moment at the origin; only read
 //   sp              the specified point of a load case (capMode 0 and

@@ -3,19 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <span>
 #include <string>
 
 #include "cap/assembly.h"
 #include "cap/capsolve3d_state.h"
 #include "cap/kernels.h"
 #include "cap/mixedcontrol.h"
-#include "capstiff/flextab.h"
 #include "control/envewr.h"
-#include "control/eqstiff.h"
+#include "control/estimation.h"
 #include "control/resulttables.h"
 #include "run/convert.h"
-#include "run/f32.h"
 #include "run/format.h"
 #include "run/report.h"
 #include "run/tables.h"
@@ -263,104 +260,6 @@ void passiveTable(RunContext& c, const CapSolve3DState& st) {
   WENDLINE(g);
 }
 
-// Estimation branches of the end of a case.
-
-// The records of a flexibility run that gave no full-load solution: a
-// negative run number with zeros on unit 12 (the load-displacement pair),
-// and the unit vector of the freedom on unit 11, which the stiffness table
-// reads as "not estimated".
-void failedPointRecords(RunContext& c) {
-  const EstState& es = c.est;
-  const int n = es.ESTITER;
-  const std::array<double, 7> zeros{};
-  writeEstRecord(c.units[unit::kEstPoints], -n, zeros);
-  writeEstRecord(c.units[unit::kEstPoints], -n, std::span<const double>(zeros.data(), 6));
-  std::array<double, 6> e{};
-  if (es.ESTPOINT >= 1 && es.ESTPOINT <= 6) e[z(es.ESTPOINT - 1)] = 1.0;
-  writeEstRecord(c.units[unit::kEstDof], n, e);
-}
-
-// A flexibility run that reached the full load: the load-displacement pair
-// and the flexibility column (displacements per unit load of the freedom).
-void flexibilityRecords(RunContext& c, double Pk, const std::array<double, 6>& u) {
-  const int n = c.est.ESTITER;
-  std::array<double, 7> pair{};
-  pair[0] = Pk;
-  for (int k = 0; k < 6; ++k) pair[z(k + 1)] = u[z(k)];
-  writeEstRecord(c.units[unit::kEstPoints], n, pair);
-  std::array<double, 6> col = u;
-  if (std::fabs(Pk) >= f32(1.0e-14))
-    for (double& v : col) v /= Pk;
-  writeEstRecord(c.units[unit::kEstPoints], n, col);
-  writeEstRecord(c.units[unit::kEstDof], n, col);
-}
-
-// The equivalent-spring pass of a level point: the cap tangent and the pile
-// springs of the converged state on the equivalent-stiffness file. False
-// when the pass failed (the level then gets no matrix).
-bool springPass(RunContext& c, CapSolve3DState& st, RunStatus& status) {
-  std::array<double, 36> K{};
-  for (std::size_t k = 0; k < K.size(); ++k) K[k] = st.Kp[k];
-  eqStiffMatrix(c, K);
-  c.state.IERRCODE = 0;
-  openExtremes(c);
-  c.state.PRINTPASS = 2;
-  std::array<double, 6> F{};
-  FVEC(c, st.u, F, status);
-  c.units[unit::kExtremes].close();
-  if (status != 0) return false;
-  if (c.state.IERRCODE == 1 || c.state.IERRCODE == 5) {
-    c.units[unit::kStatus].line("    6 NO CONVERGENCE ON PILES   ");
-    return false;
-  }
-  c.solv.CASEPRTOPT.level = c.solv.PRINTLEVEL;
-  c.solv.CASEPRTOPT.every = c.solv.PRINTEVERY;
-  EQSTIFFOUT(c);
-  c.state.PRINTPASS = 0;
-  c.units[unit::kStatus].line("    1 ANALYSIS COMPLETED");
-  return true;
-}
-
-// A stiffness level point after a run that converged for the whole load
-// without warnings: the target check and the spring pass. True when the
-// case ends here; false sends it on to the ordinary result.
-bool levelPoint(RunContext& c, CapSolve3DState& st, RunStatus& status) {
-  static const Format fLast(
-      "(/,5X,'STIFFNESS ESTIMATION, ',' MAX. ITER. REACHED, ',' COMPUTED DEF.: ',F11.4,' TARGET DEF.: ',F11.4,"
-      "' ERROR(%): ',F11.4)");
-  static const Format fMore(
-      "(/,5X,'STIFFNESS ESTIMATION, ',' COMPUTED DEF.: ',F11.4,' TARGET DEF.: ',F11.4,' ERROR(%): ',F11.4)");
-  EstState& es = c.est;
-  if (es.TGTSTATE <= 0) return false;
-  if (es.TGTDOF >= 1 && es.TGTDOF <= 6) es.TGTCOMPUTED = st.u[z(es.TGTDOF - 1)];
-  if (es.TGTSTATE == tgt::kLast || es.TGTSTATE == tgt::kMore) {
-    // A target state without a target freedom or with a zero target cannot
-    // form the error: the level fails instead of dividing by zero.
-    if (es.TGTDOF < 1 || es.TGTDOF > 6 || es.TGTVALUE == 0.0) {
-      c.units[unit::kStatus].line("    1 ANALYSIS COMPLETED");
-      es.TGTSTATE = tgt::kFailed;
-      return true;
-    }
-    const double d = es.TGTCOMPUTED;
-    const double e = std::fabs((d - es.TGTVALUE) / es.TGTVALUE);
-    Unit& log = c.units[unit::kLog];
-    if (es.TGTSTATE == tgt::kLast) {
-      log.write(fLast, {d, es.TGTVALUE, 100.0 * e});
-    } else {
-      log.write(fMore, {d, es.TGTVALUE, 100.0 * e});
-      if (e > es.TGTTOLPCT / 100.0) {
-        c.units[unit::kStatus].line("    10 ANALYSIS COMPLETED");
-        return true;
-      }
-      es.TGTSTATE = tgt::kDone;
-    }
-  } else if (es.TGTSTATE == tgt::kNoTarget) {
-    es.TGTSTATE = tgt::kDone;
-  }
-  if (!springPass(c, st, status) && es.TGTON == 1) es.TGTSTATE = tgt::kFailed;
-  return true;
-}
-
 }  // namespace
 
 void capSolve3DEnd(RunContext& c, CapSolve3DState& st, const SteppingEnd& e, RunStatus& status,
@@ -369,44 +268,31 @@ void capSolve3DEnd(RunContext& c, CapSolve3DState& st, const SteppingEnd& e, Run
   // iteration's code still tells how the case ended.
   const bool warned = pileWarnings(c);
   EstState& es = c.est;
-  const bool level = es.ESTRUNMODE == EstRunMode::kOrdinary && es.TGTON == 1;
-  if (warned && es.TGTON == 1) es.TGTSTATE = tgt::kFailed;
 
-  // 2. Failed cases. A flexibility run writes its failed-point records
-  // whatever the failure, so every run has its records.
+  // 2. Failed cases.
   if (failedCaseStatus(c, c.state.IERRCODE, e)) {
-    if (es.ESTRUNMODE == EstRunMode::kFlexibility) failedPointRecords(c);
-    if (es.TGTON == 1) es.TGTSTATE = tgt::kFailed;
+    estRunFailed(c, 6);
     return;
   }
   const double Q = e.Q;
-  const bool partial = Q < 1.0 - c.num.tiny;
 
-  // 3. Flexibility run: only a solution for the whole load gives a column.
-  if (es.ESTRUNMODE == EstRunMode::kFlexibility) {
-    const int k = es.ESTPOINT;
-    if (partial || k < 1 || k > 6) {
-      failedPointRecords(c);
-      resultStatusLine(c, Q, false);
-      return;
-    }
-    flexibilityRecords(c, Q * st.P0[z(k - 1)], st.u);
-    c.units[unit::kStatus].line("    1 ANALYSIS COMPLETED");
-    return;
-  }
-
-  // 4. Stiffness level point: load and displacement of the converged state.
-  // A run with warnings or for part of the load fails the level.
-  if (level) {
-    for (int k = 0; k < 6; ++k) es.CAPLOAD[z(k)] = Q * st.P0[z(k)];
-    if (st.mixed) NEGVEC6(st.Sc.data(), es.CAPLOAD.data());
-    es.CAPDISP = st.u;
-    if (warned || partial) {
-      resultStatusLine(c, Q, false);
-      es.TGTSTATE = tgt::kFailed;
-      return;
-    }
-    if (levelPoint(c, st, status)) return;
+  // 3-5. Estimation runs: a flexibility run's records, a level point's target
+  // check and spring pass.
+  {
+    std::array<double, 6> applied{}, carried{};
+    for (int k = 0; k < 6; ++k) applied[z(k)] = carried[z(k)] = Q * st.P0[z(k)];
+    if (st.mixed) NEGVEC6(st.Sc.data(), carried.data());
+    EstRunEnd r;
+    r.applied = applied;
+    r.carried = carried;
+    r.disp = st.u;
+    r.K = &st.Kp;
+    r.warned = warned;
+    r.piles = [&](RunStatus& s) {
+      std::array<double, 6> F{};
+      FVEC(c, st.u, F, s);
+    };
+    if (estRunEnd(c, Q, r, status)) return;
   }
 
   // 6. Ordinary result, for the committed state at the load factor Q.

@@ -1,5 +1,5 @@
 // ANALCONTROL: the analysis of a run (the loop over the load cases and the
-// load combinations of a space analysis, with their envelopes) and its
+// load combinations, with their envelopes) and its
 // end-of-run duties, the printed p-y curves (Table N) and the plot file.
 #include <omp.h>
 
@@ -70,19 +70,6 @@ void endOfAnalysis(RunContext& c, int mode, RunStatus& status) {
 }
 
 constexpr std::size_t z(int k) { return static_cast<std::size_t>(k); }
-
-// Options this version does not provide end the run before anything of the
-// analysis is written: stiffness estimation of an analysed load case in plane
-// analysis.
-void checkOptions(const RunContext& c) {
-  const LoadTab& lt = c.input.LOADTAB;
-  for (int k = 1; k <= lt.NLOADCASE && k <= static_cast<int>(lt.cases.size()); ++k) {
-    const LoadCase& lc = lt.cases[z(k - 1)];
-    if (lc.STIFFOPT > 0 && lc.set.notAnalysed != 1 && c.state.ANALDIM == 2)
-      runAbort(kStatusNotBuilt, "load case " + std::to_string(k) + " asks for stiffness estimation (STIFFOPT " +
-                                    std::to_string(lc.STIFFOPT) + "), which is not available in this version");
-  }
-}
 
 void progress(RunContext& c, bool comb, int n, int total, const char* what) {
   static const Format fCase("('- ANALYSIS FOR LOAD CASE ',I3,'/',I3,A,/,/)");
@@ -166,6 +153,16 @@ void capSolve(RunContext& c, int capMode, RunStatus& status, std::array<double, 
   c.units[unit::kLog].flush();
 }
 
+// After a case or combination: a report that could not be written (a full
+// disk, say) ends the analysis at once with the write-failure status, rather
+// than running every remaining case into it.
+bool writeFailed(RunContext& c, RunStatus& status) {
+  c.units.flushAll();
+  if (!c.units.writeFailed()) return false;
+  checkWrites(c, status);
+  return true;
+}
+
 // The loads of load case n at the cap origin, with its profiles.
 void caseLoads(RunContext& c, int n, std::array<double, 6>& eq, SpecPt& sp) {
   EQLOADCASE(c, n, eq);
@@ -175,9 +172,9 @@ void caseLoads(RunContext& c, int n, std::array<double, 6>& eq, SpecPt& sp) {
   DISTAXIALEQ(c, eq);
 }
 
-// The loop over the load cases and combinations of a space analysis. Returns
-// false when the run status ends the analysis.
-bool spaceCases(RunContext& c, RunStatus& status) {
+// The loop over the load cases and combinations of a space or plane
+// analysis. Returns false when the run status ends the analysis.
+bool caseLoop(RunContext& c, RunStatus& status) {
   static const Format fCaseHead("(/,/,/,5X,'LOAD CASE : ',I5,/,5X,'CASE NAME : ',A80)");
   static const Format fType("(5X,'LOAD TYPE : ',A32)");
   static const Format fCaseNo("('LOAD CASE : ',I5)");
@@ -225,7 +222,7 @@ bool spaceCases(RunContext& c, RunStatus& status) {
       EstHooks hooks;
       hooks.loads = caseLoads;
       hooks.solve = [&](RunContext& cc, RunStatus& st, std::array<double, 6>& e, SpecPt& p) {
-        CAPSOLVE3D(cc, 0, st, capLoad, capDisp, e, p);
+        capSolve(cc, 0, st, capLoad, capDisp, e, p);
       };
       status = 0;
       if (!STIFESTCTL(c, n, hooks, status)) status.setIfClear(kStatusInternal);
@@ -239,7 +236,7 @@ bool spaceCases(RunContext& c, RunStatus& status) {
       capSolve(c, 0, status, capLoad, capDisp, eq, sp);
       u23.close();
     }
-    if (status != 0) {
+    if (status != 0 || writeFailed(c, status)) {
       u24.close();
       return false;
     }
@@ -282,7 +279,7 @@ bool spaceCases(RunContext& c, RunStatus& status) {
     c.units[unit::kStatus].line("      ANALYSIS DUE TO TOTAL LOAD");
     status = 0;
     capSolve(c, 1, status, capLoad, capDisp, eq, sp);
-    if (status != 0) return false;
+    if (status != 0 || writeFailed(c, status)) return false;
     finished(c, true, n, ncomb);
     if (cancelRequested(c)) {
       status = 4;
@@ -301,7 +298,6 @@ void ANALCONTROL(RunContext& c, int& mode, RunStatus& status) {
   static const Format fTitle16("(/,/,5X,A)");
   if (status != 0) return;
   if (c.state.ANALDIM == 3 || isPlane(c)) {
-    checkOptions(c);
     c.units[unit::kLog].write(fProceed, {});
     const std::string& title = c.titles.title[0];
     for (int no : {unit::kResults, unit::kSummary}) {
@@ -313,7 +309,7 @@ void ANALCONTROL(RunContext& c, int& mode, RunStatus& status) {
     c.units[unit::kStatus].line("COMPUTATION RESULTS");
     c.units[unit::kStatus].line(title);
     c.results.ENVFIRST = 0;
-    if (!spaceCases(c, status)) return;
+    if (!caseLoop(c, status)) return;
   }
   endOfAnalysis(c, mode, status);
 }

@@ -36,9 +36,6 @@ constexpr int kStatusInternal = 42;  // an unexpected failure inside the engine
 // The finite-element model of the flexible cap ended the run (its checks, a
 // singular element or pivot, an unlocated point, a deck file, a pile failure).
 constexpr int kStatusCapModel = 43;
-// The input asks for an analysis option that this version does not provide
-// (stiffness estimation of a load case).
-constexpr int kStatusNotBuilt = 45;
 // A write, flush or close of a report or run file failed (a full disk, a
 // device error): the run's reports are incomplete. It replaces any other
 // status, since no report of the run can be trusted whole.

@@ -46,7 +46,6 @@ std::vector<std::string> statusMessage(int code) {
     case kStatusInputData: return {err, "    INPUT DATA FILE IS INCOMPLETE OR INVALID"};
     case kStatusInternal: return {err, "    INTERNAL ERROR OF THE ENGINE"};
     case kStatusCapModel: return {err, "    FLEXIBLE PILE CAP MODEL FAILED"};
-    case kStatusNotBuilt: return {err, "    ANALYSIS OPTION NOT AVAILABLE IN THIS VERSION"};
     case kStatusWriteFailed: return {err, "    A REPORT OR RUN FILE COULD NOT BE WRITTEN"};
     default: return {err, "    " + std::to_string(code) + ", UNKNOWN CODE"};
   }

@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "cap/cap_group.h"
+#include "cap/capsolve2d.h"
 #include "cap/capsolve3d.h"
 #include "control/estimation.h"
+#include "pile/row_fixture.h"
 #include "run/labels.h"
 
 namespace kelmo::test {
@@ -260,6 +262,78 @@ TEST(EstimationRun, LevelWithBearingWarningFails) {
   ASSERT_EQ(st.size(), 3u);
   EXPECT_EQ(st[1], "    1 ANALYSIS COMPLETED");  // the level's own status line, before it fails
   EXPECT_EQ(count(g.file(kResultsRec), "SOME PILES MAY FAIL IN BEARING!"), 2);  // the level and the total
+}
+
+// The plane twin of the group: rows of two pinned vertical piles at Y = -1.5
+// and +1.5 (ka = 2e5 each), under V 4000 and M 600 (slot 6, as the loads of a
+// plane case come), so K11 = 4 ka and K33 = 4 ka 1.5^2.
+struct PlaneEstGroup : PlaneRows {
+  std::array<double, 6> capLoad{}, capDisp{};
+  EstHooks hooks;
+
+  PlaneEstGroup() {
+    row(1, -1.5, 2.0, 1);
+    row(2, 1.5, 2.0, 1);
+    for (int rec : {kResultsRec, kSummaryRec, kLogRec, kStatusRec, kGraphRec, kTraceRec, kScratchRec, kStiffListRec})
+      c.units[HandContext::unitOf(rec)].open(h.t.path(rec).string(), UnitMode::Write, "test");
+    COLHEADERS(c, 2);
+    SolvCtl& s = c.solv;
+    s.FIRSTSTEP = 1.0;
+    s.MINSTEP = 0.1;
+    s.CAPITER = 20;
+    s.CAPTOL = 1e-5;
+    s.PRINTLEVEL = 1;
+    s.PRINTEVERY = 10;
+    LoadTab& lt = c.input.LOADTAB;
+    lt.NLOADCASE = 1;
+    lt.cases.resize(1);
+    lt.cases[0].flags.fill(1);
+    lt.ICASE = 1;
+    c.results.ENVFIRST = 1;
+    mesh2d(1);
+    mesh2d(2);
+    hooks.loads = [](RunContext&, int, std::array<double, 6>& eq, SpecPt& sp) {
+      eq = {4000.0, 0.0, 0.0, 0.0, 0.0, 600.0};
+      sp = SpecPt{};
+    };
+    hooks.solve = [this](RunContext& cc, RunStatus& st, std::array<double, 6>& eq, SpecPt& sp) {
+      eq[2] = eq[5];
+      int pyMode = 0;
+      CAPSOLVE2D(cc, 0, pyMode, st, capLoad, capDisp, eq, sp);
+    };
+  }
+  bool run(int stiffopt, std::vector<double> est, std::array<int, 2> settings = {1, 0}) {
+    LoadCase& lc = c.input.LOADTAB.cases[0];
+    lc.STIFFOPT = stiffopt;
+    lc.est = std::move(est);
+    lc.estSettings = settings;
+    c.solv.STIFFOPT = stiffopt;
+    return STIFESTCTL(c, 1, hooks, status);
+  }
+};
+
+// Flexibility by freedom in plane, diagonal, levels 0.5 and 1: K11 = 4 ka
+// and K33 = 4 ka 1.5^2 in both tables; the horizontal freedom has no load
+// and is skipped at both levels, shown as 1.0 with the warning.
+TEST(EstimationRun, PlaneFlexibilityDiagonal) {
+  PlaneEstGroup g;
+  ASSERT_TRUE(g.run(1, {0.5, 1.0}, {1, 1}));
+  ASSERT_EQ(g.status, 0);
+  const std::string status = g.h.text(kStatusRec);
+  EXPECT_EQ(count(status, "    5 ANALYSIS SKIPPPED APPLIED FORCE AT CAP IS ZERO\n"), 2);
+  for (const char* d : {"DOF :     2 POINT :     1\n    5", "DOF :     2 POINT :     2\n    5"})
+    EXPECT_NE(status.find(d), std::string::npos) << d << "\n" << status;
+  EXPECT_EQ(count(status, "    1 ANALYSIS COMPLETED\n"), 5) << status;
+  const std::string res = g.h.text(kResultsRec);
+  for (const char* level : {"N:    1  FACTOR :    0.5000", "N:    2  FACTOR :    1.0000"}) {
+    SCOPED_TRACE(level);
+    const std::vector<double> k = after(res, level, 2);
+    ASSERT_EQ(k.size(), 3u) << res;
+    EXPECT_NEAR(k[0], 8e5, 1e-6);
+    EXPECT_EQ(k[1], 1.0);
+    EXPECT_NEAR(k[2], 1.8e6, 1e-6);
+  }
+  EXPECT_EQ(count(res, "     WARNING : STIFFNESS VALUES FOR COMPONENT(S): K22  \n"), 2) << res;
 }
 
 }  // namespace

@@ -280,30 +280,9 @@ TEST(SpaceRun, PileWarningsAreTheSameOnOneAndFourThreads) {
   EXPECT_NE(a[kLogRec - 6].find("(masked)"), std::string::npos);
 }
 
-// Options this version does not provide (stiffness estimation of an analysed
-// case in plane analysis) end the run before its analysis, with a message
-// naming the option in the log and the results report and the documented
-// status; no case is started.
-TEST(SpaceRun, OptionsNotBuiltEndTheRun) {
-  struct Case {
-    const char* name;
-    std::string input;
-    const char* message;
-  };
+// A case not analysed may keep its estimation option.
+TEST(SpaceRun, CaseNotAnalysedKeepsItsEstimationOption) {
   const std::string rigid = fixtureText("input_space_rigid.inp");
-  const std::vector<Case> cases = {
-      {"plane stiffness estimation", fixtureText("input_plane.inp"),
-       "asks for stiffness estimation (STIFFOPT 14), which is not available"},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.name);
-    const auto t = wholeRun(k.input, kStatusNotBuilt);
-    for (int rec : {kLogRec, kResultsRec}) EXPECT_NE(t->read(rec).find(k.message), std::string::npos) << t->read(rec);
-    EXPECT_NE(t->read(kLogRec).find("ANALYSIS OPTION NOT AVAILABLE IN THIS VERSION"), std::string::npos);
-    EXPECT_EQ(t->read(kResultsRec).find("COMPUTATION RESULTS"), std::string::npos);
-    EXPECT_EQ(t->read(kStatusRec), "");
-  }
-  // A case not analysed may keep its estimation option.
   std::string skipped = replaced(rigid, "2 0 1 2 0 0 0 1\n", "2 11 1 2 0 0 0 1\n");
   skipped = replaced(skipped, "CASE TWO SPECIFIED POINT\n2 11 1 2 0 0 0 1\n1 1 1.0 0 0 0 0 0 0\n",
                      "CASE TWO SPECIFIED POINT\n2 11 1 2 0 0 0 1\n1 1 1.0 0 0 0 0 1 0\n");

@@ -23,17 +23,10 @@
 namespace kelmo::test {
 
 // The status of a whole run of a tests/data fixture (or of an edit of it that
-// keeps its options and load cases): the plane fixture input_plane.inp asks
-// for stiffness estimation, which this version does not provide in plane
-// analysis, so its run ends after the echo with that status; the others run
-// through (the space fixtures solve their cases with the flexible cap's model).
-inline int fixtureRunStatus(const std::string& name) {
-  const std::string tail = "input_plane.inp";
-  if (name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0 &&
-      (name.size() == tail.size() || name[name.size() - tail.size() - 1] == '/'))
-    return kStatusNotBuilt;
-  return 0;
-}
+// keeps its options and load cases): every fixture runs through (the space
+// fixtures solve their cases with the flexible cap's model, the plane
+// fixture input_plane.inp makes a stiffness estimation).
+inline int fixtureRunStatus(const std::string&) { return 0; }
 
 class TempRun {
  public:
