@@ -640,6 +640,7 @@ void CAPSOLVE2D(RunContext& c, int capMode, int& pyMode, RunStatus& status, std:
   r.relaxedAfter40 = false;
   r.countersReset = 2;
   r.stepProgress = false;
+  r.planeProgress = true;
   r.combination = capMode == 1;
   r.first = c.solv.FIRSTSTEP;
   r.minStep = c.solv.MINSTEP;

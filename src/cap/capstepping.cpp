@@ -73,28 +73,62 @@ void giveUpWarning(RunContext& c, int code, int maxIter) {
 
 }  // namespace
 
-void progressIteration(RunContext& c, bool combination, int step, double tcur, int iter) {
-  static const Format f("(A,I3,'/',I3,' (',I2,'/',I2,' proc.)',/,' STEP:',I5,' TCUR:',F10.4,' ITERATION:',I5,/)");
-  const RunTiming& t = c.solv.timing;
-  writeProgress(c, f,
-                {setWord(combination), c.input.LOADTAB.ICASE, setCount(c, combination), t.threadsMax, t.maxThreads,
-                 step, tcur, iter});
+ProgressForm progressForm(const RunContext& c, bool plane) {
+  const EstState& e = c.est;
+  if (e.ESTNPOINTS == 1 || e.ESTPOINT == e.ESTNPOINTS) return ProgressForm::kPlain;
+  return plane && e.TGTON == 1 ? ProgressForm::kPoint : ProgressForm::kDof;
 }
 
-void progressStepDone(RunContext& c, bool combination, int step, double q) {
-  static const Format f("(A,I3,'/',I3,' (',I2,'/',I2,' proc.)',/,' STEP:',I5,' TCUR:',F10.4,' COMPLETED',/)");
+void progressIteration(RunContext& c, const SteppingRules& r, int step, double tcur, int iter) {
+  static const Format fPlain(
+      "(A,I3,'/',I3,' (',I2,'/',I2,' proc.)',/,' STEP:',I5,' TCUR:',F10.4,' ITERATION:',I5,/)");
+  static const Format fDof(
+      "(A,I3,'/',I3,' (',I2,'/',I2,' proc.)',/,' DOF:',I3,'/',I3,' STEP:',I5,' TCUR:',F9.3,' ITERATION:',I5,/)");
+  static const Format fDofPlane(
+      "(A,I3,'/',I3,' (',I2,'/',I2,' proc.)',/,' DOF:',I3,'/',I3,' STEP:',I5,' TCUR:',F10.4,' ITERATION:',I5,/)");
+  static const Format fPoint(
+      "(A,I3,'/',I3,' (',I2,'/',I2,' proc.)',/,' POINT:',I3,'/',I3,' STEP:',I5,' TCUR:',F9.3,' ITERATION:',I5,/)");
   const RunTiming& t = c.solv.timing;
-  writeProgress(c, f,
-                {setWord(combination), c.input.LOADTAB.ICASE, setCount(c, combination), t.threadsMax, t.maxThreads,
-                 step, q});
+  const char* word = setWord(r.combination);
+  const int n = c.input.LOADTAB.ICASE, total = setCount(c, r.combination);
+  switch (progressForm(c, r.planeProgress)) {
+    case ProgressForm::kPlain:
+      writeProgress(c, fPlain, {word, n, total, t.threadsMax, t.maxThreads, step, tcur, iter});
+      break;
+    case ProgressForm::kDof:
+      writeProgress(c, r.planeProgress ? fDofPlane : fDof,
+                    {word, n, total, t.threadsMax, t.maxThreads, c.est.ESTPOINT, c.est.ESTITER, step, tcur, iter});
+      break;
+    case ProgressForm::kPoint:
+      writeProgress(c, fPoint,
+                    {word, n, total, t.threadsMax, t.maxThreads, c.est.ESTPOINT, c.est.ESTITER, step, tcur, iter});
+      break;
+  }
 }
 
-void progressSteppingDone(RunContext& c, bool combination, int step) {
-  static const Format f("(A,I3,'/',I3,' (',I2,'/',I2,' proc.)',/,' STEP:',I5,' COMPLETED',/)");
+void progressStepDone(RunContext& c, const SteppingRules& r, int step, double q) {
+  static const Format fPlain("(A,I3,'/',I3,' (',I2,'/',I2,' proc.)',/,' STEP:',I5,' TCUR:',F10.4,' COMPLETED',/)");
+  static const Format fDof(
+      "(A,I3,'/',I3,' (',I2,'/',I2,' proc.)',/,' DOF:',I3,'/',I3,' STEP:',I5,' TCUR:',F9.3,' COMPLETED',/)");
   const RunTiming& t = c.solv.timing;
-  writeProgress(c, f,
-                {setWord(combination), c.input.LOADTAB.ICASE, setCount(c, combination), t.threadsMax, t.maxThreads,
-                 step});
+  const char* word = setWord(r.combination);
+  const int n = c.input.LOADTAB.ICASE, total = setCount(c, r.combination);
+  if (progressForm(c, r.planeProgress) == ProgressForm::kPlain)
+    writeProgress(c, fPlain, {word, n, total, t.threadsMax, t.maxThreads, step, q});
+  else
+    writeProgress(c, fDof, {word, n, total, t.threadsMax, t.maxThreads, c.est.ESTPOINT, c.est.ESTITER, step, q});
+}
+
+void progressSteppingDone(RunContext& c, const SteppingRules& r, int step) {
+  static const Format fPlain("(A,I3,'/',I3,' (',I2,'/',I2,' proc.)',/,' STEP:',I5,' COMPLETED',/)");
+  static const Format fDof("(A,I3,'/',I3,' (',I2,'/',I2,' proc.)',/,' DOF:',I3,'/',I3,' STEP:',I5,' COMPLETED',/)");
+  const RunTiming& t = c.solv.timing;
+  const char* word = setWord(r.combination);
+  const int n = c.input.LOADTAB.ICASE, total = setCount(c, r.combination);
+  if (progressForm(c, r.planeProgress) == ProgressForm::kPlain)
+    writeProgress(c, fPlain, {word, n, total, t.threadsMax, t.maxThreads, step});
+  else
+    writeProgress(c, fDof, {word, n, total, t.threadsMax, t.maxThreads, c.est.ESTPOINT, c.est.ESTITER, step});
 }
 
 SteppingEnd CAPSTEPPING(RunContext& c, CapNewton& newton, const SteppingRules& r, RunStatus& status) {
@@ -121,7 +155,7 @@ SteppingEnd CAPSTEPPING(RunContext& c, CapNewton& newton, const SteppingRules& r
       e.iter = i;
       c.state.IERRCODE = 0;
       for (int k = 0; k < r.countersReset; ++k) c.state.WARNCOUNTS[static_cast<std::size_t>(k)] = 0;
-      progressIteration(c, r.combination, e.step, tcur, i);
+      progressIteration(c, r, e.step, tcur, i);
       if (cancelRequested(c)) {
         status = 4;
         e.stopped = true;
@@ -177,9 +211,9 @@ SteppingEnd CAPSTEPPING(RunContext& c, CapNewton& newton, const SteppingRules& r
       }
       e.result = -1;
     }
-    if (r.stepProgress) progressStepDone(c, r.combination, e.step, q);
+    if (r.stepProgress) progressStepDone(c, r, e.step, q);
   }
-  if (r.stepProgress) progressSteppingDone(c, r.combination, e.step);
+  if (r.stepProgress) progressSteppingDone(c, r, e.step);
   e.Q = q;
   e.tcur = tcur;
   return e;

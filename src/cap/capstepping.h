@@ -70,6 +70,9 @@ struct SteppingRules {
   int countersReset = 3;
   // Space: a progress message after every step and after the stepping.
   bool stepProgress = false;
+  // The plane's progress layouts (a stiffness level point names its point,
+  // a TCUR of ten places in the DOF form); else the space's.
+  bool planeProgress = false;
   // A load combination (the progress messages name it so).
   bool combination = false;
   // Settings of the case (SOLVCTL): first and minimum step, iteration limit,
@@ -102,9 +105,16 @@ SteppingEnd CAPSTEPPING(RunContext& c, CapNewton& newton, const SteppingRules& r
 // processors, then the step with the load factor and the iteration, the step
 // completed with the factor Q of the last converged step, or the stepping
 // completed.
-void progressIteration(RunContext& c, bool combination, int step, double tcur, int iter);
-void progressStepDone(RunContext& c, bool combination, int step, double q);
-void progressSteppingDone(RunContext& c, bool combination, int step);
+//
+// While a stiffness estimation runs a point that is not the case's last,
+// the messages also name the point and its run: "DOF:" (the freedom or level
+// point, then the run of the point); in the plane, a level point reads
+// "POINT:" instead.
+enum class ProgressForm { kPlain, kDof, kPoint };
+ProgressForm progressForm(const RunContext& c, bool plane);
+void progressIteration(RunContext& c, const SteppingRules& r, int step, double tcur, int iter);
+void progressStepDone(RunContext& c, const SteppingRules& r, int step, double q);
+void progressSteppingDone(RunContext& c, const SteppingRules& r, int step);
 
 // End-of-case pieces both cap solvers write.
 

@@ -207,5 +207,47 @@ TEST(CapStepping, ProgressAfterTheStepping) {
   EXPECT_EQ(st.h.t.read(13), "- ANALYSIS FOR LOAD CASE   1/  1 ( 3/ 8 proc.)\n STEP:    2 COMPLETED\n\n");
 }
 
+// While an estimation point that is not the case's last runs, the messages
+// name the point and its run: "DOF:" in space; in the plane "POINT:" for a
+// level point and "DOF:" with a ten-place TCUR for a flexibility freedom.
+TEST(CapStepping, ProgressNamesTheEstimationPoint) {
+  struct Row {
+    bool plane;
+    int points, point, tgton;
+    const char* iteration;  // the second line of the first iteration's message
+    const char* end;        // the second line after the stepping (space)
+  };
+  const Row rows[] = {
+      {false, 1, 1, 0, " STEP:    1 TCUR:    1.0000 ITERATION:    1", " STEP:    1 COMPLETED"},
+      {false, 3, 3, 1, " STEP:    1 TCUR:    1.0000 ITERATION:    1", " STEP:    1 COMPLETED"},
+      {false, 3, 2, 1, " DOF:  2/  4 STEP:    1 TCUR:    1.000 ITERATION:    1", " DOF:  2/  4 STEP:    1 COMPLETED"},
+      {true, 3, 2, 1, " POINT:  2/  4 STEP:    1 TCUR:    1.000 ITERATION:    1", nullptr},
+      {true, 4, 1, 0, " DOF:  1/  4 STEP:    1 TCUR:    1.0000 ITERATION:    1", nullptr},
+      {true, 4, 4, 0, " STEP:    1 TCUR:    1.0000 ITERATION:    1", nullptr},
+  };
+  for (const Row& row : rows) {
+    Stepping st(1.0, 0.1);
+    st.r.stepProgress = !row.plane;
+    st.r.planeProgress = row.plane;
+    st.c.solv.timing.threadsMax = 1;
+    st.c.solv.timing.maxThreads = 2;
+    st.c.est.ESTNPOINTS = row.points;
+    st.c.est.ESTPOINT = row.point;
+    st.c.est.ESTITER = 4;
+    st.c.est.TGTON = row.tgton;
+    std::string first;
+    Scripted s([&](double, int) {
+      if (first.empty()) first = st.h.t.read(13);
+      return IterEnd::Solved;
+    });
+    st.run(s);
+    const std::string head = "- ANALYSIS FOR LOAD CASE   1/  1 ( 1/ 2 proc.)\n";
+    EXPECT_EQ(first, head + row.iteration + "\n\n") << row.plane << row.points << row.point;
+    if (row.end) {
+      EXPECT_EQ(st.h.t.read(13), head + row.end + "\n\n") << row.points << row.point;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kelmo::test
