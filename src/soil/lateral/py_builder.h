@@ -41,7 +41,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <numbers>
 #include <span>
 #include <string>
 
@@ -55,14 +54,10 @@
 #include "run/tables.h"
 #include "run/units.h"
 #include "soil/lateral/py_cache.h"
+#include "soil/lateral/pyconst.h"
 #include "soil/lateral/reduction.h"
 
 namespace kelmo {
-
-constexpr double kPi = std::numbers::pi;
-constexpr double kPyTinyY = 1e-14;  // NUMCONST deflection threshold (exact double)
-constexpr double kPyTinyZ = 1e-6;   // depth threshold: a node is below the ground surface when z >= 1e-6
-constexpr int kPyDefaultPoints = 17;
 
 // ---------------------------------------------------------------------------
 // The argument pack of PYSOIL and of every builder (items 1 to 11, all by
