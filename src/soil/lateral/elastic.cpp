@@ -14,7 +14,8 @@ namespace kelmo {
 namespace {
 
 struct ElasticCriterion : PyCriterionBase {
-  static constexpr int kPlotCode = 6;
+  // Plotted under the curve type of vuggy limestone.
+  static constexpr int kPlotCode = pyCodeValue(PyCode::kVuggyLimestone);
   static constexpr bool kCapPass = false;
   static constexpr bool kCapWidth = false;
 

@@ -22,7 +22,7 @@ namespace kelmo {
 namespace {
 
 struct LiqSandCriterion : PyCriterionBase {
-  static constexpr int kPlotCode = 11;
+  static constexpr int kPlotCode = pyCodeValue(PyCode::kLiqSand);
 
   double gam = 0.0;
   LiqSandCurve cv;

@@ -56,6 +56,7 @@
 #include "soil/lateral/py_cache.h"
 #include "soil/lateral/pyconst.h"
 #include "soil/lateral/reduction.h"
+#include "soil/pycode.h"
 
 namespace kelmo {
 
@@ -115,7 +116,7 @@ struct PyNode {
   RunContext& c;
   PyArgs& a;
   int L = 0;        // soil layer
-  int code = 0;     // LAYCODE(L)
+  int code = 0;     // LAYCODE(L), a criterion code (PyCode)
   int pass = 2;     // 1 the cap pass (node 1 only), 2 the pile pass
   int first = 0;    // first and last node of the layer on the pile
   int last = 0;
@@ -146,10 +147,10 @@ struct PyNode {
   bool factors = false;  // REDFACOPT 1 and RFLSET(p) > 0
   double fp = 1.0;
   double fy = 1.0;
-  int e = 0;             // multiplier entry
+  int multEntry = 0;     // the pile entry whose PMULT/YMULT apply (a.mult)
   double pmult = 1.0;
   double ymult = 1.0;
-  int k = 0;             // current point (1-based) while the points run
+  int pointNo = 0;       // current point of the curve (1-based) while the points run
 };
 
 // The running integral of the ultimate resistance of one layer along the
@@ -194,7 +195,7 @@ struct PyPoint {
 //   header(n)          report mode, before the rows: the header block on unit
 //                      32. The frame then writes the node depth on unit 17
 //                      (when depthRecord(n)).
-//   per point k (n.k): the deflection yk, then point(n, yk):
+//   per point k (n.pointNo): the deflection yk, then point(n, yk):
 //     curve(n, y)      REQUIRED. p at y >= 1e-14 (unmultiplied).
 //     k0(n)            REQUIRED. Initial secant modulus (at y = 1e-14).
 //     below(n, y)      p at y < 1e-14. Default k0(n) * y.
@@ -336,7 +337,7 @@ void analysisPoint(RunContext& c, PyArgs& a, const Criterion& cr, PyNode& n, std
     yRel = std::fabs(d);
     pileAhead = d > 0.0;
   }
-  n.k = 1;
+  n.pointNo = 1;
   const PyPoint ptk = point(cr, n, yRel);
   a.Es[ii] = ptk.es;
   if (n.capCurve && ptk.capStore) c.soil.py.CAPLEVELP[static_cast<std::size_t>(a.pile)] = ptk.pk;
@@ -366,7 +367,7 @@ void replayLayer(RunContext& c, PyArgs& a, const PyNodeCache& cache, int k) {
   n.ground = c.piles.PILETAB.HEADX[static_cast<std::size_t>(p)] + c.piles.PILETAB.GROUNDOFF[static_cast<std::size_t>(p)];
   a.layer = lay.L;
   a.mult = p;
-  n.e = p;
+  n.multEntry = p;
   n.pmult = pyPMult(c, p);
   n.ymult = pyYMult(c, p);
   for (int v = lay.begin; v < lay.end; ++v) {
@@ -536,9 +537,9 @@ inline void nodeStart(RunContext& c, PyArgs& a, const FrameWords& f, PyNode& n, 
   } else if (f.outmode == 1) {
     py.PILEZOFF[static_cast<std::size_t>(p)] = n.ground;
   }
-  n.e = a.mult;
-  n.pmult = pyPMult(c, n.e);
-  n.ymult = pyYMult(c, n.e);
+  n.multEntry = a.mult;
+  n.pmult = pyPMult(c, n.multEntry);
+  n.ymult = pyYMult(c, n.multEntry);
   // Step 5.
   a.Es[static_cast<std::size_t>(i)] = 0.0;
   n.z = n.x - f.headx - f.groundoff;
@@ -603,7 +604,7 @@ void printedPoints(RunContext& c, PyArgs& a, const Criterion& cr, const FrameWor
     if (cr.depthRecord(n)) c.units[unit::kCurves].list({n.x});
   }
   for (int k = 1; k <= f.m; ++k) {
-    n.k = k;
+    n.pointNo = k;
     const double yk = c.py.PYCURNPT > 0 ? f.list[static_cast<std::size_t>(k - 1)] : cr.defaultY(n, k);
     const PyPoint ptk = point(cr, n, yk);
     if (Criterion::kOutputsInPrint) a.Es[ii] = ptk.es;

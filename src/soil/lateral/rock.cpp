@@ -37,7 +37,7 @@ constexpr int kStatusWeakRockStrength = 21;
 // Vuggy limestone.
 
 struct VuggyCriterion : PyCriterionBase {
-  static constexpr int kPlotCode = 6;
+  static constexpr int kPlotCode = pyCodeValue(PyCode::kVuggyLimestone);
   static constexpr bool kCapPass = false;
   static constexpr bool kCapWidth = false;
 
@@ -88,7 +88,7 @@ constexpr std::array<double, kPyDefaultPoints> kWeakRockFractions{
     f32(0.1),    f32(0.25),  f32(0.5),   f32(0.75),  1.0,        4.0,       8.0,       12.0};
 
 struct WeakRockCriterion : PyCriterionBase {
-  static constexpr int kPlotCode = 9;
+  static constexpr int kPlotCode = pyCodeValue(PyCode::kWeakRock);
   static constexpr bool kCapPass = false;
   static constexpr bool kCapWidth = false;
 

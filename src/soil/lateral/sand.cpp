@@ -147,7 +147,7 @@ namespace {
 // ---------------------------------------------------------------------------
 // Code 4: sand.
 struct SandCriterion : PyCriterionBase {
-  static constexpr int kPlotCode = 4;
+  static constexpr int kPlotCode = pyCodeValue(PyCode::kSand);
   static constexpr bool kEqDepth = true;
 
   SandAngles ang;
@@ -217,7 +217,7 @@ constexpr double kY99 = 2.646652936935425;    // 0.99
 constexpr double kY9999 = 4.951635837554932;  // 0.9999
 
 struct ApiSandCriterion : PyCriterionBase {
-  static constexpr int kPlotCode = 8;
+  static constexpr int kPlotCode = pyCodeValue(PyCode::kApiSand);
   static constexpr bool kEqDepth = true;
   static constexpr bool kPlotRaw = true;
 

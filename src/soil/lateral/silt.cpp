@@ -19,7 +19,7 @@ namespace kelmo {
 namespace {
 
 struct SiltCriterion : PyCriterionBase {
-  static constexpr int kPlotCode = 7;
+  static constexpr int kPlotCode = pyCodeValue(PyCode::kSilt);
   static constexpr bool kEqDepth = true;
   static constexpr bool kPlotRaw = true;
   static constexpr bool kOutputsInPrint = false;

@@ -62,7 +62,7 @@ void SoftClayCriterion<UserJ, Curve>::tinyWarning(const PyNode& n, double yP, do
   static const Format w(
       "(/,29X,'**** WARNING ****',/,5X,'DEFLECTION IS LESS THAN 1.0E-14.  THE PROGRAM',/,5X,"
       "'USED A SOIL MODULUS OF ',E12.4)");
-  if (n.k > 1 && yP < kPyTinyY) n.c.units[unit::kEcho].write(w, {modulus});
+  if (n.pointNo > 1 && yP < kPyTinyY) n.c.units[unit::kEcho].write(w, {modulus});
 }
 
 template struct SoftClayCriterion<false>;

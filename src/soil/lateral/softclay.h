@@ -59,7 +59,7 @@ inline constexpr std::array<double, kPyDefaultPoints> kClayDefaultFractions{
 // (modsoftclay.cpp).
 template <bool UserJ, class Curve = SoftClayCurve>
 struct SoftClayCriterion : PyCriterionBase {
-  static constexpr int kPlotCode = 1;
+  static constexpr int kPlotCode = pyCodeValue(PyCode::kSoftClay);
   static constexpr bool kEqDepth = true;
 
   Curve cv;

@@ -114,7 +114,7 @@ bool readStiffClay(PyNode& n, AverageCohesion& avg, double& coh, double& ca, dou
 }
 
 struct StiffWaterCriterion : PyCriterionBase {
-  static constexpr int kPlotCode = 2;
+  static constexpr int kPlotCode = pyCodeValue(PyCode::kStiffClayFreeWater);
   static constexpr bool kEqDepth = true;
 
   AverageCohesion avg;
@@ -170,7 +170,7 @@ struct StiffWaterCriterion : PyCriterionBase {
 
 template <bool WithK>
 struct StiffDryCriterion : PyCriterionBase {
-  static constexpr int kPlotCode = WithK ? 10 : 3;
+  static constexpr int kPlotCode = pyCodeValue(WithK ? PyCode::kStiffClayK : PyCode::kStiffClayNoWater);
   static constexpr bool kEqDepth = true;
 
   AverageCohesion avg;
