@@ -13,6 +13,13 @@ void eqDepthLine(const PyNode& n, double zeq) {
   n.c.units[unit::kEcho].write(eq, {INTOFT(n.c, zeq), n.c.ustr.outLenS});
 }
 
+// The label line over the rows: Y in the input length, P through FORCEOUT in
+// the output force (kips-aware) per input length.
+void yPLine(const PyNode& n, const Format& f) {
+  const UnitStr& u = n.c.ustr;
+  n.c.units[unit::kEcho].write(f, {u.inLenS, u.outForceS, u.slash, u.inLenS});
+}
+
 // The first block of both stiff-clay headers (their layouts differ only in
 // spacing): units, depth, diameter, C, CAVG, GAMMA and E50.
 void clayBlock(const PyNode& n, const Format& h1, double coh, double ca, double gam, double e50) {
@@ -50,8 +57,7 @@ void pyHeaderSoftClay(const PyNode& n, const SoftClayCurve& cv, double gam, bool
   else
     out.write(v1, {zP, bP, cP, gP, cv.e50});
   eqDepthLine(n, n.zeq);
-  // The rows print p through FORCEOUT: the output force label (KIP with kips).
-  out.write(yp, {u.inLenS, u.outForceS, u.slash, u.inLenS});
+  yPLine(n, yp);
 }
 
 void pyHeaderStiffClay(const PyNode& n, const StiffClayCurve& cv) {
@@ -65,8 +71,7 @@ void pyHeaderStiffClay(const PyNode& n, const StiffClayCurve& cv) {
   Unit& out = c.units[unit::kEcho];
   clayBlock(n, h1, cv.coh, cv.ca, cv.gam, cv.e50);
   out.write(h2, {cv.As, cv.Ac, INTOFT(c, cv.zeq), u.outLenS});
-  // The rows print p through FORCEOUT: the output force label.
-  out.write(h3, {u.inLenS, u.outForceS, u.slash, u.inLenS});
+  yPLine(n, h3);
 }
 
 void pyHeaderDryStiffClay(const PyNode& n, const DryStiffClayCurve& cv) {
@@ -74,11 +79,9 @@ void pyHeaderDryStiffClay(const PyNode& n, const DryStiffClayCurve& cv) {
       "(/,10X,'DEPTH BELOW GS',5X,'DIAM',8X,'C',7X,'CAVG',6X,'GAMMA',7X,'E50',/,"
       "16X,A2,12X,A2,5X,3(A3,A1,A2,A2,A1,1X),/,10X,F10.2,5X,F10.3,3E10.2,E12.4)");
   static const Format h3("(/,38X,'Y',19X,'P',/,38X,A2,15X,A3,A1,A2)");
-  const UnitStr& u = n.c.ustr;
   clayBlock(n, h1, cv.coh, cv.ca, cv.gam, cv.e50);
   eqDepthLine(n, cv.zeq);
-  // The rows print p through FORCEOUT: the output force label.
-  n.c.units[unit::kEcho].write(h3, {u.inLenS, u.outForceS, u.slash, u.inLenS});
+  yPLine(n, h3);
 }
 
 void pyHeaderSand(const PyNode& n, double phi, double gam, double A, double B, double pct, double pcd, bool api) {
@@ -100,7 +103,7 @@ void pyHeaderSand(const PyNode& n, double phi, double gam, double A, double B, d
   out.write(api ? apiH : sandH, {u.outLenS, u.secLenS, u.outForceS, u.slash, u.outLenS, u.power, u.three, zP, bP,
                                  phiDeg, gP, A, B, FORCEOUT(c, pct), FORCEOUT(c, pcd)});
   eqDepthLine(n, n.zeq);
-  out.write(api ? apiYP : sandYP, {u.inLenS, u.outForceS, u.slash, u.inLenS});
+  yPLine(n, api ? apiYP : sandYP);
 }
 
 void pyHeaderSilt(const PyNode& n, double phi, double gam, double A, double B, double pc, double ps) {
@@ -115,7 +118,7 @@ void pyHeaderSilt(const PyNode& n, double phi, double gam, double A, double B, d
                 u.inLenS, u.outForceS, u.slash, u.inLenS, INTOFT(c, n.z), MTOMM(c, n.b), phi * 180.0 / kPi,
                 FORCEOUT(c, PCITOPCF(c, gam)), A, B, FORCEOUT(c, pc), FORCEOUT(c, ps)});
   eqDepthLine(n, n.zeq);
-  out.write(yp, {u.inLenS, u.outForceS, u.slash, u.inLenS});
+  yPLine(n, yp);
 }
 
 void pyHeaderLiqSand(const PyNode& n, double gam, double pu) {
