@@ -19,6 +19,7 @@
 #include "run/tables.h"
 #include "soil/axial/tz_shapes.h"
 #include "soil/lateral/defaults.h"
+#include "soil/pycode.h"
 
 namespace kelmo {
 
@@ -32,49 +33,45 @@ struct Cleared {
 
 Cleared clearedBy(int code) {
   Cleared z;
-  switch (code) {
-    case 1:
+  switch (static_cast<PyCode>(code)) {
+    case PyCode::kSoftClay:
       z.k = z.er = z.phi = z.prm = true;
       break;
-    case 2:
-    case 10:
+    case PyCode::kStiffClayFreeWater:
+    case PyCode::kStiffClayK:
       z.er = z.phi = z.prm = true;
       break;
-    case 3:
+    case PyCode::kStiffClayNoWater:
       z.k = z.er = z.phi = z.prm = true;
       break;
-    case 4:
-    case 8:
+    case PyCode::kSand:
+    case PyCode::kApiSand:
       z.str = z.er = z.e50 = z.prm = true;
       break;
-    case 5:
-    case 11:
+    case PyCode::kUserCurves:
+    case PyCode::kLiqSand:
       z.k = z.er = z.str = z.phi = z.e50 = z.prm = true;
       break;
-    case 6:
+    case PyCode::kVuggyLimestone:
       z.k = z.er = z.phi = z.prm = true;
       z.e50Limestone = true;
       break;
-    case 7:
+    case PyCode::kSilt:
       z.er = z.prm = true;
       break;
-    case 9:
+    case PyCode::kWeakRock:
       z.k = z.phi = true;
       break;
-    case 13:
+    case PyCode::kSoftClayJ:
       z.k = z.er = z.phi = true;
       break;
-    case 14:
+    case PyCode::kModSoftClayK:
       z.er = z.phi = true;
       break;
-    default:  // 12 and codes outside 1 to 14 keep every property
+    default:  // elastic subgrade and codes outside 1 to 14 keep every property
       break;
   }
   return z;
-}
-
-bool codeIn(int code, std::initializer_list<int> codes) {
-  return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
 // The marks of estimated values, in the order of their notes.
@@ -229,9 +226,9 @@ void TableF::layer(int L, RunStatus& status) {
   const bool stressTransfer = pf.PROFSTR[it] > 0.0 || pf.PROFSTR[ib] > 0.0;
 
   u_.write(fLayer, {L});
-  if (code == 12 && stressTransfer)
+  if (pyCodeIn(code, PyCode::kElastic) && stressTransfer)
     u_.write(fDesc[14], {});
-  else if (code >= 1 && code <= 14)
+  else if (isKnownPyCode(code))
     u_.write(fDesc[static_cast<std::size_t>(code - 1)], {});
   u_.write(fColumns, {});
 
@@ -241,16 +238,16 @@ void TableF::layer(int L, RunStatus& status) {
   put(" X COORDINATE", Field::Length, plain(INTOFT(c_, ly.LAYTOP[l]), INTOFT(c_, ly.LAYBOT[l])));
   put(" EFFECTIVE UNIT WEIGHT", Field::PerFt3,
       plain(FORCEOUT(c_, PCITOPCF(c_, pf.PROFGAM[it])), FORCEOUT(c_, PCITOPCF(c_, pf.PROFGAM[ib]))));
-  if (codeIn(code, {1, 2, 3, 7, 10, 13, 14}))
+  if (hasCohesionAndE50(code))
     put(" UNDRAINED COHESION, C", Field::PerFt2, plain(stressOut(pf.PROFSTR[it]), stressOut(pf.PROFSTR[ib])));
-  if (codeIn(code, {6, 9}))
+  if (isRockCode(code))
     put(" UNIAXIAL COMPRESSIVE STRENGTH", Field::PerIn2,
         plain(FORCEOUT(c_, pf.PROFSTR[it]), FORCEOUT(c_, pf.PROFSTR[ib])));
-  if (codeIn(code, {4, 7, 8})) {
+  if (hasFrictionAngle(code)) {
     const double pi = c_.num.pi;
     put(" FRICTION ANGLE", Field::Degrees, plain(pf.PROFPHI[it] * 180.0 / pi, pf.PROFPHI[ib] * 180.0 / pi));
   }
-  if (codeIn(code, {2, 4, 7, 8, 10, 14})) {
+  if (hasPyModulus(code)) {
     const int us = c_.state.UNITSYS;
     std::array<double, 2> ks{}, kc{};
     std::array<int, 2> flag{}, cyc{};
@@ -262,10 +259,10 @@ void TableF::layer(int L, RunStatus& status) {
     const Cell top{FORCEOUT(c_, ks[0]), flag[0] != 0 ? kK : -1};
     const Cell bot{FORCEOUT(c_, ks[1]), flag[1] != 0 ? kK : -1};
     line(" P-Y SUBGRADE MODULUS", Field::PerIn3, top, bot);
-    if ((flag[0] != 0 || flag[1] != 0) && codeIn(code, {2, 7, 10, 14}))
+    if ((flag[0] != 0 || flag[1] != 0) && hasCyclicPyModulus(code))
       continuation(flag[0] != 0, Cell{FORCEOUT(c_, kc[0]), kC}, flag[1] != 0, Cell{FORCEOUT(c_, kc[1]), kC});
   }
-  if (codeIn(code, {1, 2, 3, 7, 10, 13, 14})) {
+  if (hasCohesionAndE50(code)) {
     std::array<double, 2> e{};
     std::array<int, 2> flag{};
     for (int j = 0; j < 2; ++j) {
@@ -276,17 +273,17 @@ void TableF::layer(int L, RunStatus& status) {
     line(" STRAIN AT 50% STRESS", Field::Blank, Cell{e[0], flag[0] != 0 ? kE : -1},
          Cell{e[1], flag[1] != 0 ? kE : -1});
   }
-  if (code == 9) {
+  if (pyCodeIn(code, PyCode::kWeakRock)) {
     put(" YOUNG MODULUS,ER", Field::PerIn2, plain(FORCEOUT(c_, pf.PROFER[it]), FORCEOUT(c_, pf.PROFER[ib])));
     put(" KRM", Field::Blank, plain(pf.PROFE50[it], pf.PROFE50[ib]));
     put(" RQD", Field::Percent, plain(pf.PROFPRM[it], pf.PROFPRM[ib]));
   }
-  if (code == 12) {
+  if (pyCodeIn(code, PyCode::kElastic)) {
     if (stressTransfer)
       put(" MAXIMUM STRESS TRANSFER", Field::PerFt2, plain(stressOut(pf.PROFSTR[it]), stressOut(pf.PROFSTR[ib])));
     put(" ELASTIC SUBGRADE MODULUS", Field::PerIn3, plain(FORCEOUT(c_, pf.PROFK[it]), FORCEOUT(c_, pf.PROFK[ib])));
   }
-  if (codeIn(code, {13, 14})) put(" J FACTOR", Field::Blank, plain(pf.PROFPRM[it], pf.PROFPRM[ib]));
+  if (hasJFactor(code)) put(" J FACTOR", Field::Blank, plain(pf.PROFPRM[it], pf.PROFPRM[ib]));
 
   // Side friction and tip resistance, with the estimates of ULTSIDETIP where
   // the input gives zero and some pile entry has a generated curve.

@@ -11,6 +11,7 @@
 #include "run/f32.h"
 #include "run/soil_lookup.h"
 #include "run/tables.h"
+#include "soil/pycode.h"
 
 namespace kelmo {
 
@@ -48,7 +49,8 @@ constexpr Ratios kDrivClayZm{0.0,           f32(0.000254), f32(0.000508), f32(0.
 constexpr Ratios kDrivSandZin{0.0,       f32(0.01), f32(0.02), f32(0.04), f32(0.06),
                               f32(0.08), f32(0.12), f32(0.16), f32(0.5),  2.5};
 
-bool isCohesiveCode(int code) { return code < 4 || code == 10 || code == 11 || code == 13 || code == 14; }
+// The side friction of the clays and of liquefied sand is the cohesive one.
+bool isCohesiveCode(int code) { return isClayCode(code) || pyCodeIn(code, PyCode::kLiqSand); }
 
 }  // namespace
 
@@ -131,12 +133,12 @@ void TZDRIVSAND(const RunContext& c, int k, std::span<double> t, std::span<doubl
 
 bool TZGENERATE(const RunContext& c, int pileType, int code, int k, double D, std::span<double> t,
                 std::span<double> z, std::span<double> tmax, std::span<const double> phiDeg) {
-  if (code > 14) return false;
-  const bool sand = code == 4 || code == 7 || code == 8;
+  if (code > kPyCodeLast) return false;
+  const bool sand = hasFrictionAngle(code);
   if (pileType == 1) {
     if (sand)
       TZDRIVSAND(c, k, t, z, tmax, phiDeg);
-    else if (code == 5 || code == 12)
+    else if (pyCodeIn(code, PyCode::kUserCurves, PyCode::kElastic))
       TZDIAMRATIO(k, D, t, z, tmax);
     else
       TZDRIVCLAY(c, k, t, z, tmax);
@@ -144,7 +146,7 @@ bool TZGENERATE(const RunContext& c, int pileType, int code, int k, double D, st
   }
   if (pileType == 2) {
     bool useSand = sand;
-    if (code == 5) {
+    if (pyCodeIn(code, PyCode::kUserCurves)) {
       if (k < 1 || static_cast<std::size_t>(k) > phiDeg.size())
         runAbort(kStatusInternal, "TZGENERATE: t-z curve " + std::to_string(k) + " has no friction angle");
       // Exactly 1 degree (or no angle) counts as cohesive.
@@ -187,13 +189,13 @@ void sideFrictionRules(const RunContext& ctx, int code, double z, double gam, do
   if (isCohesiveCode(code)) {
     fsDriven = alpha * c;
     fsDrilled = f32(0.55) * c;
-  } else if (code == 4 || code == 8) {
+  } else if (pyCodeIn(code, PyCode::kSand, PyCode::kApiSand)) {
     fsDriven = f32(0.8) * gam * z * std::tan(phi - f32(0.087));
     fsDrilled = beta * gam * z;
-  } else if (code == 7) {
+  } else if (pyCodeIn(code, PyCode::kSilt)) {
     fsDriven = f32(0.8) * gam * z * std::tan(phi - f32(0.087)) + alpha * c;
     fsDrilled = f32(0.55) * c + beta * gam * z;
-  } else if (code == 6 || code == 9) {
+  } else if (isRockCode(code)) {
     fsDriven = f32(0.1) * c;
     fsDrilled = f32(0.1) * c;
   } else {
@@ -255,21 +257,21 @@ void ULTSIDETIP(RunContext& c, int code, double x, int& sideFlag, double& fsDriv
   const double phi = SOILPHI(c, x, status);
   if (status != 0) return;
   // A purely cohesive soil takes the clay rule whatever its code.
-  const int tipCode = (coh > f32(0.1) && phi < f32(1e-4)) ? 3 : code;
+  const int tipCode = (coh > f32(0.1) && phi < f32(1e-4)) ? pyCodeValue(PyCode::kStiffClayNoWater) : code;
 
-  if (tipCode < 4 || tipCode == 10 || tipCode == 13 || tipCode == 14) {
+  if (isClayCode(tipCode)) {
     qDriven = qDrilled = 9.0 * coh;
-  } else if (tipCode == 4 || tipCode == 7 || tipCode == 8) {
+  } else if (hasFrictionAngle(tipCode)) {
     const double gam = SOILGAMAVG(c, x, status);
     if (status != 0) return;
     const double q = gam * z * bearingNq(phi);
     qDriven = q;
     qDrilled = drilledSandTipUnit(c, phi, q);
-    if (tipCode == 7) {
+    if (pyCodeIn(tipCode, PyCode::kSilt)) {
       qDriven += 9.0 * coh;
       qDrilled += 9.0 * coh;
     }
-  } else if (tipCode == 5 || tipCode == 6 || tipCode == 9 || tipCode == 11) {
+  } else if (pyCodeIn(tipCode, PyCode::kUserCurves, PyCode::kVuggyLimestone, PyCode::kWeakRock, PyCode::kLiqSand)) {
     qDriven = qDrilled = 9.0 * coh;
   }
   tipFlag = 1;

@@ -11,6 +11,7 @@
 #include "run/soil_lookup.h"
 #include "run/tables.h"
 #include "soil/lateral/defaults.h"
+#include "soil/pycode.h"
 
 namespace kelmo {
 
@@ -105,8 +106,6 @@ void tipWarning(RunContext& c, const char* what) {
     if (no == unit::kLog) u.flush();
   }
 }
-
-bool cohesiveTipCode(int code) { return code < 4 || code == 10 || code == 13 || code == 14; }
 
 }  // namespace
 
@@ -237,13 +236,14 @@ void QWTIPBUILD(RunContext& c, int entry, int prop, double xt, double h, double 
   double Q = qt * at;
   const double phi = SOILPHI(c, xt, status);
   if (status != 0) return;
-  if (coh > f32(0.1) && phi < f32(1e-4)) code = 3;  // purely cohesive whatever the code
+  // Purely cohesive whatever the code.
+  if (coh > f32(0.1) && phi < f32(1e-4)) code = pyCodeValue(PyCode::kStiffClayNoWater);
 
   // Ultimate tip load (a force).
-  if (cohesiveTipCode(code)) {
+  if (isClayCode(code)) {
     if (Q < f32(1e-10)) Q = 9.0 * coh * at;
   } else {
-    if (rules == TipRules::Pile || code == 4 || code == 7 || code == 8) {
+    if (rules == TipRules::Pile || hasFrictionAngle(code)) {
       const double nq = bearingNq(phi);
       const double gam = SOILGAMAVG(c, xt, status);
       if (status != 0) return;
@@ -252,16 +252,16 @@ void QWTIPBUILD(RunContext& c, int entry, int prop, double xt, double h, double 
           Q = drilledSandTipUnit(c, phi, qt) * at;
         else
           Q = nq * gam * h * at;
-        if (code == 7) Q += 9.0 * coh * at;
+        if (pyCodeIn(code, PyCode::kSilt)) Q += 9.0 * coh * at;
       }
     }
-    if (code == 5 || code == 6 || code == 9 || code == 11) {
+    if (pyCodeIn(code, PyCode::kUserCurves, PyCode::kVuggyLimestone, PyCode::kWeakRock, PyCode::kLiqSand)) {
       Q = qt * at;
       if (Q < f32(1e-10)) Q = 9.0 * coh * at;
     }
   }
 
-  const bool sandClass = code == 4 || code == 7 || code == 8 || code == 9 || code == 11 || code == 12 || code > 14;
+  const bool sandClass = hasSandTipShape(code);
   using Ratios = std::array<double, kTipPoints>;
   auto ratioShape = [&](const Ratios& wr, const Ratios& qr) {
     for (int i = 0; i < kTipPoints; ++i) {
@@ -285,7 +285,7 @@ void QWTIPBUILD(RunContext& c, int entry, int prop, double xt, double h, double 
       const double e = phiTip <= 31.0 ? 0.5 : phiTip <= 38.0 ? f32(0.333) : 0.25;
       for (int i = 1; i < kTipPoints; ++i)
         w.tipQ[ix(i)] = Q * std::min(1.0, std::pow(w.tipW[ix(i)] / (f32(0.05) * D), e));
-    } else if (code == 5) {
+    } else if (pyCodeIn(code, PyCode::kUserCurves)) {
       static constexpr Ratios kW{0.0,        f32(0.002), f32(0.013), f32(0.042), f32(0.073),
                                  f32(0.1),   f32(0.12),  f32(0.15),  f32(0.18),  f32(0.2)};
       static constexpr Ratios kQ{0.0, f32(0.25), 0.5, f32(0.75), f32(0.9), 1.0, 1.0, 1.0, 1.0, 1.0};

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "soil/lateral/py_builder.h"
+#include "soil/pycode.h"
 
 namespace kelmo {
 

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "run/f32.h"
+#include "soil/pycode.h"
 
 namespace kelmo {
 
@@ -124,11 +125,16 @@ void KSILTDEF(double gam, double c, double phi, double& k, int unitsys, int stat
 }
 
 void E50BYTYPE(double c, double& eps50, int code, int unitsys) {
-  switch (code) {
-    case 1: case 7: case 13: case 14:
+  switch (static_cast<PyCode>(code)) {
+    case PyCode::kSoftClay:
+    case PyCode::kSilt:
+    case PyCode::kSoftClayJ:
+    case PyCode::kModSoftClayK:
       E50DEF(c, eps50, unitsys);
       break;
-    case 2: case 3: case 10:
+    case PyCode::kStiffClayFreeWater:
+    case PyCode::kStiffClayNoWater:
+    case PyCode::kStiffClayK:
       E50STIFFDEF(c, eps50, unitsys);
       break;
     default:
@@ -146,19 +152,21 @@ void KDEFAULT(double c, double phi, double gam, double kIn, double& kStatic, dou
     return;
   }
   defaultFlag = 1;
-  switch (code) {
-    case 2: case 10: case 14:
+  switch (static_cast<PyCode>(code)) {
+    case PyCode::kStiffClayFreeWater:
+    case PyCode::kStiffClayK:
+    case PyCode::kModSoftClayK:
       KSTIFFDEF(c, kStatic, unitsys, 1);
       KSTIFFDEF(c, kCyclic, unitsys, 0);
       cyclicFlag = 1;
       break;
-    case 4:
+    case PyCode::kSand:
       KAPISAND(phi, gam, kStatic, unitsys);
       break;
-    case 8:
+    case PyCode::kApiSand:
       KAPISANDB(phi, gam, kStatic, unitsys);
       break;
-    case 7:
+    case PyCode::kSilt:
       KSILTDEF(gam, c, phi, kStatic, unitsys, 1);
       KSILTDEF(gam, c, phi, kCyclic, unitsys, 0);
       cyclicFlag = 1;

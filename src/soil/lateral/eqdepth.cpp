@@ -8,6 +8,7 @@
 #include "run/f32.h"
 #include "run/soil_lookup.h"
 #include "run/tables.h"
+#include "soil/pycode.h"
 
 namespace kelmo {
 
@@ -77,16 +78,16 @@ double EQDEPTH(RunContext& c, int p, int prop, int L, const EqDepthIn& in) {
   const double b = in.b, coh = in.c, gam = in.gam;
 
   double zeq = -1.0;
-  switch (code) {
-    case 3:
-    case 10:
+  switch (static_cast<PyCode>(code)) {
+    case PyCode::kStiffClayNoWater:
+    case PyCode::kStiffClayK:
       zeq = eqDepthStiffNW(S, coh, in.ca, b, gam);
       break;
-    case 13:
-    case 14:
+    case PyCode::kSoftClayJ:
+    case PyCode::kModSoftClayK:
       zeq = eqDepthSoftClay(S, coh, b, gam, in.J, cyclic);
       break;
-    case 2: {
+    case PyCode::kStiffClayFreeWater: {
       const double den = gam * b + f32(2.83) * in.ca;
       if (coh <= 0.0 || b <= 0.0 || den <= 0.0) break;
       const double xr = (11.0 * coh - 2.0 * in.ca) * b / den;
@@ -107,9 +108,9 @@ double EQDEPTH(RunContext& c, int p, int prop, int L, const EqDepthIn& in) {
           });
       break;
     }
-    case 4:
-    case 7:
-    case 8: {
+    case PyCode::kSand:
+    case PyCode::kSilt:
+    case PyCode::kApiSand: {
       const double tb = std::tan(in.beta), ta = std::tan(in.alpha), tp = std::tan(in.phi);
       const double C1 = tb * (in.T * ta + in.K0 * (std::sin(in.beta) * (1.0 + 1.0 / std::cos(in.alpha)) * tp - ta));
       const double C2 = in.T - in.Ka;
@@ -118,15 +119,15 @@ double EQDEPTH(RunContext& c, int p, int prop, int L, const EqDepthIn& in) {
       const double xt = (C3 - C2) * b / C1;
       if (!(xt > 0.0)) break;
       auto A = [&](double xk) {
-        if (code == 8) return cyclic ? f32(0.9) : std::max(3.0 - f32(0.8) * xk / b, f32(0.9));
+        if (pyCodeIn(code, PyCode::kApiSand)) return cyclic ? f32(0.9) : std::max(3.0 - f32(0.8) * xk / b, f32(0.9));
         return ZDTABUSER(c, p, prop, zoff + xk, cyclic ? kCyclicA : kStaticA, in.zd);
       };
-      const double deep = f32(0.88) * C3 * gam * in.z * b + (code == 7 ? 9.0 * coh * b : 0.0);
+      const double deep = f32(0.88) * C3 * gam * in.z * b + (pyCodeIn(code, PyCode::kSilt) ? 9.0 * coh * b : 0.0);
       zeq = stepDown(
           S, xt, 50,
           [&](double xk, double h) {
             const double wedge = A(xk) * gam * (C1 * xk * xk + C2 * b * xk);
-            if (code == 7) return h * ((3.0 * b + 0.5 * xk) * coh + wedge + gam * b * xk);
+            if (pyCodeIn(code, PyCode::kSilt)) return h * ((3.0 * b + 0.5 * xk) * coh + wedge + gam * b * xk);
             return wedge * h;
           },
           [&](double I) { return deep > 0.0 ? xt + (S - I) / deep : -1.0; });

@@ -41,7 +41,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <numbers>
 #include <span>
 #include <string>
 
@@ -55,14 +54,11 @@
 #include "run/tables.h"
 #include "run/units.h"
 #include "soil/lateral/py_cache.h"
+#include "soil/lateral/pyconst.h"
 #include "soil/lateral/reduction.h"
+#include "soil/pycode.h"
 
 namespace kelmo {
-
-constexpr double kPi = std::numbers::pi;
-constexpr double kPyTinyY = 1e-14;  // NUMCONST deflection threshold (exact double)
-constexpr double kPyTinyZ = 1e-6;   // depth threshold: a node is below the ground surface when z >= 1e-6
-constexpr int kPyDefaultPoints = 17;
 
 // ---------------------------------------------------------------------------
 // The argument pack of PYSOIL and of every builder (items 1 to 11, all by
@@ -120,7 +116,7 @@ struct PyNode {
   RunContext& c;
   PyArgs& a;
   int L = 0;        // soil layer
-  int code = 0;     // LAYCODE(L)
+  int code = 0;     // LAYCODE(L), a criterion code (PyCode)
   int pass = 2;     // 1 the cap pass (node 1 only), 2 the pile pass
   int first = 0;    // first and last node of the layer on the pile
   int last = 0;
@@ -151,10 +147,10 @@ struct PyNode {
   bool factors = false;  // REDFACOPT 1 and RFLSET(p) > 0
   double fp = 1.0;
   double fy = 1.0;
-  int e = 0;             // multiplier entry
+  int multEntry = 0;     // the pile entry whose PMULT/YMULT apply (a.mult)
   double pmult = 1.0;
   double ymult = 1.0;
-  int k = 0;             // current point (1-based) while the points run
+  int pointNo = 0;       // current point of the curve (1-based) while the points run
 };
 
 // The running integral of the ultimate resistance of one layer along the
@@ -199,7 +195,7 @@ struct PyPoint {
 //   header(n)          report mode, before the rows: the header block on unit
 //                      32. The frame then writes the node depth on unit 17
 //                      (when depthRecord(n)).
-//   per point k (n.k): the deflection yk, then point(n, yk):
+//   per point k (n.pointNo): the deflection yk, then point(n, yk):
 //     curve(n, y)      REQUIRED. p at y >= 1e-14 (unmultiplied).
 //     k0(n)            REQUIRED. Initial secant modulus (at y = 1e-14).
 //     below(n, y)      p at y < 1e-14. Default k0(n) * y.
@@ -341,7 +337,7 @@ void analysisPoint(RunContext& c, PyArgs& a, const Criterion& cr, PyNode& n, std
     yRel = std::fabs(d);
     pileAhead = d > 0.0;
   }
-  n.k = 1;
+  n.pointNo = 1;
   const PyPoint ptk = point(cr, n, yRel);
   a.Es[ii] = ptk.es;
   if (n.capCurve && ptk.capStore) c.soil.py.CAPLEVELP[static_cast<std::size_t>(a.pile)] = ptk.pk;
@@ -371,7 +367,7 @@ void replayLayer(RunContext& c, PyArgs& a, const PyNodeCache& cache, int k) {
   n.ground = c.piles.PILETAB.HEADX[static_cast<std::size_t>(p)] + c.piles.PILETAB.GROUNDOFF[static_cast<std::size_t>(p)];
   a.layer = lay.L;
   a.mult = p;
-  n.e = p;
+  n.multEntry = p;
   n.pmult = pyPMult(c, p);
   n.ymult = pyYMult(c, p);
   for (int v = lay.begin; v < lay.end; ++v) {
@@ -421,204 +417,300 @@ double pyEquivalentDepth(const Criterion& cr, PyNode& n) {
   return n.z >= kPyTinyZ ? stored + n.x - top : 0.0;
 }
 
-// ---------------------------------------------------------------------------
-// The frame. Runs the criterion over the nodes of layer a.layer on pile
-// a.pile.
-template <class Criterion>
-void pyFrame(RunContext& c, PyArgs& a, Criterion& cr) {
-  const int p = a.pile;
-  const int L = a.layer;
-  auto& pt = c.piles.PILETAB;
-  auto& py = c.soil.py;
-  const int prop = a.prop;
-  const int ninc = c.piles.PILEPROPS.NINC.at(static_cast<std::size_t>(pt.PROPNO.at(static_cast<std::size_t>(p))));
-  const int nodes = ninc + 1;
-  int first = c.piles.LAYNODES.first(L, p);
-  int last = c.piles.LAYNODES.last(L, p);
-  if (first < 1) return;
-  if (last > nodes) last = nodes;
-  if (first > last) return;
-  pydetail::checkArrays(c, a, p, last);
+namespace pydetail {
 
-  const double headx = pt.HEADX[static_cast<std::size_t>(p)];
-  const double groundoff = pt.GROUNDOFF[static_cast<std::size_t>(p)];
-  const double ground = headx + groundoff;
-  const int outmode = c.state.PYOUTMODE;
-  const bool print = c.py.PYPRINTFLAG == 1;
-  const bool plot = print && c.py.PYPLOTMODE == 1;
-  const bool report = print && !plot;
-  const int cappass = c.state.CAPPASSOPT;
-  const pydetail::MoveWords w(c, a);
-  const bool capPile = a.capPile || c.py.CAPPILEFLAG == 1;
-  const double capTop = headx - c.solv.CAPTHICK;
+// The words of one frame call that stay fixed over its nodes.
+struct FrameWords {
+  int p = 0;      // pile entry
+  int L = 0;      // soil layer
+  int first = 0;  // first and last node of the layer on the pile
+  int last = 0;
+  int nodes = 0;  // nodes of the pile
+  double headx = 0.0;
+  double groundoff = 0.0;
+  int outmode = 0;  // PYOUTMODE
+  bool print = false;
+  bool plot = false;
+  bool report = false;
+  int cappass = 0;  // CAPPASSOPT
+  bool capPile = false;  // the embedded cap as a short pile
+  double capTop = 0.0;   // HEADX - CAPTHICK
+  int rfset = 0;         // RFLSET(p)
+  std::span<const double> list;  // the printed deflections (report or plot)
+  int m = 1;                     // points per node
+};
 
-  PyNode n{c, a};
-  n.L = L;
-  n.code = c.soil.layers.LAYCODE[static_cast<std::size_t>(L)];
-  n.first = first;
-  n.last = last;
-  n.nodes = nodes;
-  n.ground = ground;
+// The node range of layer a.layer on pile a.pile; false when the layer has
+// no node on the pile.
+inline bool layerRange(const RunContext& c, const PyArgs& a, FrameWords& f) {
+  f.p = a.pile;
+  f.L = a.layer;
+  const auto& pt = c.piles.PILETAB;
+  const int ninc = c.piles.PILEPROPS.NINC.at(static_cast<std::size_t>(pt.PROPNO.at(static_cast<std::size_t>(f.p))));
+  f.nodes = ninc + 1;
+  f.first = c.piles.LAYNODES.first(f.L, f.p);
+  f.last = c.piles.LAYNODES.last(f.L, f.p);
+  if (f.first < 1) return false;
+  if (f.last > f.nodes) f.last = f.nodes;
+  return f.first <= f.last;
+}
+
+// The mode words of the call, the printed points, and what the frame tells
+// the criterion about the layer (everything in n but the node's own values).
+inline void layerWords(RunContext& c, const PyArgs& a, FrameWords& f, PyNode& n) {
+  const auto& pt = c.piles.PILETAB;
+  const int p = f.p;
+  f.headx = pt.HEADX[static_cast<std::size_t>(p)];
+  f.groundoff = pt.GROUNDOFF[static_cast<std::size_t>(p)];
+  f.outmode = c.state.PYOUTMODE;
+  f.print = c.py.PYPRINTFLAG == 1;
+  f.plot = f.print && c.py.PYPLOTMODE == 1;
+  f.report = f.print && !f.plot;
+  f.cappass = c.state.CAPPASSOPT;
+  f.capPile = a.capPile || c.py.CAPPILEFLAG == 1;
+  f.capTop = f.headx - c.solv.CAPTHICK;
+  f.rfset = pt.RFLSET[static_cast<std::size_t>(p)];
+
+  n.L = f.L;
+  n.code = c.soil.layers.LAYCODE[static_cast<std::size_t>(f.L)];
+  n.first = f.first;
+  n.last = f.last;
+  n.nodes = f.nodes;
+  n.ground = f.headx + f.groundoff;
   n.isStatic = c.solv.STATICLOAD == 1;
   n.ncycles = n.isStatic ? 1.0 : c.solv.NCYCLES;
   n.loading = n.isStatic ? PyState::kStatic : PyState::kCyclic;
-  n.analysis = !print;
-  n.report = report;
-  n.plot = plot;
-  n.dz1 = nodes >= 2 ? c.piles.NODEDEPTH(p, 2) - c.piles.NODEDEPTH(p, 1) : 0.0;
+  n.analysis = !f.print;
+  n.report = f.report;
+  n.plot = f.plot;
+  n.dz1 = f.nodes >= 2 ? c.piles.NODEDEPTH(p, 2) - c.piles.NODEDEPTH(p, 1) : 0.0;
   {
-    const int i0 = first < nodes ? first : first - 1;
+    const int i0 = f.first < f.nodes ? f.first : f.first - 1;
     n.dz = i0 >= 1 ? c.piles.NODEDEPTH(p, i0 + 1) - c.piles.NODEDEPTH(p, i0) : 0.0;
   }
-  const int rfset = pt.RFLSET[static_cast<std::size_t>(p)];
-  n.factors = c.state.REDFACOPT == 1 && rfset > 0;
+  n.factors = c.state.REDFACOPT == 1 && f.rfset > 0;
 
-  const std::span<const double> list = print ? pydetail::printList(c, plot) : std::span<const double>{};
-  int m = 1;
-  if (print) {
-    m = c.py.PYCURNPT > 0 ? c.py.PYCURNPT : kPyDefaultPoints;
-    if (c.py.PYCURNPT > 0 && static_cast<std::size_t>(m) > list.size()) m = static_cast<int>(list.size());
+  f.list = f.print ? printList(c, f.plot) : std::span<const double>{};
+  f.m = 1;
+  if (f.print) {
+    f.m = c.py.PYCURNPT > 0 ? c.py.PYCURNPT : kPyDefaultPoints;
+    if (c.py.PYCURNPT > 0 && static_cast<std::size_t>(f.m) > f.list.size()) f.m = static_cast<int>(f.list.size());
   }
+}
 
-  // Analysis with a node cache that PYSOIL opened for recording: every visit
-  // of this layer goes into it (py_cache.h).
-  PyNodeCache* rec = !print && a.cache != nullptr && a.cache->recording() ? a.cache : nullptr;
-  if (rec != nullptr && !rec->beginLayer(L, &pydetail::replayLayer<Criterion>)) rec = nullptr;
-  auto visit = [&n](bool above) {
-    return PyNodeCache::Visit{n.i,     n.pass,  above, n.capCurve, n.firstOfLayer, n.share, n.x,
-                              n.along, n.z,     n.zeq, n.b,        n.fp,           n.fy};
-  };
+// The node cache to record into: analysis with a cache that PYSOIL opened
+// for recording, once the layer is open in it (py_cache.h); else none.
+template <class Criterion>
+PyNodeCache* layerRecorder(const PyArgs& a, const FrameWords& f) {
+  PyNodeCache* rec = !f.print && a.cache != nullptr && a.cache->recording() ? a.cache : nullptr;
+  if (rec != nullptr && !rec->beginLayer(f.L, &replayLayer<Criterion>)) rec = nullptr;
+  return rec;
+}
 
-  const int firstPass = (Criterion::kCapPass && cappass > 0) ? 1 : 2;
+inline PyNodeCache::Visit visitOf(const PyNode& n, bool above) {
+  return PyNodeCache::Visit{n.i,     n.pass, above, n.capCurve, n.firstOfLayer, n.share, n.x,
+                            n.along, n.z,    n.zeq, n.b,        n.fp,           n.fy};
+}
+
+// Steps 2 to 5 at node i: the start of the running integral, the reduction
+// factors, the ground-surface offset and the multiplier entry, the depth.
+inline void nodeStart(RunContext& c, PyArgs& a, const FrameWords& f, PyNode& n, int i, PySum& sum) {
+  auto& py = c.soil.py;
+  const int p = f.p;
+  n.i = i;
+  n.firstOfLayer = i == f.first;
+  n.share = !n.firstOfLayer || f.L == 1;
+  n.x = c.piles.NODEDEPTH(p, i);
+  n.along = c.piles.NODEALONG(p, i);
+  // Step 2: the running integral starts at the layer's first node.
+  if (n.firstOfLayer) {
+    sum = PySum{};
+    py.PUSUM(f.L, p) = 0.0;
+  }
+  // Step 3: reduction factors.
+  n.fp = n.fy = 1.0;
+  if (n.factors) REDFACAT(c, f.rfset, n.x, n.fp, n.fy);
+  // Step 4: ground-surface offset and multiplier entry.
+  if (f.outmode == 0) {
+    py.PILEZOFF[static_cast<std::size_t>(p)] = n.ground;
+    a.mult = p;
+  } else if (f.outmode == 1) {
+    py.PILEZOFF[static_cast<std::size_t>(p)] = n.ground;
+  }
+  n.multEntry = a.mult;
+  n.pmult = pyPMult(c, n.multEntry);
+  n.ymult = pyYMult(c, n.multEntry);
+  // Step 5.
+  a.Es[static_cast<std::size_t>(i)] = 0.0;
+  n.z = n.x - f.headx - f.groundoff;
+}
+
+// Step 6: the plot words of the node.
+template <class Criterion>
+void plotWords(RunContext& c, const PyNode& n) {
+  if constexpr (Criterion::kPlotCode >= 0) c.py.PLOTPYCODE = Criterion::kPlotCode;
+  c.py.PLOTPYBELOW = n.z >= kPyTinyZ ? 1 : 0;
+  c.py.PLOTPYZ = n.z;
+}
+
+// Step 8, while curves are generated: what the cap band does to the node.
+enum class CapBand {
+  kTake,  // the node gives a curve
+  kSkip,  // the pile pass leaves a node inside the band of the cap's own curve
+  kEnd,   // the cap pass ends: the pile head lies outside the cap
+};
+inline CapBand capBand(const RunContext& c, const FrameWords& f, const PyNode& n) {
+  const double x1 = c.piles.NODEDEPTH(f.p, 1);
+  const bool inCap = f.capTop <= x1 && x1 <= f.headx;
+  if (n.pass == 1 && !inCap) return CapBand::kEnd;
+  if (n.pass == 2 && f.cappass == 1 && f.capTop <= n.x && n.x <= f.headx) return CapBand::kSkip;
+  return CapBand::kTake;
+}
+
+// Steps 9 to 13: the diameter, the soil values, the equivalent depth, the
+// ultimate resistance and the curve, and the node's share of the integrated
+// resistance (stored in PUSUM). False when a soil lookup set the status.
+template <class Criterion>
+bool nodeCurve(RunContext& c, PyArgs& a, Criterion& cr, const FrameWords& f, PyNode& n, PySum& sum) {
+  // Step 9: diameter.
+  n.b = PSDIAM(c, f.p, a.prop, n.along);
+  if constexpr (Criterion::kCapWidth) {
+    if ((n.pass == 1 && f.cappass == 1) || f.capPile) n.b = c.solv.CAPWIDTH;
+  }
+  // Step 10: soil parameters.
+  if (!cr.soil(n)) return false;
+  // Step 11: equivalent depth.
+  if constexpr (Criterion::kEqDepth)
+    n.zeq = pyEquivalentDepth(cr, n);
+  else
+    n.zeq = n.z;
+  // Step 12: ultimate resistance and the curve.
+  cr.ultimate(n);
+  // Step 13: integrated ultimate resistance.
+  cr.addShare(n, sum);
+  c.soil.py.PUSUM(f.L, f.p) = sum.S;
+  return true;
+}
+
+// Step 15 for a printed or plotted curve: the header block and the depth
+// record (report rows only), then every point: Es and p at the node (when
+// the criterion writes them in these modes), CAPLEVELP in the cap's own
+// pass, and the printed pair as a report row or into the plot buffer.
+template <class Criterion>
+void printedPoints(RunContext& c, PyArgs& a, const Criterion& cr, const FrameWords& f, PyNode& n, bool printRows) {
+  const std::size_t ii = static_cast<std::size_t>(n.i);
+  if (printRows) {
+    cr.header(n);
+    if (cr.depthRecord(n)) c.units[unit::kCurves].list({n.x});
+  }
+  for (int k = 1; k <= f.m; ++k) {
+    n.pointNo = k;
+    const double yk = c.py.PYCURNPT > 0 ? f.list[static_cast<std::size_t>(k - 1)] : cr.defaultY(n, k);
+    const PyPoint ptk = point(cr, n, yk);
+    if (Criterion::kOutputsInPrint) a.Es[ii] = ptk.es;
+    if (n.capCurve && ptk.capStore) c.soil.py.CAPLEVELP[static_cast<std::size_t>(f.p)] = ptk.pk;
+    const double pm = ptk.pk * n.pmult;
+    if (Criterion::kOutputsInPrint) {
+      double pv = pm;
+      if (n.factors) pv *= n.fp;
+      a.p[ii] = pv;
+    }
+    double yP, pP;
+    if (n.capCurve) {
+      yP = yk;
+      pP = ptk.pk;
+    } else {
+      yP = yk * n.ymult;
+      pP = pm;
+      if (n.factors) {
+        yP *= n.fy;
+        pP *= n.fp;
+      }
+    }
+    if (f.report) {
+      if (printRows) {
+        cr.row(n, yP, pP);
+        cr.afterRow(n, yP);
+      }
+    } else if (k <= PyPlotBuf::kPoints) {
+      if constexpr (Criterion::kPlotRaw) {
+        yP = yk;
+        pP = ptk.pk;
+      }
+      c.py.PYPLOTBUF.y(PyPlotBuf::kCurrent, k) = yP;
+      c.py.PYPLOTBUF.p(PyPlotBuf::kCurrent, k) = pP;
+    }
+  }
+}
+
+// What the node loop does after a node.
+enum class NodeEnd { kNext, kEndPass, kStop };
+
+// Steps 2 to 15 at node i of the current pass.
+template <class Criterion>
+NodeEnd frameNode(RunContext& c, PyArgs& a, Criterion& cr, const FrameWords& f, PyNode& n, int i, PySum& sum,
+                  PyNodeCache* rec, const MoveWords& w, bool printRows) {
+  nodeStart(c, a, f, n, i, sum);
+  if (f.plot) plotWords<Criterion>(c, n);
+  // Step 7: a node above the ground surface is left.
+  if (n.z < kPyTinyZ) {
+    if (rec != nullptr) rec->node<Criterion>(visitOf(n, true), nullptr);
+    return NodeEnd::kNext;
+  }
+  if (f.print) {
+    const CapBand band = capBand(c, f, n);
+    if (band == CapBand::kEnd) return NodeEnd::kEndPass;
+    if (band == CapBand::kSkip) return NodeEnd::kNext;
+  }
+  if (!nodeCurve(c, a, cr, f, n, sum)) return NodeEnd::kStop;
+  // Steps 14 and 15 in analysis: the soil movement at the node and the one
+  // point at the relative displacement.
+  if (!f.print) {
+    if (rec != nullptr) rec->node(visitOf(n, false), &cr);
+    analysisPoint(c, a, cr, n, static_cast<std::size_t>(i), w);
+    return NodeEnd::kNext;
+  }
+  printedPoints(c, a, cr, f, n, printRows);
+  return NodeEnd::kNext;
+}
+
+}  // namespace pydetail
+
+// ---------------------------------------------------------------------------
+// The frame. Runs the criterion over the nodes of layer a.layer on pile
+// a.pile: the cap pass (node 1 only, criteria with kCapPass when CAPPASSOPT
+// > 0), then the pile pass over the layer's nodes.
+template <class Criterion>
+void pyFrame(RunContext& c, PyArgs& a, Criterion& cr) {
+  pydetail::FrameWords f;
+  if (!pydetail::layerRange(c, a, f)) return;
+  pydetail::checkArrays(c, a, f.p, f.last);
+  PyNode n{c, a};
+  pydetail::layerWords(c, a, f, n);
+  const pydetail::MoveWords w(c, a);
+  PyNodeCache* rec = pydetail::layerRecorder<Criterion>(a, f);
+
+  const int firstPass = (Criterion::kCapPass && f.cappass > 0) ? 1 : 2;
   for (int pass = firstPass; pass <= 2; ++pass) {
-    if (pass == 1 && first != 1) continue;
+    if (pass == 1 && f.first != 1) continue;
     n.pass = pass;
-    n.capCurve = pass == 1 && cappass == 1;
+    n.capCurve = pass == 1 && f.cappass == 1;
     // In report mode only the cap's own curve (CAPPASSOPT 1) is printed from
     // pass 1. With the embedded cap (2 and higher) pass 1 takes the pile
     // diameter and gives the very curve that pass 2 prints, since pass 2
     // then keeps the cap band; printing both would put 2n rows under the
     // curves-file record of an n-point curve. The pass still runs, so that
     // everything but the printed lines stays as it was.
-    const bool printRows = report && (pass == 2 || cappass == 1);
+    const bool printRows = f.report && (pass == 2 || f.cappass == 1);
     PySum sum;
-    const int lastNode = pass == 1 ? 1 : last;
-    for (int i = first; i <= lastNode; ++i) {
-      const std::size_t ii = static_cast<std::size_t>(i);
-      n.i = i;
-      n.firstOfLayer = i == first;
-      n.share = !n.firstOfLayer || L == 1;
-      n.x = c.piles.NODEDEPTH(p, i);
-      n.along = c.piles.NODEALONG(p, i);
-      // Step 2: the running integral starts at the layer's first node.
-      if (n.firstOfLayer) {
-        sum = PySum{};
-        py.PUSUM(L, p) = 0.0;
-      }
-      // Step 3: reduction factors.
-      n.fp = n.fy = 1.0;
-      if (n.factors) REDFACAT(c, rfset, n.x, n.fp, n.fy);
-      // Step 4: ground-surface offset and multiplier entry.
-      if (outmode == 0) {
-        py.PILEZOFF[static_cast<std::size_t>(p)] = ground;
-        a.mult = p;
-      } else if (outmode == 1) {
-        py.PILEZOFF[static_cast<std::size_t>(p)] = ground;
-      }
-      n.e = a.mult;
-      n.pmult = pyPMult(c, n.e);
-      n.ymult = pyYMult(c, n.e);
-      // Step 5.
-      a.Es[ii] = 0.0;
-      n.z = n.x - headx - groundoff;
-      // Step 6: plot words.
-      if (plot) {
-        if constexpr (Criterion::kPlotCode >= 0) c.py.PLOTPYCODE = Criterion::kPlotCode;
-        c.py.PLOTPYBELOW = n.z >= kPyTinyZ ? 1 : 0;
-        c.py.PLOTPYZ = n.z;
-      }
-      // Step 7: a node above the ground surface is left.
-      if (n.z < kPyTinyZ) {
-        if (rec != nullptr) rec->node<Criterion>(visit(true), nullptr);
-        continue;
-      }
-      // Step 8: the cap band while curves are generated.
-      if (print) {
-        const double x1 = c.piles.NODEDEPTH(p, 1);
-        const bool inCap = capTop <= x1 && x1 <= headx;
-        if (pass == 1 && !inCap) break;
-        if (pass == 2 && cappass == 1 && capTop <= n.x && n.x <= headx) continue;
-      }
-      // Step 9: diameter.
-      n.b = PSDIAM(c, p, prop, n.along);
-      if constexpr (Criterion::kCapWidth) {
-        if ((pass == 1 && cappass == 1) || capPile) n.b = c.solv.CAPWIDTH;
-      }
-      // Step 10: soil parameters.
-      if (!cr.soil(n)) return;
-      // Step 11: equivalent depth.
-      if constexpr (Criterion::kEqDepth)
-        n.zeq = pyEquivalentDepth(cr, n);
-      else
-        n.zeq = n.z;
-      // Step 12: ultimate resistance and the curve.
-      cr.ultimate(n);
-      // Step 13: integrated ultimate resistance.
-      cr.addShare(n, sum);
-      py.PUSUM(L, p) = sum.S;
-      // Steps 14 and 15 in analysis: the soil movement at the node and the
-      // one point at the relative displacement.
-      if (!print) {
-        if (rec != nullptr) rec->node(visit(false), &cr);
-        pydetail::analysisPoint(c, a, cr, n, ii, w);
-        continue;
-      }
-      // Step 15: the points of a printed or plotted curve.
-      if (printRows) {
-        cr.header(n);
-        if (cr.depthRecord(n)) c.units[unit::kCurves].list({n.x});
-      }
-      for (int k = 1; k <= m; ++k) {
-        n.k = k;
-        const double yk = c.py.PYCURNPT > 0 ? list[static_cast<std::size_t>(k - 1)] : cr.defaultY(n, k);
-        const PyPoint ptk = pydetail::point(cr, n, yk);
-        if (Criterion::kOutputsInPrint) a.Es[ii] = ptk.es;
-        if (n.capCurve && ptk.capStore) py.CAPLEVELP[static_cast<std::size_t>(p)] = ptk.pk;
-        const double pm = ptk.pk * n.pmult;
-        if (Criterion::kOutputsInPrint) {
-          double pv = pm;
-          if (n.factors) pv *= n.fp;
-          a.p[ii] = pv;
-        }
-        double yP, pP;
-        if (n.capCurve) {
-          yP = yk;
-          pP = ptk.pk;
-        } else {
-          yP = yk * n.ymult;
-          pP = pm;
-          if (n.factors) {
-            yP *= n.fy;
-            pP *= n.fp;
-          }
-        }
-        if (report) {
-          if (printRows) {
-            cr.row(n, yP, pP);
-            cr.afterRow(n, yP);
-          }
-        } else if (k <= PyPlotBuf::kPoints) {
-          if constexpr (Criterion::kPlotRaw) {
-            yP = yk;
-            pP = ptk.pk;
-          }
-          c.py.PYPLOTBUF.y(PyPlotBuf::kCurrent, k) = yP;
-          c.py.PYPLOTBUF.p(PyPlotBuf::kCurrent, k) = pP;
-        }
-      }
+    const int lastNode = pass == 1 ? 1 : f.last;
+    for (int i = f.first; i <= lastNode; ++i) {
+      const pydetail::NodeEnd end = pydetail::frameNode(c, a, cr, f, n, i, sum, rec, w, printRows);
+      if (end == pydetail::NodeEnd::kStop) return;
+      if (end == pydetail::NodeEnd::kEndPass) break;
     }
   }
-  if (rec != nullptr) rec->endLayer(last, py.PUSUM(L, p));
+  if (rec != nullptr) rec->endLayer(f.last, c.soil.py.PUSUM(f.L, f.p));
 }
 
 }  // namespace kelmo

@@ -183,7 +183,7 @@ void PYPLOT(RunContext& c, int p, RunStatus& status) {
       if (local != 0) status.setIfClear(local);
       // A node carries a curve when a builder generated one below the ground
       // surface (a layer of user curves generates none).
-      const bool generated = layer >= 1 && c.soil.layers.LAYCODE[ix(layer)] != 5;
+      const bool generated = layer >= 1 && !pyCodeIn(c.soil.layers.LAYCODE[ix(layer)], PyCode::kUserCurves);
       if (!generated) py.PLOTPYBELOW = 0;
       PlotCurve h;
       for (int k = 1; k <= n; ++k) {

@@ -243,7 +243,7 @@ void PYREPORT(RunContext& c, RunStatus& status) {
       continue;
     }
     const int code = ly.LAYCODE[ix(l)];
-    if (code == 5) {
+    if (pyCodeIn(code, PyCode::kUserCurves)) {
       echo.write(m10, {i, E, xP, lab, l});
       notGenerated();
       continue;
@@ -257,7 +257,7 @@ void PYREPORT(RunContext& c, RunStatus& status) {
     const long long recAt = writtenSize(curves);
     curves.write(fRec, {i, E, n});
     const long long recEnd = writtenSize(curves);
-    if (code >= 1 && code <= 14) echo.write(crit, {pyCriterionName(code)});
+    if (isKnownPyCode(code)) echo.write(crit, {pyCriterionName(code)});
 
     RunStatus local(0);
     PyArgs a{pt.PROPNO[ix(E)], 0, local, E, E, y, es, ys1, ys2, esys, pr};

@@ -24,7 +24,7 @@ struct CodeEntry {
 };
 
 // Index: criterion code 1 .. 14.
-constexpr std::array<CodeEntry, 15> kCodes{{
+constexpr std::array<CodeEntry, kPyCodeLast + 1> kCodes{{
     {PYSOFTCLAY, "SOFT CLAY CRITERIA"},
     {PYSOFTCLAY, "SOFT CLAY CRITERIA"},
     {PYSTIFFW, "STIFF CLAY WITH FREE WATER CRITERIA"},
@@ -43,7 +43,7 @@ constexpr std::array<CodeEntry, 15> kCodes{{
 }};
 
 const CodeEntry& entryOf(int code) {
-  return (code >= 1 && code <= 14) ? kCodes[static_cast<std::size_t>(code)] : kCodes[1];
+  return isKnownPyCode(code) ? kCodes[static_cast<std::size_t>(code)] : kCodes[static_cast<std::size_t>(PyCode::kSoftClay)];
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 
 #include "run/soil_lookup.h"
 #include "soil/lateral/builders.h"
+#include "soil/lateral/pyheaders.h"
+#include "soil/lateral/rock.h"
 
 namespace kelmo {
 
@@ -34,27 +36,18 @@ constexpr int kStatusWeakRockStrength = 21;
 // ---------------------------------------------------------------------------
 // Vuggy limestone.
 
-constexpr double kVuggyK0 = 2000.0;        // initial slope over su
-constexpr double kVuggyY1 = f32(0.0004);   // end of the initial line over b
-constexpr double kVuggySlope = 100.0;      // second slope over su
-
 struct VuggyCriterion : PyCriterionBase {
-  static constexpr int kPlotCode = 6;
+  static constexpr int kPlotCode = pyCodeValue(PyCode::kVuggyLimestone);
   static constexpr bool kCapPass = false;
   static constexpr bool kCapWidth = false;
 
-  double su = 0.0;  // qu / 2
-  double k0v = 0.0;
-  double y1 = 0.0;
-  double p1 = 0.0;
-  double pu = 0.0;
-  double y2 = 0.0;
+  VuggyLimestoneCurve cv;
 
   bool soil(PyNode& n) {
     RunContext& c = n.c;
     const double qu = SOILCOH(c, n.x, n.a.status);
     if (n.a.status != 0) return false;
-    su = qu / 2.0;
+    cv.su = qu / 2.0;
     // The layer strength and the unit weight are not used by the curve; their
     // warnings and status still count.
     SOILSTRLAY(c, n.x, n.a.status);
@@ -62,62 +55,32 @@ struct VuggyCriterion : PyCriterionBase {
     return n.a.status == 0;
   }
 
-  void ultimate(const PyNode& n) {
-    k0v = kVuggyK0 * su;
-    y1 = kVuggyY1 * n.b;
-    p1 = k0v * y1;
-    pu = n.b * su;
-    // y2: where the second line reaches pu. Without strength the curve is
-    // zero everywhere (the input check rejects such a layer).
-    y2 = su > 0.0 ? (pu - p1) / (kVuggySlope * su) + y1 : y1;
-  }
+  void ultimate(const PyNode& n) { cv.set(n.b); }
 
-  double curve(const PyNode&, double y) const {
-    if (y < y1) return k0v * y;
-    if (y < y2) return p1 + kVuggySlope * su * (y - y1);
-    return pu;
-  }
-  double k0(const PyNode&) const { return k0v; }
+  double curve(const PyNode&, double y) const { return cv.p(y); }
+  double k0(const PyNode&) const { return cv.k0; }
 
   // Below the tiny deflection the modulus is k0 over the y-multiplier, with
   // the reduction factors when they apply.
   PyPoint point(const PyNode& n, double yk) const {
     if (yk >= kPyTinyY) return pyDefaultPoint(*this, n, yk);
     PyPoint pt;
-    pt.pk = k0v * yk;
-    pt.es = k0v / n.ymult;
+    pt.pk = cv.k0 * yk;
+    pt.es = cv.k0 / n.ymult;
     if (n.factors) pt.es = pt.es * n.fp / n.fy;
     return pt;
   }
 
-  double defaultY(const PyNode&, int k) const { return (k - 1) * y2 / 15.0; }
+  double defaultY(const PyNode&, int k) const { return (k - 1) * cv.y2 / 15.0; }
 
-  // The rows print p through FORCEOUT: the force label over P is the output
-  // (kips-aware) one, as over C.
-  void header(const PyNode& n) const {
-    static const Format h(
-        "(/,10X,'DEPTH BELOW GS',5X,'DIAM',8X,'C',7X,/,16X,A2,12X,A2,5X,A3,A1,A2,A2,A1,1X,/,"
-        "10X,F10.2,5X,F10.3,E10.1,/,38X,'Y',19X,'P',/,38X,A2,15X,A3,A1,A2)");
-    RunContext& c = n.c;
-    const UnitStr& u = c.ustr;
-    c.units[unit::kEcho].write(h, {u.outLenS, u.secLenS, u.outForceS, u.slash, u.inLenS, u.power, u.two,
-                                   INTOFT(c, n.z), MTOMM(c, n.b), FORCEOUT(c, su), u.inLenS, u.outForceS, u.slash,
-                                   u.inLenS});
-  }
-
-  void row(const PyNode& n, double yP, double pP) const {
-    static const Format f17("(1P,1X,2(G15.8,2X))");
-    PyCriterionBase::reportRow(n, yP, pP, f17);
-  }
+  void header(const PyNode& n) const { pyHeaderVuggy(n, cv.su); }
+  void row(const PyNode& n, double yP, double pP) const { pyRowRock(n, yP, pP); }
 };
 
 // ---------------------------------------------------------------------------
 // Weak rock.
 
 constexpr double kRqdFactor = f32(2.0 / 300.0);  // alpha_r = 1 - RQD (in per cent) 2/300
-constexpr double kZrShift = f32(1e-8);
-constexpr double kDeepFactor = f32(10.4);        // 2 x 5.2
-constexpr double kShallowFactor = f32(1.4);
 
 // Default deflections of the printed curves, as multiples of yrm.
 constexpr std::array<double, kPyDefaultPoints> kWeakRockFractions{
@@ -125,22 +88,13 @@ constexpr std::array<double, kPyDefaultPoints> kWeakRockFractions{
     f32(0.1),    f32(0.25),  f32(0.5),   f32(0.75),  1.0,        4.0,       8.0,       12.0};
 
 struct WeakRockCriterion : PyCriterionBase {
-  static constexpr int kPlotCode = 9;
+  static constexpr int kPlotCode = pyCodeValue(PyCode::kWeakRock);
   static constexpr bool kCapPass = false;
   static constexpr bool kCapWidth = false;
 
-  // Node values.
-  double su = 0.0;     // qu / 2 at the node
-  double sr = 0.0;     // layer strength (half the averaged qu)
-  double alpha = 0.0;  // RQD reduction
-  double gam = 0.0;    // average unit weight (printed only)
-  double krm = 0.0;
-  double eir = 0.0;
-  double pur = 0.0;
-  double kir = 0.0;
-  double yrm = 0.0;
-  double yA = 0.0;
-  bool usable = false;  // pur, Kir and yrm all above 0
+  double su = 0.0;   // qu / 2 at the node
+  double gam = 0.0;  // average unit weight (printed only)
+  WeakRockCurve cv;
 
   // The running average of su over the layer (analysis, layers below the
   // first): trapezoid integral from the layer's first node handled.
@@ -155,7 +109,7 @@ struct WeakRockCriterion : PyCriterionBase {
     const double qu = SOILCOH(c, n.x, n.a.status);
     if (n.a.status != 0) return false;
     su = qu / 2.0;
-    alpha = 1.0 - SOILPRMD(c, n.x) * kRqdFactor;
+    cv.alpha = 1.0 - SOILPRMD(c, n.x) * kRqdFactor;
     if (!n.firstOfLayer && su < 1e-10) {
       static const Format w(
           "(/,7X,'--------------------WARNING----------------------',/,"
@@ -167,64 +121,46 @@ struct WeakRockCriterion : PyCriterionBase {
       return false;
     }
     if (n.L == 1) {
-      sr = SOILSTRLAY(c, n.x, n.a.status) / 2.0;
+      cv.sr = SOILSTRLAY(c, n.x, n.a.status) / 2.0;
       if (n.a.status != 0) return false;
     } else if (!n.analysis) {
       const double top = SOILCOH(c, c.soil.layers.LAYTOP[static_cast<std::size_t>(n.L)], n.a.status);
       if (n.a.status != 0) return false;
-      sr = (su + top / 2.0) / 2.0;
+      cv.sr = (su + top / 2.0) / 2.0;
     } else {
       if (!started) {
-        sr = su;
+        cv.sr = su;
         integ = 0.0;
         startX = n.x;
         started = true;
       } else {
         integ += (prevSu + su) / 2.0 * (n.x - prevX);
-        sr = n.x > startX ? integ / (n.x - startX) : su;
+        cv.sr = n.x > startX ? integ / (n.x - startX) : su;
       }
       prevSu = su;
       prevX = n.x;
     }
     gam = SOILGAMAVG(c, n.x, n.a.status);
     if (n.a.status != 0) return false;
-    krm = SOILE50(c, n.x);
-    eir = SOILPRMB(c, n.x);
+    cv.krm = SOILE50(c, n.x);
+    cv.eir = SOILPRMB(c, n.x);
     return true;
   }
 
-  void ultimate(const PyNode& n) {
-    const double b = n.b;
-    const double zr = n.z + kZrShift;
-    if (zr > 3.0 * b) {
-      pur = kDeepFactor * alpha * sr * b;
-      kir = 500.0 * eir;
-    } else {
-      pur = 2.0 * alpha * sr * (b + kShallowFactor * zr);
-      kir = (100.0 + 400.0 * zr / (3.0 * b)) * eir;
-    }
-    yrm = krm * b;
-    usable = pur > 0.0 && kir > 0.0 && yrm > 0.0;
-    yA = usable ? std::pow(0.5 * pur / (std::pow(yrm, 0.25) * kir), 4.0 / 3.0) : 0.0;
-  }
+  void ultimate(const PyNode& n) { cv.set(n.b, n.z); }
 
-  // Without strength (or modulus, or krm) the curve carries no resistance.
-  double curve(const PyNode&, double y) const {
-    if (!usable) return 0.0;
-    if (y < yA) return kir * y;
-    return std::min(pur, 0.5 * pur * std::pow(y / yrm, 0.25));
-  }
+  double curve(const PyNode&, double y) const { return cv.p(y); }
   // In the initial range (1e-14 <= y < yA) Es is the frame's secant, so it
   // carries PMULT/YMULT and fp/fy like the reaction p does: an Es of Kir
   // alone there would ignore the group multiplier in the stiffness that the
   // pile solution uses while p carries it, and Es would jump by the factor
   // PMULT at yA. Below 1e-14 the frame's rule holds (Kir alone).
-  double k0(const PyNode&) const { return std::max(kir, 0.0); }
+  double k0(const PyNode&) const { return cv.k0(); }
 
   // The integral of pur over the layer, a force: the trapezoid between
   // adjacent nodes, and pur from the layer's last node down to its bottom.
   void addShare(const PyNode& n, PySum& s) const {
-    const double pv = std::max(pur, 0.0);
+    const double pv = std::max(cv.pur, 0.0);
     if (s.hasPrev) s.S += (s.prev + pv) / 2.0 * (n.x - s.prevX);
     s.prev = pv;
     s.prevX = n.x;
@@ -232,40 +168,46 @@ struct WeakRockCriterion : PyCriterionBase {
     if (n.i == n.last) s.S += std::max(n.c.soil.layers.LAYBOT[static_cast<std::size_t>(n.L)] - n.x, 0.0) * pv;
   }
 
-  double defaultY(const PyNode&, int k) const { return yrm * kWeakRockFractions[static_cast<std::size_t>(k - 1)]; }
+  double defaultY(const PyNode&, int k) const {
+    return cv.yrm * kWeakRockFractions[static_cast<std::size_t>(k - 1)];
+  }
 
   // The depth record on unit 17 comes before the header.
   bool depthRecord(const PyNode&) const { return false; }
 
-  void header(const PyNode& n) const {
-    static const Format h(
-        "(/,/,14X,'DEPTH',5X,'DIAM',7X,'C',8X,' PU ',3X,'GAMMA AVG',6X,'KRM',/,"
-        "16X,A2,7X,A2,4X,3(A3,A1,A2,A2,A1,1X),/,10X,F10.2,F10.3,3E10.2,E12.3,/,"
-        "37X,'Y',19X,'P',/,37X,A2,16X,A3,A1,A2)");
-    RunContext& c = n.c;
-    const UnitStr& u = c.ustr;
-    c.units[unit::kCurves].list({n.x});
-    // PU is a force per unit length, like the P column: its label carries no
-    // power. C, PU, the unit weight and the rows' P are all printed through
-    // FORCEOUT, so every force label is the output (kips-aware) one.
-    c.units[unit::kEcho].write(
-        h, {u.outLenS, u.secLenS,
-            u.outForceS, u.slash, u.inLenS, u.power, u.two,
-            u.outForceS, u.slash, u.inLenS, "  ", " ",
-            u.outForceS, u.slash, u.outLenS, u.power, u.three,
-            INTOFT(c, n.z), MTOMM(c, n.b), FORCEOUT(c, su), FORCEOUT(c, pur), FORCEOUT(c, PCITOPCF(c, gam)), krm,
-            u.inLenS, u.outForceS, u.slash, u.inLenS});
-  }
-
-  void row(const PyNode& n, double yP, double pP) const {
-    static const Format f32row("(21X,2E20.3)");
-    static const Format f17("(1P,2(2X,G15.8))");
-    n.c.units[unit::kEcho].write(f32row, {yP, FORCEOUT(n.c, pP)});
-    n.c.units[unit::kCurves].write(f17, {yP, pP});
-  }
+  void header(const PyNode& n) const { pyHeaderWeakRock(n, su, cv.pur, gam, cv.krm); }
+  void row(const PyNode& n, double yP, double pP) const { pyRowWeakRock(n, yP, pP); }
 };
 
 }  // namespace
+
+namespace {
+
+constexpr double kZrShift = f32(1e-8);
+constexpr double kDeepFactor = f32(10.4);  // 2 x 5.2
+constexpr double kShallowFactor = f32(1.4);
+
+}  // namespace
+
+void WeakRockCurve::set(double b, double z) {
+  const double zr = z + kZrShift;
+  if (zr > 3.0 * b) {
+    pur = kDeepFactor * alpha * sr * b;
+    kir = 500.0 * eir;
+  } else {
+    pur = 2.0 * alpha * sr * (b + kShallowFactor * zr);
+    kir = (100.0 + 400.0 * zr / (3.0 * b)) * eir;
+  }
+  yrm = krm * b;
+  usable = pur > 0.0 && kir > 0.0 && yrm > 0.0;
+  yA = usable ? std::pow(0.5 * pur / (std::pow(yrm, 0.25) * kir), 4.0 / 3.0) : 0.0;
+}
+
+double WeakRockCurve::p(double y) const {
+  if (!usable) return 0.0;
+  if (y < yA) return kir * y;
+  return std::min(pur, 0.5 * pur * std::pow(y / yrm, 0.25));
+}
 
 void PYVUGGY(RunContext& c, PyArgs& a) {
   VuggyCriterion cr;

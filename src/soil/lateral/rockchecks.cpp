@@ -6,6 +6,7 @@
 
 #include "run/abort.h"
 #include "run/input_tables.h"
+#include "soil/pycode.h"
 
 namespace kelmo {
 
@@ -23,9 +24,9 @@ const char* endName(int j) { return j == 0 ? "top" : "bottom"; }
 
 void checkRockLayer(const SoilLayerIn& layer, int number, const std::string& where) {
   const int code = layer.LAYCODE;
-  if (code != 6 && code != 9) return;
+  if (!isRockCode(code)) return;
   const std::string head = where + ": soil-layer section, layer " + std::to_string(number) + " (" +
-                           (code == 6 ? "vuggy limestone" : "weak rock") + ", criterion code " +
+                           (pyCodeIn(code, PyCode::kVuggyLimestone) ? "vuggy limestone" : "weak rock") + ", criterion code " +
                            std::to_string(code) + "): ";
   const std::string note = " (a layer with one point record has zero values at its bottom)";
   auto positive = [&](int j, int prop, const char* name) {
@@ -36,7 +37,7 @@ void checkRockLayer(const SoilLayerIn& layer, int number, const std::string& whe
   };
   for (int j = 0; j < 2; ++j) {
     positive(j, sp::kStrength, "uniaxial compressive strength");
-    if (code != 9) continue;
+    if (!pyCodeIn(code, PyCode::kWeakRock)) continue;
     positive(j, sp::kEr, "rock modulus Er");
     positive(j, sp::kE50, "krm");
     const double rqd = (j == 0 ? layer.top : layer.bot)[static_cast<std::size_t>(sp::kJ)];

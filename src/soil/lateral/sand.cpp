@@ -14,6 +14,7 @@
 #include "soil/lateral/builders.h"
 #include "soil/lateral/defaults.h"
 #include "soil/lateral/eqdepth.h"
+#include "soil/lateral/pyheaders.h"
 
 namespace kelmo {
 
@@ -68,13 +69,6 @@ SandCoef sandCoefficients(RunContext& c, int pile, int prop, double zeq, bool is
   return r;
 }
 
-// Rows of the API sand and silt reports: the frame's echo row, and two blanks
-// before each value on the curves file.
-void sandRow(const PyNode& n, double yP, double pP) {
-  static const Format f17("(1P,2(2X,G15.8))");
-  PyCriterionBase::reportRow(n, yP, pP, f17);
-}
-
 EqDepthIn sandEqDepthIn(const SandAngles& a, double b, double c, double gam, double z) {
   EqDepthIn in;
   in.b = b;
@@ -91,51 +85,76 @@ EqDepthIn sandEqDepthIn(const SandAngles& a, double b, double c, double gam, dou
   return in;
 }
 
-namespace {
-
-// Header blocks of the sand (code 4) and API sand (code 8) curves.
-void sandHeaderBlock(const PyNode& n, double phi, double gam, double A, double B, double pct, double pcd,
-                     bool api) {
-  static const Format sandH(
-      "(/,11X,'DEPTH BELOW GS',6X,'DIAM',6X,'PHI',5X,'GAMMA',10X,'A',9X,'B',15X,'PCT',7X,'PCD',/,"
-      "17X,A2,13X,A2,13X,A3,A1,A2,A2,A1,/,10X,F10.2,5X,2F10.2,E10.2,2F10.2,10X,2E10.2)");
-  static const Format apiH(
-      "(/,/,5X,'DEPTH',6X,'DIAM',6X,'PHI',2X,'GAMMA AVG',8X,'A',9X,'B',5X,'PCT',7X,'PCD',/,"
-      "7X,A2,8X,A2,12X,A3,A1,A2,A2,A1,/,2F10.2,F10.1,E10.3,2F10.2,2E10.3)");
-  static const Format eq("(13X,'EQ. DEPTH =',F8.2,1X,A2)");
-  static const Format sandYP("(/,38X,'Y',19X,'P',/,38X,A2,15X,A3,A1,A2)");
-  static const Format apiYP("(/,37X,'Y',19X,'P',/,37X,A2,16X,A3,A1,A2)");
-  RunContext& c = n.c;
-  const UnitStr& u = c.ustr;
-  Unit& out = c.units[unit::kEcho];
-  const double zP = INTOFT(c, n.z);
-  const double bP = MTOMM(c, n.b);
-  const double phiDeg = phi * 180.0 / kPi;
-  const double gP = FORCEOUT(c, PCITOPCF(c, gam));
-  out.write(api ? apiH : sandH, {u.outLenS, u.secLenS, u.outForceS, u.slash, u.outLenS, u.power, u.three, zP, bP,
-                                 phiDeg, gP, A, B, FORCEOUT(c, pct), FORCEOUT(c, pcd)});
-  out.write(eq, {INTOFT(c, n.zeq), u.outLenS});
-  out.write(api ? apiYP : sandYP, {u.inLenS, u.outForceS, u.slash, u.inLenS});
+void SandCurve::set(double ps, double A, double B, double b, double zeq) {
+  pu = A * ps;
+  pm = B * ps;
+  yu = 3.0 * b / 80.0;
+  ym = b / 60.0;
+  kz = k * zeq;
+  if (zeq > 0.0) {
+    m = (pu - pm) / (yu - ym);
+    nexp = pm / (m * ym);
+    C = pm / std::pow(ym, 1.0 / nexp);
+    yk = std::pow(C / kz, nexp / (nexp - 1.0));
+    if (!(pm > 0.0 && m > 0.0 && kz > 0.0) || !(yk >= 0.0)) {
+      m = pm > 0.0 && m > 0.0 ? m : 0.0;
+      nexp = 1.0;
+      C = 0.0;
+      yk = std::numeric_limits<double>::infinity();
+    }
+  } else {
+    yk = 2.0 * b;
+  }
 }
+
+double SandCurve::p(double y) const {
+  double pv;
+  if (y >= ym)
+    pv = y >= yu ? pu : pm + m * (y - ym);
+  else if (y > yk)
+    pv = C * std::pow(y, 1.0 / nexp);
+  else
+    pv = kz * y;
+  return std::min(pv, kz * y);
+}
+
+void ApiSandCurve::setFriction(const SandAngles& a) {
+  const double K0 = SandAngles::kK0;
+  const double tb = std::tan(a.beta);
+  const double tp = std::tan(a.phi);
+  const double ta = std::tan(a.alpha);
+  const double T = a.T;
+  C1 = tb * (K0 * (tp * std::sin(a.beta) * (1.0 / std::cos(a.alpha) + 1.0) - ta) + T * ta);
+  C2 = T - a.Ka;
+  C3 = T * T * T - a.Ka + K0 * tp * T * T;
+}
+
+void ApiSandCurve::set(double b, double gam, double z, double zeq, bool isStatic) {
+  const double gz = gam * z;
+  const double zt = (C3 - C2) * b / C1;
+  pct = (C1 * zeq + C2 * b) * gz;
+  pcd = C3 * b * gz;
+  const double ps = zeq <= zt ? pct : pcd;
+  A = isStatic ? std::max(3.0 - f32(0.8) * zeq / b, f32(0.9)) : f32(0.9);
+  pu = A * ps;
+  kz = k * zeq;
+  yr = zeq < f32(1e-10) ? 0.0 : pu / kz;
+  if (!(yr > 0.0 && std::isfinite(yr))) yr = 0.0;  // no resistance or no initial modulus
+}
+
+namespace {
 
 // ---------------------------------------------------------------------------
 // Code 4: sand.
 struct SandCriterion : PyCriterionBase {
-  static constexpr int kPlotCode = 4;
+  static constexpr int kPlotCode = pyCodeValue(PyCode::kSand);
   static constexpr bool kEqDepth = true;
 
   SandAngles ang;
   double gam = 0.0;
-  double k = 0.0;  // p-y modulus constant (default applied)
   SandResistance r;
   SandCoef co;
-  double pu = 0.0, pm = 0.0;
-  double yu = 0.0, ym = 0.0;
-  double kz = 0.0;  // initial modulus k zeq
-  // Parabola; at a node with zeq not above 0 they keep the previous node's
-  // values (0 at the first).
-  double m = 0.0, nexp = 0.0, C = 0.0;
-  double yk = 0.0;  // where the initial line meets the parabola
+  SandCurve cv;
 
   bool soil(PyNode& n) {
     RunContext& c = n.c;
@@ -144,8 +163,8 @@ struct SandCriterion : PyCriterionBase {
     const double phi = SOILPHI(c, n.x, n.a.status);
     if (n.a.status != 0) return false;
     ang.set(phi);
-    k = SOILKVAL(c, n.x);
-    if (!(k > 0.0)) KAPISAND(phi, gam, k, c.state.UNITSYS);
+    cv.k = SOILKVAL(c, n.x);
+    if (!(cv.k > 0.0)) KAPISAND(phi, gam, cv.k, c.state.UNITSYS);
     return true;
   }
 
@@ -160,49 +179,20 @@ struct SandCriterion : PyCriterionBase {
 
   void ultimate(const PyNode& n) {
     r = sandResistance(ang, gam * n.z, n.zeq, n.b);
-    const double ps = r.ps();
     co = sandCoefficients(n.c, n.a.pile, n.a.prop, n.zeq, n.isStatic);
-    pu = co.A * ps;
-    pm = co.B * ps;
-    yu = 3.0 * n.b / 80.0;
-    ym = n.b / 60.0;
-    kz = k * n.zeq;
-    if (n.zeq > 0.0) {
-      m = (pu - pm) / (yu - ym);
-      nexp = pm / (m * ym);
-      C = pm / std::pow(ym, 1.0 / nexp);
-      yk = std::pow(C / kz, nexp / (nexp - 1.0));
-      // Without resistance (pm = 0) or without an initial line the parabola
-      // does not exist: the curve is the line up to ym.
-      if (!(pm > 0.0 && m > 0.0 && kz > 0.0) || !(yk >= 0.0)) {
-        m = pm > 0.0 && m > 0.0 ? m : 0.0;
-        nexp = 1.0;
-        C = 0.0;
-        yk = std::numeric_limits<double>::infinity();
-      }
-    } else {
-      yk = 2.0 * n.b;
-    }
+    cv.set(r.ps(), co.A, co.B, n.b, n.zeq);
   }
 
-  double curve(const PyNode&, double y) const {
-    double p;
-    if (y >= ym)
-      p = y >= yu ? pu : pm + m * (y - ym);
-    else if (y > yk)
-      p = C * std::pow(y, 1.0 / nexp);
-    else
-      p = kz * y;
-    return std::min(p, kz * y);
-  }
-  double k0(const PyNode&) const { return kz; }
+  double curve(const PyNode&, double y) const { return cv.p(y); }
+  double k0(const PyNode&) const { return cv.kz; }
 
   void addShare(const PyNode& n, PySum& s) const {
-    if (n.share) s.S += n.dz * pu;
-    if (n.i == n.last) s.S += (n.c.soil.layers.LAYBOT[static_cast<std::size_t>(n.L)] - n.x) * pu;
+    if (n.share) s.S += n.dz * cv.pu;
+    if (n.i == n.last) s.S += (n.c.soil.layers.LAYBOT[static_cast<std::size_t>(n.L)] - n.x) * cv.pu;
   }
 
   double defaultY(const PyNode&, int kk) const {
+    const double yk = cv.yk, ym = cv.ym, yu = cv.yu;
     const double y1 = yk <= ym ? yk : ym / 10.0;
     if (kk == 1) return 0.0;
     if (kk == 2) return y1 / 2.0;
@@ -217,9 +207,7 @@ struct SandCriterion : PyCriterionBase {
     }
   }
 
-  void header(const PyNode& n) const {
-    sandHeaderBlock(n, ang.phi, gam, co.A, co.B, r.pst, r.psd, false);
-  }
+  void header(const PyNode& n) const { pyHeaderSand(n, ang.phi, gam, co.A, co.B, r.pst, r.psd, false); }
 };
 
 // ---------------------------------------------------------------------------
@@ -229,16 +217,13 @@ constexpr double kY99 = 2.646652936935425;    // 0.99
 constexpr double kY9999 = 4.951635837554932;  // 0.9999
 
 struct ApiSandCriterion : PyCriterionBase {
-  static constexpr int kPlotCode = 8;
+  static constexpr int kPlotCode = pyCodeValue(PyCode::kApiSand);
   static constexpr bool kEqDepth = true;
   static constexpr bool kPlotRaw = true;
 
   SandAngles ang;
-  double gam = 0.0, coh = 0.0, k = 0.0;
-  double C1 = 0.0, C2 = 0.0, C3 = 0.0;
-  double A = 0.0, pu = 0.0, kz = 0.0;
-  double yr = 0.0;  // reference deflection pu / (k zeq); 0: no curve
-  double pct = 0.0, pcd = 0.0;
+  double gam = 0.0, coh = 0.0;
+  ApiSandCurve cv;
 
   bool soil(PyNode& n) {
     RunContext& c = n.c;
@@ -256,16 +241,9 @@ struct ApiSandCriterion : PyCriterionBase {
       return false;
     }
     ang.set(phi);
-    k = SOILKVAL(c, n.x);
-    if (!(k > 0.0)) KAPISAND(phi, gam, k, c.state.UNITSYS);
-    const double K0 = SandAngles::kK0;
-    const double tb = std::tan(ang.beta);
-    const double tp = std::tan(phi);
-    const double ta = std::tan(ang.alpha);
-    const double T = ang.T;
-    C1 = tb * (K0 * (tp * std::sin(ang.beta) * (1.0 / std::cos(ang.alpha) + 1.0) - ta) + T * ta);
-    C2 = T - ang.Ka;
-    C3 = T * T * T - ang.Ka + K0 * tp * T * T;
+    cv.k = SOILKVAL(c, n.x);
+    if (!(cv.k > 0.0)) KAPISAND(phi, gam, cv.k, c.state.UNITSYS);
+    cv.setFriction(ang);
     return true;
   }
 
@@ -283,45 +261,29 @@ struct ApiSandCriterion : PyCriterionBase {
     c.units[unit::kEcho].write(w, {});
   }
 
-  bool deeperThanCritical(const PyNode& n) const {
-    const double gz = gam * n.z;
-    return (C1 * n.z + C2 * n.b) * gz > C3 * n.b * gz;
-  }
+  bool deeperThanCritical(const PyNode& n) const { return cv.deeperThanCritical(n.b, gam, n.z); }
 
   double eqDepthTop(const PyNode& n) const {
     return EQDEPTH(n.c, n.a.pile, n.a.prop, n.L, sandEqDepthIn(ang, n.b, coh, gam, n.z));
   }
 
-  void ultimate(const PyNode& n) {
-    const double gz = gam * n.z;
-    const double zt = (C3 - C2) * n.b / C1;
-    pct = (C1 * n.zeq + C2 * n.b) * gz;
-    pcd = C3 * n.b * gz;
-    const double ps = n.zeq <= zt ? pct : pcd;
-    A = n.isStatic ? std::max(3.0 - f32(0.8) * n.zeq / n.b, f32(0.9)) : f32(0.9);
-    pu = A * ps;
-    kz = k * n.zeq;
-    yr = n.zeq < f32(1e-10) ? 0.0 : pu / kz;
-    if (!(yr > 0.0 && std::isfinite(yr))) yr = 0.0;  // no resistance or no initial modulus
-  }
+  void ultimate(const PyNode& n) { cv.set(n.b, gam, n.z, n.zeq, n.isStatic); }
 
-  double curve(const PyNode&, double y) const { return yr > 0.0 ? pu * std::tanh(y / yr) : 0.0; }
-  double k0(const PyNode&) const { return kz; }
+  double curve(const PyNode&, double y) const { return cv.p(y); }
+  double k0(const PyNode&) const { return cv.kz; }
 
   void addShare(const PyNode& n, PySum& s) const {
     const auto& lay = n.c.soil.layers;
+    const double pu = cv.pu;
     const double groundoff = n.c.piles.PILETAB.GROUNDOFF[static_cast<std::size_t>(n.a.pile)];
-    if (n.L == 1 && groundoff <= 0.0 && s.S <= 0.0) {
-      const double p3 = yr > 0.0 ? pu * std::tanh(3.0 * n.b / 80.0 / yr) : 0.0;
-      s.S = -0.5 * groundoff * p3;
-    }
+    if (n.L == 1 && groundoff <= 0.0 && s.S <= 0.0) s.S = -0.5 * groundoff * cv.p(3.0 * n.b / 80.0);
     if (n.share) s.S += n.dz * pu;
     if (n.i == n.last) s.S += (lay.LAYBOT[static_cast<std::size_t>(n.L)] - n.x) * pu;
     if (n.L == 1 && groundoff < -f32(1e-5)) s.S = 0.5 * pu * (lay.LAYBOT[1] - lay.LAYTOP[1]);
   }
 
   double defaultY(const PyNode&, int kk) const {
-    const double y95 = kY95 * yr, y99 = kY99 * yr, y9999 = kY9999 * yr;
+    const double y95 = kY95 * cv.yr, y99 = kY99 * cv.yr, y9999 = kY9999 * cv.yr;
     if (kk == 1) return 0.0;
     if (kk <= 10) return (kk - 1) * y95 / 10.0;
     switch (kk) {
@@ -335,9 +297,9 @@ struct ApiSandCriterion : PyCriterionBase {
     }
   }
 
-  void header(const PyNode& n) const { sandHeaderBlock(n, ang.phi, gam, A, 0.0, pct, pcd, true); }
+  void header(const PyNode& n) const { pyHeaderSand(n, ang.phi, gam, cv.A, 0.0, cv.pct, cv.pcd, true); }
   bool depthRecord(const PyNode& n) const { return n.c.state.PYOUTMODE == 1; }
-  void row(const PyNode& n, double yP, double pP) const { sandRow(n, yP, pP); }
+  void row(const PyNode& n, double yP, double pP) const { pyRowSand(n, yP, pP); }
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 
 #include "run/f32.h"
 #include "soil/lateral/eqdepth.h"
@@ -12,7 +13,6 @@
 namespace kelmo {
 
 struct RunContext;
-struct PyNode;
 
 // Angles of the wedge for a friction angle phi (radians), with pi exact.
 struct SandAngles {
@@ -50,8 +50,50 @@ SandCoef sandCoefficients(RunContext& c, int pile, int prop, double zeq, bool is
 // The soil values that EQDEPTH reads for the sand and silt branches.
 EqDepthIn sandEqDepthIn(const SandAngles& a, double b, double c, double gam, double z);
 
-// One report row of the API sand and silt curves: the frame's echo-report row,
-// and on the curves file two blanks before each value, (1P,2(2X,G15.8)).
-void sandRow(const PyNode& n, double yP, double pP);
+// The sand curve at one node (code 4): an initial line k zeq y, a parabola
+// C y^(1/n) from yk to ym = b/60, a line from pm at ym to pu at yu = 3b/80,
+// then pu; the whole curve never above the initial line.
+struct SandCurve {
+  // Soil value at the node (set by the caller).
+  double k = 0.0;  // p-y modulus constant (default applied)
+  // Results of set().
+  double pu = 0.0, pm = 0.0;
+  double yu = 0.0, ym = 0.0;
+  double kz = 0.0;  // initial modulus k zeq
+  // Parabola; a set() with zeq not above 0 keeps the values of the previous
+  // one (0 at the first).
+  double m = 0.0, nexp = 0.0, C = 0.0;
+  double yk = 0.0;  // where the initial line meets the parabola
+
+  // pu = A ps, pm = B ps for the frictional resistance ps; b the diameter,
+  // zeq the equivalent depth. Without resistance (pm = 0) or initial line
+  // the parabola does not exist: the curve is the line up to ym.
+  void set(double ps, double A, double B, double b, double zeq);
+  double p(double y) const;
+};
+
+// The API sand curve at one node (code 8): p = A ps tanh(k zeq y / (A ps)).
+struct ApiSandCurve {
+  // Soil value at the node (set by the caller).
+  double k = 0.0;  // p-y modulus constant (default applied)
+  // The coefficients of the ultimate resistance (setFriction()).
+  double C1 = 0.0, C2 = 0.0, C3 = 0.0;
+  // Results of set().
+  double pct = 0.0, pcd = 0.0;  // shallow and deep resistance
+  double A = 0.0, pu = 0.0, kz = 0.0;
+  double yr = 0.0;  // reference deflection pu / (k zeq); 0: no curve
+
+  // C1, C2 and C3 of the friction angle.
+  void setFriction(const SandAngles& a);
+  // gam the average unit weight, z the depth and zeq the equivalent depth.
+  void set(double b, double gam, double z, double zeq, bool isStatic);
+  double p(double y) const { return yr > 0.0 ? pu * std::tanh(y / yr) : 0.0; }
+  // The wedge resistance exceeds the flow-around one at the depth z: z lies
+  // below the critical depth.
+  bool deeperThanCritical(double b, double gam, double z) const {
+    const double gz = gam * z;
+    return (C1 * z + C2 * b) * gz > C3 * b * gz;
+  }
+};
 
 }  // namespace kelmo

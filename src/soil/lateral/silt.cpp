@@ -10,35 +10,29 @@
 #include "soil/lateral/builders.h"
 #include "soil/lateral/defaults.h"
 #include "soil/lateral/eqdepth.h"
+#include "soil/lateral/pyheaders.h"
 #include "soil/lateral/sand.h"
+#include "soil/lateral/silt.h"
 
 namespace kelmo {
 
 namespace {
 
 struct SiltCriterion : PyCriterionBase {
-  static constexpr int kPlotCode = 7;
+  static constexpr int kPlotCode = pyCodeValue(PyCode::kSilt);
   static constexpr bool kEqDepth = true;
   static constexpr bool kPlotRaw = true;
   static constexpr bool kOutputsInPrint = false;
 
   SandAngles ang;
-  double gam = 0.0, coh = 0.0, k = 0.0;
   SandCoef co;
-  double ps = 0.0, pc = 0.0, pu = 0.0, pm = 0.0;
-  double yu = 0.0, ym = 0.0, k0v = 0.0;
-  double m = 0.0, nexp = 1.0, C = 0.0;
-  double yk = 0.0, yi = 0.0, ye = 0.0;
-  // 0: no curve (no resistance, no initial modulus, or zeq not above 0);
-  // 1: line, parabola, line, pu; 2: line to yi, line of slope m, pu;
-  // 3: line up to pu.
-  int shape = 0;
+  SiltCurve cv;
 
   bool soil(PyNode& n) {
     RunContext& c = n.c;
-    gam = SOILGAMAVG(c, n.x, n.a.status);
+    cv.gam = SOILGAMAVG(c, n.x, n.a.status);
     if (n.a.status != 0) return false;
-    coh = SOILCOH(c, n.x, n.a.status);
+    cv.coh = SOILCOH(c, n.x, n.a.status);
     if (n.a.status != 0) return false;
     const double phi = SOILPHI(c, n.x, n.a.status);
     if (n.a.status != 0) return false;
@@ -62,8 +56,8 @@ struct SiltCriterion : PyCriterionBase {
       return false;
     }
     ang.set(phi);
-    k = SOILKVAL(c, n.x);
-    if (!(k > 0.0)) KSILTDEF(gam, coh, phi, k, c.state.UNITSYS, n.isStatic ? 1 : 0);
+    cv.k = SOILKVAL(c, n.x);
+    if (!(cv.k > 0.0)) KSILTDEF(cv.gam, cv.coh, phi, cv.k, c.state.UNITSYS, n.isStatic ? 1 : 0);
     return true;
   }
 
@@ -76,96 +70,43 @@ struct SiltCriterion : PyCriterionBase {
   }
 
   bool deeperThanCritical(const PyNode& n) const {
-    const SandResistance r0 = sandResistance(ang, gam * n.z, n.z, n.b);
+    const SandResistance r0 = sandResistance(ang, cv.gam * n.z, n.z, n.b);
     return r0.pst > r0.psd;
   }
 
   double eqDepthTop(const PyNode& n) const {
-    return EQDEPTH(n.c, n.a.pile, n.a.prop, n.L, sandEqDepthIn(ang, n.b, coh, gam, n.z));
+    return EQDEPTH(n.c, n.a.pile, n.a.prop, n.L, sandEqDepthIn(ang, n.b, cv.coh, cv.gam, n.z));
   }
 
   void ultimate(const PyNode& n) {
-    const double b = n.b;
-    k0v = k * n.zeq;
-    ps = sandResistance(ang, gam * n.z, n.zeq, b).ps();
-    pc = 0.0;
-    if (coh > 0.0) {
-      const double f = 3.0 + gam * n.z / coh + 0.5 * n.zeq / b;
-      pc = f < 9.0 ? f * coh * b : 9.0 * coh * b;
-    }
+    const double ps = sandResistance(ang, cv.gam * n.z, n.zeq, n.b).ps();
     co = sandCoefficients(n.c, n.a.pile, n.a.prop, n.zeq, n.isStatic);
-    pu = co.A * ps;
-    pm = 1.5 * ps + pc;
-    yu = 3.0 * b / 80.0;
-    ym = b / 60.0;
-    if (!(n.zeq > 0.0)) {
-      // No initial modulus at the top of the soil: the curve k zeq y that
-      // bounds every piece is 0.
-      yk = 2.0 * b;
-      shape = 0;
-      return;
-    }
-    if (!(pm > 0.0 && k0v > 0.0)) {
-      shape = 0;
-      return;
-    }
-    m = (pu - pm) / (yu - ym);
-    nexp = pm / (std::fabs(m) * ym);
-    C = pm / std::pow(ym, 1.0 / nexp);
-    // m = 0 makes the parabola the constant pm (n infinite): the exponent
-    // n/(n-1) tends to 1.
-    const double e = std::isfinite(nexp) ? nexp / (nexp - 1.0) : 1.0;
-    yk = std::pow(C / k0v, e);
-    if (yk >= 0.0 && yk < ym) {
-      shape = 1;
-      return;
-    }
-    yi = (pm - m * ym) / (k0v - m);
-    if (yi >= ym && yi < yu) {
-      shape = 2;
-      return;
-    }
-    ye = pu / k0v;
-    shape = ye >= yu ? 3 : 1;
+    cv.set(n.b, n.z, n.zeq, ps, co.A);
   }
 
-  double curve(const PyNode&, double y) const {
-    const double line = k0v * y;
-    switch (shape) {
-      case 1:
-        if (y <= yk) return line;
-        if (y <= ym) return std::min(C * std::pow(y, 1.0 / nexp), line);
-        if (y <= yu) return std::min(pm + m * (y - ym), line);
-        return std::min(pu, line);
-      case 2:
-        if (y <= yi) return line;
-        if (y <= yu) return std::min(k0v * yi + m * (y - yi), line);
-        return std::min(pu, line);
-      case 3:
-        return std::min(line, pu);
-      default:
-        return 0.0;
-    }
-  }
-  double k0(const PyNode&) const { return shape == 0 ? 0.0 : k0v; }
+  double curve(const PyNode&, double y) const { return cv.p(y); }
+  double k0(const PyNode&) const { return cv.initialModulus(); }
 
   // The integral of pu over depth, a force: the trapezoid of the resistances
   // of the previous and the current node times the node spacing, plus the
   // rest of the layer below its last node.
   void addShare(const PyNode& n, PySum& s) const {
     const auto& lay = n.c.soil.layers;
+    const double pu = cv.pu;
     const double groundoff = n.c.piles.PILETAB.GROUNDOFF[static_cast<std::size_t>(n.a.pile)];
     if (n.L == 1 && groundoff <= 0.0 && s.S <= 0.0) s.S = -0.5 * pu * groundoff;
     if (n.share) s.S += 0.5 * (s.prev + pu) * n.dz;
     s.prev = pu;
     if (n.i == n.last) s.S += (lay.LAYBOT[static_cast<std::size_t>(n.L)] - n.x) * pu;
-    if (n.L == 1 && groundoff < -f32(1e-5)) s.S = 0.5 * (3.0 * coh * n.b + pu) * (lay.LAYBOT[1] - lay.LAYTOP[1]);
+    if (n.L == 1 && groundoff < -f32(1e-5))
+      s.S = 0.5 * (3.0 * cv.coh * n.b + pu) * (lay.LAYBOT[1] - lay.LAYTOP[1]);
   }
 
   double defaultY(const PyNode&, int kk) const {
+    const double yk = cv.yk, yi = cv.yi, ye = cv.ye, ym = cv.ym, yu = cv.yu;
     if (kk == 1) return 0.0;
-    switch (shape) {
-      case 1: {
+    switch (cv.shape) {
+      case SiltCurve::kParabola: {
         if (kk >= 13) {
           switch (kk) {
             case 13: return ym;
@@ -184,7 +125,7 @@ struct SiltCriterion : PyCriterionBase {
         if (kk == 3) return yk;
         return yk + (kk - 3) * (ym - yk) / 10.0;
       }
-      case 2:
+      case SiltCurve::kTwoLines:
         if (kk <= 6) return (kk - 1) * yi / 8.0;
         if (kk == 7) return 7.0 * yi / 8.0;
         if (kk <= 9) return yi;
@@ -192,7 +133,7 @@ struct SiltCriterion : PyCriterionBase {
         if (kk == 15) return yu;
         if (kk == 16) return f32(1.1) * yu;
         return f32(1.2) * yu;
-      case 3:
+      case SiltCurve::kLine:
         if (kk <= 12) return (kk - 1) * ye / 12.0;
         switch (kk) {
           case 13: return ye;
@@ -206,26 +147,74 @@ struct SiltCriterion : PyCriterionBase {
     }
   }
 
-  void header(const PyNode& n) const {
-    static const Format h(
-        "(/,/,5X,'DEPTH',6X,'DIAM',6X,'PHI',2X,'GAMMA AVG',8X,'A',9X,'B',5X,'Puc',7X,'Puf',/,"
-        "7X,A2,8X,A2,12X,A3,A1,A2,A2,A1,22X,A3,A1,A2,4X,A3,A1,A2,/,2F10.2,F10.1,E10.3,2F10.2,2E10.3)");
-    static const Format eq("(13X,'EQ. DEPTH =',F8.2,1X,A2)");
-    static const Format yp("(/,37X,'Y',19X,'P',/,37X,A2,16X,A3,A1,A2)");
-    RunContext& c = n.c;
-    const UnitStr& u = c.ustr;
-    Unit& out = c.units[unit::kEcho];
-    out.write(h, {u.outLenS, u.secLenS, u.outForceS, u.slash, u.outLenS, u.power, u.three, u.outForceS, u.slash,
-                  u.inLenS, u.outForceS, u.slash, u.inLenS, INTOFT(c, n.z), MTOMM(c, n.b), ang.phi * 180.0 / kPi,
-                  FORCEOUT(c, PCITOPCF(c, gam)), co.A, co.B, FORCEOUT(c, pc), FORCEOUT(c, ps)});
-    out.write(eq, {INTOFT(c, n.zeq), u.outLenS});
-    out.write(yp, {u.inLenS, u.outForceS, u.slash, u.inLenS});
-  }
+  void header(const PyNode& n) const { pyHeaderSilt(n, ang.phi, cv.gam, co.A, co.B, cv.pc, cv.ps); }
   bool depthRecord(const PyNode& n) const { return n.c.state.PYOUTMODE == 1; }
-  void row(const PyNode& n, double yP, double pP) const { sandRow(n, yP, pP); }
+  void row(const PyNode& n, double yP, double pP) const { pyRowSand(n, yP, pP); }
 };
 
 }  // namespace
+
+void SiltCurve::set(double b, double z, double zeq, double psIn, double A) {
+  k0 = k * zeq;
+  ps = psIn;
+  pc = 0.0;
+  if (coh > 0.0) {
+    const double f = 3.0 + gam * z / coh + 0.5 * zeq / b;
+    pc = f < 9.0 ? f * coh * b : 9.0 * coh * b;
+  }
+  pu = A * ps;
+  pm = 1.5 * ps + pc;
+  yu = 3.0 * b / 80.0;
+  ym = b / 60.0;
+  if (!(zeq > 0.0)) {
+    // No initial modulus at the top of the soil: the curve k zeq y that
+    // bounds every piece is 0.
+    yk = 2.0 * b;
+    shape = kNone;
+    return;
+  }
+  if (!(pm > 0.0 && k0 > 0.0)) {
+    shape = kNone;
+    return;
+  }
+  m = (pu - pm) / (yu - ym);
+  nexp = pm / (std::fabs(m) * ym);
+  C = pm / std::pow(ym, 1.0 / nexp);
+  // m = 0 makes the parabola the constant pm (n infinite): the exponent
+  // n/(n-1) tends to 1.
+  const double e = std::isfinite(nexp) ? nexp / (nexp - 1.0) : 1.0;
+  yk = std::pow(C / k0, e);
+  if (yk >= 0.0 && yk < ym) {
+    shape = kParabola;
+    return;
+  }
+  yi = (pm - m * ym) / (k0 - m);
+  if (yi >= ym && yi < yu) {
+    shape = kTwoLines;
+    return;
+  }
+  ye = pu / k0;
+  shape = ye >= yu ? kLine : kParabola;
+}
+
+double SiltCurve::p(double y) const {
+  const double line = k0 * y;
+  switch (shape) {
+    case kParabola:
+      if (y <= yk) return line;
+      if (y <= ym) return std::min(C * std::pow(y, 1.0 / nexp), line);
+      if (y <= yu) return std::min(pm + m * (y - ym), line);
+      return std::min(pu, line);
+    case kTwoLines:
+      if (y <= yi) return line;
+      if (y <= yu) return std::min(k0 * yi + m * (y - yi), line);
+      return std::min(pu, line);
+    case kLine:
+      return std::min(line, pu);
+    default:
+      return 0.0;
+  }
+}
 
 void PYSILT(RunContext& c, PyArgs& a) {
   SiltCriterion cr;

@@ -8,6 +8,7 @@
 #include "soil/lateral/builders.h"
 #include "soil/lateral/defaults.h"
 #include "soil/lateral/eqdepth.h"
+#include "soil/lateral/pyheaders.h"
 #include "soil/lateral/softclay.h"
 
 namespace kelmo {
@@ -20,8 +21,8 @@ constexpr double kCyclicFactor = f32(0.72);
 
 }  // namespace
 
-template <bool UserJ>
-bool SoftClayCriterion<UserJ>::soil(PyNode& n) {
+template <bool UserJ, class Curve>
+bool SoftClayCriterion<UserJ, Curve>::soil(PyNode& n) {
   RunContext& c = n.c;
   cv.c = SOILCOH(c, n.x, n.a.status);
   if (n.a.status != 0) return false;
@@ -33,8 +34,8 @@ bool SoftClayCriterion<UserJ>::soil(PyNode& n) {
   return true;
 }
 
-template <bool UserJ>
-double SoftClayCriterion<UserJ>::eqDepthTop(const PyNode& n) const {
+template <bool UserJ, class Curve>
+double SoftClayCriterion<UserJ, Curve>::eqDepthTop(const PyNode& n) const {
   EqDepthIn in;
   in.b = n.b;
   in.c = cv.c;
@@ -44,53 +45,29 @@ double SoftClayCriterion<UserJ>::eqDepthTop(const PyNode& n) const {
   return EQDEPTH(n.c, n.a.pile, n.a.prop, n.L, in);
 }
 
-template <bool UserJ>
-void SoftClayCriterion<UserJ>::addShare(const PyNode& n, PySum& s) const {
+template <bool UserJ, class Curve>
+void SoftClayCriterion<UserJ, Curve>::addShare(const PyNode& n, PySum& s) const {
   const double groundoff = n.c.piles.PILETAB.GROUNDOFF[static_cast<std::size_t>(n.a.pile)];
   if (n.L == 1 && groundoff <= 0.0 && s.S <= 0.0) s.S = -0.5 * cv.pu * groundoff;
   if (n.share) s.S += n.dz * (n.isStatic ? cv.pu : kCyclicFactor * cv.pu);
 }
 
-template <bool UserJ>
-void SoftClayCriterion<UserJ>::header(const PyNode& n) const {
-  static const Format h1(
-      "(/,9X,'DEPTH BELOW GS',6X,'DIAM',9X,'C',9X,'GAMMA',9X,'E50',/,"
-      "15X,A2,13X,A2,7X,A3,A1,A2,A2,A1,4X,A3,A1,A2,A2,A1)");
-  static const Format h1j(
-      "(/,9X,'DEPTH BELOW GS',6X,'DIAM',9X,'C',9X,'GAMMA',9X,'E50',11X,'J',/,"
-      "15X,A2,13X,A2,7X,A3,A1,A2,A2,A1,4X,A3,A1,A2,A2,A1)");
-  static const Format v1("(8X,F10.2,6X,F10.3,3X,E11.4,2X,E11.4,1X,E12.4)");
-  static const Format v1j("(8X,F10.2,6X,F10.3,3X,E11.4,2X,E11.4,1X,E12.4,E12.4)");
-  static const Format eq("(13X,'EQ. DEPTH =',F8.2,1X,A2)");
-  static const Format yp("(/,37X,'Y,',A2,13X,'P,',A3,A1,A2)");
-  RunContext& c = n.c;
-  const UnitStr& u = c.ustr;
-  Unit& out = c.units[unit::kEcho];
-  out.write(UserJ ? h1j : h1, {u.outLenS, u.secLenS, u.outForceS, u.slash, u.outLenS, u.power, u.two,
-                               u.outForceS, u.slash, u.outLenS, u.power, u.three});
-  const double zP = INTOFT(c, n.z);
-  const double bP = MTOMM(c, n.b);
-  const double cP = FORCEOUT(c, PSITOPSF(c, cv.c));
-  const double gP = FORCEOUT(c, PCITOPCF(c, gam));
-  if (UserJ)
-    out.write(v1j, {zP, bP, cP, gP, cv.e50, cv.J});
-  else
-    out.write(v1, {zP, bP, cP, gP, cv.e50});
-  out.write(eq, {INTOFT(c, n.zeq), u.outLenS});
-  // The rows print p through FORCEOUT: the output force label (KIP with kips).
-  out.write(yp, {u.inLenS, u.outForceS, u.slash, u.inLenS});
+template <bool UserJ, class Curve>
+void SoftClayCriterion<UserJ, Curve>::header(const PyNode& n) const {
+  pyHeaderSoftClay(n, cv, gam, UserJ);
 }
 
-template <bool UserJ>
-void SoftClayCriterion<UserJ>::tinyWarning(const PyNode& n, double yP, double modulus) {
+template <bool UserJ, class Curve>
+void SoftClayCriterion<UserJ, Curve>::tinyWarning(const PyNode& n, double yP, double modulus) {
   static const Format w(
       "(/,29X,'**** WARNING ****',/,5X,'DEFLECTION IS LESS THAN 1.0E-14.  THE PROGRAM',/,5X,"
       "'USED A SOIL MODULUS OF ',E12.4)");
-  if (n.k > 1 && yP < kPyTinyY) n.c.units[unit::kEcho].write(w, {modulus});
+  if (n.pointNo > 1 && yP < kPyTinyY) n.c.units[unit::kEcho].write(w, {modulus});
 }
 
 template struct SoftClayCriterion<false>;
 template struct SoftClayCriterion<true>;
+template struct SoftClayCriterion<true, ModSoftClayCurve>;
 
 void SoftClayCurve::set(double b, double gam, double z, double zeq, bool staticLoad) {
   isStatic = staticLoad;

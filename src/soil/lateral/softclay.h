@@ -3,6 +3,7 @@
 // modified soft clay of code 14.
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 #include "run/f32.h"
@@ -31,6 +32,21 @@ struct SoftClayCurve {
   double p(double y) const;
 };
 
+// The modified soft-clay curve: the soft-clay curve cut off by the initial
+// line k zeq y, whose slope k zeq is also the initial modulus k0. It hides
+// p(y) of the soft-clay curve: use it through its own type.
+struct ModSoftClayCurve : SoftClayCurve {
+  double k = 0.0;   // p-y modulus constant (set by the caller, default applied)
+  double kx = 0.0;  // k zeq
+
+  void set(double b, double gam, double z, double zeq, bool staticLoad) {
+    SoftClayCurve::set(b, gam, z, zeq, staticLoad);
+    kx = k * zeq;
+    k0 = kx;
+  }
+  double p(double y) const { return std::min(SoftClayCurve::p(y), kx * y); }
+};
+
 // Default deflections of the printed soft-clay and stiff-clay curves, as
 // fractions of the curve's reference deflection (8 y50 for soft clay, yu for
 // stiff clay without free water).
@@ -39,13 +55,14 @@ inline constexpr std::array<double, kPyDefaultPoints> kClayDefaultFractions{
     f32(0.225), f32(0.30),    f32(0.40),   f32(0.50),   f32(0.65), f32(0.80), 1.0,       f32(1.2)};
 
 // The soft-clay criterion: J = 0.5 (code 1) or J from the soil profile
-// (codes 13 and 14). Code 14 derives from it (modsoftclay.cpp).
-template <bool UserJ>
+// (codes 13 and 14). Code 14 derives from it with the modified curve
+// (modsoftclay.cpp).
+template <bool UserJ, class Curve = SoftClayCurve>
 struct SoftClayCriterion : PyCriterionBase {
-  static constexpr int kPlotCode = 1;
+  static constexpr int kPlotCode = pyCodeValue(PyCode::kSoftClay);
   static constexpr bool kEqDepth = true;
 
-  SoftClayCurve cv;
+  Curve cv;
   double gam = 0.0;
 
   bool soil(PyNode& n);
@@ -72,5 +89,6 @@ struct SoftClayCriterion : PyCriterionBase {
 
 extern template struct SoftClayCriterion<false>;
 extern template struct SoftClayCriterion<true>;
+extern template struct SoftClayCriterion<true, ModSoftClayCurve>;
 
 }  // namespace kelmo

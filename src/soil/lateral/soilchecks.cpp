@@ -5,6 +5,7 @@
 
 #include "run/abort.h"
 #include "run/tables.h"
+#include "soil/pycode.h"
 
 namespace kelmo {
 
@@ -21,16 +22,16 @@ std::string num(double v) {
 }
 
 const char* criterionName(int code) {
-  switch (code) {
-    case 2: return "stiff clay with free water";
-    case 3: return "stiff clay without free water";
-    case 10: return "stiff clay with initial k";
-    case 4: return "sand";
-    case 7: return "silt";
-    case 8: return "API sand";
-    case 11: return "liquefied sand";
-    case 12: return "elastic subgrade";
-    case 14: return "soft clay with initial k";
+  switch (static_cast<PyCode>(code)) {
+    case PyCode::kStiffClayFreeWater: return "stiff clay with free water";
+    case PyCode::kStiffClayNoWater: return "stiff clay without free water";
+    case PyCode::kStiffClayK: return "stiff clay with initial k";
+    case PyCode::kSand: return "sand";
+    case PyCode::kSilt: return "silt";
+    case PyCode::kApiSand: return "API sand";
+    case PyCode::kLiqSand: return "liquefied sand";
+    case PyCode::kElastic: return "elastic subgrade";
+    case PyCode::kModSoftClayK: return "soft clay with initial k";
     default: return "soil";
   }
 }
@@ -57,7 +58,7 @@ void checkSandSiltInput(const RunContext& c) {
   const SoilIn& in = c.input.SOILIN;
   for (std::size_t l = 0; l < in.layer.size() && static_cast<int>(l) < in.NLAYERS; ++l) {
     const SoilLayerIn& s = in.layer[l];
-    if (s.LAYCODE != 4 && s.LAYCODE != 7 && s.LAYCODE != 8) continue;
+    if (!hasFrictionAngle(s.LAYCODE)) continue;
     const int L = static_cast<int>(l) + 1;
     const int np = pointsGiven(s);
     for (int j = 0; j < np; ++j) {
@@ -84,7 +85,7 @@ void checkElasticInput(const RunContext& c) {
   const SoilIn& in = c.input.SOILIN;
   for (std::size_t l = 0; l < in.layer.size() && static_cast<int>(l) < in.NLAYERS; ++l) {
     const SoilLayerIn& s = in.layer[l];
-    if (s.LAYCODE != 12) continue;
+    if (!pyCodeIn(s.LAYCODE, PyCode::kElastic)) continue;
     for (int j = 0; j < pointsGiven(s); ++j) {
       const SoilValues& v = j == 0 ? s.top : s.bot;
       if (!(v[sp::kK] > 0.0))
@@ -99,7 +100,7 @@ void checkLiqSandInput(const RunContext& c) {
   const SoilIn& in = c.input.SOILIN;
   int L = 0;
   for (std::size_t l = 0; l < in.layer.size() && static_cast<int>(l) < in.NLAYERS; ++l) {
-    if (in.layer[l].LAYCODE == 11) {
+    if (pyCodeIn(in.layer[l].LAYCODE, PyCode::kLiqSand)) {
       L = static_cast<int>(l) + 1;
       break;
     }
@@ -133,7 +134,7 @@ void checkStiffClayInput(const RunContext& c) {
   const SoilIn& in = c.input.SOILIN;
   for (std::size_t l = 0; l < in.layer.size() && static_cast<int>(l) < in.NLAYERS; ++l) {
     const SoilLayerIn& s = in.layer[l];
-    if (s.LAYCODE == 14) {
+    if (pyCodeIn(s.LAYCODE, PyCode::kModSoftClayK)) {
       // Modified soft clay cuts its curve off by k zeq y as well: k = 0 gives
       // the zero curve the criterion expects, a negative k a curve of the
       // wrong sign.
@@ -147,7 +148,7 @@ void checkStiffClayInput(const RunContext& c) {
       }
       continue;
     }
-    if (s.LAYCODE != 2 && s.LAYCODE != 3 && s.LAYCODE != 10) continue;
+    if (!pyCodeIn(s.LAYCODE, PyCode::kStiffClayFreeWater, PyCode::kStiffClayNoWater, PyCode::kStiffClayK)) continue;
     for (int j = 0; j < pointsGiven(s); ++j) {
       const SoilValues& v = j == 0 ? s.top : s.bot;
       if (!(v[sp::kE50] > 0.0))
@@ -159,7 +160,7 @@ void checkStiffClayInput(const RunContext& c) {
     // Codes 2 and 10 cut the curve off by the line k zeq y: with no default
     // modulus a k of 0 would give a zero curve and a negative k a negative
     // one. Code 3 does not use k.
-    if (s.LAYCODE == 3) continue;
+    if (pyCodeIn(s.LAYCODE, PyCode::kStiffClayNoWater)) continue;
     for (int j = 0; j < pointsGiven(s); ++j) {
       const SoilValues& v = j == 0 ? s.top : s.bot;
       if (!(v[sp::kK] > 0.0))

@@ -11,7 +11,9 @@
 #include "soil/lateral/builders.h"
 #include "soil/lateral/defaults.h"
 #include "soil/lateral/eqdepth.h"
+#include "soil/lateral/pyheaders.h"
 #include "soil/lateral/softclay.h"
+#include "soil/lateral/stiffclay.h"
 
 namespace kelmo {
 
@@ -111,110 +113,55 @@ bool readStiffClay(PyNode& n, AverageCohesion& avg, double& coh, double& ca, dou
   return true;
 }
 
-// The first header block of both stiff-clay criteria (their layouts differ
-// only in spacing): units, depth, diameter, C, CAVG, GAMMA and E50.
-void writeClayHeader(const PyNode& n, const Format& h1, double coh, double ca, double gam, double e50) {
-  RunContext& c = n.c;
-  const UnitStr& u = c.ustr;
-  c.units[unit::kEcho].write(
-      h1, {u.outLenS, u.secLenS, u.outForceS, u.slash, u.outLenS, u.power, u.two, u.outForceS, u.slash, u.outLenS,
-           u.power, u.two, u.outForceS, u.slash, u.outLenS, u.power, u.three, INTOFT(c, n.z), MTOMM(c, n.b),
-           FORCEOUT(c, PSITOPSF(c, coh)), FORCEOUT(c, PSITOPSF(c, ca)), FORCEOUT(c, PCITOPCF(c, gam)), e50});
-}
-
 struct StiffWaterCriterion : PyCriterionBase {
-  static constexpr int kPlotCode = 2;
+  static constexpr int kPlotCode = pyCodeValue(PyCode::kStiffClayFreeWater);
   static constexpr bool kEqDepth = true;
 
   AverageCohesion avg;
-  double coh = 0.0, ca = 0.0, gam = 0.0, e50 = 0.0, k = 0.0;
-  double As = 0.0, Ac = 0.0, y50 = 0.0, pc = 0.0, kx = 0.0, zeq = 0.0;
-  bool isStatic = true;
+  StiffClayCurve cv;
 
   bool soil(PyNode& n) {
-    if (!readStiffClay(n, avg, coh, ca, gam, e50)) return false;
-    k = stiffK(n.c, n.x, coh, n.isStatic);
+    if (!readStiffClay(n, avg, cv.coh, cv.ca, cv.gam, cv.e50)) return false;
+    cv.k = stiffK(n.c, n.x, cv.coh, n.isStatic);
     return true;
   }
 
   bool deeperThanCritical(const PyNode& n) const {
-    return 11.0 * coh * n.b < (gam * n.b + f32(2.83) * ca) * n.z + 2.0 * ca * n.b;
+    return 11.0 * cv.coh * n.b < (cv.gam * n.b + f32(2.83) * cv.ca) * n.z + 2.0 * cv.ca * n.b;
   }
 
   double eqDepthTop(const PyNode& n) const {
     EqDepthIn in;
-    stiffEqDepthIn(n, coh, ca, gam, in);
+    stiffEqDepthIn(n, cv.coh, cv.ca, cv.gam, in);
     return EQDEPTH(n.c, n.a.pile, n.a.prop, n.L, in);
   }
 
   void ultimate(const PyNode& n) {
     RunContext& c = n.c;
-    isStatic = n.isStatic;
-    zeq = n.zeq < kPyTinyZ ? 0.0 : n.zeq;
+    const double zeq = n.zeq < kPyTinyZ ? 0.0 : n.zeq;
     const double zoff = c.soil.py.PILEZOFF.at(static_cast<std::size_t>(n.a.pile));
-    As = ZDTABAS(c, n.a.pile, n.a.prop, zeq + zoff);
-    Ac = ZDTABAC(c, n.a.pile, n.a.prop, zeq + zoff);
-    y50 = e50 * n.b;
-    pc = std::min((gam * n.z + 2.0 * ca) * n.b + f32(2.83) * ca * zeq, 11.0 * coh * n.b);
-    kx = k * zeq;
-  }
-
-  // Share factor of the ultimate resistance.
-  double shareFactor() const {
-    if (isStatic) return f32(1.225) * std::sqrt(As) - f32(0.411) - f32(0.75) * As;
-    return f32(0.936) * Ac - f32(0.418) * As;
+    const double As = ZDTABAS(c, n.a.pile, n.a.prop, zeq + zoff);
+    const double Ac = ZDTABAC(c, n.a.pile, n.a.prop, zeq + zoff);
+    cv.set(n.b, n.z, n.zeq, As, Ac, n.isStatic);
   }
 
   // Trapezoid rule over the nodes of the pass (the previous node's pc starts
   // at 0 in each pass); no start term above an embedded head.
   void addShare(const PyNode& n, PySum& s) const {
-    if (n.share) s.S += n.dz * 0.5 * (s.prev + pc) * shareFactor();
-    s.prev = pc;
+    if (n.share) s.S += n.dz * 0.5 * (s.prev + cv.pc) * cv.shareFactor();
+    s.prev = cv.pc;
   }
 
-  double shape(double y) const {
-    if (!(y50 > 0.0) || !(pc > 0.0)) return 0.0;
-    if (isStatic) {
-      const double ya = As * y50;
-      if (y <= ya) return 0.5 * pc * std::sqrt(y / y50);
-      if (y <= 6.0 * ya) return 0.5 * pc * std::sqrt(y / y50) - f32(0.055) * pc * std::pow(y / ya - 1.0, 1.25);
-      const double top = 0.5 * pc * std::sqrt(6.0 * As) - f32(0.411) * pc;
-      if (y <= 18.0 * ya) return top - 0.0625 * pc * (y - 6.0 * ya) / y50;
-      return top - 0.75 * As * pc;
-    }
-    const double yp = f32(4.1) * Ac * y50;
-    if (!(yp > 0.0)) return 0.0;
-    if (y <= f32(0.6) * yp) {
-      const double r = std::fabs((y - f32(0.45) * yp) / (f32(0.45) * yp));
-      return Ac * pc * (1.0 - std::pow(r, 2.5));
-    }
-    if (y <= f32(1.8) * yp) return f32(0.936) * Ac * pc - f32(0.085) * pc * (y - f32(0.6) * yp) / y50;
-    return f32(0.936) * Ac * pc - f32(0.102) * pc * yp / y50;
-  }
-
-  double curve(const PyNode&, double y) const { return std::min(shape(y), kx * y); }
-  double k0(const PyNode&) const { return kx; }
+  double curve(const PyNode&, double y) const { return cv.p(y); }
+  double k0(const PyNode&) const { return cv.kx; }
 
   double defaultY(const PyNode&, int kk) const {
     const std::size_t i = static_cast<std::size_t>(kk - 1);
-    if (isStatic) return kStaticMultiples[i] * As * y50;
-    return kCyclicMultiples[i] * f32(4.1) * Ac * y50;
+    if (cv.isStatic) return kStaticMultiples[i] * cv.As * cv.y50;
+    return kCyclicMultiples[i] * f32(4.1) * cv.Ac * cv.y50;
   }
 
-  void header(const PyNode& n) const {
-    static const Format h1(
-        "(/,9X,'DEPTH BELOW GS',6X,'DIAM',8X,'C',9X,'CAVG',6X,'GAMMA',8X,'E50',/,"
-        "15X,A2,13X,A2,5X,2(A3,A1,2A2,A1,2X),A3,A1,2A2,A1,/,9X,F10.2,5X,F10.3,3(1X,E10.2),E12.4)");
-    static const Format h2("(9X,'AS =',F5.2,',',4X,'AC =',F5.2,',',4X,'EQ. DEPTH =',F8.2,1X,A2)");
-    static const Format h3("(/,37X,'Y,',A2,13X,'P,',A3,A1,A2)");
-    RunContext& c = n.c;
-    const UnitStr& u = c.ustr;
-    Unit& out = c.units[unit::kEcho];
-    writeClayHeader(n, h1, coh, ca, gam, e50);
-    out.write(h2, {As, Ac, INTOFT(c, zeq), u.outLenS});
-    // The rows print p through FORCEOUT: the output force label.
-    out.write(h3, {u.inLenS, u.outForceS, u.slash, u.inLenS});
-  }
+  void header(const PyNode& n) const { pyHeaderStiffClay(n, cv); }
 };
 
 // ---------------------------------------------------------------------------
@@ -223,94 +170,114 @@ struct StiffWaterCriterion : PyCriterionBase {
 
 template <bool WithK>
 struct StiffDryCriterion : PyCriterionBase {
-  static constexpr int kPlotCode = WithK ? 10 : 3;
+  static constexpr int kPlotCode = pyCodeValue(WithK ? PyCode::kStiffClayK : PyCode::kStiffClayNoWater);
   static constexpr bool kEqDepth = true;
 
   AverageCohesion avg;
-  double coh = 0.0, ca = 0.0, gam = 0.0, e50 = 0.0, k = 0.0;
-  double y50 = 0.0, pu = 0.0, C = 1.0, yu = 0.0, kx = 0.0, k0v = 0.0, zeq = 0.0;
-  bool isStatic = true;
+  DryStiffClayCurve cv;
 
   bool soil(PyNode& n) {
-    if (!readStiffClay(n, avg, coh, ca, gam, e50)) return false;
-    if constexpr (WithK) k = stiffK(n.c, n.x, coh, n.isStatic);
+    if (!readStiffClay(n, avg, cv.coh, cv.ca, cv.gam, cv.e50)) return false;
+    cv.initialLine = WithK;
+    if constexpr (WithK) cv.k = stiffK(n.c, n.x, cv.coh, n.isStatic);
     return true;
   }
 
   bool deeperThanCritical(const PyNode& n) const {
-    return 9.0 * coh * n.b < (gam * n.b + 0.5 * ca) * n.z + 3.0 * ca * n.b;
+    return 9.0 * cv.coh * n.b < (cv.gam * n.b + 0.5 * cv.ca) * n.z + 3.0 * cv.ca * n.b;
   }
 
   double eqDepthTop(const PyNode& n) const {
     EqDepthIn in;
-    stiffEqDepthIn(n, coh, ca, gam, in);
+    stiffEqDepthIn(n, cv.coh, cv.ca, cv.gam, in);
     return EQDEPTH(n.c, n.a.pile, n.a.prop, n.L, in);
   }
 
-  void ultimate(const PyNode& n) {
-    isStatic = n.isStatic;
-    zeq = n.zeq;
-    y50 = 2.5 * e50 * n.b;
-    pu = std::min((gam * n.z + 3.0 * ca) * n.b + 0.5 * ca * zeq, 9.0 * coh * n.b);
-    // The number of cycles of the case (1 under static loading; the input
-    // asks for at least one under cyclic loading).
-    const double lgN = std::log10(std::max(n.ncycles, 1.0));
-    C = isStatic ? 1.0 : 1.0 + f32(0.6) * lgN;
-    yu = isStatic ? 16.0 * y50 : (f32(9.6) * lgN + 16.0) * y50;
-    kx = k * zeq;
-    if constexpr (WithK) {
-      k0v = kx;
-    } else {
-      k0v = (pu > 0.0 && y50 > 0.0) ? 0.5 * pu * std::pow(y50 / kPyTinyY, 0.75) / y50 : 0.0;
-    }
-  }
+  // The number of cycles of the case: 1 under static loading; the input asks
+  // for at least one under cyclic loading.
+  void ultimate(const PyNode& n) { cv.set(n.b, n.z, n.zeq, n.isStatic, n.ncycles); }
 
   // Rectangle rule with the pile's first node spacing, the same under static
   // and cyclic loading; on layer 1 below an embedded head the start term
   // -0.5 pu GROUNDOFF first.
   void addShare(const PyNode& n, PySum& s) const {
     const double groundoff = n.c.piles.PILETAB.GROUNDOFF[static_cast<std::size_t>(n.a.pile)];
-    if (n.L == 1 && groundoff <= 0.0 && s.S <= 0.0) s.S = -0.5 * pu * groundoff;
-    if (n.share) s.S += n.dz1 * pu;
+    if (n.L == 1 && groundoff <= 0.0 && s.S <= 0.0) s.S = -0.5 * cv.pu * groundoff;
+    if (n.share) s.S += n.dz1 * cv.pu;
   }
 
-  // The fourth-root curve; a curve without strain (y50 not above 0) or
-  // without resistance is zero.
-  double shape(double y) const {
-    if (!(y50 > 0.0) || !(pu > 0.0) || !(y > 0.0)) return 0.0;
-    if (isStatic) return y <= 16.0 * y50 ? 0.5 * pu * std::pow(y / y50, 0.25) : pu;
-    return std::min(0.5 * pu * std::pow(y / (C * y50), 0.25), pu);
-  }
-
-  double curve(const PyNode&, double y) const {
-    if constexpr (WithK) return std::min(shape(y), kx * y);
-    return shape(y);
-  }
-  double k0(const PyNode&) const { return k0v; }
+  double curve(const PyNode&, double y) const { return cv.p(y); }
+  double k0(const PyNode&) const { return cv.k0; }
   // Below 1e-14 the reaction is the curve itself.
   double below(const PyNode& n, double y) const { return curve(n, y); }
 
   double defaultY(const PyNode&, int kk) const {
-    return yu * kClayDefaultFractions[static_cast<std::size_t>(kk - 1)];
+    return cv.yu * kClayDefaultFractions[static_cast<std::size_t>(kk - 1)];
   }
 
-  void header(const PyNode& n) const {
-    static const Format h1(
-        "(/,10X,'DEPTH BELOW GS',5X,'DIAM',8X,'C',7X,'CAVG',6X,'GAMMA',7X,'E50',/,"
-        "16X,A2,12X,A2,5X,3(A3,A1,A2,A2,A1,1X),/,10X,F10.2,5X,F10.3,3E10.2,E12.4)");
-    static const Format h2("(13X,'EQ. DEPTH =',F8.2,1X,A2)");
-    static const Format h3("(/,38X,'Y',19X,'P',/,38X,A2,15X,A3,A1,A2)");
-    RunContext& c = n.c;
-    const UnitStr& u = c.ustr;
-    Unit& out = c.units[unit::kEcho];
-    writeClayHeader(n, h1, coh, ca, gam, e50);
-    out.write(h2, {INTOFT(c, zeq), u.outLenS});
-    // The rows print p through FORCEOUT: the output force label.
-    out.write(h3, {u.inLenS, u.outForceS, u.slash, u.inLenS});
-  }
+  void header(const PyNode& n) const { pyHeaderDryStiffClay(n, cv); }
 };
 
 }  // namespace
+
+void StiffClayCurve::set(double b, double z, double zeqIn, double as, double ac, bool staticLoad) {
+  isStatic = staticLoad;
+  zeq = zeqIn < kPyTinyZ ? 0.0 : zeqIn;
+  As = as;
+  Ac = ac;
+  y50 = e50 * b;
+  pc = std::min((gam * z + 2.0 * ca) * b + f32(2.83) * ca * zeq, 11.0 * coh * b);
+  kx = k * zeq;
+}
+
+double StiffClayCurve::shareFactor() const {
+  if (isStatic) return f32(1.225) * std::sqrt(As) - f32(0.411) - f32(0.75) * As;
+  return f32(0.936) * Ac - f32(0.418) * As;
+}
+
+double StiffClayCurve::shape(double y) const {
+  if (!(y50 > 0.0) || !(pc > 0.0)) return 0.0;
+  if (isStatic) {
+    const double ya = As * y50;
+    if (y <= ya) return 0.5 * pc * std::sqrt(y / y50);
+    if (y <= 6.0 * ya) return 0.5 * pc * std::sqrt(y / y50) - f32(0.055) * pc * std::pow(y / ya - 1.0, 1.25);
+    const double top = 0.5 * pc * std::sqrt(6.0 * As) - f32(0.411) * pc;
+    if (y <= 18.0 * ya) return top - 0.0625 * pc * (y - 6.0 * ya) / y50;
+    return top - 0.75 * As * pc;
+  }
+  const double yp = f32(4.1) * Ac * y50;
+  if (!(yp > 0.0)) return 0.0;
+  if (y <= f32(0.6) * yp) {
+    const double r = std::fabs((y - f32(0.45) * yp) / (f32(0.45) * yp));
+    return Ac * pc * (1.0 - std::pow(r, 2.5));
+  }
+  if (y <= f32(1.8) * yp) return f32(0.936) * Ac * pc - f32(0.085) * pc * (y - f32(0.6) * yp) / y50;
+  return f32(0.936) * Ac * pc - f32(0.102) * pc * yp / y50;
+}
+
+double StiffClayCurve::p(double y) const { return std::min(shape(y), kx * y); }
+
+void DryStiffClayCurve::set(double b, double z, double zeqIn, bool staticLoad, double ncycles) {
+  isStatic = staticLoad;
+  zeq = zeqIn;
+  y50 = 2.5 * e50 * b;
+  pu = std::min((gam * z + 3.0 * ca) * b + 0.5 * ca * zeq, 9.0 * coh * b);
+  const double lgN = std::log10(std::max(ncycles, 1.0));
+  C = isStatic ? 1.0 : 1.0 + f32(0.6) * lgN;
+  yu = isStatic ? 16.0 * y50 : (f32(9.6) * lgN + 16.0) * y50;
+  kx = k * zeq;
+  if (initialLine)
+    k0 = kx;
+  else
+    k0 = (pu > 0.0 && y50 > 0.0) ? 0.5 * pu * std::pow(y50 / kPyTinyY, 0.75) / y50 : 0.0;
+}
+
+// A curve without strain (y50 not above 0) or without resistance is zero.
+double DryStiffClayCurve::shape(double y) const {
+  if (!(y50 > 0.0) || !(pu > 0.0) || !(y > 0.0)) return 0.0;
+  if (isStatic) return y <= 16.0 * y50 ? 0.5 * pu * std::pow(y / y50, 0.25) : pu;
+  return std::min(0.5 * pu * std::pow(y / (C * y50), 0.25), pu);
+}
 
 void PYSTIFFW(RunContext& c, PyArgs& a) {
   StiffWaterCriterion cr;

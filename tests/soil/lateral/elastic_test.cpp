@@ -142,3 +142,25 @@ TEST(Elastic, OnePointRecordLayerFallsToZeroAtItsBottom) {
 
 }  // namespace
 }  // namespace kelmo::test
+
+#include "soil/lateral/curve_table.h"
+#include "soil/lateral/elastic.h"
+
+namespace kelmo::test {
+namespace {
+
+// k = 100, b = 2: the spring 200 y; st = 5: capped at pu = 10 from yu = 0.05.
+TEST(ElasticCurve, SpringCappedByTheStrength) {
+  ElasticCurve cv;
+  cv.k = 100.0;
+  cv.st = 5.0;
+  cv.set(2.0);
+  EXPECT_EQ(cv.kb, 200.0);
+  expectCurve(cv, {{0.01, 2.0}, {0.05, 10.0}, {1.0, 10.0}});
+  cv.st = 0.0;  // no strength: no cap
+  cv.set(2.0);
+  expectCurve(cv, {{0.05, 10.0}, {1.0, 200.0}});
+}
+
+}  // namespace
+}  // namespace kelmo::test

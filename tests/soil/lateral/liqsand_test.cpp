@@ -193,3 +193,29 @@ TEST(LiqSandReport, HeaderRowsAndCurvesFile) {
 
 }  // namespace
 }  // namespace kelmo::test
+
+#include "soil/lateral/curve_table.h"
+#include "soil/lateral/liqsand.h"
+
+namespace kelmo::test {
+namespace {
+
+// z = 3 m, b = 0.6 m (worked by hand above): pu = 15 Pd; in inches and
+// pounds the same pile has the same curve, times 5.7143 lb/in per kN/m; a
+// pile without diameter has none.
+TEST(LiqSandCurve, HandValuesInBothUnitSystems) {
+  LiqSandCurve cv;
+  cv.set(3.0, 0.6, false);
+  EXPECT_NEAR(cv.pu, 54.80631460970731, 1e-12 * 54.8);
+  expectCurve(cv, {{0.01, 1.3349669107496407}, {2.0, cv.pu}});
+  EXPECT_NEAR(cv.k0(), cv.p(f32(0.0001) * cv.y15) / (f32(0.0001) * cv.y15), 1e-12 * cv.k0());
+  const LiqHand h(1, 3.0 / f32(0.0254), 0.6 / f32(0.0254));
+  cv.set(3.0 / f32(0.0254), 0.6 / f32(0.0254), true);
+  EXPECT_NEAR(cv.pu, h.pu, 1e-12 * h.pu);
+  expectCurve(cv, {{0.5, h.p(0.5)}, {1.0, h.p(1.0)}, {80.0, h.pu}});
+  cv.set(3.0, 0.0, false);
+  expectCurve(cv, {{0.01, 0.0}, {1.0, 0.0}});
+}
+
+}  // namespace
+}  // namespace kelmo::test

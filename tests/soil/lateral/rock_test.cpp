@@ -492,3 +492,66 @@ TEST(RockReport, KipsLabelsMatchTheConvertedForces) {
 
 }  // namespace
 }  // namespace kelmo::test
+
+#include "soil/lateral/curve_table.h"
+#include "soil/lateral/rock.h"
+
+namespace kelmo::test {
+namespace {
+
+// su = 50, b = 10: k0 = 2000 su = 1e5 up to y1 = 0.0004 b (p1 = 400), then
+// 100 su = 5000 per unit deflection up to pu = b su = 500 at y2 = 0.024
+// (with y1 the single-precision 0.0004).
+TEST(VuggyLimestoneCurve, TwoLinesAndTheUltimateResistance) {
+  VuggyLimestoneCurve cv;
+  cv.su = 50.0;
+  cv.set(10.0);
+  const double y1 = f32(0.0004) * 10.0;
+  const double y2 = (500.0 - 1e5 * y1) / 5000.0 + y1;
+  EXPECT_NEAR(cv.y2, y2, 1e-15);
+  expectCurve(cv, {{y1 / 2.0, 1e5 * y1 / 2.0}, {y1, 1e5 * y1}, {y1 + 0.01, 1e5 * y1 + 50.0}, {y2, 500.0}, {1.0, 500.0}},
+              1e-9);
+  cv.su = 0.0;  // no strength: no resistance
+  cv.set(10.0);
+  expectCurve(cv, {{1e-4, 0.0}, {1.0, 0.0}});
+}
+
+// alpha = 0.8, sr = 50, krm = 0.001, Eir = 1000, b = 10: yrm = 0.01. Deep
+// (z > 3b): pur = 10.4 alpha sr b, Kir = 500 Eir; shallow: pur = 2 alpha sr
+// (b + 1.4 z), Kir = (100 + 400 z / 3b) Eir. The line Kir y meets
+// 0.5 pur (y / yrm)^(1/4) at yA; pur is reached at 16 yrm.
+TEST(WeakRockCurve, InitialLineQuarterPowerAndCap) {
+  struct Case {
+    double z, pur, kir;
+  };
+  const double a = 0.8, sr = 50.0;
+  const double zs = 15.0 + f32(1e-8);
+  for (const Case& k : {Case{40.0, f32(10.4) * a * sr * 10.0, 500.0 * 1000.0},
+                        Case{15.0, 2.0 * a * sr * (10.0 + f32(1.4) * zs), (100.0 + 400.0 * zs / 30.0) * 1000.0}}) {
+    SCOPED_TRACE("z " + std::to_string(k.z));
+    WeakRockCurve cv;
+    cv.alpha = a;
+    cv.sr = sr;
+    cv.krm = 0.001;
+    cv.eir = 1000.0;
+    cv.set(10.0, k.z);
+    EXPECT_NEAR(cv.pur, k.pur, 1e-12 * k.pur);
+    EXPECT_NEAR(cv.kir, k.kir, 1e-12 * k.kir);
+    const double yA = std::pow(0.5 * k.pur / (std::pow(0.01, 0.25) * k.kir), 4.0 / 3.0);
+    EXPECT_NEAR(cv.yA, yA, 1e-12 * yA);
+    expectCurve(cv, {{yA / 2.0, k.kir * yA / 2.0},
+                     {yA, 0.5 * k.pur * std::pow(yA / 0.01, 0.25)},
+                     {0.05, 0.5 * k.pur * std::pow(5.0, 0.25)},
+                     {0.16, k.pur},
+                     {1.0, k.pur}},
+                1e-9);
+    EXPECT_NEAR(k.kir * yA, cv.p(yA), 1e-9 * cv.p(yA));  // the pieces meet at yA
+  }
+  WeakRockCurve none;  // no strength: no resistance, initial modulus 0
+  none.set(10.0, 40.0);
+  expectCurve(none, {{1e-3, 0.0}});
+  EXPECT_EQ(none.k0(), 0.0);
+}
+
+}  // namespace
+}  // namespace kelmo::test

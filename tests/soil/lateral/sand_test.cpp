@@ -514,3 +514,74 @@ TEST(SandLayers, OnePointRecordLayerFallsToZeroAtItsBottom) {
 
 }  // namespace
 }  // namespace kelmo::test
+
+#include "soil/lateral/curve_table.h"
+#include "soil/lateral/sand.h"
+
+namespace kelmo::test {
+namespace {
+
+// b = 12, zeq = 24, k = 100: initial line 2400 y; ps = 100, A = 2, B = 1.5:
+// pu = 200 at yu = 0.45, pm = 150 at ym = 0.2; the line between them of slope
+// m = 200; the parabola C y^(1/n) with n = pm / (m ym) = 3.75 through (ym, pm)
+// meets the initial line at yk = (C / 2400)^(n / (n - 1)).
+TEST(SandCurve, LineParabolaLineAndUltimate) {
+  SandCurve cv;
+  cv.k = 100.0;
+  cv.set(100.0, 2.0, 1.5, 12.0, 24.0);
+  const double n = 3.75;
+  const double C = 150.0 / std::pow(0.2, 1.0 / n);
+  const double yk = std::pow(C / 2400.0, n / (n - 1.0));
+  EXPECT_NEAR(cv.kz, 2400.0, 1e-12);
+  EXPECT_NEAR(cv.nexp, n, 1e-12);
+  EXPECT_NEAR(cv.yk, yk, 1e-12);
+  expectCurve(cv, {{1e-4, 0.24},
+                   {yk, 2400.0 * yk},
+                   {0.1, C * std::pow(0.1, 1.0 / n)},
+                   {0.2, 150.0},
+                   {0.3, 170.0},
+                   {0.45, 200.0},
+                   {2.0, 200.0}});
+  EXPECT_NEAR(C * std::pow(yk, 1.0 / n), 2400.0 * yk, 1e-9);  // the parabola meets the line at yk
+  // At the ground surface (zeq 0) there is no initial line: no resistance.
+  cv.set(100.0, 2.0, 1.5, 12.0, 0.0);
+  expectCurve(cv, {{0.01, 0.0}, {0.3, 0.0}, {1.0, 0.0}});
+}
+
+// phi = 35 degrees, b = 20, gam = 0.04, k = 50, static loading: the
+// resistance is A ps with ps the smaller of the shallow and deep values and
+// A = max(3 - 0.8 zeq / b, 0.9); the curve pu tanh(k zeq y / pu).
+TEST(ApiSandCurve, TanhOfTheInitialLineOverTheUltimateResistance) {
+  SandAngles ang;
+  ang.set(rad(35.0));
+  ApiSandCurve cv;
+  cv.k = 50.0;
+  cv.setFriction(ang);
+  struct Case {
+    double zeq;
+    bool statik;
+    double A;
+  };
+  for (const Case& k : {Case{20.0, true, 3.0 - f32(0.8)}, Case{40.0, true, 3.0 - 2.0 * f32(0.8)},
+                        Case{200.0, true, f32(0.9)}, Case{20.0, false, f32(0.9)}}) {
+    SCOPED_TRACE("zeq " + std::to_string(k.zeq) + " static " + std::to_string(k.statik));
+    cv.set(20.0, 0.04, k.zeq, k.zeq, k.statik);
+    const double gz = 0.04 * k.zeq;
+    const double pct = (cv.C1 * k.zeq + cv.C2 * 20.0) * gz;
+    const double pcd = cv.C3 * 20.0 * gz;
+    const double pu = k.A * std::min(pct, pcd);
+    EXPECT_NEAR(cv.pu, pu, 1e-12 * pu);
+    const double kz = 50.0 * k.zeq;
+    expectCurve(cv, {{1e-9 * pu / kz, 1e-9 * pu},  // initial slope k zeq
+                     {pu / kz, pu * std::tanh(1.0)},
+                     {3.0 * pu / kz, pu * std::tanh(3.0)},
+                     {100.0 * pu / kz, pu}},
+                1e-9);
+    EXPECT_EQ(cv.deeperThanCritical(20.0, 0.04, k.zeq), pct > pcd);
+  }
+  cv.set(20.0, 0.04, 0.0, 0.0, true);  // no depth: no curve
+  expectCurve(cv, {{0.5, 0.0}});
+}
+
+}  // namespace
+}  // namespace kelmo::test

@@ -288,3 +288,59 @@ TEST(SiltPlot, DefaultPointsOfEveryShape) {
 
 }  // namespace
 }  // namespace kelmo::test
+
+#include "soil/lateral/curve_table.h"
+#include "soil/lateral/silt.h"
+
+namespace kelmo::test {
+namespace {
+
+// b = 12: ym = 0.2, yu = 0.45; ps = 100 with A = 2: pu = 200, and without
+// cohesion pm = 1.5 ps = 150, the middle line of slope m = 200. The initial
+// modulus k zeq picks the shape: steep, the line meets the parabola before ym;
+// middling, it meets the middle line at yi = 110 / (k zeq - 200); flat, it
+// reaches pu at ye = pu / (k zeq) beyond yu.
+TEST(SiltCurve, TheInitialModulusPicksTheShape) {
+  SiltCurve cv;
+  cv.gam = 0.04;
+  const double n = 3.75;
+  const double C = 150.0 / std::pow(0.2, 1.0 / n);
+  cv.k = 100.0;  // k zeq = 2400
+  cv.set(12.0, 24.0, 24.0, 100.0, 2.0);
+  EXPECT_EQ(cv.shape, SiltCurve::kParabola);
+  const double yk = std::pow(C / 2400.0, n / (n - 1.0));
+  EXPECT_NEAR(cv.yk, yk, 1e-12);
+  expectCurve(cv, {{yk / 2.0, 1200.0 * yk}, {0.1, C * std::pow(0.1, 1.0 / n)}, {0.2, 150.0}, {0.3, 170.0}, {1.0, 200.0}});
+  cv.k = 25.0;  // k zeq = 600: yi = 0.275
+  cv.set(12.0, 24.0, 24.0, 100.0, 2.0);
+  EXPECT_EQ(cv.shape, SiltCurve::kTwoLines);
+  expectCurve(cv, {{0.1, 60.0}, {0.275, 165.0}, {0.4, 190.0}, {0.45, 200.0}, {1.0, 200.0}});
+  cv.k = 100.0 / 24.0;  // k zeq = 100: ye = 2
+  cv.set(12.0, 24.0, 24.0, 100.0, 2.0);
+  EXPECT_EQ(cv.shape, SiltCurve::kLine);
+  expectCurve(cv, {{0.5, 50.0}, {2.0, 200.0}, {3.0, 200.0}});
+  // No initial modulus at zeq 0: no curve.
+  cv.set(12.0, 0.0, 0.0, 100.0, 2.0);
+  EXPECT_EQ(cv.shape, SiltCurve::kNone);
+  EXPECT_EQ(cv.initialModulus(), 0.0);
+  EXPECT_EQ(cv.p(0.3), 0.0);
+}
+
+// The cohesive resistance: c b min(3 + gam z / c + 0.5 zeq / b, 9).
+TEST(SiltCurve, CohesiveResistance) {
+  struct Case {
+    double z, pc;
+  };
+  SiltCurve cv;
+  cv.coh = 2.0;
+  cv.gam = 0.05;
+  cv.k = 10.0;
+  for (const Case& k : {Case{12.0, 2.0 * 12.0 * (3.0 + 0.3 + 0.5)}, Case{400.0, 9.0 * 2.0 * 12.0}}) {
+    cv.set(12.0, k.z, k.z, 100.0, 2.0);
+    EXPECT_NEAR(cv.pc, k.pc, 1e-12 * k.pc);
+    EXPECT_NEAR(cv.pm, 150.0 + k.pc, 1e-12 * k.pc);
+  }
+}
+
+}  // namespace
+}  // namespace kelmo::test

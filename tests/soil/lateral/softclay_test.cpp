@@ -222,3 +222,34 @@ TEST(SoftClayPlot, FillsTheCurrentCurveAndThePlotWords) {
 
 }  // namespace
 }  // namespace kelmo::test
+
+#include "soil/lateral/curve_table.h"
+#include "soil/lateral/softclay.h"
+
+namespace kelmo::test {
+namespace {
+
+// c = 2, e50 = 0.01, b = 12, gam = 0.03, z = zeq = 60, J = 0.5: pu = 153.6,
+// y50 = 0.3. The modified curve is the soft-clay curve cut off by the initial
+// line k zeq y, which is also its initial modulus.
+TEST(ModSoftClayCurve, SoftClayCurveCutByTheInitialLine) {
+  ModSoftClayCurve cv;
+  cv.c = 2.0;
+  cv.e50 = 0.01;
+  cv.k = 0.5;  // k zeq = 30
+  cv.set(12.0, 0.03, 60.0, 60.0, true);
+  EXPECT_NEAR(cv.pu, 153.6, 1e-12);
+  EXPECT_EQ(cv.k0, 30.0);
+  expectCurve(cv, {{0.3, 9.0},  // the line (soft clay: 76.8)
+                   {3.0, 90.0},
+                   {6.0, 153.6}});
+  // Cyclic, deeper than the critical depth xr: 0.72 pu beyond 3 y50.
+  cv.k = 1e6;
+  cv.set(12.0, 0.03, 60.0, 200.0, false);
+  const double pu = 2.0 * 12.0 * 9.0;
+  const double third = f32(1.0 / 3.0);
+  expectCurve(cv, {{0.3, 0.5 * pu}, {0.6, 0.5 * pu * std::pow(2.0, third)}, {5.0, f32(0.72) * pu}});
+}
+
+}  // namespace
+}  // namespace kelmo::test

@@ -490,3 +490,81 @@ TEST(ClayPlot, CurveTypeCodes) {
 
 }  // namespace
 }  // namespace kelmo::test
+
+#include "soil/lateral/curve_table.h"
+#include "soil/lateral/stiffclay.h"
+
+namespace kelmo::test {
+namespace {
+
+// c = 10, ca = 8, gam = 0.04, e50 = 0.005, b = 20, z = zeq = 50, a steep
+// initial line (k = 1e6): y50 = 0.1, pc = min((2 + 16) 20 + 2.83 8 50, 2200)
+// = 1492.
+TEST(StiffClayCurve, StaticAndCyclicBranchesAgainstHandValues) {
+  StiffClayCurve cv;
+  cv.coh = 10.0;
+  cv.ca = 8.0;
+  cv.gam = 0.04;
+  cv.e50 = 0.005;
+  cv.k = 1e6;
+  const double As = 0.6, Ac = 0.3;
+  cv.set(20.0, 50.0, 50.0, As, Ac, true);
+  const double pc = 360.0 + f32(2.83) * 400.0;
+  EXPECT_NEAR(cv.pc, pc, 1e-12 * pc);
+  const double ya = As * 0.1;
+  const double top = 0.5 * pc * std::sqrt(6.0 * As) - f32(0.411) * pc;
+  expectCurve(cv, {{ya, 0.5 * pc * std::sqrt(As)},                                                    // end of the root
+                   {3.0 * ya, 0.5 * pc * std::sqrt(3.0 * As) - f32(0.055) * pc * std::pow(2.0, 1.25)},  // softening
+                   {12.0 * ya, top - 0.0625 * pc * 6.0 * As},                                        // straight decline
+                   {18.0 * ya, top - 0.75 * As * pc},                                                // residual
+                   {2.0, top - 0.75 * As * pc}},
+              1e-9);
+  const double share = f32(1.225) * std::sqrt(As) - f32(0.411) - f32(0.75) * As;
+  EXPECT_NEAR(cv.shareFactor(), share, 1e-12);
+  cv.set(20.0, 50.0, 50.0, As, Ac, false);
+  const double yp = f32(4.1) * Ac * 0.1;
+  expectCurve(cv, {{f32(0.45) * yp, Ac * pc},  // the peak of the bell
+                   {f32(0.6) * yp, Ac * pc * (1.0 - std::pow(1.0 / 3.0, 2.5))},
+                   {f32(1.8) * yp, f32(0.936) * Ac * pc - f32(0.102) * pc * yp / 0.1},
+                   {1.0, f32(0.936) * Ac * pc - f32(0.102) * pc * yp / 0.1}},
+              1e-6);
+  // The initial line k zeq y cuts the curve off near the origin.
+  cv.k = 10.0;
+  cv.set(20.0, 50.0, 50.0, As, Ac, true);
+  expectCurve(cv, {{1e-4, 500.0 * 1e-4}});
+  // Above 1e-6 the equivalent depth counts as 0: no initial line.
+  cv.set(20.0, 50.0, 1e-7, As, Ac, true);
+  EXPECT_EQ(cv.zeq, 0.0);
+  EXPECT_EQ(cv.p(0.01), 0.0);
+}
+
+// c = 10, ca = 8, gam = 0.04, e50 = 0.004, b = 10, z = zeq = 40: y50 = 0.1,
+// pu = min((1.6 + 24) 10 + 0.5 8 40, 900) = 416. Static: 0.5 pu (y/y50)^(1/4)
+// up to pu at 16 y50; cyclic with N = 100 cycles: stretched by C = 1 + 0.6 x 2,
+// reaching pu at (9.6 x 2 + 16) y50.
+TEST(DryStiffClayCurve, FourthRootStretchedByTheCycles) {
+  DryStiffClayCurve cv;
+  cv.coh = 10.0;
+  cv.ca = 8.0;
+  cv.gam = 0.04;
+  cv.e50 = 0.004;
+  cv.set(10.0, 40.0, 40.0, true, 1.0);
+  const double pu = 416.0;
+  EXPECT_NEAR(cv.pu, pu, 1e-12 * pu);
+  EXPECT_NEAR(cv.yu, 1.6, 1e-12);
+  expectCurve(cv, {{0.1, 0.5 * pu}, {0.8, 0.5 * pu * std::pow(8.0, 0.25)}, {1.6, pu}, {5.0, pu}});
+  EXPECT_NEAR(cv.k0, cv.p(1e-14) / 1e-14, 1e-9 * cv.k0);  // the secant at 1e-14
+  cv.set(10.0, 40.0, 40.0, false, 100.0);
+  const double C = 1.0 + f32(0.6) * 2.0;
+  EXPECT_NEAR(cv.yu, (f32(9.6) * 2.0 + 16.0) * 0.1, 1e-12);
+  expectCurve(cv, {{C * 0.1, 0.5 * pu}, {C * 1.6, pu}, {10.0, pu}});
+  // Code 10: cut off by k zeq y, which is then the initial modulus.
+  cv.initialLine = true;
+  cv.k = 0.25;
+  cv.set(10.0, 40.0, 40.0, true, 1.0);
+  EXPECT_EQ(cv.k0, 10.0);
+  expectCurve(cv, {{0.1, 1.0}, {1.6, 16.0}, {100.0, pu}});
+}
+
+}  // namespace
+}  // namespace kelmo::test
