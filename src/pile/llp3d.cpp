@@ -7,20 +7,15 @@
 #include <cstddef>
 
 #include "cap/kernels.h"
-#include "cap/soilmove.h"
 #include "pile/headresponse.h"
+#include "pile/llp_common.h"
 #include "pile/nodevals.h"
 #include "pile/results.h"
 #include "run/abort.h"
 #include "run/f32.h"
-#include "run/format.h"
-#include "run/ordered_loop.h"
 #include "run/section_lookup.h"
 #include "run/soil_lookup.h"
 #include "run/tables.h"
-#include "run/units.h"
-#include "soil/lateral/builders.h"
-#include "soil/lateral/reduction.h"
 
 namespace kelmo {
 
@@ -39,23 +34,6 @@ Affine comb(const LlpElim& e, int i, const Affine& y1, const Affine& y2) {
           e.b[at(i)] * y1.cv + e.c[at(i)] * y2.cv};
 }
 
-void noClosure(RunContext& c, int limit, int entry) {
-  static const Format f("(/,/,5X,'** WARNING **  ','NO CLOSURE OF A LLP AFTER ',I5,2X,'ITERATIONS',10X,'PILE GROUP',I5)");
-  c.units[unit::kResults].write(f, {limit, entry});
-  c.units[unit::kLog].write(f, {limit, entry});
-  setIERRCODE(c.state.IERRCODE, ierr::kNoClosure);
-}
-
-
-// One pile entry of a solve: its property, increment count and length.
-struct LlpPile {
-  int entry = 0;
-  int prop = 0;
-  int n = 0;       // increments: head row 4, tip row n+4
-  double h = 0.0;  // increment length
-  int tip() const { return n + 4; }
-};
-
 // The loads and transforms of one solve that the passes after the iteration
 // read: the head forces and displacement in pile axes, the transformation
 // to global axes, and the node rows of the axial solution.
@@ -68,28 +46,6 @@ struct LlpSolveLoads {
   std::span<const double> axialForce;
   std::span<const double> axialDisp;
 };
-
-// The entry, its property and its increments, or false with the status (an
-// engine fault: inside the pile loops it is reported, never thrown).
-bool checkedPile(const RunContext& c, int entry, RunStatus& status, LlpPile& pile) {
-  if (entry < 1 || entry > PileTab::kEntries) {
-    status.setIfClear(kStatusInternal);
-    return false;
-  }
-  const int prop = c.piles.PILETAB.PROPNO[at(entry)];
-  if (prop < 1 || prop > PileProps::kProps) {
-    status.setIfClear(kStatusInternal);
-    return false;
-  }
-  const int n = c.piles.PILEPROPS.NINC[at(prop)];
-  const double h = c.piles.PILEPROPS.INCLEN[at(prop)];
-  if (n < 1 || n > lim::kIncrements || !(h > 0.0)) {
-    status.setIfClear(kStatusInternal);
-    return false;
-  }
-  pile = {entry, prop, n, h};
-  return true;
-}
 
 // Clears the work arrays and loads the soil movement and the distributed
 // load of both planes (node-indexed routines: node j lands in row j+3).
@@ -107,16 +63,7 @@ void setUpRows(RunContext& c, const LlpPile& pile, LlpScratch& s) {
   s.yr.fill(0.0);
   s.Esys.fill(0.0);
   s.p.fill(0.0);
-  const int entry = pile.entry;
-  if (c.input.SMOVIN.SMNPT > 0) {
-    SOILMOVPILE(c, entry, c.prof.SOILMOVE);
-    SOILMOV1(c, c.prof.SOILMOVE, entry, std::span<double>(s.s[0]).subspan(3));
-    SOILMOV2(c, c.prof.SOILMOVE, entry, std::span<double>(s.s[1]).subspan(3));
-  }
-  if (c.prof.DISTLOADNODE.pile[at(entry)].n != 0) {
-    DLOADNODE1(c, entry, std::span<double>(s.w[0]).subspan(3));
-    DLOADNODE2(c, entry, std::span<double>(s.w[1]).subspan(3));
-  }
+  llpLoadRows(c, pile.entry, s.s[0], &s.s[1], s.w[0], &s.w[1]);
 }
 
 // The soil moduli before the first solve: the user p-y set's at no
@@ -136,38 +83,20 @@ void initialModuli(RunContext& c, const LlpPile& pile, bool userSet, LlpScratch&
   }
 }
 
-// Axial force and bending stiffness of rows 3 .. n+6 (the rows beyond the
-// head and tip take the head and tip node's), the moment-curvature secant
-// at no deflection, and the right-hand sides from the distributed load.
-void stiffnessRows(RunContext& c, const LlpPile& pile, const LlpSolveLoads& ld, bool mphi, LlpScratch& s) {
-  const int entry = pile.entry, n = pile.n;
-  for (int r = 3; r <= n + 6; ++r) {
-    const int node = std::max(1, std::min(r - 3, n + 1));
-    s.Q[at(r)] = ld.axVar ? ld.axialForce[at(node + 3)] : ld.F;
-    const double x = c.piles.NODEALONG(entry, node);
-    s.R[0][at(r)] = PSEIZ(c, entry, pile.prop, x);
-    s.R[1][at(r)] = PSEIY(c, entry, pile.prop, x);
-  }
-  if (mphi) {
-    EIBENDX(c, entry, ld.F, s.R[0], s.y[0]);
-    EIBENDY(c, entry, ld.F, s.R[1], s.y[1]);
-  }
-  for (int pl = 0; pl < 2; ++pl) s.W[pl] = s.w[pl];
-}
-
 // The secant bending stiffness of both planes at the last deflections.
 void bendingSecants(RunContext& c, int entry, double F, LlpScratch& s) {
   EIBENDX(c, entry, F, s.R[0], s.y[0]);
   EIBENDY(c, entry, F, s.R[1], s.y[1]);
 }
 
-// True when no deflection of rows 4 .. t of either plane moved by tol or
-// more in the last solve.
-bool deflectionsSettled(const LlpScratch& s, int t, double tol) {
-  for (int pl = 0; pl < 2; ++pl)
-    for (int r = 4; r <= t; ++r)
-      if (!(std::fabs(s.y[pl][at(r)] - s.yprev[pl][at(r)]) < tol)) return false;
-  return true;
+// Axial force and bending stiffness of rows 3 .. n+6 (the rows beyond the
+// head and tip take the head and tip node's), the moment-curvature secant
+// at no deflection, and the right-hand sides from the distributed load.
+void stiffnessRows(RunContext& c, const LlpPile& pile, const LlpSolveLoads& ld, bool mphi, LlpScratch& s) {
+  const int entry = pile.entry;
+  llpStiffnessRows(c, pile, ld.F, ld.axVar, ld.axialForce, s.Q, s.R[0], &s.R[1]);
+  if (mphi) bendingSecants(c, entry, ld.F, s);
+  for (int pl = 0; pl < 2; ++pl) s.W[pl] = s.w[pl];
 }
 
 // New soil moduli at the resultant deflection of the last solve, and the
@@ -179,19 +108,7 @@ bool updateModuli(RunContext& c, const LlpPile& pile, bool userSet, RunStatus& s
   if (userSet) {
     SOILMODULI(c, entry, s.yr, s.Es, s.s[0], s.s[1], s.Esys, s.p);
   } else {
-    PyArgs a{.prop = pile.prop,
-             .layer = 0,
-             .status = status,
-             .pile = entry,
-             .mult = entry,
-             .y = std::span<const double>(s.yr).subspan(3),
-             .Es = std::span<double>(s.Es).subspan(3),
-             .ys1 = std::span<const double>(s.s[0]).subspan(3),
-             .ys2 = std::span<const double>(s.s[1]).subspan(3),
-             .Esys = std::span<double>(s.Esys).subspan(3),
-             .p = std::span<double>(s.p).subspan(3),
-             .cache = &s.py};
-    PYSOIL(c, a);
+    llpPySoil(c, pile, s.yr, s.s[0], &s.s[1], s.Es, s.Esys, s.p, status, &s.py);
     if (status != 0) return false;
   }
   const bool moving = c.input.SMOVIN.SMNPT > 0;
@@ -204,7 +121,7 @@ bool updateModuli(RunContext& c, const LlpPile& pile, bool userSet, RunStatus& s
 // bending stiffness) until the deflections settle. False, after the
 // warning, when a system is singular or LLPITER solves do not settle, or
 // when a p-y routine sets the status.
-bool iterateModuli(RunContext& c, const LlpPile& pile, const LlpHeadDisp& d, double F, bool userSet, bool mphi,
+bool iterateModuli(RunContext& c, const LlpPile& pile, const LlpHeadDisp& d, double F, bool userSet,
                    RunStatus& status, LlpScratch& s) {
   const PileTab& pt = c.piles.PILETAB;
   const std::size_t pe = at(pile.entry);
@@ -212,30 +129,24 @@ bool iterateModuli(RunContext& c, const LlpPile& pile, const LlpHeadDisp& d, dou
   const double springs[2] = {pt.SPZ[pe], pt.SPY[pe]};
   const double y0[2] = {d.y1, d.y2};
   const double t0[2] = {d.t1, d.t2};
-  const int limit = c.solv.LLPITER;
-  for (int it = 1;; ++it) {
-    if (mphi && c.solv.EIPREVSW == 1) bendingSecants(c, pile.entry, F, s);
+  const double tol = c.solv.LLPTOL;
+  auto bend = [&] { bendingSecants(c, pile.entry, F, s); };
+  auto solve = [&] {
     bool solved = true;
     for (int pl = 0; pl < 2; ++pl) {
       s.yprev[pl] = s.y[pl];
       const LlpHeadRow hd = llpHeadRow(codes[pl], y0[pl], t0[pl], pile.h, s.R[pl][4], springs[pl]);
       solved = LLPPLANE(pile.n, pile.h, y0[pl], hd, s.R[pl], s.Q, s.Es, s.W[pl], s.y[pl], s.elim) && solved;
     }
-    s.iterations = it;
-    // A singular difference system has no deflections to close on: the
-    // solution fails as one that does not close, after the solves made.
-    if (!solved) {
-      noClosure(c, it, pile.entry);
-      return false;
-    }
-    if (mphi && c.solv.EIPREVSW == 0) bendingSecants(c, pile.entry, F, s);
-    if (it != 1 && deflectionsSettled(s, pile.tip(), c.solv.LLPTOL)) return true;
-    if (it + 1 > limit) {
-      noClosure(c, limit, pile.entry);
-      return false;
-    }
-    if (!updateModuli(c, pile, userSet, status, s)) return false;
-  }
+    return solved;
+  };
+  auto check = [&] {
+    const bool settled =
+        llpSettled(s.y[0], s.yprev[0], pile.tip(), tol) && llpSettled(s.y[1], s.yprev[1], pile.tip(), tol);
+    return settled ? LlpCheck::settled : LlpCheck::open;
+  };
+  auto update = [&] { return updateModuli(c, pile, userSet, status, s); };
+  return llpIterate(c, pile.entry, llpIterControl(c), s.iterations, bend, solve, check, update);
 }
 
 // Head forces: the soil reaction against the relative displacement, less
@@ -265,31 +176,12 @@ LlpHeadForces headForces(const LlpPile& pile, const LlpScratch& s) {
 // the moment of row 3 extended linearly from rows 4 and 5.
 void momentsAndShears(const LlpRows& y, const LlpRows& R, const LlpRows& Q, int t, double h, LlpRows& M,
                       LlpRows& V) {
-  const double h2 = h * h;
-  for (int r = 4; r <= t + 1; ++r) M[at(r)] = -R[at(r)] * (y[at(r - 1)] - 2.0 * y[at(r)] + y[at(r + 1)]) / h2;
+  llpMoments(y, R, t, h, M);
   M[3] = 2.0 * M[4] - M[5];
   for (int r = 4; r <= t; ++r) {
     const double slope = (y[at(r + 1)] - y[at(r - 1)]) / (2.0 * h);
     V[at(r)] = Q[at(r)] * slope - (M[at(r + 1)] - M[at(r - 1)]) / (2.0 * h);
   }
-}
-
-// The resistance factors of bending and shear of the load combination in
-// force (none without one).
-struct ResistFactors {
-  int comb = 0;
-  double bend = 0.0;
-  double shear = 0.0;
-};
-ResistFactors resistFactors(const RunContext& c) {
-  const LoadTab& lt = c.input.LOADTAB;
-  ResistFactors rf;
-  rf.comb = lt.ICOMB;
-  if (rf.comb >= 1 && at(rf.comb) <= lt.combs.size()) {
-    rf.bend = lt.combs[at(rf.comb - 1)].bendRF;
-    rf.shear = lt.combs[at(rf.comb - 1)].shearRF;
-  }
-  return rf;
 }
 
 // Combined stress of the section at x along the pile under the axial force
@@ -317,7 +209,7 @@ bool resultPass(RunContext& c, const LlpPile& pile, const LlpSolveLoads& ld, con
   const int entry = pile.entry, prop = pile.prop, t = pile.tip();
   LlpRows M[2]{}, V[2]{};
   for (int pl = 0; pl < 2; ++pl) momentsAndShears(s.y[pl], s.R[pl], s.Q, t, pile.h, M[pl], V[pl]);
-  const ResistFactors rf = resistFactors(c);
+  const LlpResistFactors rf = llpResistFactors(c);
   const bool moving = c.input.SMOVIN.SMNPT > 0;
   NodeVals& v = s.vals;
   v.clear();
@@ -495,7 +387,7 @@ bool LLP3D(RunContext& c, int entry, const LlpHeadDisp& d, double F, double T, s
     status.setIfClear(kStatusInternal);
     return false;
   }
-  if (!checkedPile(c, entry, status, pile)) return false;
+  if (!llpCheckedPile(c, entry, status, pile)) return false;
   s.iterations = 0;
   const PileTab& pt = c.piles.PILETAB;
   const LlpSolveLoads ld{.F = F,
@@ -511,7 +403,7 @@ bool LLP3D(RunContext& c, int entry, const LlpHeadDisp& d, double F, double T, s
   setUpRows(c, pile, s);
   initialModuli(c, pile, userSet, s);
   stiffnessRows(c, pile, ld, mphi, s);
-  if (!iterateModuli(c, pile, d, F, userSet, mphi, status, s)) return false;
+  if (!iterateModuli(c, pile, d, F, userSet, status, s)) return false;
   out = headForces(pile, s);
 
   if (c.state.PRINTPASS == 1) return resultPass(c, pile, ld, out, status, s);
