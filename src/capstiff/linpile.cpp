@@ -93,6 +93,29 @@ inline double eiPosition(const RunContext& c, int p, int j) {
   return c.piles.NODEALONG(p, j > 1 ? j - 1 : 1);
 }
 
+using SectionLookup = double (*)(const RunContext&, int, int, double);
+
+// Bending stiffness of element e (upper node e): the mean of the section
+// values (PSEIZ or PSEIY) that its two nodes take.
+double elementEI(const RunContext& c, int p, const EntryGeom& geo, int e, SectionLookup ei) {
+  return 0.5 * (ei(c, p, geo.prop, eiPosition(c, p, e)) + ei(c, p, geo.prop, eiPosition(c, p, e + 1)));
+}
+
+// A head model of entry p into K: K zero and badEntry for an entry without
+// usable node data, else what model(geo, info) makes.
+template <class Mat, class Model>
+LinPileInfo headModel(const RunContext& c, int p, Mat& K, Model model) {
+  LinPileInfo info;
+  K.fill(0.0);
+  const EntryGeom geo = entryGeom(c, p);
+  if (!geo.ok) {
+    info.badEntry = true;
+    return info;
+  }
+  model(geo, info);
+  return info;
+}
+
 // The pinned-head release of rotation r in an n x n head matrix: the other
 // freedoms take the static condensation of r (K(i,j) -= K(i,r) K(r,j) /
 // K(r,r)); then row and column r are zero. A zero K(r,r) has nothing to
@@ -204,52 +227,33 @@ std::array<double, M * M> condenseFromTip(const LinPileData& d, int p, int n, st
 }  // namespace
 
 LinPileInfo LINPILEK(const RunContext& c, int p, int g, Mat3& K) {
-  LinPileInfo info;
-  K.fill(0.0);
-  const EntryGeom geo = entryGeom(c, p);
-  if (!geo.ok) {
-    info.badEntry = true;
-    return info;
-  }
-  const auto ps = static_cast<std::size_t>(p);
-  const PileTab& t = c.piles.PILETAB;
-  const LinPileData& d = c.linpile;
-  const double N = d.LINAXFORCE[ps];
-  auto ei = [&](int j) { return PSEIZ(c, p, geo.prop, eiPosition(c, p, j)); };
-
-  const Mat3 kc = condenseFromTip<3>(d, p, geo.n, {2}, [&](int e, Mat6& ke) {
-    BEAMK6(0.5 * (ei(e) + ei(e + 1)), 1.0, geo.h, N, g, ke);
-  }, info);
-  K = kc;
-  K[ix(3, 1, 1)] = d.LINAXSTIFF[ps];
-  connectHead(K, 3, t.CONNZ[ps], t.SPZ[ps], 2, 3, {1, 2});
-  return info;
+  return headModel(c, p, K, [&](const EntryGeom& geo, LinPileInfo& info) {
+    const auto ps = static_cast<std::size_t>(p);
+    const PileTab& t = c.piles.PILETAB;
+    const LinPileData& d = c.linpile;
+    const double N = d.LINAXFORCE[ps];
+    K = condenseFromTip<3>(d, p, geo.n, {2}, [&](int e, Mat6& ke) {
+      BEAMK6(elementEI(c, p, geo, e, PSEIZ), 1.0, geo.h, N, g, ke);
+    }, info);
+    K[ix(3, 1, 1)] = d.LINAXSTIFF[ps];
+    connectHead(K, 3, t.CONNZ[ps], t.SPZ[ps], 2, 3, {1, 2});
+  });
 }
 
 LinPileInfo LINPILEK3D(const RunContext& c, int p, int g, Mat6& K) {
-  LinPileInfo info;
-  K.fill(0.0);
-  const EntryGeom geo = entryGeom(c, p);
-  if (!geo.ok) {
-    info.badEntry = true;
-    return info;
-  }
-  const auto ps = static_cast<std::size_t>(p);
-  const PileTab& t = c.piles.PILETAB;
-  const LinPileData& d = c.linpile;
-  const double N = d.LINAXFORCE[ps];
-  auto eiz = [&](int j) { return PSEIZ(c, p, geo.prop, eiPosition(c, p, j)); };
-  auto eiy = [&](int j) { return PSEIY(c, p, geo.prop, eiPosition(c, p, j)); };
-
-  Mat6 kc = condenseFromTip<6>(d, p, geo.n, {2, 3}, [&](int e, Mat12& ke) {
-    BEAMK12(0.5 * (eiz(e) + eiz(e + 1)), 0.5 * (eiy(e) + eiy(e + 1)), 1.0, 1.0, geo.h, N, g, ke);
-  }, info);
-  connectHead(kc, 6, t.CONNZ[ps], t.SPZ[ps], 2, 6, {1, 2, 3, 4, 5});
-  connectHead(kc, 6, t.CONNY[ps], t.SPY[ps], 3, 5, {1, 2, 3, 4, 6});
-  K = kc;
-  K[ix(6, 1, 1)] = d.LINAXSTIFF[ps];
-  K[ix(6, 4, 4)] = d.LINTORSTIFF[ps];
-  return info;
+  return headModel(c, p, K, [&](const EntryGeom& geo, LinPileInfo& info) {
+    const auto ps = static_cast<std::size_t>(p);
+    const PileTab& t = c.piles.PILETAB;
+    const LinPileData& d = c.linpile;
+    const double N = d.LINAXFORCE[ps];
+    K = condenseFromTip<6>(d, p, geo.n, {2, 3}, [&](int e, Mat12& ke) {
+      BEAMK12(elementEI(c, p, geo, e, PSEIZ), elementEI(c, p, geo, e, PSEIY), 1.0, 1.0, geo.h, N, g, ke);
+    }, info);
+    connectHead(K, 6, t.CONNZ[ps], t.SPZ[ps], 2, 6, {1, 2, 3, 4, 5});
+    connectHead(K, 6, t.CONNY[ps], t.SPY[ps], 3, 5, {1, 2, 3, 4, 6});
+    K[ix(6, 1, 1)] = d.LINAXSTIFF[ps];
+    K[ix(6, 4, 4)] = d.LINTORSTIFF[ps];
+  });
 }
 
 }  // namespace kelmo
