@@ -73,6 +73,7 @@ struct EntryGeom {
   int prop = 0;
   int n = 0;
   double h = 0.0;
+  double N = 0.0;  // axial force of the axial-force terms (LINAXFORCE)
   bool ok = false;
 };
 
@@ -84,6 +85,7 @@ EntryGeom entryGeom(const RunContext& c, int p) {
   g.n = c.piles.PILEPROPS.NINC[static_cast<std::size_t>(g.prop)];
   g.h = c.piles.PILEPROPS.INCLEN[static_cast<std::size_t>(g.prop)];
   g.ok = g.n >= 1 && g.n + 1 <= NodeTable::kRows;
+  if (g.ok) g.N = c.linpile.LINAXFORCE[static_cast<std::size_t>(p)];
   return g;
 }
 
@@ -99,21 +101,6 @@ using SectionLookup = double (*)(const RunContext&, int, int, double);
 // values (PSEIZ or PSEIY) that its two nodes take.
 double elementEI(const RunContext& c, int p, const EntryGeom& geo, int e, SectionLookup ei) {
   return 0.5 * (ei(c, p, geo.prop, eiPosition(c, p, e)) + ei(c, p, geo.prop, eiPosition(c, p, e + 1)));
-}
-
-// A head model of entry p into K: K zero and badEntry for an entry without
-// usable node data, else what model(geo, info) makes.
-template <class Mat, class Model>
-LinPileInfo headModel(const RunContext& c, int p, Mat& K, Model model) {
-  LinPileInfo info;
-  K.fill(0.0);
-  const EntryGeom geo = entryGeom(c, p);
-  if (!geo.ok) {
-    info.badEntry = true;
-    return info;
-  }
-  model(geo, info);
-  return info;
 }
 
 // The pinned-head release of rotation r in an n x n head matrix: the other
@@ -197,63 +184,67 @@ void CONDENSE(double* ke, double* kc, int n, int m, int& f) {
 
 namespace {
 
-// Condenses the elements of entry p from the tip up onto the head node:
-// element e (upper node e), built by element(e, ke), takes on its lower node
-// the condensed matrix of the elements below and on the lateral freedoms of
-// its upper node the springs of node e (the tip element also those of node
-// n+1 on its lower node). M freedoms a node; `lateral` the lateral ones. The
-// first element whose condensation meets an exactly zero pivot goes into
-// info; it hands a zero matrix up.
+// The elements of entry p condensed from the tip up onto the head node into
+// K (M freedoms a node, `lateral` the lateral ones), or K zero and badEntry
+// for an entry without usable node data. Element e (upper node e), built by
+// element(geo, e, ke), takes on its lower node the condensed matrix of the
+// elements below and on the lateral freedoms of its upper node the springs
+// of node e (the tip element also those of node n+1 on its lower node). The
+// first element whose condensation meets an exactly zero pivot goes into the
+// result; it hands a zero matrix up.
 template <int M, class Element>
-std::array<double, M * M> condenseFromTip(const LinPileData& d, int p, int n, std::initializer_list<int> lateral,
-                                          Element element, LinPileInfo& info) {
+LinPileInfo condensedHead(const RunContext& c, int p, std::initializer_list<int> lateral,
+                          std::array<double, M * M>& K, Element element) {
   constexpr int E = 2 * M;
-  std::array<double, M * M> kc{};
+  LinPileInfo info;
+  K.fill(0.0);
+  const EntryGeom geo = entryGeom(c, p);
+  if (!geo.ok) {
+    info.badEntry = true;
+    return info;
+  }
+  const LinPileData& d = c.linpile;
   std::array<double, E * E> ke{};
-  for (int e = n; e >= 1; --e) {
-    element(e, ke);
+  for (int e = geo.n; e >= 1; --e) {
+    element(geo, e, ke);
     for (int j = 1; j <= M; ++j)
-      for (int i = 1; i <= M; ++i) ke[ix(E, i, j)] += kc[ix(M, i, j)];
-    if (e == n)
-      for (int l : lateral) ke[ix(E, l, l)] += d.LINSPRING(p, n + 1);
+      for (int i = 1; i <= M; ++i) ke[ix(E, i, j)] += K[ix(M, i, j)];
+    if (e == geo.n)
+      for (int l : lateral) ke[ix(E, l, l)] += d.LINSPRING(p, geo.n + 1);
     for (int l : lateral) ke[ix(E, M + l, M + l)] += d.LINSPRING(p, e);
     int f = 0;
-    CONDENSE(ke.data(), kc.data(), E, M, f);
+    CONDENSE(ke.data(), K.data(), E, M, f);
     if (f != 0 && info.zeroPivotElement == 0) info.zeroPivotElement = e;
   }
-  return kc;
+  return info;
 }
 
 }  // namespace
 
 LinPileInfo LINPILEK(const RunContext& c, int p, int g, Mat3& K) {
-  return headModel(c, p, K, [&](const EntryGeom& geo, LinPileInfo& info) {
-    const auto ps = static_cast<std::size_t>(p);
-    const PileTab& t = c.piles.PILETAB;
-    const LinPileData& d = c.linpile;
-    const double N = d.LINAXFORCE[ps];
-    K = condenseFromTip<3>(d, p, geo.n, {2}, [&](int e, Mat6& ke) {
-      BEAMK6(elementEI(c, p, geo, e, PSEIZ), 1.0, geo.h, N, g, ke);
-    }, info);
-    K[ix(3, 1, 1)] = d.LINAXSTIFF[ps];
-    connectHead(K, 3, t.CONNZ[ps], t.SPZ[ps], 2, 3, {1, 2});
+  const LinPileInfo info = condensedHead<3>(c, p, {2}, K, [&](const EntryGeom& geo, int e, Mat6& ke) {
+    BEAMK6(elementEI(c, p, geo, e, PSEIZ), 1.0, geo.h, geo.N, g, ke);
   });
+  if (info.badEntry) return info;
+  const auto ps = static_cast<std::size_t>(p);
+  const PileTab& t = c.piles.PILETAB;
+  K[ix(3, 1, 1)] = c.linpile.LINAXSTIFF[ps];
+  connectHead(K, 3, t.CONNZ[ps], t.SPZ[ps], 2, 3, {1, 2});
+  return info;
 }
 
 LinPileInfo LINPILEK3D(const RunContext& c, int p, int g, Mat6& K) {
-  return headModel(c, p, K, [&](const EntryGeom& geo, LinPileInfo& info) {
-    const auto ps = static_cast<std::size_t>(p);
-    const PileTab& t = c.piles.PILETAB;
-    const LinPileData& d = c.linpile;
-    const double N = d.LINAXFORCE[ps];
-    K = condenseFromTip<6>(d, p, geo.n, {2, 3}, [&](int e, Mat12& ke) {
-      BEAMK12(elementEI(c, p, geo, e, PSEIZ), elementEI(c, p, geo, e, PSEIY), 1.0, 1.0, geo.h, N, g, ke);
-    }, info);
-    connectHead(K, 6, t.CONNZ[ps], t.SPZ[ps], 2, 6, {1, 2, 3, 4, 5});
-    connectHead(K, 6, t.CONNY[ps], t.SPY[ps], 3, 5, {1, 2, 3, 4, 6});
-    K[ix(6, 1, 1)] = d.LINAXSTIFF[ps];
-    K[ix(6, 4, 4)] = d.LINTORSTIFF[ps];
+  const LinPileInfo info = condensedHead<6>(c, p, {2, 3}, K, [&](const EntryGeom& geo, int e, Mat12& ke) {
+    BEAMK12(elementEI(c, p, geo, e, PSEIZ), elementEI(c, p, geo, e, PSEIY), 1.0, 1.0, geo.h, geo.N, g, ke);
   });
+  if (info.badEntry) return info;
+  const auto ps = static_cast<std::size_t>(p);
+  const PileTab& t = c.piles.PILETAB;
+  connectHead(K, 6, t.CONNZ[ps], t.SPZ[ps], 2, 6, {1, 2, 3, 4, 5});
+  connectHead(K, 6, t.CONNY[ps], t.SPY[ps], 3, 5, {1, 2, 3, 4, 6});
+  K[ix(6, 1, 1)] = c.linpile.LINAXSTIFF[ps];
+  K[ix(6, 4, 4)] = c.linpile.LINTORSTIFF[ps];
+  return info;
 }
 
 }  // namespace kelmo

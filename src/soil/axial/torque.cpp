@@ -149,27 +149,22 @@ void warnNoRigidity(RunContext& c) {
 }
 
 // What the torque-rotation curve reads of its pile entry and property.
-struct TorsionPile {
-  int prop = 0;
-  int entry = 0;
-  int nsect = 0;
-  int ninc = 0;
-  int ptype = 0;
-  double L = 0.0;      // pile length
-  double D = 0.0;      // diameter at the top
-  double r = 0.0;      // radius
-  double dx = 0.0;     // increment length
-  double headX = 0.0;  // head depth
-  double ground = 0.0; // ground offset
-  double incl = 0.0;   // inclination
-  std::string who;     // the curve and pile group, for messages
+struct CurvePile {
+  int prop = 0, entry = 0;
+  int nsect = 0, ninc = 0;  // sections and increments of the property
+  int ptype = 0;            // pile type
+  double L = 0.0, dx = 0.0;          // pile and increment length
+  double D = 0.0, r = 0.0;           // diameter and radius at the top
+  double headX = 0.0, ground = 0.0;  // head depth and ground offset
+  double incl = 0.0;                 // inclination
+  std::string who;                   // the curve and pile group, for messages
 };
 
 // The pile of curve k, checked: an entry or property outside the tables or
 // result arrays too short are engine faults; no soil layer, section,
 // increment or top diameter ends the run.
-TorsionPile checkedPile(const RunContext& c, int prop, int k, int entry, std::size_t results) {
-  TorsionPile tp;
+CurvePile checkedPile(const RunContext& c, int prop, int k, int entry, std::size_t results) {
+  CurvePile tp;
   tp.who = "torque-rotation curve " + num(k) + " (pile group " + num(entry) + ")";
   const std::string& who = tp.who;
   if (prop < 1 || prop > PileProps::kProps || entry < 1 || entry > PileTab::kEntries)
@@ -202,7 +197,7 @@ TorsionPile checkedPile(const RunContext& c, int prop, int k, int entry, std::si
 
 // Depths and codes of the soil points: the top, middle and bottom of every
 // layer, a little inside it (the first layer from the ground surface down).
-void placeSoilPoints(const RunContext& c, const TorsionPile& tp, SoilPoints& sp) {
+void placeSoilPoints(const RunContext& c, const CurvePile& tp, SoilPoints& sp) {
   const SoilLayers& ly = c.soil.layers;
   const double d = c.state.UNITSYS == 2 ? f32(0.00254) : f32(0.1);
   for (int m = 1; m <= ly.LAYCOUNT; ++m) {
@@ -220,7 +215,7 @@ void placeSoilPoints(const RunContext& c, const TorsionPile& tp, SoilPoints& sp)
 // the input value, or when it is nil for a driven pile or a drilled shaft
 // the side rules of its code (x1 the depth of the first soil point). Returns
 // at once, the value unused, when a soil lookup sets the status.
-double ultimateSideFriction(RunContext& c, const TorsionPile& tp, int code, double X, double x1, RunStatus& status) {
+double ultimateSideFriction(RunContext& c, const CurvePile& tp, int code, double X, double x1, RunStatus& status) {
   double z = X - tp.ground - tp.headX;
   double tm = SOILFSMAX(c, X, status);
   if (status != 0) return 0.0;
@@ -262,7 +257,7 @@ double ultimateSideFriction(RunContext& c, const TorsionPile& tp, int code, doub
 
 // Side friction, friction angle and t-z curve of every soil point, and its
 // depth below the head. False when a soil lookup sets the status.
-bool resistSoilPoints(RunContext& c, const TorsionPile& tp, SoilPoints& sp, RunStatus& status) {
+bool resistSoilPoints(RunContext& c, const CurvePile& tp, SoilPoints& sp, RunStatus& status) {
   const double x1 = sp.x(1);
   for (int i = 1; i <= sp.n; ++i) {
     const double X = sp.x(i);
@@ -304,7 +299,7 @@ void writeTqListing(RunContext& c, int k, SoilPoints& sp, double r) {
 
 // Every section needs some torsional rigidity, or the twist is undefined:
 // the error block for every section without, then the end of the run.
-void checkRigidity(RunContext& c, const TorsionPile& tp) {
+void checkRigidity(RunContext& c, const CurvePile& tp) {
   std::string zeroGJ;
   for (int j = 1; j <= tp.nsect; ++j) {
     const Section& s = c.piles.SECTTAB(tp.prop, j);
@@ -321,7 +316,7 @@ void checkRigidity(RunContext& c, const TorsionPile& tp) {
 // Tip checks (the tip carries no torque): a driven pile with its tip in clay
 // or vuggy limestone needs an eps50 and a tip bearing there. False, with the
 // status and the warning, when one is missing or a soil lookup fails.
-bool checkTip(RunContext& c, const TorsionPile& tp, int pass, RunStatus& status) {
+bool checkTip(RunContext& c, const CurvePile& tp, int pass, RunStatus& status) {
   static const Format fE50Zero(
       "(/,29X,'**** WARNING ****',/,5X,'THE VALUE OF E50 AT TIP OF PILE IS EQUAL TO ZERO, TR CURVE')");
   static const Format fCohZero(
@@ -482,7 +477,7 @@ void TRLSCURVE(RunContext& c, int prop, int pass, int k, int entry, RunStatus& s
                std::span<double> torque, std::span<double> rot) {
   static const Format fTwist(
       "(/,29X,'**** WARNING ****',/,5X,'THE ANGLE OF TWIST DOES NOT CONVERGE, TR CURVE')");
-  const TorsionPile tp = checkedPile(c, prop, k, entry, std::min(torque.size(), rot.size()));
+  const CurvePile tp = checkedPile(c, prop, k, entry, std::min(torque.size(), rot.size()));
 
   SoilPoints sp(3 * c.soil.layers.LAYCOUNT);
   placeSoilPoints(c, tp, sp);
