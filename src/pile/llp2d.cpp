@@ -21,6 +21,82 @@ std::size_t at(int k) { return static_cast<std::size_t>(k); }
 // factor not given).
 double over(double a, double b) { return b != 0.0 ? a / b : 0.0; }
 
+// The head displacement and loads of one row solve, and the node rows of
+// its axial solution.
+struct RowLoads {
+  double y0 = 0.0;   // lateral head displacement
+  double t0 = 0.0;   // head rotation (slope)
+  double a0 = 0.0;   // axial head displacement
+  double F = 0.0;    // axial head force
+  const PlaneTrans& T;
+  bool axVar = false;  // axial force and movement along the pile from the axial solution
+  const AxialNodeRows& ax;
+};
+
+// Clears the work arrays and loads the soil movement and the distributed
+// load of the row.
+void setUpRows(RunContext& c, const LlpPile& pile, Llp2dScratch& s) {
+  for (LlpRows* a : {&s.y, &s.yprev, &s.Es, &s.R, &s.Q, &s.W, &s.w, &s.ys, &s.Esys, &s.p, &s.trial, &s.M, &s.V, &s.P})
+    a->fill(0.0);
+  if (llpLoadRows(c, pile.entry, s.ys, nullptr, s.w, nullptr))
+    for (int r = 4; r <= pile.tip(); ++r) s.W[at(r)] = s.w[at(r)];
+}
+
+// The moduli before the first solve: for a user p-y set the depth below the
+// head, else the p-y moduli at a linear trial deflection (the head
+// deflection y0 at the head, nothing at the tip). False when a p-y routine
+// sets the status.
+bool startingModuli(RunContext& c, const LlpPile& pile, bool userSet, double y0, RunStatus& status,
+                    Llp2dScratch& s) {
+  const int n = pile.n;
+  if (userSet) {
+    for (int j = 0; j <= n; ++j) s.Es[at(j + 4)] = j * pile.h;
+    return true;
+  }
+  for (int j = 0; j <= n; ++j)
+    s.trial[at(j + 4)] = (1.0 - static_cast<double>(static_cast<float>(j) / static_cast<float>(n))) * y0;
+  llpPySoil(c, pile, s.trial, s.ys, nullptr, s.Es, s.Esys, s.p, status, nullptr);
+  return status == 0;
+}
+
+// Solves the row and updates the moduli (and with MPHIOPT > 0 the bending
+// stiffness) until the deflections settle (llpIterate).
+bool iterateModuli(RunContext& c, const LlpPile& pile, const RowLoads& ld, bool userSet, RunStatus& status,
+                   Llp2dScratch& s) {
+  const PileTab& pt = c.piles.PILETAB;
+  const int entry = pile.entry, n = pile.n, t = pile.tip();
+  const double h = pile.h;
+  const int code = pt.CONNZ[at(entry)];
+  const double spring = pt.SPZ[at(entry)];
+  const double tol = c.solv.LLPTOL;
+  const bool moving = c.input.SMOVIN.SMNPT > 0;
+  auto bend = [&] { EIBENDX(c, entry, ld.F, s.R, s.y); };
+  auto solve = [&] {
+    s.yprev = s.y;
+    // The head relation with the head stiffness of this solve; the head
+    // rotation is the slope, the opposite sense of the relation's angle.
+    const LlpHeadRow hd = llpHeadRow(code, ld.y0, -ld.t0, h, s.R[4], spring);
+    return LLPPLANE(n, h, ld.y0, hd, s.R, s.Q, s.Es, s.W, s.y, s.elim);
+  };
+  auto check = [&] {
+    for (int r = 3; r <= n + 6; ++r)
+      if (!std::isfinite(s.y[at(r)])) return LlpCheck::notFinite;
+    return llpSettled(s.y, s.yprev, t, tol) ? LlpCheck::settled : LlpCheck::open;
+  };
+  auto update = [&] {
+    if (userSet) {
+      SOILMODULI(c, entry, s.y, s.Es, s.ys, {}, s.Esys, s.p);
+      return true;
+    }
+    llpPySoil(c, pile, s.y, s.ys, nullptr, s.Es, s.Esys, s.p, status, nullptr);
+    if (status != 0) return false;
+    if (moving)
+      for (int r = 4; r <= t; ++r) s.W[at(r)] = s.w[at(r)] + s.Es[at(r)] * s.ys[at(r)];
+    return true;
+  };
+  return llpIterate(c, entry, llpIterControl(c), s.iterations, bend, solve, check, update);
+}
+
 // Node results of rows 4 .. t (moments also at t+1) from the last solve.
 void nodeResults(int t, double h, Llp2dScratch& s) {
   const LlpRows& y = s.y;
@@ -33,11 +109,28 @@ void nodeResults(int t, double h, Llp2dScratch& s) {
   }
 }
 
+// Head forces of the row from its node results: the soil term (Es y less
+// the soil movement's share of W) at one half at the head and tip rows.
+void headForces(const LlpPile& pile, const Llp2dScratch& s, double& V, double& M) {
+  const int t = pile.tip();
+  double sum = 0.0;
+  for (int r = 4; r <= t; ++r) {
+    const double wt = (r == 4 || r == t) ? 0.5 : 1.0;
+    const double soil = s.P[at(r)] - (s.W[at(r)] - s.w[at(r)]);
+    sum += wt * soil - s.w[at(r)];
+  }
+  V = pile.h * sum;
+  M = s.M[4];
+}
+
 // Result pass: head values and the per-node results of the row.
-bool resultPass(RunContext& c, int entry, int prop, int n, double F, double V, double M, double y0,
-                double t0, double a0, const PlaneTrans& T, bool axVar, const AxialNodeRows& ax, RunStatus& status,
+bool resultPass(RunContext& c, const LlpPile& pile, const RowLoads& ld, double V, double M, RunStatus& status,
                 Llp2dScratch& s) {
-  const int t = n + 4;
+  const int entry = pile.entry, prop = pile.prop, t = pile.tip();
+  const double F = ld.F, y0 = ld.y0, t0 = ld.t0, a0 = ld.a0;
+  const PlaneTrans& T = ld.T;
+  const bool axVar = ld.axVar;
+  const AxialNodeRows& ax = ld.ax;
   const LlpResistFactors rf = llpResistFactors(c);
   const bool moving = c.input.SMOVIN.SMNPT > 0;
   const double beta = c.piles.PILETAB.ALPHA[at(entry)];
@@ -83,6 +176,23 @@ bool resultPass(RunContext& c, int entry, int prop, int n, double F, double V, d
   return PILERESSTORE(c, entry, t, v, status);
 }
 
+// Equivalent springs of the converged case into EQKDATA: the secant axial
+// head stiffness (the initial slope of the head curve at no displacement),
+// the increment length and the node springs p / y.
+bool springPass(RunContext& c, const LlpPile& pile, const RowLoads& ld, RunStatus& status, Llp2dScratch& s) {
+  const int entry = pile.entry;
+  const std::size_t pe = at(entry);
+  EqkData& q = c.results.EQKDATA;
+  const double tiny = f32(1e-14);
+  q.K1[pe] = ld.F;
+  if (std::fabs(ld.a0) > tiny)
+    q.K2[pe] = ld.F / ld.a0;
+  else
+    AXKINIT(c, entry, q.K2[pe]);
+  q.K3[pe] = pile.h;
+  return eqkNodeSprings(c, entry, pile.n, pile.h, s.y, s.P, {}, {}, tiny, status);
+}
+
 }  // namespace
 
 PlaneTrans planeTrans(const RunContext& c, int p) {
@@ -106,92 +216,29 @@ bool PILEHEADENV(RunContext& c, int p, double X, double Y, double rot, double ax
 
 bool LLP2D(RunContext& c, int entry, double y0, double t0, double F, double& V, double& M, RunStatus& status,
            double a0, const PlaneTrans& T, const AxialNodeRows& ax, Llp2dScratch& s) {
-  const PileTab& pt = c.piles.PILETAB;
   LlpPile pile;
   if (!llpCheckedPile(c, entry, status, pile)) return false;
-  const std::size_t pe = at(entry);
-  const int n = pile.n, t = pile.tip(), last = n + 6;
-  const double h = pile.h;
   s.iterations = 0;
+  const PileTab& pt = c.piles.PILETAB;
+  const RowLoads ld{.y0 = y0,
+                    .t0 = t0,
+                    .a0 = a0,
+                    .F = F,
+                    .T = T,
+                    .axVar = c.solv.AXVARSW == 1 && pt.LSCURVE[at(entry)] < 1,
+                    .ax = ax};
+  const bool userSet = c.state.USERPYOPT == 1 && pt.PYSET[at(entry)] > 0;
 
-  // 1. Set-up.
-  for (LlpRows* a : {&s.y, &s.yprev, &s.Es, &s.R, &s.Q, &s.W, &s.w, &s.ys, &s.Esys, &s.p, &s.trial, &s.M, &s.V, &s.P})
-    a->fill(0.0);
-  const bool moving = c.input.SMOVIN.SMNPT > 0;
-  if (llpLoadRows(c, entry, s.ys, nullptr, s.w, nullptr))
-    for (int r = 4; r <= t; ++r) s.W[at(r)] = s.w[at(r)];
-
-  // 2. Starting moduli.
-  const bool userSet = c.state.USERPYOPT == 1 && pt.PYSET[pe] > 0;
-  if (userSet) {
-    for (int j = 0; j <= n; ++j) s.Es[at(j + 4)] = j * h;
-  } else {
-    for (int j = 0; j <= n; ++j)
-      s.trial[at(j + 4)] = (1.0 - static_cast<double>(static_cast<float>(j) / static_cast<float>(n))) * y0;
-    llpPySoil(c, pile, s.trial, s.ys, nullptr, s.Es, s.Esys, s.p, status, nullptr);
-    if (status != 0) return false;
-  }
-
-  // 3. Bending stiffness, 4. axial force.
-  const bool axVar = c.solv.AXVARSW == 1 && pt.LSCURVE[pe] < 1;
-  llpStiffnessRows(c, pile, F, axVar, ax.force, s.Q, s.R, nullptr);
+  setUpRows(c, pile, s);
+  if (!startingModuli(c, pile, userSet, y0, status, s)) return false;
+  llpStiffnessRows(c, pile, F, ld.axVar, ax.force, s.Q, s.R, nullptr);
   if (c.mphi.MPHIOPT > 0) EIBENDX(c, entry, F, s.R, s.y);
+  if (!iterateModuli(c, pile, ld, userSet, status, s)) return false;
+  nodeResults(pile.tip(), pile.h, s);
+  headForces(pile, s, V, M);
 
-  // 5.-6. Iteration.
-  const int code = pt.CONNZ[pe];
-  const double spring = pt.SPZ[pe];
-  const double tol = c.solv.LLPTOL;
-  auto bend = [&] { EIBENDX(c, entry, F, s.R, s.y); };
-  auto solve = [&] {
-    s.yprev = s.y;
-    // The head relation with the head stiffness of this solve; the head
-    // rotation is the slope, the opposite sense of the relation's angle.
-    const LlpHeadRow hd = llpHeadRow(code, y0, -t0, h, s.R[4], spring);
-    return LLPPLANE(n, h, y0, hd, s.R, s.Q, s.Es, s.W, s.y, s.elim);
-  };
-  auto check = [&] {
-    for (int r = 3; r <= last; ++r)
-      if (!std::isfinite(s.y[at(r)])) return LlpCheck::notFinite;
-    return llpSettled(s.y, s.yprev, t, tol) ? LlpCheck::settled : LlpCheck::open;
-  };
-  auto update = [&] {
-    if (userSet) {
-      SOILMODULI(c, entry, s.y, s.Es, s.ys, {}, s.Esys, s.p);
-      return true;
-    }
-    llpPySoil(c, pile, s.y, s.ys, nullptr, s.Es, s.Esys, s.p, status, nullptr);
-    if (status != 0) return false;
-    if (moving)
-      for (int r = 4; r <= t; ++r) s.W[at(r)] = s.w[at(r)] + s.Es[at(r)] * s.ys[at(r)];
-    return true;
-  };
-  if (!llpIterate(c, entry, llpIterControl(c), s.iterations, bend, solve, check, update)) return false;
-
-  // 7. Node results; 8. head forces: the soil term (Es y less the soil
-  // movement's share of W) at one half at the head and tip rows.
-  nodeResults(t, h, s);
-  double sum = 0.0;
-  for (int r = 4; r <= t; ++r) {
-    const double wt = (r == 4 || r == t) ? 0.5 : 1.0;
-    const double soil = s.P[at(r)] - (s.W[at(r)] - s.w[at(r)]);
-    sum += wt * soil - s.w[at(r)];
-  }
-  V = h * sum;
-  M = s.M[4];
-
-  if (c.state.PRINTPASS == 1)
-    return resultPass(c, entry, pile.prop, n, F, V, M, y0, t0, a0, T, axVar, ax, status, s);
-  if (c.state.PRINTPASS == 2) {
-    EqkData& q = c.results.EQKDATA;
-    const double tiny = f32(1e-14);
-    q.K1[pe] = F;
-    if (std::fabs(a0) > tiny)
-      q.K2[pe] = F / a0;
-    else
-      AXKINIT(c, entry, q.K2[pe]);
-    q.K3[pe] = h;
-    return eqkNodeSprings(c, entry, n, h, s.y, s.P, {}, {}, tiny, status);
-  }
+  if (c.state.PRINTPASS == 1) return resultPass(c, pile, ld, V, M, status, s);
+  if (c.state.PRINTPASS == 2) return springPass(c, pile, ld, status, s);
   return true;
 }
 
