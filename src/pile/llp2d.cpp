@@ -219,15 +219,14 @@ bool LLP2D(RunContext& c, int entry, double y0, double t0, double F, double& V, 
   LlpPile pile;
   if (!llpCheckedPile(c, entry, status, pile)) return false;
   s.iterations = 0;
-  const PileTab& pt = c.piles.PILETAB;
   const RowLoads ld{.y0 = y0,
                     .t0 = t0,
                     .a0 = a0,
                     .F = F,
                     .T = T,
-                    .axVar = c.solv.AXVARSW == 1 && pt.LSCURVE[at(entry)] < 1,
+                    .axVar = llpAxialAlongPile(c, entry),
                     .ax = ax};
-  const bool userSet = c.state.USERPYOPT == 1 && pt.PYSET[at(entry)] > 0;
+  const bool userSet = llpUserPySet(c, entry);
 
   setUpRows(c, pile, s);
   if (!startingModuli(c, pile, userSet, y0, status, s)) return false;

@@ -389,15 +389,14 @@ bool LLP3D(RunContext& c, int entry, const LlpHeadDisp& d, double F, double T, s
   }
   if (!llpCheckedPile(c, entry, status, pile)) return false;
   s.iterations = 0;
-  const PileTab& pt = c.piles.PILETAB;
   const LlpSolveLoads ld{.F = F,
                          .T = T,
                          .dl = dl,
                          .RG = RG,
-                         .axVar = c.solv.AXVARSW == 1 && pt.LSCURVE[at(entry)] <= 0,
+                         .axVar = llpAxialAlongPile(c, entry),
                          .axialForce = axialForce,
                          .axialDisp = axialDisp};
-  const bool userSet = c.state.USERPYOPT == 1 && pt.PYSET[at(entry)] > 0;
+  const bool userSet = llpUserPySet(c, entry);
   const bool mphi = c.mphi.MPHIOPT > 0;
 
   setUpRows(c, pile, s);

@@ -43,6 +43,14 @@ bool llpCheckedPile(const RunContext& c, int entry, RunStatus& status, LlpPile& 
   return true;
 }
 
+bool llpUserPySet(const RunContext& c, int entry) {
+  return c.state.USERPYOPT == 1 && c.piles.PILETAB.PYSET[at(entry)] > 0;
+}
+
+bool llpAxialAlongPile(const RunContext& c, int entry) {
+  return c.solv.AXVARSW == 1 && c.piles.PILETAB.LSCURVE[at(entry)] <= 0;
+}
+
 void llpNoClosure(RunContext& c, int limit, int entry) {
   static const Format f("(/,/,5X,'** WARNING **  ','NO CLOSURE OF A LLP AFTER ',I5,2X,'ITERATIONS',10X,'PILE GROUP',I5)");
   c.units[unit::kResults].write(f, {limit, entry});

@@ -35,6 +35,14 @@ struct LlpPile {
 // tables, an engine fault that the pile loops report and never throw.
 bool llpCheckedPile(const RunContext& c, int entry, RunStatus& status, LlpPile& pile);
 
+// The entry takes its soil springs from its own user p-y set (USERPYOPT 1
+// and a set number PYSET above 0) through SOILMODULI.
+bool llpUserPySet(const RunContext& c, int entry);
+
+// The axial force and movement along the pile come from the entry's axial
+// solution: AXVARSW 1 and a generated axial head curve (LSCURVE 0 or below).
+bool llpAxialAlongPile(const RunContext& c, int entry);
+
 // The warning of a solution that does not close after `limit` solves, on
 // the results report and the log, and IERRCODE := 1.
 void llpNoClosure(RunContext& c, int limit, int entry);
