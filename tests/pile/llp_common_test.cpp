@@ -18,8 +18,9 @@ constexpr int kRecLog = 10;     // unit 10
 
 std::string noClosure(int solves, int entry) {
   char line[128];
-  std::snprintf(line, sizeof line, "\n\n     ** WARNING **  NO CLOSURE OF A LLP AFTER %5d  ITERATIONS%10sPILE GROUP%5d\n",
-                solves, "", entry);
+  std::snprintf(line, sizeof line,
+                "\n\n     ** WARNING **  NO CLOSURE OF A LLP AFTER %5d  ITERATIONS%10sPILE GROUP%5d\n", solves, "",
+                entry);
   return line;
 }
 
