@@ -25,11 +25,55 @@ void symAdd(M& a, int n, int i, int j, double v) {
   if (i != j) a[ix(n, j, i)] += v;
 }
 
+// An axial (or twist) bar of stiffness k between freedoms i and j.
+template <class M>
+void bar(M& a, int n, int i, int j, double k) {
+  sym(a, n, i, i, k);
+  sym(a, n, j, j, k);
+  sym(a, n, i, j, -k);
+}
+
+// The bending terms of one plane of an element of length L and bending
+// stiffness A: lateral freedom l1 and rotation r1 of the lower node, l2 and
+// r2 of the upper. sg is the sense of the rotation against the lateral
+// freedom (+1 for the plane of the moment about z, -1 for that about y).
+template <class M>
+void bendingTerms(M& a, int n, int l1, int r1, int l2, int r2, double A, double L, double sg) {
+  const double L2 = L * L, L3 = L2 * L;
+  bar(a, n, l1, l2, 12.0 * A / L3);
+  sym(a, n, r1, r1, 4.0 * A / L);
+  sym(a, n, r2, r2, 4.0 * A / L);
+  sym(a, n, r1, r2, 2.0 * A / L);
+  const double c = 6.0 * A / L2;
+  sym(a, n, l1, r1, -sg * c);
+  sym(a, n, l1, r2, -sg * c);
+  sym(a, n, r1, l2, sg * c);
+  sym(a, n, l2, r2, sg * c);
+}
+
+// The axial-force terms of the same plane for the axial force N (positive
+// in compression).
+template <class M>
+void axialForceTerms(M& a, int n, int l1, int r1, int l2, int r2, double N, double L, double sg) {
+  symAdd(a, n, l1, l1, -N / L);
+  symAdd(a, n, l2, l2, -N / L);
+  symAdd(a, n, l1, l2, N / L);
+  symAdd(a, n, r1, r1, -2.0 * N * L / 15.0);
+  symAdd(a, n, r2, r2, -2.0 * N * L / 15.0);
+  symAdd(a, n, r1, r2, N * L / 30.0);
+  const double c = N / 10.0;
+  symAdd(a, n, l1, r1, sg * c);
+  symAdd(a, n, l1, r2, sg * c);
+  symAdd(a, n, r1, l2, -sg * c);
+  symAdd(a, n, l2, r2, -sg * c);
+}
+
 // The node geometry and data of one entry, or nothing usable.
 struct EntryGeom {
   int prop = 0;
   int n = 0;
   double h = 0.0;
+  double N = 0.0;  // axial force of the axial-force terms (LINAXFORCE)
   bool ok = false;
 };
 
@@ -41,6 +85,7 @@ EntryGeom entryGeom(const RunContext& c, int p) {
   g.n = c.piles.PILEPROPS.NINC[static_cast<std::size_t>(g.prop)];
   g.h = c.piles.PILEPROPS.INCLEN[static_cast<std::size_t>(g.prop)];
   g.ok = g.n >= 1 && g.n + 1 <= NodeTable::kRows;
+  if (g.ok) g.N = c.linpile.LINAXFORCE[static_cast<std::size_t>(p)];
   return g;
 }
 
@@ -48,6 +93,14 @@ EntryGeom entryGeom(const RunContext& c, int p) {
 // node max(1, j-1), one node up.
 inline double eiPosition(const RunContext& c, int p, int j) {
   return c.piles.NODEALONG(p, j > 1 ? j - 1 : 1);
+}
+
+using SectionLookup = double (*)(const RunContext&, int, int, double);
+
+// Bending stiffness of element e (upper node e): the mean of the section
+// values (PSEIZ or PSEIY) that its two nodes take.
+double elementEI(const RunContext& c, int p, const EntryGeom& geo, int e, SectionLookup ei) {
+  return 0.5 * (ei(c, p, geo.prop, eiPosition(c, p, e)) + ei(c, p, geo.prop, eiPosition(c, p, e + 1)));
 }
 
 // The pinned-head release of rotation r in an n x n head matrix: the other
@@ -94,79 +147,21 @@ void connectHead(M& K, int n, int code, double S, int l, int r, std::initializer
 
 void BEAMK6(double EI, double EA, double L, double N, int g, Mat6& Ke) {
   Ke.fill(0.0);
-  const double A = EI, B = EA;
-  const double L2 = L * L, L3 = L2 * L;
-  sym(Ke, 6, 1, 1, B / L);
-  sym(Ke, 6, 4, 4, B / L);
-  sym(Ke, 6, 1, 4, -B / L);
-  sym(Ke, 6, 2, 2, 12.0 * A / L3);
-  sym(Ke, 6, 5, 5, 12.0 * A / L3);
-  sym(Ke, 6, 2, 5, -12.0 * A / L3);
-  sym(Ke, 6, 3, 3, 4.0 * A / L);
-  sym(Ke, 6, 6, 6, 4.0 * A / L);
-  sym(Ke, 6, 3, 6, 2.0 * A / L);
-  sym(Ke, 6, 2, 3, -6.0 * A / L2);
-  sym(Ke, 6, 2, 6, -6.0 * A / L2);
-  sym(Ke, 6, 3, 5, 6.0 * A / L2);
-  sym(Ke, 6, 5, 6, 6.0 * A / L2);
+  bar(Ke, 6, 1, 4, EA / L);
+  bendingTerms(Ke, 6, 2, 3, 5, 6, EI, L, 1.0);
   if (g != 1) return;
-  symAdd(Ke, 6, 2, 2, -N / L);
-  symAdd(Ke, 6, 5, 5, -N / L);
-  symAdd(Ke, 6, 2, 5, N / L);
-  symAdd(Ke, 6, 3, 3, -2.0 * N * L / 15.0);
-  symAdd(Ke, 6, 6, 6, -2.0 * N * L / 15.0);
-  symAdd(Ke, 6, 3, 6, N * L / 30.0);
-  symAdd(Ke, 6, 2, 3, N / 10.0);
-  symAdd(Ke, 6, 2, 6, N / 10.0);
-  symAdd(Ke, 6, 3, 5, -N / 10.0);
-  symAdd(Ke, 6, 5, 6, -N / 10.0);
+  axialForceTerms(Ke, 6, 2, 3, 5, 6, N, L, 1.0);
 }
 
 void BEAMK12(double EIz, double EIy, double EA, double GJ, double L, double N, int g, Mat12& Ke) {
   Ke.fill(0.0);
-  const double p = EIz, q = EIy, a = EA, s = GJ;
-  const double L2 = L * L, L3 = L2 * L;
-  sym(Ke, 12, 1, 1, a / L);
-  sym(Ke, 12, 7, 7, a / L);
-  sym(Ke, 12, 1, 7, -a / L);
-  sym(Ke, 12, 4, 4, s / L);
-  sym(Ke, 12, 10, 10, s / L);
-  sym(Ke, 12, 4, 10, -s / L);
-  sym(Ke, 12, 2, 2, 12.0 * p / L3);
-  sym(Ke, 12, 8, 8, 12.0 * p / L3);
-  sym(Ke, 12, 2, 8, -12.0 * p / L3);
-  sym(Ke, 12, 6, 6, 4.0 * p / L);
-  sym(Ke, 12, 12, 12, 4.0 * p / L);
-  sym(Ke, 12, 6, 12, 2.0 * p / L);
-  sym(Ke, 12, 2, 6, -6.0 * p / L2);
-  sym(Ke, 12, 2, 12, -6.0 * p / L2);
-  sym(Ke, 12, 6, 8, 6.0 * p / L2);
-  sym(Ke, 12, 8, 12, 6.0 * p / L2);
-  sym(Ke, 12, 3, 3, 12.0 * q / L3);
-  sym(Ke, 12, 9, 9, 12.0 * q / L3);
-  sym(Ke, 12, 3, 9, -12.0 * q / L3);
-  sym(Ke, 12, 5, 5, 4.0 * q / L);
-  sym(Ke, 12, 11, 11, 4.0 * q / L);
-  sym(Ke, 12, 5, 11, 2.0 * q / L);
-  sym(Ke, 12, 3, 5, 6.0 * q / L2);
-  sym(Ke, 12, 3, 11, 6.0 * q / L2);
-  sym(Ke, 12, 5, 9, -6.0 * q / L2);
-  sym(Ke, 12, 9, 11, -6.0 * q / L2);
+  bar(Ke, 12, 1, 7, EA / L);
+  bar(Ke, 12, 4, 10, GJ / L);
+  bendingTerms(Ke, 12, 2, 6, 8, 12, EIz, L, 1.0);
+  bendingTerms(Ke, 12, 3, 5, 9, 11, EIy, L, -1.0);
   if (g != 1) return;
-  for (int k : {2, 8, 3, 9}) symAdd(Ke, 12, k, k, -N / L);
-  symAdd(Ke, 12, 2, 8, N / L);
-  symAdd(Ke, 12, 3, 9, N / L);
-  for (int k : {5, 6, 11, 12}) symAdd(Ke, 12, k, k, -2.0 * N * L / 15.0);
-  symAdd(Ke, 12, 5, 11, N * L / 30.0);
-  symAdd(Ke, 12, 6, 12, N * L / 30.0);
-  symAdd(Ke, 12, 2, 6, N / 10.0);
-  symAdd(Ke, 12, 2, 12, N / 10.0);
-  symAdd(Ke, 12, 6, 8, -N / 10.0);
-  symAdd(Ke, 12, 8, 12, -N / 10.0);
-  symAdd(Ke, 12, 3, 5, -N / 10.0);
-  symAdd(Ke, 12, 3, 11, -N / 10.0);
-  symAdd(Ke, 12, 5, 9, N / 10.0);
-  symAdd(Ke, 12, 9, 11, N / 10.0);
+  axialForceTerms(Ke, 12, 2, 6, 8, 12, N, L, 1.0);
+  axialForceTerms(Ke, 12, 3, 5, 9, 11, N, L, -1.0);
 }
 
 void CONDENSE(double* ke, double* kc, int n, int m, int& f) {
@@ -187,7 +182,20 @@ void CONDENSE(double* ke, double* kc, int n, int m, int& f) {
     for (int i = 1; i <= m; ++i) kc[ix(m, i, j)] = ke[ix(n, n - m + i, n - m + j)];
 }
 
-LinPileInfo LINPILEK(const RunContext& c, int p, int g, Mat3& K) {
+namespace {
+
+// The elements of entry p condensed from the tip up onto the head node into
+// K (M freedoms a node, `lateral` the lateral ones), or K zero and badEntry
+// for an entry without usable node data. Element e (upper node e), built by
+// element(geo, e, ke), takes on its lower node the condensed matrix of the
+// elements below and on the lateral freedoms of its upper node the springs
+// of node e (the tip element also those of node n+1 on its lower node). The
+// first element whose condensation meets an exactly zero pivot goes into the
+// result; it hands a zero matrix up.
+template <int M, class Element>
+LinPileInfo condensedHead(const RunContext& c, int p, std::initializer_list<int> lateral,
+                          std::array<double, M * M>& K, Element element) {
+  constexpr int E = 2 * M;
   LinPileInfo info;
   K.fill(0.0);
   const EntryGeom geo = entryGeom(c, p);
@@ -195,68 +203,47 @@ LinPileInfo LINPILEK(const RunContext& c, int p, int g, Mat3& K) {
     info.badEntry = true;
     return info;
   }
-  const auto ps = static_cast<std::size_t>(p);
-  const PileTab& t = c.piles.PILETAB;
   const LinPileData& d = c.linpile;
-  const int n = geo.n;
-  const double N = d.LINAXFORCE[ps];
-  auto ei = [&](int j) { return PSEIZ(c, p, geo.prop, eiPosition(c, p, j)); };
-
-  Mat3 kc{};
-  Mat6 ke{};
-  for (int e = n; e >= 1; --e) {
-    BEAMK6(0.5 * (ei(e) + ei(e + 1)), 1.0, geo.h, N, g, ke);
-    for (int j = 1; j <= 3; ++j)
-      for (int i = 1; i <= 3; ++i) ke[ix(6, i, j)] += kc[ix(3, i, j)];
-    if (e == n) ke[ix(6, 2, 2)] += d.LINSPRING(p, n + 1);
-    ke[ix(6, 5, 5)] += d.LINSPRING(p, e);
+  std::array<double, E * E> ke{};
+  for (int e = geo.n; e >= 1; --e) {
+    element(geo, e, ke);
+    for (int j = 1; j <= M; ++j)
+      for (int i = 1; i <= M; ++i) ke[ix(E, i, j)] += K[ix(M, i, j)];
+    if (e == geo.n)
+      for (int l : lateral) ke[ix(E, l, l)] += d.LINSPRING(p, geo.n + 1);
+    for (int l : lateral) ke[ix(E, M + l, M + l)] += d.LINSPRING(p, e);
     int f = 0;
-    CONDENSE(ke.data(), kc.data(), 6, 3, f);
+    CONDENSE(ke.data(), K.data(), E, M, f);
     if (f != 0 && info.zeroPivotElement == 0) info.zeroPivotElement = e;
   }
-  K = kc;
-  K[ix(3, 1, 1)] = d.LINAXSTIFF[ps];
+  return info;
+}
+
+}  // namespace
+
+LinPileInfo LINPILEK(const RunContext& c, int p, int g, Mat3& K) {
+  const LinPileInfo info = condensedHead<3>(c, p, {2}, K, [&](const EntryGeom& geo, int e, Mat6& ke) {
+    BEAMK6(elementEI(c, p, geo, e, PSEIZ), 1.0, geo.h, geo.N, g, ke);
+  });
+  if (info.badEntry) return info;
+  const auto ps = static_cast<std::size_t>(p);
+  const PileTab& t = c.piles.PILETAB;
+  K[ix(3, 1, 1)] = c.linpile.LINAXSTIFF[ps];
   connectHead(K, 3, t.CONNZ[ps], t.SPZ[ps], 2, 3, {1, 2});
   return info;
 }
 
 LinPileInfo LINPILEK3D(const RunContext& c, int p, int g, Mat6& K) {
-  LinPileInfo info;
-  K.fill(0.0);
-  const EntryGeom geo = entryGeom(c, p);
-  if (!geo.ok) {
-    info.badEntry = true;
-    return info;
-  }
+  const LinPileInfo info = condensedHead<6>(c, p, {2, 3}, K, [&](const EntryGeom& geo, int e, Mat12& ke) {
+    BEAMK12(elementEI(c, p, geo, e, PSEIZ), elementEI(c, p, geo, e, PSEIY), 1.0, 1.0, geo.h, geo.N, g, ke);
+  });
+  if (info.badEntry) return info;
   const auto ps = static_cast<std::size_t>(p);
   const PileTab& t = c.piles.PILETAB;
-  const LinPileData& d = c.linpile;
-  const int n = geo.n;
-  const double N = d.LINAXFORCE[ps];
-  auto eiz = [&](int j) { return PSEIZ(c, p, geo.prop, eiPosition(c, p, j)); };
-  auto eiy = [&](int j) { return PSEIY(c, p, geo.prop, eiPosition(c, p, j)); };
-
-  Mat6 kc{};
-  Mat12 ke{};
-  for (int e = n; e >= 1; --e) {
-    BEAMK12(0.5 * (eiz(e) + eiz(e + 1)), 0.5 * (eiy(e) + eiy(e + 1)), 1.0, 1.0, geo.h, N, g, ke);
-    for (int j = 1; j <= 6; ++j)
-      for (int i = 1; i <= 6; ++i) ke[ix(12, i, j)] += kc[ix(6, i, j)];
-    if (e == n) {
-      ke[ix(12, 2, 2)] += d.LINSPRING(p, n + 1);
-      ke[ix(12, 3, 3)] += d.LINSPRING(p, n + 1);
-    }
-    ke[ix(12, 8, 8)] += d.LINSPRING(p, e);
-    ke[ix(12, 9, 9)] += d.LINSPRING(p, e);
-    int f = 0;
-    CONDENSE(ke.data(), kc.data(), 12, 6, f);
-    if (f != 0 && info.zeroPivotElement == 0) info.zeroPivotElement = e;
-  }
-  connectHead(kc, 6, t.CONNZ[ps], t.SPZ[ps], 2, 6, {1, 2, 3, 4, 5});
-  connectHead(kc, 6, t.CONNY[ps], t.SPY[ps], 3, 5, {1, 2, 3, 4, 6});
-  K = kc;
-  K[ix(6, 1, 1)] = d.LINAXSTIFF[ps];
-  K[ix(6, 4, 4)] = d.LINTORSTIFF[ps];
+  connectHead(K, 6, t.CONNZ[ps], t.SPZ[ps], 2, 6, {1, 2, 3, 4, 5});
+  connectHead(K, 6, t.CONNY[ps], t.SPY[ps], 3, 5, {1, 2, 3, 4, 6});
+  K[ix(6, 1, 1)] = c.linpile.LINAXSTIFF[ps];
+  K[ix(6, 4, 4)] = c.linpile.LINTORSTIFF[ps];
   return info;
 }
 

@@ -5,17 +5,11 @@
 #include <cmath>
 #include <cstddef>
 
-#include "cap/soilmove.h"
+#include "pile/llp_common.h"
 #include "pile/nodevals.h"
-#include "run/abort.h"
 #include "run/f32.h"
-#include "run/format.h"
-#include "run/ordered_loop.h"
 #include "run/section_lookup.h"
 #include "run/tables.h"
-#include "run/units.h"
-#include "soil/lateral/builders.h"
-#include "soil/lateral/reduction.h"
 
 namespace kelmo {
 
@@ -23,39 +17,90 @@ namespace {
 
 std::size_t at(int k) { return static_cast<std::size_t>(k); }
 
-void noClosure(RunContext& c, int limit, int entry) {
-  static const Format f("(/,/,5X,'** WARNING **  ','NO CLOSURE OF A LLP AFTER ',I5,2X,'ITERATIONS',10X,'PILE GROUP',I5)");
-  c.units[unit::kResults].write(f, {limit, entry});
-  c.units[unit::kLog].write(f, {limit, entry});
-  setIERRCODE(c.state.IERRCODE, ierr::kNoClosure);
-}
-
 // a / b, or 0 when b is 0 (a section without area or inertia, a resistance
 // factor not given).
 double over(double a, double b) { return b != 0.0 ? a / b : 0.0; }
 
-// The p-y moduli of the deflections y (solver rows 4 .. n+4) into s.Es, with
-// the soil movement and the reactions of the entry.
-void pyModuli(RunContext& c, int entry, int prop, const LlpRows& y, Llp2dScratch& s, RunStatus& status) {
-  PyArgs a{.prop = prop,
-           .layer = 0,
-           .status = status,
-           .pile = entry,
-           .mult = entry,
-           .y = std::span<const double>(y).subspan(3),
-           .Es = std::span<double>(s.Es).subspan(3),
-           .ys1 = std::span<const double>(s.ys).subspan(3),
-           .ys2 = {},
-           .Esys = std::span<double>(s.Esys).subspan(3),
-           .p = std::span<double>(s.p).subspan(3)};
-  PYSOIL(c, a);
+// The head displacement and loads of one row solve, and the node rows of
+// its axial solution.
+struct RowLoads {
+  double y0 = 0.0;   // lateral head displacement
+  double t0 = 0.0;   // head rotation (slope)
+  double a0 = 0.0;   // axial head displacement
+  double F = 0.0;    // axial head force
+  const PlaneTrans& T;
+  bool axVar = false;  // axial force and movement along the pile from the axial solution
+  const AxialNodeRows& ax;
+};
+
+// Clears the work arrays and loads the soil movement and the distributed
+// load of the row.
+void setUpRows(RunContext& c, const LlpPile& pile, Llp2dScratch& s) {
+  for (LlpRows* a : {&s.y, &s.yprev, &s.Es, &s.R, &s.Q, &s.W, &s.w, &s.ys, &s.Esys, &s.p, &s.trial, &s.M, &s.V, &s.P})
+    a->fill(0.0);
+  if (llpLoadRows(c, pile.entry, s.ys, nullptr, s.w, nullptr))
+    for (int r = 4; r <= pile.tip(); ++r) s.W[at(r)] = s.w[at(r)];
+}
+
+// The moduli before the first solve: for a user p-y set the depth below the
+// head, else the p-y moduli at a linear trial deflection (the head
+// deflection y0 at the head, nothing at the tip). False when a p-y routine
+// sets the status.
+bool startingModuli(RunContext& c, const LlpPile& pile, bool userSet, double y0, RunStatus& status,
+                    Llp2dScratch& s) {
+  const int n = pile.n;
+  if (userSet) {
+    for (int j = 0; j <= n; ++j) s.Es[at(j + 4)] = j * pile.h;
+    return true;
+  }
+  for (int j = 0; j <= n; ++j)
+    s.trial[at(j + 4)] = (1.0 - static_cast<double>(static_cast<float>(j) / static_cast<float>(n))) * y0;
+  llpPySoil(c, pile, s.trial, s.ys, nullptr, s.Es, s.Esys, s.p, status, nullptr);
+  return status == 0;
+}
+
+// Solves the row and updates the moduli (and with MPHIOPT > 0 the bending
+// stiffness) until the deflections settle (llpIterate).
+bool iterateModuli(RunContext& c, const LlpPile& pile, const RowLoads& ld, bool userSet, RunStatus& status,
+                   Llp2dScratch& s) {
+  const PileTab& pt = c.piles.PILETAB;
+  const int entry = pile.entry, n = pile.n, t = pile.tip();
+  const double h = pile.h;
+  const int code = pt.CONNZ[at(entry)];
+  const double spring = pt.SPZ[at(entry)];
+  const double tol = c.solv.LLPTOL;
+  const bool moving = c.input.SMOVIN.SMNPT > 0;
+  auto bend = [&] { EIBENDX(c, entry, ld.F, s.R, s.y); };
+  auto solve = [&] {
+    s.yprev = s.y;
+    // The head relation with the head stiffness of this solve; the head
+    // rotation is the slope, the opposite sense of the relation's angle.
+    const LlpHeadRow hd = llpHeadRow(code, ld.y0, -ld.t0, h, s.R[4], spring);
+    return LLPPLANE(n, h, ld.y0, hd, s.R, s.Q, s.Es, s.W, s.y, s.elim);
+  };
+  auto check = [&] {
+    for (int r = 3; r <= n + 6; ++r)
+      if (!std::isfinite(s.y[at(r)])) return LlpCheck::notFinite;
+    return llpSettled(s.y, s.yprev, t, tol) ? LlpCheck::settled : LlpCheck::open;
+  };
+  auto update = [&] {
+    if (userSet) {
+      SOILMODULI(c, entry, s.y, s.Es, s.ys, {}, s.Esys, s.p);
+      return true;
+    }
+    llpPySoil(c, pile, s.y, s.ys, nullptr, s.Es, s.Esys, s.p, status, nullptr);
+    if (status != 0) return false;
+    if (moving)
+      for (int r = 4; r <= t; ++r) s.W[at(r)] = s.w[at(r)] + s.Es[at(r)] * s.ys[at(r)];
+    return true;
+  };
+  return llpIterate(c, entry, llpIterControl(c), s.iterations, bend, solve, check, update);
 }
 
 // Node results of rows 4 .. t (moments also at t+1) from the last solve.
 void nodeResults(int t, double h, Llp2dScratch& s) {
-  const double h2 = h * h;
   const LlpRows& y = s.y;
-  for (int r = 4; r <= t + 1; ++r) s.M[at(r)] = -s.R[at(r)] * (y[at(r - 1)] - 2.0 * y[at(r)] + y[at(r + 1)]) / h2;
+  llpMoments(y, s.R, t, h, s.M);
   for (int r = 4; r <= t; ++r) {
     const double slope = (y[at(r + 1)] - y[at(r - 1)]) / (2.0 * h);
     const double dM = r == 4 ? (s.M[5] - s.M[4]) / h : (s.M[at(r + 1)] - s.M[at(r - 1)]) / (2.0 * h);
@@ -64,18 +109,29 @@ void nodeResults(int t, double h, Llp2dScratch& s) {
   }
 }
 
-// Result pass: head values and the per-node results of the row.
-bool resultPass(RunContext& c, int entry, int prop, int n, double F, double V, double M, double y0,
-                double t0, double a0, const PlaneTrans& T, bool axVar, const AxialNodeRows& ax, RunStatus& status,
-                Llp2dScratch& s) {
-  const int t = n + 4;
-  const LoadTab& lt = c.input.LOADTAB;
-  const int comb = lt.ICOMB;
-  double bendRF = 0.0, shearRF = 0.0;
-  if (comb >= 1 && at(comb) <= lt.combs.size()) {
-    bendRF = lt.combs[at(comb - 1)].bendRF;
-    shearRF = lt.combs[at(comb - 1)].shearRF;
+// Head forces of the row from its node results: the soil term (Es y less
+// the soil movement's share of W) at one half at the head and tip rows.
+void headForces(const LlpPile& pile, const Llp2dScratch& s, double& V, double& M) {
+  const int t = pile.tip();
+  double sum = 0.0;
+  for (int r = 4; r <= t; ++r) {
+    const double wt = (r == 4 || r == t) ? 0.5 : 1.0;
+    const double soil = s.P[at(r)] - (s.W[at(r)] - s.w[at(r)]);
+    sum += wt * soil - s.w[at(r)];
   }
+  V = pile.h * sum;
+  M = s.M[4];
+}
+
+// Result pass: head values and the per-node results of the row.
+bool resultPass(RunContext& c, const LlpPile& pile, const RowLoads& ld, double V, double M, RunStatus& status,
+                Llp2dScratch& s) {
+  const int entry = pile.entry, prop = pile.prop, t = pile.tip();
+  const double F = ld.F, y0 = ld.y0, t0 = ld.t0, a0 = ld.a0;
+  const PlaneTrans& T = ld.T;
+  const bool axVar = ld.axVar;
+  const AxialNodeRows& ax = ld.ax;
+  const LlpResistFactors rf = llpResistFactors(c);
   const bool moving = c.input.SMOVIN.SMNPT > 0;
   const double beta = c.piles.PILETAB.ALPHA[at(entry)];
   const double cb = std::cos(beta), sb = std::sin(beta);
@@ -91,10 +147,10 @@ bool resultPass(RunContext& c, int entry, int prop, int n, double F, double V, d
     const double stress = over(std::fabs(Mr) * D, 2.0 * I) + over(std::fabs(s.Q[k]), A);
     if (r == 4) headStress = stress;
     double dcM = 0.0, dcV = 0.0;
-    if (comb != 0) {
+    if (rf.comb != 0) {
       const double Mn = PSMN(c, entry, prop, x), Vn = PSVN(c, entry, prop, x);
-      if (Mn > f32(1e-14)) dcM = over(std::fabs(Mr) / Mn, bendRF);
-      if (Vn > f32(1e-14)) dcV = over(std::fabs(Vr) / Vn, shearRF);
+      if (Mn > f32(1e-14)) dcM = over(std::fabs(Mr) / Mn, rf.bend);
+      if (Vn > f32(1e-14)) dcV = over(std::fabs(Vr) / Vn, rf.shear);
     }
     const double u = axVar ? ax.move[k] : 0.0;
     v(rq::kDispx, r) = u;
@@ -120,6 +176,23 @@ bool resultPass(RunContext& c, int entry, int prop, int n, double F, double V, d
   return PILERESSTORE(c, entry, t, v, status);
 }
 
+// Equivalent springs of the converged case into EQKDATA: the secant axial
+// head stiffness (the initial slope of the head curve at no displacement),
+// the increment length and the node springs p / y.
+bool springPass(RunContext& c, const LlpPile& pile, const RowLoads& ld, RunStatus& status, Llp2dScratch& s) {
+  const int entry = pile.entry;
+  const std::size_t pe = at(entry);
+  EqkData& q = c.results.EQKDATA;
+  const double tiny = f32(1e-14);
+  q.K1[pe] = ld.F;
+  if (std::fabs(ld.a0) > tiny)
+    q.K2[pe] = ld.F / ld.a0;
+  else
+    AXKINIT(c, entry, q.K2[pe]);
+  q.K3[pe] = pile.h;
+  return eqkNodeSprings(c, entry, pile.n, pile.h, s.y, s.P, {}, {}, tiny, status);
+}
+
 }  // namespace
 
 PlaneTrans planeTrans(const RunContext& c, int p) {
@@ -143,134 +216,28 @@ bool PILEHEADENV(RunContext& c, int p, double X, double Y, double rot, double ax
 
 bool LLP2D(RunContext& c, int entry, double y0, double t0, double F, double& V, double& M, RunStatus& status,
            double a0, const PlaneTrans& T, const AxialNodeRows& ax, Llp2dScratch& s) {
-  const PileTab& pt = c.piles.PILETAB;
-  // An entry, property or increment count outside the tables is an engine
-  // fault, reported through the status inside the row loop.
-  if (entry < 1 || entry > PileTab::kEntries) {
-    status.setIfClear(kStatusInternal);
-    return false;
-  }
-  const std::size_t pe = at(entry);
-  const int prop = pt.PROPNO[pe];
-  if (prop < 1 || prop > PileProps::kProps) {
-    status.setIfClear(kStatusInternal);
-    return false;
-  }
-  const int n = c.piles.PILEPROPS.NINC[at(prop)];
-  const double h = c.piles.PILEPROPS.INCLEN[at(prop)];
-  if (n < 1 || n > lim::kIncrements || !(h > 0.0)) {
-    status.setIfClear(kStatusInternal);
-    return false;
-  }
-  const int t = n + 4;
-  const int last = n + 6;
+  LlpPile pile;
+  if (!llpCheckedPile(c, entry, status, pile)) return false;
   s.iterations = 0;
+  const RowLoads ld{.y0 = y0,
+                    .t0 = t0,
+                    .a0 = a0,
+                    .F = F,
+                    .T = T,
+                    .axVar = llpAxialAlongPile(c, entry),
+                    .ax = ax};
+  const bool userSet = llpUserPySet(c, entry);
 
-  // 1. Set-up.
-  for (LlpRows* a : {&s.y, &s.yprev, &s.Es, &s.R, &s.Q, &s.W, &s.w, &s.ys, &s.Esys, &s.p, &s.trial, &s.M, &s.V, &s.P})
-    a->fill(0.0);
-  const bool moving = c.input.SMOVIN.SMNPT > 0;
-  if (moving) {
-    SOILMOVPILE(c, entry, c.prof.SOILMOVE);
-    SOILMOV1(c, c.prof.SOILMOVE, entry, std::span<double>(s.ys).subspan(3));
-  }
-  if (c.prof.DISTLOADNODE.pile[pe].n != 0) {
-    DLOADNODE1(c, entry, std::span<double>(s.w).subspan(3));
-    for (int r = 4; r <= t; ++r) s.W[at(r)] = s.w[at(r)];
-  }
+  setUpRows(c, pile, s);
+  if (!startingModuli(c, pile, userSet, y0, status, s)) return false;
+  llpStiffnessRows(c, pile, F, ld.axVar, ax.force, s.Q, s.R, nullptr);
+  if (c.mphi.MPHIOPT > 0) EIBENDX(c, entry, F, s.R, s.y);
+  if (!iterateModuli(c, pile, ld, userSet, status, s)) return false;
+  nodeResults(pile.tip(), pile.h, s);
+  headForces(pile, s, V, M);
 
-  // 2. Starting moduli.
-  const bool userSet = c.state.USERPYOPT == 1 && pt.PYSET[pe] > 0;
-  if (userSet) {
-    for (int j = 0; j <= n; ++j) s.Es[at(j + 4)] = j * h;
-  } else {
-    for (int j = 0; j <= n; ++j)
-      s.trial[at(j + 4)] = (1.0 - static_cast<double>(static_cast<float>(j) / static_cast<float>(n))) * y0;
-    pyModuli(c, entry, prop, s.trial, s, status);
-    if (status != 0) return false;
-  }
-
-  // 3. Bending stiffness, 4. axial force.
-  const bool axVar = c.solv.AXVARSW == 1 && pt.LSCURVE[pe] < 1;
-  for (int r = 3; r <= last; ++r) {
-    const int node = std::clamp(r - 4, 0, n);
-    s.R[at(r)] = PSEIZ(c, entry, prop, c.piles.NODEALONG(entry, node + 1));
-    s.Q[at(r)] = axVar ? ax.force[at(node + 4)] : F;
-  }
-  const bool mphi = c.mphi.MPHIOPT > 0;
-  if (mphi) EIBENDX(c, entry, F, s.R, s.y);
-
-  // 5.-6. Iteration.
-  const int code = pt.CONNZ[pe];
-  const double spring = pt.SPZ[pe];
-  const int limit = c.solv.LLPITER;
-  const double tol = c.solv.LLPTOL;
-  for (int it = 1;; ++it) {
-    if (mphi && c.solv.EIPREVSW == 1) EIBENDX(c, entry, F, s.R, s.y);
-    s.yprev = s.y;
-    // The head relation with the head stiffness of this solve; the head
-    // rotation is the slope, the opposite sense of the relation's angle.
-    const LlpHeadRow hd = llpHeadRow(code, y0, -t0, h, s.R[4], spring);
-    const bool solved = LLPPLANE(n, h, y0, hd, s.R, s.Q, s.Es, s.W, s.y, s.elim);
-    s.iterations = it;
-    // A singular difference system has no deflections to close on: the
-    // solution fails as one that does not close, after the solves made.
-    if (!solved) {
-      noClosure(c, it, entry);
-      return false;
-    }
-    if (mphi && c.solv.EIPREVSW == 0) EIBENDX(c, entry, F, s.R, s.y);
-    bool finite = true, closed = it != 1;
-    for (int r = 3; r <= last; ++r) {
-      if (!std::isfinite(s.y[at(r)])) finite = false;
-      if (r >= 4 && r <= t && !(std::fabs(s.y[at(r)] - s.yprev[at(r)]) < tol)) closed = false;
-    }
-    // A deflection that is not finite (a singular system) never closes and
-    // must not reach the moduli.
-    if (!finite) {
-      noClosure(c, limit, entry);
-      return false;
-    }
-    if (closed) break;
-    if (it + 1 > limit) {
-      noClosure(c, limit, entry);
-      return false;
-    }
-    if (userSet) {
-      SOILMODULI(c, entry, s.y, s.Es, s.ys, {}, s.Esys, s.p);
-    } else {
-      pyModuli(c, entry, prop, s.y, s, status);
-      if (status != 0) return false;
-      if (moving)
-        for (int r = 4; r <= t; ++r) s.W[at(r)] = s.w[at(r)] + s.Es[at(r)] * s.ys[at(r)];
-    }
-  }
-
-  // 7. Node results; 8. head forces: the soil term (Es y less the soil
-  // movement's share of W) at one half at the head and tip rows.
-  nodeResults(t, h, s);
-  double sum = 0.0;
-  for (int r = 4; r <= t; ++r) {
-    const double wt = (r == 4 || r == t) ? 0.5 : 1.0;
-    const double soil = s.P[at(r)] - (s.W[at(r)] - s.w[at(r)]);
-    sum += wt * soil - s.w[at(r)];
-  }
-  V = h * sum;
-  M = s.M[4];
-
-  if (c.state.PRINTPASS == 1)
-    return resultPass(c, entry, prop, n, F, V, M, y0, t0, a0, T, axVar, ax, status, s);
-  if (c.state.PRINTPASS == 2) {
-    EqkData& q = c.results.EQKDATA;
-    const double tiny = f32(1e-14);
-    q.K1[pe] = F;
-    if (std::fabs(a0) > tiny)
-      q.K2[pe] = F / a0;
-    else
-      AXKINIT(c, entry, q.K2[pe]);
-    q.K3[pe] = h;
-    return eqkNodeSprings(c, entry, n, h, s.y, s.P, {}, {}, tiny, status);
-  }
+  if (c.state.PRINTPASS == 1) return resultPass(c, pile, ld, V, M, status, s);
+  if (c.state.PRINTPASS == 2) return springPass(c, pile, ld, status, s);
   return true;
 }
 

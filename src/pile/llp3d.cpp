@@ -7,20 +7,15 @@
 #include <cstddef>
 
 #include "cap/kernels.h"
-#include "cap/soilmove.h"
 #include "pile/headresponse.h"
+#include "pile/llp_common.h"
 #include "pile/nodevals.h"
 #include "pile/results.h"
 #include "run/abort.h"
 #include "run/f32.h"
-#include "run/format.h"
-#include "run/ordered_loop.h"
 #include "run/section_lookup.h"
 #include "run/soil_lookup.h"
 #include "run/tables.h"
-#include "run/units.h"
-#include "soil/lateral/builders.h"
-#include "soil/lateral/reduction.h"
 
 namespace kelmo {
 
@@ -39,40 +34,182 @@ Affine comb(const LlpElim& e, int i, const Affine& y1, const Affine& y2) {
           e.b[at(i)] * y1.cv + e.c[at(i)] * y2.cv};
 }
 
-void noClosure(RunContext& c, int limit, int entry) {
-  static const Format f("(/,/,5X,'** WARNING **  ','NO CLOSURE OF A LLP AFTER ',I5,2X,'ITERATIONS',10X,'PILE GROUP',I5)");
-  c.units[unit::kResults].write(f, {limit, entry});
-  c.units[unit::kLog].write(f, {limit, entry});
-  setIERRCODE(c.state.IERRCODE, ierr::kNoClosure);
+// The loads and transforms of one solve that the passes after the iteration
+// read: the head forces and displacement in pile axes, the transformation
+// to global axes, and the node rows of the axial solution.
+struct LlpSolveLoads {
+  double F = 0.0;                   // axial head force
+  double T = 0.0;                   // head torque
+  std::span<const double, 6> dl;    // head displacement in pile axes
+  const std::array<double, 36>& RG; // pile axes to global
+  bool axVar = false;               // axial force and displacement along the pile from the axial solution
+  std::span<const double> axialForce;
+  std::span<const double> axialDisp;
+};
+
+// Clears the work arrays and loads the soil movement and the distributed
+// load of both planes (node-indexed routines: node j lands in row j+3).
+void setUpRows(RunContext& c, const LlpPile& pile, LlpScratch& s) {
+  for (int pl = 0; pl < 2; ++pl) {
+    s.y[pl].fill(0.0);
+    s.yprev[pl].fill(0.0);
+    s.R[pl].fill(0.0);
+    s.w[pl].fill(0.0);
+    s.s[pl].fill(0.0);
+    s.W[pl].fill(0.0);
+  }
+  s.Q.fill(0.0);
+  s.Es.fill(0.0);
+  s.yr.fill(0.0);
+  s.Esys.fill(0.0);
+  s.p.fill(0.0);
+  llpLoadRows(c, pile.entry, s.s[0], &s.s[1], s.w[0], &s.w[1]);
 }
 
+// The soil moduli before the first solve: the user p-y set's at no
+// deflection, or the initial subgrade modulus times the depth below the
+// ground at the nodes within the soil.
+void initialModuli(RunContext& c, const LlpPile& pile, bool userSet, LlpScratch& s) {
+  const int entry = pile.entry;
+  if (userSet) {
+    SOILMODULI(c, entry, s.yr, s.Es, s.s[0], s.s[1], s.Esys, s.p);
+    return;
+  }
+  const PileTab& pt = c.piles.PILETAB;
+  const double ground = pt.GROUNDOFF[at(entry)] + pt.HEADX[at(entry)];
+  for (int r = 4; r <= pile.tip(); ++r) {
+    const double x = c.piles.NODEDEPTH(entry, r - 3);
+    s.Es[at(r)] = c.soil.layers.LAYTOP[1] <= x ? SOILKDEF(c, x) * (x - ground) : 0.0;
+  }
+}
 
-// Steps of the result pass: the per-node results of both planes and the head
-// values, stored into PILERES and HEADRES.
-bool resultPass(RunContext& c, int entry, int prop, int n, double h, double F, double T,
-                std::span<const double, 6> dl, const std::array<double, 36>& RG, bool axVar,
-                std::span<const double> axialDisp, const LlpHeadForces& hf, RunStatus& status, LlpScratch& s) {
-  const int t = n + 4;
-  const double h2 = h * h;
-  // Moments of rows 3 .. n+5; row 3 extended linearly from rows 4 and 5.
-  LlpRows M[2]{}, V[2]{};
+// The secant bending stiffness of both planes at the last deflections.
+void bendingSecants(RunContext& c, int entry, double F, LlpScratch& s) {
+  EIBENDX(c, entry, F, s.R[0], s.y[0]);
+  EIBENDY(c, entry, F, s.R[1], s.y[1]);
+}
+
+// Axial force and bending stiffness of rows 3 .. n+6 (the rows beyond the
+// head and tip take the head and tip node's), the moment-curvature secant
+// at no deflection, and the right-hand sides from the distributed load.
+void stiffnessRows(RunContext& c, const LlpPile& pile, const LlpSolveLoads& ld, bool mphi, LlpScratch& s) {
+  const int entry = pile.entry;
+  llpStiffnessRows(c, pile, ld.F, ld.axVar, ld.axialForce, s.Q, s.R[0], &s.R[1]);
+  if (mphi) bendingSecants(c, entry, ld.F, s);
+  for (int pl = 0; pl < 2; ++pl) s.W[pl] = s.w[pl];
+}
+
+// New soil moduli at the resultant deflection of the last solve, and the
+// right-hand sides with the soil movement. False when a p-y routine sets the
+// status.
+bool updateModuli(RunContext& c, const LlpPile& pile, bool userSet, RunStatus& status, LlpScratch& s) {
+  const int entry = pile.entry, t = pile.tip();
+  for (int r = 4; r <= t; ++r) s.yr[at(r)] = std::hypot(s.y[0][at(r)], s.y[1][at(r)]);
+  if (userSet) {
+    SOILMODULI(c, entry, s.yr, s.Es, s.s[0], s.s[1], s.Esys, s.p);
+  } else {
+    llpPySoil(c, pile, s.yr, s.s[0], &s.s[1], s.Es, s.Esys, s.p, status, &s.py);
+    if (status != 0) return false;
+  }
+  const bool moving = c.input.SMOVIN.SMNPT > 0;
+  for (int pl = 0; pl < 2; ++pl)
+    for (int r = 4; r <= t; ++r) s.W[pl][at(r)] = s.w[pl][at(r)] + (moving ? s.Es[at(r)] * s.s[pl][at(r)] : 0.0);
+  return true;
+}
+
+// Solves both planes and updates the moduli (and with MPHIOPT > 0 the
+// bending stiffness) until the deflections settle. False, after the
+// warning, when a system is singular or LLPITER solves do not settle, or
+// when a p-y routine sets the status.
+bool iterateModuli(RunContext& c, const LlpPile& pile, const LlpHeadDisp& d, double F, bool userSet,
+                   RunStatus& status, LlpScratch& s) {
+  const PileTab& pt = c.piles.PILETAB;
+  const std::size_t pe = at(pile.entry);
+  const int codes[2] = {pt.CONNZ[pe], pt.CONNY[pe]};
+  const double springs[2] = {pt.SPZ[pe], pt.SPY[pe]};
+  const double y0[2] = {d.y1, d.y2};
+  const double t0[2] = {d.t1, d.t2};
+  const double tol = c.solv.LLPTOL;
+  auto bend = [&] { bendingSecants(c, pile.entry, F, s); };
+  auto solve = [&] {
+    bool solved = true;
+    for (int pl = 0; pl < 2; ++pl) {
+      s.yprev[pl] = s.y[pl];
+      const LlpHeadRow hd = llpHeadRow(codes[pl], y0[pl], t0[pl], pile.h, s.R[pl][4], springs[pl]);
+      solved = LLPPLANE(pile.n, pile.h, y0[pl], hd, s.R[pl], s.Q, s.Es, s.W[pl], s.y[pl], s.elim) && solved;
+    }
+    return solved;
+  };
+  auto check = [&] {
+    const bool settled =
+        llpSettled(s.y[0], s.yprev[0], pile.tip(), tol) && llpSettled(s.y[1], s.yprev[1], pile.tip(), tol);
+    return settled ? LlpCheck::settled : LlpCheck::open;
+  };
+  auto update = [&] { return updateModuli(c, pile, userSet, status, s); };
+  return llpIterate(c, pile.entry, llpIterControl(c), s.iterations, bend, solve, check, update);
+}
+
+// Head forces: the soil reaction against the relative displacement, less
+// the distributed load, summed over the nodes; the head moment from the
+// curvature at the head.
+LlpHeadForces headForces(const LlpPile& pile, const LlpScratch& s) {
+  const int t = pile.tip();
+  const double h = pile.h;
+  double S[2] = {0.0, 0.0}, M[2] = {0.0, 0.0};
   for (int pl = 0; pl < 2; ++pl) {
     const LlpRows& y = s.y[pl];
-    for (int r = 4; r <= t + 1; ++r)
-      M[pl][at(r)] = -s.R[pl][at(r)] * (y[at(r - 1)] - 2.0 * y[at(r)] + y[at(r + 1)]) / h2;
-    M[pl][3] = 2.0 * M[pl][4] - M[pl][5];
     for (int r = 4; r <= t; ++r) {
-      const double slope = (y[at(r + 1)] - y[at(r - 1)]) / (2.0 * h);
-      V[pl][at(r)] = s.Q[at(r)] * slope - (M[pl][at(r + 1)] - M[pl][at(r - 1)]) / (2.0 * h);
+      const double wt = (r == 4 || r == t) ? 0.5 : 1.0;
+      S[pl] += (wt * s.Es[at(r)] * (y[at(r)] - s.s[pl][at(r)]) - s.w[pl][at(r)]) * h;
     }
+    M[pl] = -s.R[pl][4] * (y[3] - 2.0 * y[4] + y[5]) / (h * h);
   }
-  const LoadTab& lt = c.input.LOADTAB;
-  const int comb = lt.ICOMB;
-  double bendRF = 0.0, shearRF = 0.0;
-  if (comb >= 1 && at(comb) <= lt.combs.size()) {
-    bendRF = lt.combs[at(comb - 1)].bendRF;
-    shearRF = lt.combs[at(comb - 1)].shearRF;
+  LlpHeadForces hf;
+  hf.S1 = S[0];
+  hf.S2 = S[1];
+  hf.M1 = M[0];
+  hf.M2 = M[1];
+  return hf;
+}
+
+// Bending moments of rows 3 .. t+1 and shears of rows 4 .. t of one plane;
+// the moment of row 3 extended linearly from rows 4 and 5.
+void momentsAndShears(const LlpRows& y, const LlpRows& R, const LlpRows& Q, int t, double h, LlpRows& M,
+                      LlpRows& V) {
+  llpMoments(y, R, t, h, M);
+  M[3] = 2.0 * M[4] - M[5];
+  for (int r = 4; r <= t; ++r) {
+    const double slope = (y[at(r + 1)] - y[at(r - 1)]) / (2.0 * h);
+    V[at(r)] = Q[at(r)] * slope - (M[at(r + 1)] - M[at(r - 1)]) / (2.0 * h);
   }
+}
+
+// Combined stress of the section at x along the pile under the axial force
+// and the two bending moments: about the section's extreme fibres, or for a
+// round section at its diameter.
+double sectionStress(const RunContext& c, int entry, int prop, double x, double axial, double M1, double M2) {
+  const double area = PSAREA(c, entry, prop, x);
+  const double Iz = PSIZ(c, entry, prop, x), Iy = PSIY(c, entry, prop, x);
+  double stress = area > 0.0 ? std::fabs(axial) / area : 0.0;
+  const double bz = Iz != 0.0 ? M1 / (2.0 * Iz) : 0.0;
+  const double by = Iy != 0.0 ? M2 / (2.0 * Iy) : 0.0;
+  if (PSSHAPE(c, entry, prop, x) > 1) {
+    stress += std::fabs(bz * PSFIBREZ(c, entry, prop, x)) + std::fabs(by * PSFIBREY(c, entry, prop, x));
+  } else {
+    const double D = PSDIAM(c, entry, prop, x);
+    stress += std::sqrt((bz * D) * (bz * D) + (by * D) * (by * D));
+  }
+  return stress;
+}
+
+// The per-node results of both planes and the head values, stored into
+// PILERES and HEADRES.
+bool resultPass(RunContext& c, const LlpPile& pile, const LlpSolveLoads& ld, const LlpHeadForces& hf,
+                RunStatus& status, LlpScratch& s) {
+  const int entry = pile.entry, prop = pile.prop, t = pile.tip();
+  LlpRows M[2]{}, V[2]{};
+  for (int pl = 0; pl < 2; ++pl) momentsAndShears(s.y[pl], s.R[pl], s.Q, t, pile.h, M[pl], V[pl]);
+  const LlpResistFactors rf = llpResistFactors(c);
   const bool moving = c.input.SMOVIN.SMNPT > 0;
   NodeVals& v = s.vals;
   v.clear();
@@ -92,27 +229,16 @@ bool resultPass(RunContext& c, int entry, int prop, int n, double h, double F, d
         pyz = std::fabs(s.p[k]);
       }
     }
-    // Stresses and capacities of the section at the node.
-    const double area = PSAREA(c, entry, prop, x);
-    const double Iz = PSIZ(c, entry, prop, x), Iy = PSIY(c, entry, prop, x);
     const double axial = s.Q[k];
-    double stress = area > 0.0 ? std::fabs(axial) / area : 0.0;
-    const double bz = Iz != 0.0 ? M1 / (2.0 * Iz) : 0.0;
-    const double by = Iy != 0.0 ? M2 / (2.0 * Iy) : 0.0;
-    if (PSSHAPE(c, entry, prop, x) > 1) {
-      stress += std::fabs(bz * PSFIBREZ(c, entry, prop, x)) + std::fabs(by * PSFIBREY(c, entry, prop, x));
-    } else {
-      const double D = PSDIAM(c, entry, prop, x);
-      stress += std::sqrt((bz * D) * (bz * D) + (by * D) * (by * D));
-    }
+    const double stress = sectionStress(c, entry, prop, x, axial, M1, M2);
     if (r == 4) headStress = stress;
     double dcM = 0.0, dcV = 0.0;
-    if (comb != 0) {
+    if (rf.comb != 0) {
       const double Mn = PSMN(c, entry, prop, x), Vn = PSVN(c, entry, prop, x);
-      if (Mn > f32(1e-14) && bendRF > 0.0) dcM = std::sqrt(M1 * M1 + M2 * M2) / Mn / bendRF;
-      if (Vn > f32(1e-14) && shearRF > 0.0) dcV = std::sqrt(V1 * V1 + V2 * V2) / Vn / shearRF;
+      if (Mn > f32(1e-14) && rf.bend > 0.0) dcM = std::sqrt(M1 * M1 + M2 * M2) / Mn / rf.bend;
+      if (Vn > f32(1e-14) && rf.shear > 0.0) dcV = std::sqrt(V1 * V1 + V2 * V2) / Vn / rf.shear;
     }
-    const double ux = axVar ? axialDisp[k] : 0.0;
+    const double ux = ld.axVar ? ld.axialDisp[k] : 0.0;
     double X, Y, Z;
     PILEROT(c, entry, ux, y1, y2, X, Y, Z);
     v(rq::kDispx, r) = ux;
@@ -142,13 +268,34 @@ bool resultPass(RunContext& c, int entry, int prop, int n, double h, double F, d
     v(rq::kDemCapShear, r) = dcV;
   }
   // Head values in pile and global axes.
-  const std::array<double, 6> fp{F, hf.S1, hf.S2, T, -hf.M2, hf.M1};
+  const std::array<double, 6> fp{ld.F, hf.S1, hf.S2, ld.T, -hf.M2, hf.M1};
   std::array<double, 6> dp{}, fg{}, dg{};
-  for (int i = 0; i < 6; ++i) dp[at(i)] = dl[at(i)];
-  MATVEC6B(fg.data(), RG.data(), fp.data(), 1);
-  MATVEC6B(dg.data(), RG.data(), dp.data(), 1);
+  for (int i = 0; i < 6; ++i) dp[at(i)] = ld.dl[at(i)];
+  MATVEC6B(fg.data(), ld.RG.data(), fp.data(), 1);
+  MATVEC6B(dg.data(), ld.RG.data(), dp.data(), 1);
   if (!HEADRESSTORE(c, entry, headStress, dg, dp, fg, fp, status)) return false;
   return PILERESSTORE(c, entry, t, v, status);
+}
+
+// Equivalent springs of the converged case into EQKDATA: the secant axial
+// and torsional head stiffnesses (the initial slopes of the head curves at
+// no displacement) and the node springs Es y / y of both planes.
+bool springPass(RunContext& c, const LlpPile& pile, const LlpSolveLoads& ld, RunStatus& status, LlpScratch& s) {
+  const int entry = pile.entry, t = pile.tip();
+  const std::size_t pe = at(entry);
+  EqkData& q = c.results.EQKDATA;
+  constexpr double tiny = 1e-14;
+  q.K1[pe] = ld.F;
+  if (std::fabs(ld.dl[0]) > tiny) q.K2[pe] = ld.F / ld.dl[0];
+  else AXKINIT(c, entry, q.K2[pe]);
+  if (std::fabs(ld.dl[3]) > tiny) q.K3[pe] = ld.T / ld.dl[3];
+  else TORKINIT(c, entry, q.K3[pe]);
+  q.K4[pe] = pile.h;
+  for (int pl = 0; pl < 2; ++pl) {
+    s.react[pl].fill(0.0);
+    for (int r = 4; r <= t; ++r) s.react[pl][at(r)] = s.Es[at(r)] * s.y[pl][at(r)];
+  }
+  return eqkNodeSprings(c, entry, pile.n, pile.h, s.y[0], s.react[0], s.y[1], s.react[1], tiny, status);
 }
 
 }  // namespace
@@ -235,185 +382,31 @@ bool LLPPLANE(int n, double h, double y0, const LlpHeadRow& hd, const LlpRows& R
 bool LLP3D(RunContext& c, int entry, const LlpHeadDisp& d, double F, double T, std::span<const double, 6> dl,
            const std::array<double, 36>& RG, std::span<const double> axialForce, std::span<const double> axialDisp,
            LlpHeadForces& out, RunStatus& status, LlpScratch& s) {
-  const PileTab& pt = c.piles.PILETAB;
-  // An entry, property or increment count outside the tables is an engine
-  // fault; inside the pile loops it is reported through the status, never
-  // thrown.
-  if (entry < 1 || entry > PileTab::kEntries || axialForce.size() < at(lim::kNodeRows) + 1 ||
-      axialDisp.size() < at(lim::kNodeRows) + 1) {
+  LlpPile pile;
+  if (axialForce.size() < at(lim::kNodeRows) + 1 || axialDisp.size() < at(lim::kNodeRows) + 1) {
     status.setIfClear(kStatusInternal);
     return false;
   }
-  const std::size_t pe = at(entry);
-  const int prop = pt.PROPNO[pe];
-  if (prop < 1 || prop > PileProps::kProps) {
-    status.setIfClear(kStatusInternal);
-    return false;
-  }
-  const int n = c.piles.PILEPROPS.NINC[at(prop)];
-  const double h = c.piles.PILEPROPS.INCLEN[at(prop)];
-  if (n < 1 || n > lim::kIncrements || !(h > 0.0)) {
-    status.setIfClear(kStatusInternal);
-    return false;
-  }
-  const int t = n + 4;
-  const int last = n + 6;
+  if (!llpCheckedPile(c, entry, status, pile)) return false;
   s.iterations = 0;
-
-  // 1. Set-up: clear the work arrays, soil movement and distributed load.
-  for (int pl = 0; pl < 2; ++pl) {
-    s.y[pl].fill(0.0);
-    s.yprev[pl].fill(0.0);
-    s.R[pl].fill(0.0);
-    s.w[pl].fill(0.0);
-    s.s[pl].fill(0.0);
-    s.W[pl].fill(0.0);
-  }
-  s.Q.fill(0.0);
-  s.Es.fill(0.0);
-  s.yr.fill(0.0);
-  s.Esys.fill(0.0);
-  s.p.fill(0.0);
-  const bool moving = c.input.SMOVIN.SMNPT > 0;
-  if (moving) {
-    SOILMOVPILE(c, entry, c.prof.SOILMOVE);
-    // Node-indexed routines: node j lands in row j+3.
-    SOILMOV1(c, c.prof.SOILMOVE, entry, std::span<double>(s.s[0]).subspan(3));
-    SOILMOV2(c, c.prof.SOILMOVE, entry, std::span<double>(s.s[1]).subspan(3));
-  }
-  if (c.prof.DISTLOADNODE.pile[pe].n != 0) {
-    DLOADNODE1(c, entry, std::span<double>(s.w[0]).subspan(3));
-    DLOADNODE2(c, entry, std::span<double>(s.w[1]).subspan(3));
-  }
-
-  // 2. Initial soil moduli.
-  const bool userSet = c.state.USERPYOPT == 1 && pt.PYSET[pe] > 0;
-  if (userSet) {
-    SOILMODULI(c, entry, s.yr, s.Es, s.s[0], s.s[1], s.Esys, s.p);
-  } else {
-    const double ground = pt.GROUNDOFF[pe] + pt.HEADX[pe];
-    for (int r = 4; r <= t; ++r) {
-      const double x = c.piles.NODEDEPTH(entry, r - 3);
-      s.Es[at(r)] = c.soil.layers.LAYTOP[1] <= x ? SOILKDEF(c, x) * (x - ground) : 0.0;
-    }
-  }
-
-  // 3. Axial force and bending stiffness.
-  const bool axVar = c.solv.AXVARSW == 1 && pt.LSCURVE[pe] <= 0;
-  for (int r = 3; r <= last; ++r) {
-    const int node = std::max(1, std::min(r - 3, n + 1));
-    s.Q[at(r)] = axVar ? axialForce[at(node + 3)] : F;
-    const double x = c.piles.NODEALONG(entry, node);
-    s.R[0][at(r)] = PSEIZ(c, entry, prop, x);
-    s.R[1][at(r)] = PSEIY(c, entry, prop, x);
-  }
+  const LlpSolveLoads ld{.F = F,
+                         .T = T,
+                         .dl = dl,
+                         .RG = RG,
+                         .axVar = llpAxialAlongPile(c, entry),
+                         .axialForce = axialForce,
+                         .axialDisp = axialDisp};
+  const bool userSet = llpUserPySet(c, entry);
   const bool mphi = c.mphi.MPHIOPT > 0;
-  if (mphi) {
-    EIBENDX(c, entry, F, s.R[0], s.y[0]);
-    EIBENDY(c, entry, F, s.R[1], s.y[1]);
-  }
-  for (int pl = 0; pl < 2; ++pl) s.W[pl] = s.w[pl];
 
-  // 8. Iteration.
-  const int codes[2] = {pt.CONNZ[pe], pt.CONNY[pe]};
-  const double springs[2] = {pt.SPZ[pe], pt.SPY[pe]};
-  const double y0[2] = {d.y1, d.y2};
-  const double t0[2] = {d.t1, d.t2};
-  const int limit = c.solv.LLPITER;
-  const double tol = c.solv.LLPTOL;
-  for (int it = 1;; ++it) {
-    if (mphi && c.solv.EIPREVSW == 1) {
-      EIBENDX(c, entry, F, s.R[0], s.y[0]);
-      EIBENDY(c, entry, F, s.R[1], s.y[1]);
-    }
-    bool solved = true;
-    for (int pl = 0; pl < 2; ++pl) {
-      s.yprev[pl] = s.y[pl];
-      const LlpHeadRow hd = llpHeadRow(codes[pl], y0[pl], t0[pl], h, s.R[pl][4], springs[pl]);
-      solved = LLPPLANE(n, h, y0[pl], hd, s.R[pl], s.Q, s.Es, s.W[pl], s.y[pl], s.elim) && solved;
-    }
-    s.iterations = it;
-    // A singular difference system has no deflections to close on: the
-    // solution fails as one that does not close, after the solves made.
-    if (!solved) {
-      noClosure(c, it, entry);
-      return false;
-    }
-    if (mphi && c.solv.EIPREVSW == 0) {
-      EIBENDX(c, entry, F, s.R[0], s.y[0]);
-      EIBENDY(c, entry, F, s.R[1], s.y[1]);
-    }
-    bool closed = it != 1;
-    for (int pl = 0; pl < 2 && closed; ++pl)
-      for (int r = 4; r <= t; ++r)
-        if (!(std::fabs(s.y[pl][at(r)] - s.yprev[pl][at(r)]) < tol)) {
-          closed = false;
-          break;
-        }
-    if (closed) break;
-    if (it + 1 > limit) {
-      noClosure(c, limit, entry);
-      return false;
-    }
-    // New moduli at the resultant deflection.
-    for (int r = 4; r <= t; ++r) s.yr[at(r)] = std::hypot(s.y[0][at(r)], s.y[1][at(r)]);
-    if (userSet) {
-      SOILMODULI(c, entry, s.yr, s.Es, s.s[0], s.s[1], s.Esys, s.p);
-    } else {
-      PyArgs a{.prop = prop,
-               .layer = 0,
-               .status = status,
-               .pile = entry,
-               .mult = entry,
-               .y = std::span<const double>(s.yr).subspan(3),
-               .Es = std::span<double>(s.Es).subspan(3),
-               .ys1 = std::span<const double>(s.s[0]).subspan(3),
-               .ys2 = std::span<const double>(s.s[1]).subspan(3),
-               .Esys = std::span<double>(s.Esys).subspan(3),
-               .p = std::span<double>(s.p).subspan(3),
-               .cache = &s.py};
-      PYSOIL(c, a);
-      if (status != 0) return false;
-    }
-    for (int pl = 0; pl < 2; ++pl)
-      for (int r = 4; r <= t; ++r)
-        s.W[pl][at(r)] = s.w[pl][at(r)] + (moving ? s.Es[at(r)] * s.s[pl][at(r)] : 0.0);
-  }
+  setUpRows(c, pile, s);
+  initialModuli(c, pile, userSet, s);
+  stiffnessRows(c, pile, ld, mphi, s);
+  if (!iterateModuli(c, pile, d, F, userSet, status, s)) return false;
+  out = headForces(pile, s);
 
-  // 9. Head forces: the soil reaction against the relative displacement,
-  // less the distributed load, summed over the nodes.
-  double S[2] = {0.0, 0.0}, M[2] = {0.0, 0.0};
-  for (int pl = 0; pl < 2; ++pl) {
-    const LlpRows& y = s.y[pl];
-    for (int r = 4; r <= t; ++r) {
-      const double wt = (r == 4 || r == t) ? 0.5 : 1.0;
-      S[pl] += (wt * s.Es[at(r)] * (y[at(r)] - s.s[pl][at(r)]) - s.w[pl][at(r)]) * h;
-    }
-    M[pl] = -s.R[pl][4] * (y[3] - 2.0 * y[4] + y[5]) / (h * h);
-  }
-  out.S1 = S[0];
-  out.S2 = S[1];
-  out.M1 = M[0];
-  out.M2 = M[1];
-
-  if (c.state.PRINTPASS == 1) return resultPass(c, entry, prop, n, h, F, T, dl, RG, axVar, axialDisp, out, status, s);
-
-  // Equivalent springs of the converged case.
-  if (c.state.PRINTPASS == 2) {
-    EqkData& q = c.results.EQKDATA;
-    constexpr double tiny = 1e-14;
-    q.K1[pe] = F;
-    if (std::fabs(dl[0]) > tiny) q.K2[pe] = F / dl[0];
-    else AXKINIT(c, entry, q.K2[pe]);
-    if (std::fabs(dl[3]) > tiny) q.K3[pe] = T / dl[3];
-    else TORKINIT(c, entry, q.K3[pe]);
-    q.K4[pe] = h;
-    for (int pl = 0; pl < 2; ++pl) {
-      s.react[pl].fill(0.0);
-      for (int r = 4; r <= t; ++r) s.react[pl][at(r)] = s.Es[at(r)] * s.y[pl][at(r)];
-    }
-    if (!eqkNodeSprings(c, entry, n, h, s.y[0], s.react[0], s.y[1], s.react[1], tiny, status)) return false;
-  }
+  if (c.state.PRINTPASS == 1) return resultPass(c, pile, ld, out, status, s);
+  if (c.state.PRINTPASS == 2) return springPass(c, pile, ld, status, s);
   return true;
 }
 

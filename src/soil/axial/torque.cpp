@@ -20,8 +20,34 @@ namespace {
 
 std::string num(int v) { return std::to_string(v); }
 
-bool isSandCode(int code) { return code == 4 || code == 7 || code == 8; }
-bool isClayTipCode(int code) { return code < 4 || code == 10 || code == 13 || code == 14; }
+// Criterion codes of the soil layers that the torsion rules tell apart.
+namespace crit {
+constexpr int kStiffClayNoWater = 3;  // the clays of codes 1 .. 3 (and any code below 1)
+constexpr int kSand = 4;
+constexpr int kUserPy = 5;
+constexpr int kVuggyLimestone = 6;
+constexpr int kSilt = 7;
+constexpr int kApiSand = 8;
+constexpr int kWeakRock = 9;
+constexpr int kStiffClayK = 10;
+constexpr int kElastic = 12;
+constexpr int kSoftClayJ = 13;
+constexpr int kModSoftClayK = 14;  // the last code of the table
+}  // namespace crit
+
+// Pile types of a pile property.
+constexpr int kDriven = 1;
+constexpr int kDrilled = 2;
+
+bool isSandCode(int code) { return code == crit::kSand || code == crit::kSilt || code == crit::kApiSand; }
+bool isClayTipCode(int code) {
+  return code <= crit::kStiffClayNoWater || code == crit::kStiffClayK || code == crit::kSoftClayJ ||
+         code == crit::kModSoftClayK;
+}
+// Layers whose side friction is only the input one: user p-y curves, elastic
+// subgrade and codes beyond the table.
+bool isInputSideCode(int code) { return code == crit::kUserPy || code == crit::kElastic || code > crit::kModSoftClayK; }
+bool isRockTipCode(int code) { return code == crit::kVuggyLimestone || code == crit::kWeakRock; }
 
 // The drilled-shaft factor of the side rules at a depth zb (internal length)
 // below the first soil point: the depth in feet, raised to 1e-7, 0 in the
@@ -117,6 +143,314 @@ void warnBoth(RunContext& c, const Format& f) {
   }
 }
 
+void warnNoRigidity(RunContext& c) {
+  static const Format f("(/,/,'       ERROR!!!     GJ(TORSIONAL RIGIDITY) IS ZERO',/,/)");
+  warnBoth(c, f);
+}
+
+// What the torque-rotation curve reads of its pile entry and property.
+struct CurvePile {
+  int prop = 0, entry = 0;
+  int nsect = 0, ninc = 0;  // sections and increments of the property
+  int ptype = 0;            // pile type
+  double L = 0.0, dx = 0.0;          // pile and increment length
+  double D = 0.0, r = 0.0;           // diameter and radius at the top
+  double headX = 0.0, ground = 0.0;  // head depth and ground offset
+  double incl = 0.0;                 // inclination
+  std::string who;                   // the curve and pile group, for messages
+};
+
+// The pile of curve k, checked: an entry or property outside the tables or
+// result arrays too short are engine faults; no soil layer, section,
+// increment or top diameter ends the run.
+CurvePile checkedPile(const RunContext& c, int prop, int k, int entry, std::size_t results) {
+  CurvePile tp;
+  tp.who = "torque-rotation curve " + num(k) + " (pile group " + num(entry) + ")";
+  const std::string& who = tp.who;
+  if (prop < 1 || prop > PileProps::kProps || entry < 1 || entry > PileTab::kEntries)
+    runAbort(kStatusInternal, who + ": pile property " + num(prop) + " or pile group out of range");
+  if (results < kTrPairs) runAbort(kStatusInternal, who + ": result arrays hold fewer than 9 values");
+  const PileProps& pp = c.piles.PILEPROPS;
+  const PileTab& pt = c.piles.PILETAB;
+  const auto pr = static_cast<std::size_t>(prop);
+  const auto e = static_cast<std::size_t>(entry);
+  tp.prop = prop;
+  tp.entry = entry;
+  tp.nsect = pp.NSECT[pr];
+  tp.ninc = pp.NINC[pr];
+  tp.ptype = pp.PTYPE[pr];
+  tp.L = pp.PLENGTH[pr];
+  if (c.soil.layers.LAYCOUNT < 1) runAbort(kStatusInputData, who + ": the input has no soil layer");
+  if (tp.nsect < 1 || tp.nsect > lim::kSections)
+    runAbort(kStatusInputData, who + ": pile property " + num(prop) + " has no section");
+  if (tp.ninc < 1) runAbort(kStatusInputData, who + ": pile property " + num(prop) + " has no increment");
+  tp.D = c.piles.SECTTAB(prop, 1).SDIAM[kTop];
+  if (!(tp.D > 0.0))
+    runAbort(kStatusInputData, who + ": the diameter at the top of pile property " + num(prop) + " is not positive");
+  tp.r = tp.D / 2.0;
+  tp.dx = tp.L / tp.ninc;
+  tp.headX = pt.HEADX[e];
+  tp.ground = pt.GROUNDOFF[e];
+  tp.incl = pt.INCLIN[e];
+  return tp;
+}
+
+// Depths and codes of the soil points: the top, middle and bottom of every
+// layer, a little inside it (the first layer from the ground surface down).
+void placeSoilPoints(const RunContext& c, const CurvePile& tp, SoilPoints& sp) {
+  const SoilLayers& ly = c.soil.layers;
+  const double d = c.state.UNITSYS == 2 ? f32(0.00254) : f32(0.1);
+  for (int m = 1; m <= ly.LAYCOUNT; ++m) {
+    const auto mm = static_cast<std::size_t>(m);
+    const double first = m == 1 ? tp.headX + tp.ground + d : ly.LAYTOP[mm] + d;
+    const int i = 3 * (m - 1) + 1;
+    sp.x(i) = first;
+    sp.x(i + 1) = (first + ly.LAYBOT[mm]) / 2.0;
+    sp.x(i + 2) = ly.LAYBOT[mm] - d;
+    sp.cd(i) = sp.cd(i + 1) = sp.cd(i + 2) = ly.LAYCODE[mm];
+  }
+}
+
+// Ultimate unit side friction at a soil point of depth X and code `code`:
+// the input value, or when it is nil for a driven pile or a drilled shaft
+// the side rules of its code (x1 the depth of the first soil point). Returns
+// at once, the value unused, when a soil lookup sets the status.
+double ultimateSideFriction(RunContext& c, const CurvePile& tp, int code, double X, double x1, RunStatus& status) {
+  double z = X - tp.ground - tp.headX;
+  double tm = SOILFSMAX(c, X, status);
+  if (status != 0) return 0.0;
+  if (!(tm < f32(1e-10) && (tp.ptype == kDriven || tp.ptype == kDrilled))) return tm;
+  const double fs = tm;
+  double fsDriven = 0.0, fsDrilled = 0.0;
+  if (tp.ptype == kDriven) {
+    const double gam = SOILGAMAVG(c, X, status);
+    if (status != 0) return 0.0;
+    const double phi = SOILPHI(c, X, status);
+    if (status != 0) return 0.0;
+    const double coh = SOILCOH(c, X, status);
+    if (status != 0) return 0.0;
+    if (z < f32(1e-10)) z = 1.0;
+    sideFrictionRules(c, code, z, gam, phi, coh, fs, fsDriven, fsDrilled);
+    return fsDriven;
+  }
+  if (isSandCode(code)) {
+    // The shaft factor takes its depth from the first soil point.
+    const double gam = SOILGAMAVG(c, X, status);
+    if (status != 0) return 0.0;
+    SOILPHI(c, X, status);
+    if (status != 0) return 0.0;
+    double coh = 0.0;
+    if (code == crit::kSilt) {
+      coh = SOILCOH(c, X, status);
+      if (status != 0) return 0.0;
+    }
+    tm = shaftFactor(c, X - x1) * gam * z;
+    if (code == crit::kSilt) tm = f32(0.55) * coh + tm;
+    return tm;
+  }
+  if (isInputSideCode(code)) return fs;
+  const double coh = SOILCOH(c, X, status);
+  if (status != 0) return 0.0;
+  sideFrictionRules(c, code, z, 0.0, 0.0, coh, fs, fsDriven, fsDrilled);
+  return fsDrilled;
+}
+
+// Side friction, friction angle and t-z curve of every soil point, and its
+// depth below the head. False when a soil lookup sets the status.
+bool resistSoilPoints(RunContext& c, const CurvePile& tp, SoilPoints& sp, RunStatus& status) {
+  const double x1 = sp.x(1);
+  for (int i = 1; i <= sp.n; ++i) {
+    const double X = sp.x(i);
+    const int code = sp.cd(i);
+    double tm = ultimateSideFriction(c, tp, code, X, x1, status);
+    if (status != 0) return false;
+    if (i == 1) tm = f32(1e-6);
+    sp.tm(i) = tm;
+    sp.phi(i) = SOILBPHI(c, X, status) * 180.0 / f32(3.1416);
+    if (status != 0) return false;
+    // A point without a shape (unknown code or pile type) resists nothing.
+    if (!TZGENERATE(c, tp.ptype, code, i, tp.D, sp.t, sp.z, sp.tmax, sp.phiDeg)) {
+      for (int j = 1; j <= kTzPoints; ++j) sp.t[tzAt(j, i)] = sp.z[tzAt(j, i)] = 0.0;
+    }
+  }
+  for (int i = 1; i <= sp.n; ++i) sp.p(i) = sp.x(i) - tp.headX;
+  return true;
+}
+
+// The T-q listing of curve k: the t-z curves of the soil points rescaled to
+// torque and rotation per unit length.
+void writeTqListing(RunContext& c, int k, SoilPoints& sp, double r) {
+  static const Format fListHead("(/,/,5X,'T-q CURVES, PILE PROPERTY:',I3,/)");
+  static const Format fListCols("(10X,'CURVE',3X,'N. POINTS',5X,'DEPTH',11X,'T Value',9X,'q Value')");
+  static const Format fListUnits("(10X,5X,3X,9X,5X,'(',A3,')',10X,'(',A3,'/',A3,')',9X,'(','RAD',')')");
+  static const Format fListPoint("(8X,I5,I11,E16.4)");
+  static const Format fListCurve("(40X,E17.4,E16.4)");
+  Unit& out = c.units[unit::kAxial];
+  const UnitStr& lb = c.ustr;
+  auto lk = out.hold();
+  out.write(fListHead, {k});
+  out.write(fListCols, {});
+  out.write(fListUnits, {lb.inLen, lb.inForceS, lb.inLen});
+  for (int i = 1; i <= sp.n; ++i) {
+    out.write(fListPoint, {i, kTzPoints, sp.x(i)});
+    for (int j = 1; j <= kTzPoints; ++j) out.write(fListCurve, {sp.t[tzAt(j, i)] * r, sp.z[tzAt(j, i)] / r});
+  }
+}
+
+// Every section needs some torsional rigidity, or the twist is undefined:
+// the error block for every section without, then the end of the run.
+void checkRigidity(RunContext& c, const CurvePile& tp) {
+  std::string zeroGJ;
+  for (int j = 1; j <= tp.nsect; ++j) {
+    const Section& s = c.piles.SECTTAB(tp.prop, j);
+    if (s.SGJ[kTop] <= 1e-6 || s.SGJ[kBot] <= 1e-6) {
+      warnNoRigidity(c);
+      if (zeroGJ.empty()) zeroGJ = num(j);
+    }
+  }
+  if (!zeroGJ.empty())
+    runAbort(kStatusInputData, tp.who + ": the torsional rigidity GJ of pile property " + num(tp.prop) +
+                                   ", section " + zeroGJ + ", is zero (not above 1e-6)");
+}
+
+// Tip checks (the tip carries no torque): a driven pile with its tip in clay
+// or vuggy limestone needs an eps50 and a tip bearing there. False, with the
+// status and the warning, when one is missing or a soil lookup fails.
+bool checkTip(RunContext& c, const CurvePile& tp, int pass, RunStatus& status) {
+  static const Format fE50Zero(
+      "(/,29X,'**** WARNING ****',/,5X,'THE VALUE OF E50 AT TIP OF PILE IS EQUAL TO ZERO, TR CURVE')");
+  static const Format fCohZero(
+      "(/,29X,'**** WARNING ****',/,5X,'THE VALUE OF COHESION AT TIP OF PILE IS EQUAL TO ZERO, TR CURVE')");
+  const SoilLayers& ly = c.soil.layers;
+  const double xt = c.state.BATTERADJ == 1 ? tp.headX + tp.L * std::cos(tp.incl) : tp.headX + tp.L;
+  int tipCode = ly.LAYCODE[static_cast<std::size_t>(ly.LAYCOUNT)];
+  for (int m = 1; m <= ly.LAYCOUNT; ++m) {
+    if (xt < ly.LAYBOT[static_cast<std::size_t>(m)]) {
+      tipCode = ly.LAYCODE[static_cast<std::size_t>(m)];
+      break;
+    }
+  }
+  const double area = pass == 1 ? f32(1e-4) : c.piles.SECTTAB(tp.prop, tp.nsect).SAREA[kBot];
+  double e50 = SOILE50(c, xt);
+  const double coh = SOILCOH(c, xt, status);
+  if (status != 0) return false;
+  if (e50 <= 0.0) E50BYTYPE(coh, e50, tipCode, c.state.UNITSYS);
+  double Q = 0.0;
+  if (isClayTipCode(tipCode)) {
+    Q = 9.0 * coh * area;
+  } else {
+    SOILPHI(c, xt, status);
+    if (status != 0) return false;
+    SOILGAMAVG(c, xt, status);
+    if (status != 0) return false;
+    if (isRockTipCode(tipCode)) {
+      const double qt = SOILQTMAX(c, xt, status);
+      if (status != 0) return false;
+      if (tipCode == crit::kVuggyLimestone) {
+        Q = qt * area;
+        if (Q < f32(1e-10)) Q = 9.0 * coh * area;
+      }
+    }
+  }
+  if (tp.ptype == kDriven && (isClayTipCode(tipCode) || tipCode == crit::kVuggyLimestone)) {
+    if (std::fabs(e50) < 1e-14) {
+      status = 34;
+      warnBoth(c, fE50Zero);
+      return false;
+    }
+    if (std::fabs(Q) < 1e-14) {
+      status = 35;
+      warnBoth(c, fCohZero);
+      return false;
+    }
+  }
+  return true;
+}
+
+using TrPairs = std::array<double, kTrPairs>;
+
+// The assumed tip rotations: tip movements in inches (metres in the
+// metre/kN system) over the radius r.
+TrPairs tipRotations(int unitsys, double r) {
+  static constexpr TrPairs kTipMove{f32(1e-4), f32(1e-3), f32(0.005), f32(0.01), f32(0.05),
+                                    f32(0.1),  f32(0.5),  1.0,        2.0};
+  TrPairs thTip{};
+  for (int q = 0; q < kTrPairs; ++q) {
+    double w = kTipMove[static_cast<std::size_t>(q)];
+    if (unitsys == 2) w *= f32(0.0254);
+    thTip[static_cast<std::size_t>(q)] = w / r;
+  }
+  return thTip;
+}
+
+// Position along the pile of the middle of increment i (counted from the tip).
+double incrementMiddle(double L, double dx, int i) { return L - (i - 0.5) * dx; }
+
+// Outcome of the twist integration: the head torque and rotation of every
+// tip rotation, or the increment (and its middle along the pile) that
+// stopped it.
+struct TwistCurve {
+  enum class Fault { none, noRigidity, unsettled };
+  TrPairs headT{}, headR{};
+  Fault fault = Fault::none;
+  int increment = 0;
+  double xm = 0.0;
+};
+
+// The twist integration from the tip up, for every tip rotation thTip: ninc
+// increments of length dx along a pile of length L (gj the torsional
+// rigidity at each increment middle, increment i at gj[i-1]), the side
+// resistance of the soil points met at the depth of the middle times
+// depthScale, diameter D and radius r. Stops at the first increment without
+// rigidity (not above 1e-6) or whose twist does not settle.
+TwistCurve integrateTwist(const SoilPoints& sp, std::span<const double> gj, double L, double dx, double depthScale,
+                          double D, double r, const TrPairs& thTip) {
+  TwistCurve tc;
+  const int ninc = static_cast<int>(gj.size());
+  for (int q = 0; q < kTrPairs; ++q) {
+    double tb = 0.0, thb = thTip[static_cast<std::size_t>(q)];
+    double tt = 0.0, tht = thb;
+    for (int i = 1; i <= ninc; ++i) {
+      const double xm = incrementMiddle(L, dx, i);
+      const double depth = xm * depthScale;
+      const double g = gj[static_cast<std::size_t>(i - 1)];
+      tc.increment = i;
+      tc.xm = xm;
+      if (!(g > 1e-6)) {
+        tc.fault = TwistCurve::Fault::noRigidity;
+        return tc;
+      }
+      auto side = [&sp, depth](double u) { return sp.side(depth, u); };
+      if (!detail::twistIncrement(side, dx, D, r, g, tb, thb, tt, tht)) {
+        tc.fault = TwistCurve::Fault::unsettled;
+        return tc;
+      }
+      tb = tt;
+      thb = tht;
+    }
+    tc.headT[static_cast<std::size_t>(q)] = tt;
+    tc.headR[static_cast<std::size_t>(q)] = tht;
+  }
+  return tc;
+}
+
+// The result table of one call; pass 1 prints it with reversed signs.
+void writeTorqueTable(RunContext& c, int pass, const TwistCurve& tc, const TrPairs& thTip) {
+  static const Format fResHead("(/,/,/,8X,'TOP  MOM.     TOP MOVEMENT     TIP MOVEMENT',5X,'TIP  MOM.')");
+  static const Format fResUnits("(9X,A3,'-',A3,11X,'RAD',14X,'RAD',9X,A3,'-',A3)");
+  static const Format fResRow("(E17.4,3E16.4)");
+  Unit& out = c.units[unit::kAxial];
+  const UnitStr& lb = c.ustr;
+  const double sg = pass == 1 ? -1.0 : 1.0;
+  auto lk = out.hold();
+  out.write(fResHead, {});
+  out.write(fResUnits, {lb.inForceS, lb.inLen, lb.inLen, lb.inForceS});
+  for (int q = 0; q < kTrPairs; ++q) {
+    const auto qq = static_cast<std::size_t>(q);
+    out.write(fResRow, {sg * tc.headT[qq], sg * tc.headR[qq], sg * thTip[qq], sg * 0.0});
+  }
+}
+
 }  // namespace
 
 namespace detail {
@@ -141,248 +475,43 @@ bool twistIncrement(const std::function<double(double)>& side, double dx, double
 
 void TRLSCURVE(RunContext& c, int prop, int pass, int k, int entry, RunStatus& status, int& npt,
                std::span<double> torque, std::span<double> rot) {
-  static const Format fListHead("(/,/,5X,'T-q CURVES, PILE PROPERTY:',I3,/)");
-  static const Format fListCols("(10X,'CURVE',3X,'N. POINTS',5X,'DEPTH',11X,'T Value',9X,'q Value')");
-  static const Format fListUnits("(10X,5X,3X,9X,5X,'(',A3,')',10X,'(',A3,'/',A3,')',9X,'(','RAD',')')");
-  static const Format fListPoint("(8X,I5,I11,E16.4)");
-  static const Format fListCurve("(40X,E17.4,E16.4)");
-  static const Format fGJZero("(/,/,'       ERROR!!!     GJ(TORSIONAL RIGIDITY) IS ZERO',/,/)");
-  static const Format fE50Zero(
-      "(/,29X,'**** WARNING ****',/,5X,'THE VALUE OF E50 AT TIP OF PILE IS EQUAL TO ZERO, TR CURVE')");
-  static const Format fCohZero(
-      "(/,29X,'**** WARNING ****',/,5X,'THE VALUE OF COHESION AT TIP OF PILE IS EQUAL TO ZERO, TR CURVE')");
   static const Format fTwist(
       "(/,29X,'**** WARNING ****',/,5X,'THE ANGLE OF TWIST DOES NOT CONVERGE, TR CURVE')");
-  static const Format fResHead("(/,/,/,8X,'TOP  MOM.     TOP MOVEMENT     TIP MOVEMENT',5X,'TIP  MOM.')");
-  static const Format fResUnits("(9X,A3,'-',A3,11X,'RAD',14X,'RAD',9X,A3,'-',A3)");
-  static const Format fResRow("(E17.4,3E16.4)");
+  const CurvePile tp = checkedPile(c, prop, k, entry, std::min(torque.size(), rot.size()));
 
-  const PileTab& pt = c.piles.PILETAB;
-  const PileProps& pp = c.piles.PILEPROPS;
-  const SoilLayers& ly = c.soil.layers;
-  const int us = c.state.UNITSYS;
-  const auto e = static_cast<std::size_t>(entry);
-  const auto pr = static_cast<std::size_t>(prop);
-  const std::string who = "torque-rotation curve " + num(k) + " (pile group " + num(entry) + ")";
+  SoilPoints sp(3 * c.soil.layers.LAYCOUNT);
+  placeSoilPoints(c, tp, sp);
+  if (!resistSoilPoints(c, tp, sp, status)) return;
+  if (pass == 1) writeTqListing(c, k, sp, tp.r);
+  checkRigidity(c, tp);
+  if (!checkTip(c, tp, pass, status)) return;
 
-  if (prop < 1 || prop > PileProps::kProps || entry < 1 || entry > PileTab::kEntries)
-    runAbort(kStatusInternal, who + ": pile property " + num(prop) + " or pile group out of range");
-  if (torque.size() < kTrPairs || rot.size() < kTrPairs)
-    runAbort(kStatusInternal, who + ": result arrays hold fewer than 9 values");
-  const int nsect = pp.NSECT[pr];
-  const int ninc = pp.NINC[pr];
-  const int ptype = pp.PTYPE[pr];
-  const double L = pp.PLENGTH[pr];
-  if (ly.LAYCOUNT < 1) runAbort(kStatusInputData, who + ": the input has no soil layer");
-  if (nsect < 1 || nsect > lim::kSections)
-    runAbort(kStatusInputData, who + ": pile property " + num(prop) + " has no section");
-  if (ninc < 1) runAbort(kStatusInputData, who + ": pile property " + num(prop) + " has no increment");
-  const double D = c.piles.SECTTAB(prop, 1).SDIAM[kTop];
-  if (!(D > 0.0))
-    runAbort(kStatusInputData, who + ": the diameter at the top of pile property " + num(prop) + " is not positive");
-  const double r = D / 2.0;
-  const double dx = L / ninc;
-  const double headX = pt.HEADX[e];
-  const double ground = pt.GROUNDOFF[e];
-
-  // 1. Soil points, three per layer.
-  const double d = us == 2 ? f32(0.00254) : f32(0.1);
-  SoilPoints sp(3 * ly.LAYCOUNT);
-  for (int m = 1; m <= ly.LAYCOUNT; ++m) {
-    const auto mm = static_cast<std::size_t>(m);
-    const double first = m == 1 ? headX + ground + d : ly.LAYTOP[mm] + d;
-    const int i = 3 * (m - 1) + 1;
-    sp.x(i) = first;
-    sp.x(i + 1) = (first + ly.LAYBOT[mm]) / 2.0;
-    sp.x(i + 2) = ly.LAYBOT[mm] - d;
-    sp.cd(i) = sp.cd(i + 1) = sp.cd(i + 2) = ly.LAYCODE[mm];
+  // With the batter adjustment the soil is met at the vertical depth of
+  // each increment middle.
+  const TrPairs thTip = tipRotations(c.state.UNITSYS, tp.r);
+  const double depthScale = c.state.BATTERADJ == 1 ? std::cos(tp.incl) : 1.0;
+  std::vector<double> gj(static_cast<std::size_t>(tp.ninc));
+  for (int i = 1; i <= tp.ninc; ++i)
+    gj[static_cast<std::size_t>(i - 1)] = rigidityAt(c, prop, incrementMiddle(tp.L, tp.dx, i));
+  const TwistCurve tc = integrateTwist(sp, gj, tp.L, tp.dx, depthScale, tp.D, tp.r, thTip);
+  if (tc.fault == TwistCurve::Fault::noRigidity) {
+    warnNoRigidity(c);
+    runAbort(kStatusInputData, tp.who + ": the torsional rigidity GJ of pile property " + num(prop) +
+                                   " is zero (not above 1e-6) at " + editG(tc.xm, 12, 5) + " along the pile");
   }
-
-  // 2. Ultimate side friction, friction angle and t-z curve of each point.
-  const double x1 = sp.x(1);
-  for (int i = 1; i <= sp.n; ++i) {
-    const double X = sp.x(i);
-    const int code = sp.cd(i);
-    double z = X - ground - headX;
-    double tm = SOILFSMAX(c, X, status);
-    if (status != 0) return;
-    if (tm < f32(1e-10) && (ptype == 1 || ptype == 2)) {
-      const double fs = tm;
-      double fsDriven = 0.0, fsDrilled = 0.0;
-      if (ptype == 1) {
-        const double gam = SOILGAMAVG(c, X, status);
-        if (status != 0) return;
-        const double phi = SOILPHI(c, X, status);
-        if (status != 0) return;
-        const double coh = SOILCOH(c, X, status);
-        if (status != 0) return;
-        if (z < f32(1e-10)) z = 1.0;
-        sideFrictionRules(c, code, z, gam, phi, coh, fs, fsDriven, fsDrilled);
-        tm = fsDriven;
-      } else if (isSandCode(code)) {
-        // The shaft factor takes its depth from the first soil point.
-        const double gam = SOILGAMAVG(c, X, status);
-        if (status != 0) return;
-        SOILPHI(c, X, status);
-        if (status != 0) return;
-        double coh = 0.0;
-        if (code == 7) {
-          coh = SOILCOH(c, X, status);
-          if (status != 0) return;
-        }
-        tm = shaftFactor(c, X - x1) * gam * z;
-        if (code == 7) tm = f32(0.55) * coh + tm;
-      } else if (code == 5 || code == 12 || code > 14) {
-        tm = fs;
-      } else {
-        const double coh = SOILCOH(c, X, status);
-        if (status != 0) return;
-        sideFrictionRules(c, code, z, 0.0, 0.0, coh, fs, fsDriven, fsDrilled);
-        tm = fsDrilled;
-      }
-    }
-    if (i == 1) tm = f32(1e-6);
-    sp.tm(i) = tm;
-    sp.phi(i) = SOILBPHI(c, X, status) * 180.0 / f32(3.1416);
-    if (status != 0) return;
-    // A point without a shape (unknown code or pile type) resists nothing.
-    if (!TZGENERATE(c, ptype, code, i, D, sp.t, sp.z, sp.tmax, sp.phiDeg)) {
-      for (int j = 1; j <= kTzPoints; ++j) sp.t[tzAt(j, i)] = sp.z[tzAt(j, i)] = 0.0;
-    }
-  }
-
-  // 3. The T-q listing.
-  Unit& out = c.units[unit::kAxial];
-  const UnitStr& lb = c.ustr;
-  if (pass == 1) {
-    auto lk = out.hold();
-    out.write(fListHead, {k});
-    out.write(fListCols, {});
-    out.write(fListUnits, {lb.inLen, lb.inForceS, lb.inLen});
-    for (int i = 1; i <= sp.n; ++i) {
-      out.write(fListPoint, {i, kTzPoints, sp.x(i)});
-      for (int j = 1; j <= kTzPoints; ++j) out.write(fListCurve, {sp.t[tzAt(j, i)] * r, sp.z[tzAt(j, i)] / r});
-    }
-  }
-
-  // 4. Depths below the head.
-  for (int i = 1; i <= sp.n; ++i) sp.p(i) = sp.x(i) - headX;
-
-  // 5. Torsional rigidity: every section needs some, or the twist is
-  // undefined.
-  std::string zeroGJ;
-  for (int j = 1; j <= nsect; ++j) {
-    const Section& s = c.piles.SECTTAB(prop, j);
-    if (s.SGJ[kTop] <= 1e-6 || s.SGJ[kBot] <= 1e-6) {
-      warnBoth(c, fGJZero);
-      if (zeroGJ.empty()) zeroGJ = num(j);
-    }
-  }
-  if (!zeroGJ.empty())
-    runAbort(kStatusInputData, who + ": the torsional rigidity GJ of pile property " + num(prop) + ", section " +
-                                   zeroGJ + ", is zero (not above 1e-6)");
-
-  // 6. Tip checks (the tip carries no torque).
-  const double incl = pt.INCLIN[e];
-  const double xt = c.state.BATTERADJ == 1 ? headX + L * std::cos(incl) : headX + L;
-  int tipCode = ly.LAYCODE[static_cast<std::size_t>(ly.LAYCOUNT)];
-  for (int m = 1; m <= ly.LAYCOUNT; ++m) {
-    if (xt < ly.LAYBOT[static_cast<std::size_t>(m)]) {
-      tipCode = ly.LAYCODE[static_cast<std::size_t>(m)];
-      break;
-    }
-  }
-  const double area = pass == 1 ? f32(1e-4) : c.piles.SECTTAB(prop, nsect).SAREA[kBot];
-  double e50 = SOILE50(c, xt);
-  const double coh = SOILCOH(c, xt, status);
-  if (status != 0) return;
-  if (e50 <= 0.0) E50BYTYPE(coh, e50, tipCode, us);
-  double Q = 0.0;
-  if (isClayTipCode(tipCode)) {
-    Q = 9.0 * coh * area;
-  } else {
-    SOILPHI(c, xt, status);
-    if (status != 0) return;
-    SOILGAMAVG(c, xt, status);
-    if (status != 0) return;
-    if (tipCode == 6 || tipCode == 9) {
-      const double qt = SOILQTMAX(c, xt, status);
-      if (status != 0) return;
-      if (tipCode == 6) {
-        Q = qt * area;
-        if (Q < f32(1e-10)) Q = 9.0 * coh * area;
-      }
-    }
-  }
-  if (ptype == 1 && (isClayTipCode(tipCode) || tipCode == 6)) {
-    if (std::fabs(e50) < 1e-14) {
-      status = 34;
-      warnBoth(c, fE50Zero);
-      return;
-    }
-    if (std::fabs(Q) < 1e-14) {
-      status = 35;
-      warnBoth(c, fCohZero);
-      return;
-    }
-  }
-
-  // 7. Assumed tip movements (inches; metres in the metre/kN system).
-  static constexpr std::array<double, kTrPairs> kTipMove{f32(1e-4), f32(1e-3), f32(0.005), f32(0.01), f32(0.05),
-                                                         f32(0.1),  f32(0.5),  1.0,        2.0};
-  std::array<double, kTrPairs> thTip{};
-  for (int q = 0; q < kTrPairs; ++q) {
-    double w = kTipMove[static_cast<std::size_t>(q)];
-    if (us == 2) w *= f32(0.0254);
-    thTip[static_cast<std::size_t>(q)] = w / r;
-  }
-
-  // 8. Integration from the tip up. With the batter adjustment the soil is
-  // met at the vertical depth of each increment middle.
-  const double depthScale = c.state.BATTERADJ == 1 ? std::cos(incl) : 1.0;
-  std::array<double, kTrPairs> headT{}, headR{};
-  for (int q = 0; q < kTrPairs; ++q) {
-    double tb = 0.0, thb = thTip[static_cast<std::size_t>(q)];
-    double tt = 0.0, tht = thb;
-    for (int i = 1; i <= ninc; ++i) {
-      const double xm = L - (i - 0.5) * dx;
-      const double depth = xm * depthScale;
-      const double gj = rigidityAt(c, prop, xm);
-      if (!(gj > 1e-6)) {
-        warnBoth(c, fGJZero);
-        runAbort(kStatusInputData, who + ": the torsional rigidity GJ of pile property " + num(prop) +
-                                       " is zero (not above 1e-6) at " + editG(xm, 12, 5) + " along the pile");
-      }
-      auto side = [&sp, depth](double u) { return sp.side(depth, u); };
-      if (!detail::twistIncrement(side, dx, D, r, gj, tb, thb, tt, tht)) {
-        warnBoth(c, fTwist);
-        runAbort(kStatusInputData, who + ": the angle of twist of increment " + num(i) + " does not settle within " +
-                                       num(kTwistIterations) + " iterations (the torsional rigidity of pile "
-                                       "property " + num(prop) + " is too small for the side resistance)");
-      }
-      tb = tt;
-      thb = tht;
-    }
-    headT[static_cast<std::size_t>(q)] = tt;
-    headR[static_cast<std::size_t>(q)] = tht;
+  if (tc.fault == TwistCurve::Fault::unsettled) {
+    warnBoth(c, fTwist);
+    runAbort(kStatusInputData, tp.who + ": the angle of twist of increment " + num(tc.increment) +
+                                   " does not settle within " + num(kTwistIterations) +
+                                   " iterations (the torsional rigidity of pile property " + num(prop) +
+                                   " is too small for the side resistance)");
   }
   npt = kTrPairs;
   for (int q = 0; q < kTrPairs; ++q) {
-    torque[static_cast<std::size_t>(q)] = headT[static_cast<std::size_t>(q)];
-    rot[static_cast<std::size_t>(q)] = headR[static_cast<std::size_t>(q)];
+    torque[static_cast<std::size_t>(q)] = tc.headT[static_cast<std::size_t>(q)];
+    rot[static_cast<std::size_t>(q)] = tc.headR[static_cast<std::size_t>(q)];
   }
-
-  // 9. Result table; pass 1 prints it with reversed signs.
-  {
-    const double sg = pass == 1 ? -1.0 : 1.0;
-    auto lk = out.hold();
-    out.write(fResHead, {});
-    out.write(fResUnits, {lb.inForceS, lb.inLen, lb.inLen, lb.inForceS});
-    for (int q = 0; q < kTrPairs; ++q) {
-      const auto qq = static_cast<std::size_t>(q);
-      out.write(fResRow, {sg * headT[qq], sg * headR[qq], sg * thTip[qq], sg * 0.0});
-    }
-  }
+  writeTorqueTable(c, pass, tc, thTip);
 }
 
 void copyUserTorqueCurves(RunContext& c) {

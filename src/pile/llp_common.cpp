@@ -1,0 +1,131 @@
+// The pieces shared by the space pile and the plane pile row.
+#include "pile/llp_common.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "cap/soilmove.h"
+#include "pile/nodevals.h"
+#include "run/abort.h"
+#include "run/format.h"
+#include "run/ordered_loop.h"
+#include "run/section_lookup.h"
+#include "run/tables.h"
+#include "run/units.h"
+#include "soil/lateral/builders.h"
+
+namespace kelmo {
+
+namespace {
+
+std::size_t at(int k) { return static_cast<std::size_t>(k); }
+
+}  // namespace
+
+bool llpCheckedPile(const RunContext& c, int entry, RunStatus& status, LlpPile& pile) {
+  if (entry < 1 || entry > PileTab::kEntries) {
+    status.setIfClear(kStatusInternal);
+    return false;
+  }
+  const int prop = c.piles.PILETAB.PROPNO[at(entry)];
+  if (prop < 1 || prop > PileProps::kProps) {
+    status.setIfClear(kStatusInternal);
+    return false;
+  }
+  const int n = c.piles.PILEPROPS.NINC[at(prop)];
+  const double h = c.piles.PILEPROPS.INCLEN[at(prop)];
+  if (n < 1 || n > lim::kIncrements || !(h > 0.0)) {
+    status.setIfClear(kStatusInternal);
+    return false;
+  }
+  pile = {entry, prop, n, h};
+  return true;
+}
+
+bool llpUserPySet(const RunContext& c, int entry) {
+  return c.state.USERPYOPT == 1 && c.piles.PILETAB.PYSET[at(entry)] > 0;
+}
+
+bool llpAxialAlongPile(const RunContext& c, int entry) {
+  return c.solv.AXVARSW == 1 && c.piles.PILETAB.LSCURVE[at(entry)] <= 0;
+}
+
+void llpNoClosure(RunContext& c, int limit, int entry) {
+  static const Format f("(/,/,5X,'** WARNING **  ','NO CLOSURE OF A LLP AFTER ',I5,2X,'ITERATIONS',10X,'PILE GROUP',I5)");
+  c.units[unit::kResults].write(f, {limit, entry});
+  c.units[unit::kLog].write(f, {limit, entry});
+  setIERRCODE(c.state.IERRCODE, ierr::kNoClosure);
+}
+
+bool llpLoadRows(RunContext& c, int entry, LlpRows& ys1, LlpRows* ys2, LlpRows& w1, LlpRows* w2) {
+  // Node-indexed routines: node j lands in row j+3.
+  if (c.input.SMOVIN.SMNPT > 0) {
+    SOILMOVPILE(c, entry, c.prof.SOILMOVE);
+    SOILMOV1(c, c.prof.SOILMOVE, entry, std::span<double>(ys1).subspan(3));
+    if (ys2 != nullptr) SOILMOV2(c, c.prof.SOILMOVE, entry, std::span<double>(*ys2).subspan(3));
+  }
+  if (c.prof.DISTLOADNODE.pile[at(entry)].n == 0) return false;
+  DLOADNODE1(c, entry, std::span<double>(w1).subspan(3));
+  if (w2 != nullptr) DLOADNODE2(c, entry, std::span<double>(*w2).subspan(3));
+  return true;
+}
+
+void llpStiffnessRows(const RunContext& c, const LlpPile& pile, double F, bool axVar,
+                      std::span<const double> axialForce, LlpRows& Q, LlpRows& Rz, LlpRows* Ry) {
+  const int entry = pile.entry, n = pile.n;
+  for (int r = 3; r <= n + 6; ++r) {
+    const int node = std::clamp(r - 3, 1, n + 1);
+    Q[at(r)] = axVar ? axialForce[at(node + 3)] : F;
+    const double x = c.piles.NODEALONG(entry, node);
+    Rz[at(r)] = PSEIZ(c, entry, pile.prop, x);
+    if (Ry != nullptr) (*Ry)[at(r)] = PSEIY(c, entry, pile.prop, x);
+  }
+}
+
+void llpPySoil(RunContext& c, const LlpPile& pile, const LlpRows& y, const LlpRows& ys1, const LlpRows* ys2,
+               LlpRows& Es, LlpRows& Esys, LlpRows& p, RunStatus& status, PyNodeCache* cache) {
+  PyArgs a{.prop = pile.prop,
+           .layer = 0,
+           .status = status,
+           .pile = pile.entry,
+           .mult = pile.entry,
+           .y = std::span<const double>(y).subspan(3),
+           .Es = std::span<double>(Es).subspan(3),
+           .ys1 = std::span<const double>(ys1).subspan(3),
+           .ys2 = ys2 != nullptr ? std::span<const double>(*ys2).subspan(3) : std::span<const double>{},
+           .Esys = std::span<double>(Esys).subspan(3),
+           .p = std::span<double>(p).subspan(3),
+           .cache = cache};
+  PYSOIL(c, a);
+}
+
+bool llpSettled(const LlpRows& y, const LlpRows& yprev, int t, double tol) {
+  for (int r = 4; r <= t; ++r)
+    if (!(std::fabs(y[at(r)] - yprev[at(r)]) < tol)) return false;
+  return true;
+}
+
+LlpIterControl llpIterControl(const RunContext& c) {
+  const bool mphi = c.mphi.MPHIOPT > 0;
+  return {.bendBefore = mphi && c.solv.EIPREVSW == 1, .bendAfter = mphi && c.solv.EIPREVSW == 0,
+          .limit = c.solv.LLPITER};
+}
+
+LlpResistFactors llpResistFactors(const RunContext& c) {
+  const LoadTab& lt = c.input.LOADTAB;
+  LlpResistFactors rf;
+  rf.comb = lt.ICOMB;
+  if (rf.comb >= 1 && at(rf.comb) <= lt.combs.size()) {
+    rf.bend = lt.combs[at(rf.comb - 1)].bendRF;
+    rf.shear = lt.combs[at(rf.comb - 1)].shearRF;
+  }
+  return rf;
+}
+
+void llpMoments(const LlpRows& y, const LlpRows& R, int t, double h, LlpRows& M) {
+  const double h2 = h * h;
+  for (int r = 4; r <= t + 1; ++r) M[at(r)] = -R[at(r)] * (y[at(r - 1)] - 2.0 * y[at(r)] + y[at(r + 1)]) / h2;
+}
+
+}  // namespace kelmo
