@@ -16,6 +16,7 @@
 #include "run/labels.h"
 #include "run/stages.h"
 #include "run/tables.h"
+#include "soil/pycode.h"
 
 namespace kelmo {
 namespace input {
@@ -277,7 +278,7 @@ void checkReferences(Reading& rd) {
 
   // Layers of the user-curve criterion take their curves from the entry's set.
   bool code5 = false;
-  for (const SoilLayerIn& l : in.SOILIN.layer) code5 = code5 || l.LAYCODE == 5;
+  for (const SoilLayerIn& l : in.SOILIN.layer) code5 = code5 || l.LAYCODE == pyCodeValue(PyCode::kUserCurves);
 
   // Pile groups.
   for (int p = 0; p < npiles; ++p) {

@@ -6,6 +6,7 @@
 #include "run/input_read.h"
 #include "run/tables.h"
 #include "soil/lateral/rockchecks.h"
+#include "soil/pycode.h"
 
 namespace kelmo::input {
 
@@ -371,7 +372,7 @@ void readSoil(Reading& rd) {
       ly.LAYCODE = rec.getInt("p-y criterion code");
     }
     // Any other code would silently be analysed as soft clay.
-    if (ly.LAYCODE < 1 || ly.LAYCODE > 14) {
+    if (!isKnownPyCode(ly.LAYCODE)) {
       rd.fail(what + ", record 1: p-y criterion code " + num(ly.LAYCODE) + " is not a criterion (1 to 14)");
     }
     {

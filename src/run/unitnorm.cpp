@@ -6,6 +6,7 @@
 #include "run/convert.h"
 #include "run/stages.h"
 #include "run/tables.h"
+#include "soil/pycode.h"
 
 namespace kelmo {
 
@@ -113,8 +114,8 @@ void UNITNORM(RunContext& c, RunStatus&) {
   for (SoilLayerIn& l : in.SOILIN.layer) {
     for (SoilValues* v : {&l.top, &l.bot}) {
       (*v)[sp::kGamma] = PCFTOPCI(c, (*v)[sp::kGamma]);
-      // The strength of the rock criteria (codes 6 and 9) keeps the unit of the file.
-      if (l.LAYCODE != 6 && l.LAYCODE != 9) (*v)[sp::kStrength] = PSFTOPSI(c, (*v)[sp::kStrength]);
+      // The strength of the rock criteria keeps the unit of the file.
+      if (!isRockCode(l.LAYCODE)) (*v)[sp::kStrength] = PSFTOPSI(c, (*v)[sp::kStrength]);
       (*v)[sp::kFs] = PSFTOPSI(c, (*v)[sp::kFs]);
       (*v)[sp::kQt] = PSFTOPSI(c, (*v)[sp::kQt]);
     }

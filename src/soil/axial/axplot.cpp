@@ -14,6 +14,7 @@
 #include "soil/axial/tz_shapes.h"
 #include "soil/axial/tzpile.h"
 #include "soil/lateral/pyplot.h"
+#include "soil/pycode.h"
 
 namespace kelmo {
 
@@ -102,8 +103,8 @@ bool tipCurve(RunContext& c, int p, int prop, double mN, RunStatus& status, Axia
   const double phiTip = SOILBPHI(c, xt, status) * 180.0 / f32(3.1416);
   const double phiMid = SOILBPHI(c, mN, status) * 180.0 / f32(3.1416);
   if (status != 0) return false;
-  if (coh > f32(0.1) && phi < f32(1e-4)) code = 3;
-  const bool sandClass = code == 4 || code == 7 || code == 8 || code == 9 || code == 11 || code == 12 || code > 14;
+  if (coh > f32(0.1) && phi < f32(1e-4)) code = pyCodeValue(PyCode::kStiffClayNoWater);
+  const bool sandClass = hasSandTipShape(code);
   if (!sandClass) return true;
   auto expo = [](double deg) { return deg <= 31.0 ? 0.5 : deg <= 38.0 ? f32(0.333) : 0.25; };
   const double eTip = expo(phiTip), eMid = expo(phiMid);

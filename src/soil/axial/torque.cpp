@@ -11,6 +11,7 @@
 #include "run/format.h"
 #include "run/soil_lookup.h"
 #include "run/tables.h"
+#include "soil/pycode.h"
 #include "soil/axial/tz_shapes.h"
 #include "soil/lateral/defaults.h"
 
@@ -20,34 +21,15 @@ namespace {
 
 std::string num(int v) { return std::to_string(v); }
 
-// Criterion codes of the soil layers that the torsion rules tell apart.
-namespace crit {
-constexpr int kStiffClayNoWater = 3;  // the clays of codes 1 .. 3 (and any code below 1)
-constexpr int kSand = 4;
-constexpr int kUserPy = 5;
-constexpr int kVuggyLimestone = 6;
-constexpr int kSilt = 7;
-constexpr int kApiSand = 8;
-constexpr int kWeakRock = 9;
-constexpr int kStiffClayK = 10;
-constexpr int kElastic = 12;
-constexpr int kSoftClayJ = 13;
-constexpr int kModSoftClayK = 14;  // the last code of the table
-}  // namespace crit
-
 // Pile types of a pile property.
 constexpr int kDriven = 1;
 constexpr int kDrilled = 2;
 
-bool isSandCode(int code) { return code == crit::kSand || code == crit::kSilt || code == crit::kApiSand; }
-bool isClayTipCode(int code) {
-  return code <= crit::kStiffClayNoWater || code == crit::kStiffClayK || code == crit::kSoftClayJ ||
-         code == crit::kModSoftClayK;
-}
 // Layers whose side friction is only the input one: user p-y curves, elastic
 // subgrade and codes beyond the table.
-bool isInputSideCode(int code) { return code == crit::kUserPy || code == crit::kElastic || code > crit::kModSoftClayK; }
-bool isRockTipCode(int code) { return code == crit::kVuggyLimestone || code == crit::kWeakRock; }
+bool isInputSideCode(int code) {
+  return pyCodeIn(code, PyCode::kUserCurves, PyCode::kElastic) || code > kPyCodeLast;
+}
 
 // The drilled-shaft factor of the side rules at a depth zb (internal length)
 // below the first soil point: the depth in feet, raised to 1e-7, 0 in the
@@ -233,19 +215,19 @@ double ultimateSideFriction(RunContext& c, const CurvePile& tp, int code, double
     sideFrictionRules(c, code, z, gam, phi, coh, fs, fsDriven, fsDrilled);
     return fsDriven;
   }
-  if (isSandCode(code)) {
+  if (hasFrictionAngle(code)) {
     // The shaft factor takes its depth from the first soil point.
     const double gam = SOILGAMAVG(c, X, status);
     if (status != 0) return 0.0;
     SOILPHI(c, X, status);
     if (status != 0) return 0.0;
     double coh = 0.0;
-    if (code == crit::kSilt) {
+    if (code == pyCodeValue(PyCode::kSilt)) {
       coh = SOILCOH(c, X, status);
       if (status != 0) return 0.0;
     }
     tm = shaftFactor(c, X - x1) * gam * z;
-    if (code == crit::kSilt) tm = f32(0.55) * coh + tm;
+    if (code == pyCodeValue(PyCode::kSilt)) tm = f32(0.55) * coh + tm;
     return tm;
   }
   if (isInputSideCode(code)) return fs;
@@ -336,23 +318,23 @@ bool checkTip(RunContext& c, const CurvePile& tp, int pass, RunStatus& status) {
   if (status != 0) return false;
   if (e50 <= 0.0) E50BYTYPE(coh, e50, tipCode, c.state.UNITSYS);
   double Q = 0.0;
-  if (isClayTipCode(tipCode)) {
+  if (isClayCode(tipCode)) {
     Q = 9.0 * coh * area;
   } else {
     SOILPHI(c, xt, status);
     if (status != 0) return false;
     SOILGAMAVG(c, xt, status);
     if (status != 0) return false;
-    if (isRockTipCode(tipCode)) {
+    if (isRockCode(tipCode)) {
       const double qt = SOILQTMAX(c, xt, status);
       if (status != 0) return false;
-      if (tipCode == crit::kVuggyLimestone) {
+      if (tipCode == pyCodeValue(PyCode::kVuggyLimestone)) {
         Q = qt * area;
         if (Q < f32(1e-10)) Q = 9.0 * coh * area;
       }
     }
   }
-  if (tp.ptype == kDriven && (isClayTipCode(tipCode) || tipCode == crit::kVuggyLimestone)) {
+  if (tp.ptype == kDriven && (isClayCode(tipCode) || tipCode == pyCodeValue(PyCode::kVuggyLimestone))) {
     if (std::fabs(e50) < 1e-14) {
       status = 34;
       warnBoth(c, fE50Zero);
