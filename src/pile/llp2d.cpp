@@ -146,7 +146,7 @@ bool LLP2D(RunContext& c, int entry, double y0, double t0, double F, double& V, 
   const PileTab& pt = c.piles.PILETAB;
   // An entry, property or increment count outside the tables is an engine
   // fault, reported through the status inside the row loop.
-  if (entry < 1 || entry > PileTab::kEntries) {
+  if (entry < 1 || entry > c.entries()) {
     status.setIfClear(kStatusInternal);
     return false;
   }

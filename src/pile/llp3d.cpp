@@ -239,7 +239,7 @@ bool LLP3D(RunContext& c, int entry, const LlpHeadDisp& d, double F, double T, s
   // An entry, property or increment count outside the tables is an engine
   // fault; inside the pile loops it is reported through the status, never
   // thrown.
-  if (entry < 1 || entry > PileTab::kEntries || axialForce.size() < at(lim::kNodeRows) + 1 ||
+  if (entry < 1 || entry > c.entries() || axialForce.size() < at(lim::kNodeRows) + 1 ||
       axialDisp.size() < at(lim::kNodeRows) + 1) {
     status.setIfClear(kStatusInternal);
     return false;

@@ -165,7 +165,7 @@ void TRLSCURVE(RunContext& c, int prop, int pass, int k, int entry, RunStatus& s
   const auto pr = static_cast<std::size_t>(prop);
   const std::string who = "torque-rotation curve " + num(k) + " (pile group " + num(entry) + ")";
 
-  if (prop < 1 || prop > PileProps::kProps || entry < 1 || entry > PileTab::kEntries)
+  if (prop < 1 || prop > PileProps::kProps || entry < 1 || entry > c.piles.PILETAB.entries())
     runAbort(kStatusInternal, who + ": pile property " + num(prop) + " or pile group out of range");
   if (torque.size() < kTrPairs || rot.size() < kTrPairs)
     runAbort(kStatusInternal, who + ": result arrays hold fewer than 9 values");
