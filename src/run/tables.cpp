@@ -6,13 +6,13 @@ namespace kelmo {
 
 RunContext::RunContext(SizedByInput) : piles(1), axhead(0), results(1), prof(1), linpile(1) {}
 
-void RunContext::sizeTables(int piles, int genAxial) {
-  const int entries = std::clamp(piles, 0, lim::kPiles) + 1;
-  this->piles.size(entries);
+void RunContext::sizeTables(int pileGroups, int genAxial) {
+  const int n = std::clamp(pileGroups, 0, lim::kPiles) + 1;
+  piles.size(n);
   axhead.size(std::clamp(genAxial, 0, lim::kGenAxialCurves));
-  results.size(entries);
-  prof.size(entries);
-  linpile.size(entries);
+  results.size(n);
+  prof.size(n);
+  linpile.size(n);
 }
 
 int RunContext::entries() const {

@@ -192,10 +192,11 @@ struct RunContext {
   RunContext& operator=(const RunContext&) = delete;
 
   // Sizes the per-entry tables from the counts the input declares, once the
-  // reader has checked them against the limits: pile entries 1 .. piles+1
-  // (the last the embedded cap) and generated axial curves 1 .. genAxial.
-  // Every table is zero afterwards, as at the start of a run.
-  void sizeTables(int piles, int genAxial);
+  // reader has checked them against the limits: pile entries 1 ..
+  // pileGroups+1 (the last the embedded cap) and generated axial curves 1 ..
+  // genAxial, each clamped to its limit. Every table is zero afterwards, as
+  // at the start of a run.
+  void sizeTables(int pileGroups, int genAxial);
   // The counts of the input tables (the larger of the space and plane pile
   // group counts, the generated axial curve list), clamped to the limits.
   void sizeTablesFromInput();
