@@ -25,7 +25,7 @@ inline double at(const Mat6& a, int i, int j) { return a[static_cast<std::size_t
 // past the table is an engine fault: it is reported through the status word
 // rather than thrown out of a pile loop.
 bool entriesInTable(const RunContext& c, RunStatus& status) {
-  if (c.state.NPILES + 1 > PileTab::kEntries) {
+  if (c.state.NPILES + 1 > c.entries()) {
     status.setIfClear(kStatusInternal);
     return false;
   }

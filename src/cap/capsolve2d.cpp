@@ -565,7 +565,7 @@ void caseEnd(RunContext& c, Plane& st, const SteppingEnd& e, RunStatus& status) 
 
   // Result pass. No row keeps the values of an earlier case.
   PileResults& res = c.results;
-  for (int p = 1; p <= c.state.NPILES && p <= PileResTable::kEntries; ++p) {
+  for (int p = 1; p <= c.state.NPILES && p <= PileResTable::kEntries && p <= res.HEADRES.entries(); ++p) {
     std::ranges::fill(res.PILERES.pile(p), 0.0);
     for (int row = 0; row < hr::kRows; ++row) res.HEADRES(p, row) = 0.0;
   }

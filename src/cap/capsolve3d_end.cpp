@@ -366,7 +366,7 @@ void capSolve3DEnd(RunContext& c, CapSolve3DState& st, const SteppingEnd& e, Run
 
   // Result pass. No pile keeps the values of an earlier case.
   PileResults& res = c.results;
-  for (int p = 1; p <= c.state.NPILES && p <= PileResTable::kEntries; ++p) {
+  for (int p = 1; p <= c.state.NPILES && p <= PileResTable::kEntries && p <= res.HEADRES.entries(); ++p) {
     std::ranges::fill(res.PILERES.pile(p), 0.0);
     for (int row = 0; row < hr::kRows; ++row) res.HEADRES(p, row) = 0.0;
   }

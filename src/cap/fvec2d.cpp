@@ -55,7 +55,7 @@ void FVEC2D(RunContext& c, std::array<double, 3>& R, const std::array<double, 3>
   if (npiles < 1) return;
   // A count past the pile table is an engine fault, reported through the
   // status rather than met inside the loop.
-  if (npiles + 1 > PileTab::kEntries) {
+  if (npiles + 1 > c.entries()) {
     status.setIfClear(kStatusInternal);
     return;
   }

@@ -55,7 +55,7 @@ void pileTransform(double x, double y, double z, double alpha, double beta, doub
 }
 
 void PILETRANS(const RunContext& c, int p, PTRANS& t) {
-  if (p < 1 || p > c.state.NPILES + 1 || p > PileTab::kEntries) {
+  if (p < 1 || p > c.state.NPILES + 1 || p > c.piles.PILETAB.entries()) {
     runAbort(kStatusInternal, "PILETRANS: pile entry " + std::to_string(p) + " outside 1.." +
                                   std::to_string(c.state.NPILES + 1));
   }

@@ -37,7 +37,7 @@ int visits(int first, int last, int step) {
 void addLoad(RunContext& c, const LoadCase& lc, const DistLoad& d, int caseNo, int k, int p, double factor) {
   const std::string where = "load case " + std::to_string(caseNo) + ", distributed load " + std::to_string(k) +
                             ", pile group " + std::to_string(p);
-  if (p > c.state.NPILES || p > DistLoadNode::kEntries) {
+  if (p > c.state.NPILES || p > c.prof.DISTLOADNODE.entries()) {
     runAbort(kStatusInputData, where + ": there are only " + std::to_string(c.state.NPILES) + " pile groups");
   }
   const PileTab& t = c.piles.PILETAB;
@@ -128,7 +128,7 @@ double DISTSETLOAD(const RunContext& c, int set, double s) {
 }
 
 void CLRLOADS(RunContext& c) {
-  const int np = std::min(c.state.NPILES, DistLoadNode::kEntries);
+  const int np = std::min(c.state.NPILES, c.prof.DISTLOADNODE.entries());
   for (int p = 1; p <= np; ++p) {
     DistLoadProfile& pr = c.prof.DISTLOADNODE.pile[at(p)];
     pr.n = 0;
@@ -181,7 +181,7 @@ void DISTAXIALEQ(RunContext& c, std::array<double, 6>& eq) {
   c.num.pi = kPi;
   if (!(c.prof.DLOADAXIAL > 0) || c.state.NPILES < 1) return;
   const PileTab& t = c.piles.PILETAB;
-  const int np = std::min(c.state.NPILES, DistLoadNode::kEntries);
+  const int np = std::min(c.state.NPILES, c.prof.DISTLOADNODE.entries());
   for (int p = 1; p <= np; ++p) {
     const double f = c.prof.DISTLOADNODE.pile[at(p)].axial;
     const double x = t.CORX[at(p)], y = t.CORY[at(p)], z = t.CORZ[at(p)];

@@ -38,10 +38,16 @@ struct DistLoadProfile {
   double axial = 0.0;                         // axial head part: force along the pile axis at the head
 };
 
-// DISTLOADNODE: one profile per pile entry 1 .. NPILES+1 (element 0 unused).
+// DISTLOADNODE: one profile per pile entry 1 .. entries() (element 0 unused);
+// a run holds entries 1 .. NPILES+1.
 struct DistLoadNode {
   static constexpr int kEntries = lim::kPiles + 1;
-  std::vector<DistLoadProfile> pile = std::vector<DistLoadProfile>(kEntries + 1);
+  std::vector<DistLoadProfile> pile;
+  DistLoadNode() : DistLoadNode(kEntries) {}
+  explicit DistLoadNode(int n) { size(n); }
+  int entries() const { return static_cast<int>(pile.size()) - 1; }
+  // Entries 1 .. n, no load.
+  void size(int n) { pile.assign(static_cast<std::size_t>(n + 1), DistLoadProfile{}); }
 };
 
 // The per-case profiles of the run context.
@@ -49,6 +55,14 @@ struct CaseProfiles {
   DistLoadNode DISTLOADNODE;
   int DLOADAXIAL = 0;  // 1 once an axial head part is accumulated for the current case
   SoilMoveTab SOILMOVE;  // with SOILMOVFRAC
+
+  CaseProfiles() = default;
+  explicit CaseProfiles(int n) : DISTLOADNODE(n), SOILMOVE(n) {}
+  // The profiles of entries 1 .. n.
+  void size(int n) {
+    DISTLOADNODE.size(n);
+    SOILMOVE.size(n);
+  }
 };
 
 // Clears the profiles of entries 1 .. NPILES: point count, axial head part and

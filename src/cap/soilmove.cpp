@@ -11,7 +11,7 @@
 namespace kelmo {
 
 void SOILMOVPILE(const RunContext& c, int p, SoilMoveTab& sm) {
-  if (p < 1 || p > SoilMoveTab::kEntries) return;
+  if (p < 1 || p > sm.entries() || p > c.piles.PILETAB.entries()) return;
   const SoilMoveIn& in = c.input.SMOVIN;
   const int n = std::min(in.SMNPT, SoilMoveProfile::kRows);
   const auto s = static_cast<std::size_t>(p);

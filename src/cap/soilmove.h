@@ -33,8 +33,13 @@ struct SoilMoveProfile {
 // every load case).
 struct SoilMoveTab {
   static constexpr int kEntries = lim::kPiles + 1;
-  std::vector<SoilMoveProfile> pile = std::vector<SoilMoveProfile>(kEntries + 1);
+  std::vector<SoilMoveProfile> pile;
   double SOILMOVFRAC = 1.0;
+  SoilMoveTab() : SoilMoveTab(kEntries) {}
+  explicit SoilMoveTab(int n) { size(n); }
+  int entries() const { return static_cast<int>(pile.size()) - 1; }
+  // Entries 1 .. n, no movement.
+  void size(int n) { pile.assign(static_cast<std::size_t>(n + 1), SoilMoveProfile{}); }
 };
 
 // Builds the profile of pile entry p from the current SMOVIN values and the

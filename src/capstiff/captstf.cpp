@@ -145,7 +145,7 @@ void captstfMatrix(RunContext& c, int g, Mat6& KMAT, std::vector<LinPileInfo>& i
   const bool plane = c.state.ANALDIM == 2;
   for (int j = 1; j <= n; ++j)
     for (int i = 1; i <= n; ++i) KMAT[ix6(i, j)] = 0.0;
-  const int npiles = std::min(std::max(c.state.NPILES, 0), PileTab::kEntries - 1);
+  const int npiles = std::min(std::max(c.state.NPILES, 0), c.entries() - 1);
   info.assign(static_cast<std::size_t>(npiles), LinPileInfo{});
   if (npiles == 0) return;
   std::vector<Mat6> carried(static_cast<std::size_t>(npiles));

@@ -79,7 +79,7 @@ struct EntryGeom {
 
 EntryGeom entryGeom(const RunContext& c, int p) {
   EntryGeom g;
-  if (p < 1 || p > PileTab::kEntries) return g;
+  if (p < 1 || p > c.entries()) return g;
   g.prop = c.piles.PILETAB.PROPNO[static_cast<std::size_t>(p)];
   if (g.prop < 1 || g.prop > PileProps::kProps) return g;
   g.n = c.piles.PILEPROPS.NINC[static_cast<std::size_t>(g.prop)];

@@ -17,10 +17,18 @@ namespace kelmo {
 struct LinPileData {
   static constexpr int kEntries = lim::kPiles + 1;
   using Col = std::vector<double>;
-  NodeTable LINSPRING;                        // lateral spring of node k, force per length
-  Col LINAXSTIFF = Col(kEntries + 1, 0.0);    // axial secant head stiffness
-  Col LINTORSTIFF = Col(kEntries + 1, 0.0);   // torsional secant head stiffness (space)
-  Col LINAXFORCE = Col(kEntries + 1, 0.0);    // axial head force
+  NodeTable LINSPRING{0};  // lateral spring of node k, force per length
+  Col LINAXSTIFF;          // axial secant head stiffness
+  Col LINTORSTIFF;         // torsional secant head stiffness (space)
+  Col LINAXFORCE;          // axial head force
+  LinPileData() : LinPileData(kEntries) {}
+  explicit LinPileData(int n) { size(n); }
+  int entries() const { return static_cast<int>(LINAXSTIFF.size()) - 1; }
+  // Entries 1 .. n, all zero.
+  void size(int n) {
+    LINSPRING.size(n);
+    for (Col* col : {&LINAXSTIFF, &LINTORSTIFF, &LINAXFORCE}) col->assign(static_cast<std::size_t>(n + 1), 0.0);
+  }
 };
 
 }  // namespace kelmo

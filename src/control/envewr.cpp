@@ -225,7 +225,7 @@ void ENVEWR(RunContext& c, int set, int kind) {
   const PileResTable& tab = kind == 1 ? res.PILERESMIN : kind == 2 ? res.PILERESMAX : res.PILERES;
   const HeadResTable& head = kind == 1 ? res.HEADRESMIN : kind == 2 ? res.HEADRESMAX : res.HEADRES;
   auto pc = std::make_unique<PileCopy>();
-  for (int p = 1; p <= npiles && p < PileResTable::kEntries; ++p) {
+  for (int p = 1; p <= npiles && p < PileResTable::kEntries && p <= head.entries(); ++p) {
     const int prop = pt.PROPNO[z(p)];
     const bool propOk = prop >= 1 && prop <= PileProps::kProps;
     pc->p = p;

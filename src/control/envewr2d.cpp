@@ -204,7 +204,7 @@ void PILEHEADOUT2D(RunContext& c, int p, const PlaneHead& head) {
 
 void ENVEWR2D(RunContext& c, int set, int kind) {
   static const Format fTableM14("('* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
-  const int npiles = std::min(c.state.NPILES, PileTab::kEntries - 1);
+  const int npiles = std::min(c.state.NPILES, c.entries() - 1);
   int axCurve = 1;
   for (int p = 1; p <= npiles; ++p)
     if (c.piles.PILETAB.LSCURVE[at(p)] <= 0) axCurve = -1;

@@ -26,7 +26,7 @@ int incrementsOf(const RunContext& c, int p) {
   return n >= 1 && n + kHeadRow <= NodeTable::kRows ? n : 0;
 }
 
-int entries(const RunContext& c) { return std::clamp(c.state.NPILES, 0, PileTab::kEntries - 1); }
+int entries(const RunContext& c) { return std::clamp(c.state.NPILES, 0, c.entries() - 1); }
 
 void pileBlocks(RunContext& c, bool space) {
   static const Format fGroup("('* PILE GROUP *',I6)");

@@ -10,6 +10,7 @@
 #include "control/resulttables.h"
 #include "run/abort.h"
 #include "run/format.h"
+#include "run/reader.h"
 #include "run/report.h"
 #include "run/tables.h"
 
@@ -200,7 +201,7 @@ void PILETOPTAB(RunContext& c, int a, int b, const PrintFlags& flags) {
   std::string rec;
   for (int p = 1; p <= npiles; ++p) {
     for (int r = 1; r <= 8; ++r) {
-      if (!std::getline(in, rec)) scratchFault(path, p, r, "missing");
+      extremesRecord(in, rec, path, p, r);
       if (r == want) {
         int pile = 0;
         bool ok;
@@ -286,6 +287,22 @@ bool extremesReal(const std::string& rec, int col, int w, double& x) { return re
 bool extremesInt(const std::string& rec, int col, int w, int& v) { return readInt(rec, col, w, v); }
 void extremesFault(const std::string& path, int pile, int rec, const std::string& what) {
   scratchFault(path, pile, rec, what);
+}
+
+void extremesRecord(std::istream& in, std::string& rec, const std::string& path, int pile, int r) {
+  rec.clear();
+  std::streambuf* sb = in.rdbuf();
+  for (;;) {
+    const int ch = sb == nullptr ? std::char_traits<char>::eof() : sb->sbumpc();
+    if (ch == std::char_traits<char>::eof()) {
+      if (rec.empty()) scratchFault(path, pile, r, "missing");
+      return;
+    }
+    if (ch == '\n') return;
+    if (rec.size() == FreeReader::kMaxLine)
+      scratchFault(path, pile, r, "longer than " + std::to_string(FreeReader::kMaxLine) + " characters");
+    rec.push_back(static_cast<char>(ch));
+  }
 }
 
 void PILESUM(RunContext& c, const PrintFlags& flags) {

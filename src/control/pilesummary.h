@@ -7,6 +7,7 @@
 // summary scratch (unit 30).
 #pragma once
 
+#include <istream>
 #include <span>
 #include <string>
 
@@ -39,6 +40,10 @@ bool extremesInt(const std::string& rec, int col, int w, int& v);
 // A missing or unreadable scratch record: an engine fault (RunAbort,
 // kStatusInternal) naming the file, the pile entry and the record.
 [[noreturn]] void extremesFault(const std::string& path, int pile, int rec, const std::string& what);
+// The next pile-extremes scratch record of `in` into `rec`, bounded like an
+// input line: a record that is missing or longer than FreeReader::kMaxLine
+// characters is an engine fault (extremesFault), never read whole.
+void extremesRecord(std::istream& in, std::string& rec, const std::string& path, int pile, int r);
 
 // All summary tables of the NPILES pile entries, in their order.
 void PILESUM(RunContext& c, const PrintFlags& flags);

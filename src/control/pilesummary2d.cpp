@@ -113,7 +113,7 @@ void PILETOPTAB2D(RunContext& c, int a, int b, const PrintFlags& flags) {
   std::string rec;
   for (int p = 1; p <= npiles; ++p) {
     for (int r = 1; r <= 8; ++r) {
-      if (!std::getline(in, rec)) extremesFault(path, p, r, "missing");
+      extremesRecord(in, rec, path, p, r);
       if (r == want) {
         int pile = 0;
         bool ok;

@@ -115,6 +115,9 @@ bool generateAxialCurves(RunContext& c, RunStatus& status) {
                                    " curves exceed the limit of " + num(lim::kGenAxialCurves) +
                                    " generated load-displacement curves");
   ax.NGEN = static_cast<int>(list.size());
+  // A run sizes the table from this list when the input is read; a context
+  // sized otherwise gets room here, before any curve is stored.
+  if (ax.gen.size() < list.size() + 1) ax.size(ax.NGEN);
   for (int p = 1; p <= npiles; ++p) {
     if (pt.LSCURVE[ix(p)] != 0) continue;
     const int g = pt.GENLS[ix(p)];

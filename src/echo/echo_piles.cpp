@@ -6,6 +6,7 @@
 // printed and are in radians from then on.
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 
 #include "echo/echo.h"
@@ -247,10 +248,13 @@ void echoPileTable(RunContext& c, RunStatus&) {
     u.write(axcol ? fPlaneAx : fPlane, FmtArgs{});
   }
 
-  // The table is built anew for every run.
-  c.piles.PILETAB = PileTab{};
+  // The table is built anew for every run, at the size the run was given.
+  c.piles.PILETAB.size(c.piles.PILETAB.entries());
   c.state.NPILES = space ? c.input.LAYOUTIN.NSPACE : c.input.LAYOUTIN.NPLANE;
   if (c.state.ANALDIM != 2 && !space) c.state.NPILES = 0;
+  if (c.state.NPILES + 1 > c.piles.PILETAB.entries())
+    throw std::logic_error("pile table sized for " + std::to_string(c.piles.PILETAB.entries() - 1) +
+                           " pile groups, the input has " + std::to_string(c.state.NPILES));
   const double m = copyGroups(c);
   capEntry(c, m);
 

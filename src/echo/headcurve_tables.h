@@ -32,7 +32,12 @@ struct AxHeadTables {
   int NUSER = 0;
   std::vector<AxHeadCurve> user = std::vector<AxHeadCurve>(kUserCurves + 1);
   int NGEN = 0;
-  std::vector<AxHeadCurve> gen = std::vector<AxHeadCurve>(kGenCurves + 1);
+  std::vector<AxHeadCurve> gen;  // curves 1 .. gen.size()-1
+
+  AxHeadTables() : AxHeadTables(kGenCurves) {}
+  explicit AxHeadTables(int nGen) { size(nGen); }
+  // Room for generated curves 1 .. nGen.
+  void size(int nGen) { gen.assign(static_cast<std::size_t>(nGen + 1), AxHeadCurve{}); }
 };
 
 // The curve that L-S curve number n selects, or nullptr when it selects none.

@@ -4,12 +4,20 @@
 // Indexing is 1-based throughout: pile entry p = 1 .. NPILES+1 (the last one
 // the embedded cap), property P = 1 .. 102, section j = 1 .. 20, node row
 // i = 1 .. 107 (node 1 the pile head), soil layer L = 1 .. 41. Slot 0 of every
-// table is unused. The tables are sized at their limits once and never grow.
+// table is unused.
+//
+// Sizes: a table built by default holds every entry of the limit (2501); a
+// run sizes its per-entry tables once from the input's pile count, after the
+// reader has checked it (size(entries), RunContext::sizeTables), so a small
+// run does not pay for the limit. entries() is the last entry a table holds:
+// a routine given an entry number checks it against entries(), not against
+// the limit. Nothing grows afterwards.
 //
 // Filled by the echo before the analysis and read-only afterwards, except the
 // node tables, whose columns each pile solution writes for its own entry.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <span>
@@ -27,36 +35,50 @@ struct PileTab {
   using Real = std::vector<double>;
   using Int = std::vector<int>;
 
-  Real NPROW = Real(kEntries + 1, 0.0);      // equal piles the entry stands for (1 in space runs)
-  Real CORX = Real(kEntries + 1, 0.0);       // head X (vertical, downward)
-  Real CORY = Real(kEntries + 1, 0.0);       // head Y
-  Real CORZ = Real(kEntries + 1, 0.0);       // head Z (space)
-  Real ALPHA = Real(kEntries + 1, 0.0);      // space: first orientation angle; plane: batter angle (SLOPE)
-  Real BETA = Real(kEntries + 1, 0.0);       // space: angle from the horizontal plane (pi/2 vertical)
-  Real THETA = Real(kEntries + 1, 0.0);      // space: rotation of the section about the axis
-  Real ANGLE0 = Real(kEntries + 1, 0.0);     // fourth orientation angle, 0 for every entry
-  Real INCLIN = Real(kEntries + 1, 0.0);     // inclination of the axis from the vertical
-  Real SPZ = Real(kEntries + 1, 0.0);        // rotational head spring about z (plane: SPRING)
-  Real SPY = Real(kEntries + 1, 0.0);        // rotational head spring about y (space)
-  Real AXFACT = Real(kEntries + 1, 0.0);     // factor on the axial response
-  Real GROUNDOFF = Real(kEntries + 1, 0.0);  // from the head down to the ground surface
-  Real HEADX = Real(kEntries + 1, 0.0);      // head position the depths and positions are measured from
-  Real HEADY = Real(kEntries + 1, 0.0);      // copy of CORY (plane runs); a work column of the multipliers
-  Int PROPNO = Int(kEntries + 1, 0);         // pile property
-  Int LSCURVE = Int(kEntries + 1, 0);        // >0 user axial curve; 0 generated (later -GENLS)
-  Int PYSET = Int(kEntries + 1, 0);          // user p-y curve set, 0 none
-  Int TRCURVE = Int(kEntries + 1, 0);        // >0 user torque curve; 0 generated (later -GENTR)
-  Int RFLSET = Int(kEntries + 1, 0);         // reduction-factor set, 0 none
-  Int GENLS = Int(kEntries + 1, 0);          // index in the generated axial curve list
-  Int GENTR = Int(kEntries + 1, 0);          // index in the generated torque curve list
+  PileTab() : PileTab(kEntries) {}
+  explicit PileTab(int n) { size(n); }
+
+  Real NPROW;      // equal piles the entry stands for (1 in space runs)
+  Real CORX;       // head X (vertical, downward)
+  Real CORY;       // head Y
+  Real CORZ;       // head Z (space)
+  Real ALPHA;      // space: first orientation angle; plane: batter angle (SLOPE)
+  Real BETA;       // space: angle from the horizontal plane (pi/2 vertical)
+  Real THETA;      // space: rotation of the section about the axis
+  Real ANGLE0;     // fourth orientation angle, 0 for every entry
+  Real INCLIN;     // inclination of the axis from the vertical
+  Real SPZ;        // rotational head spring about z (plane: SPRING)
+  Real SPY;        // rotational head spring about y (space)
+  Real AXFACT;     // factor on the axial response
+  Real GROUNDOFF;  // from the head down to the ground surface
+  Real HEADX;      // head position the depths and positions are measured from
+  Real HEADY;      // copy of CORY (plane runs); a work column of the multipliers
+  Int PROPNO;         // pile property
+  Int LSCURVE;        // >0 user axial curve; 0 generated (later -GENLS)
+  Int PYSET;          // user p-y curve set, 0 none
+  Int TRCURVE;        // >0 user torque curve; 0 generated (later -GENTR)
+  Int RFLSET;         // reduction-factor set, 0 none
+  Int GENLS;          // index in the generated axial curve list
+  Int GENTR;          // index in the generated torque curve list
 
   // Head connection codes: 1 PIN, 2 FIX, 3 RES (any other value acts as RES).
   // Plane runs use CONNZ ("CONNECT").
-  Int CONNZ = Int(kEntries + 1, 0);
-  Int CONNY = Int(kEntries + 1, 0);
+  Int CONNZ;
+  Int CONNY;
 
   // PILESPACE: spacing of the piles of a row (plane runs).
-  Real PILESPACE = Real(kEntries + 1, 0.0);
+  Real PILESPACE;
+
+  // The last entry the columns hold.
+  int entries() const { return static_cast<int>(NPROW.size()) - 1; }
+  // Entries 1 .. n in every column, all zero.
+  void size(int n) {
+    const auto rows = static_cast<std::size_t>(n + 1);
+    for (Real* col : {&NPROW, &CORX, &CORY, &CORZ, &ALPHA, &BETA, &THETA, &ANGLE0, &INCLIN, &SPZ, &SPY, &AXFACT,
+                      &GROUNDOFF, &HEADX, &HEADY, &PILESPACE})
+      col->assign(rows, 0.0);
+    for (Int* col : {&PROPNO, &LSCURVE, &PYSET, &TRCURVE, &RFLSET, &GENLS, &GENTR, &CONNZ, &CONNY}) col->assign(rows, 0);
+  }
 };
 
 // PILEPROPS: one record per pile property.
@@ -108,14 +130,19 @@ struct SectTab {
   static std::size_t idx(int k) { return static_cast<std::size_t>(k); }
 };
 
-// A per-node table: rows 1 .. 107 of every pile entry 1 .. 2501, stored
+// A per-node table: rows 1 .. 107 of every pile entry 1 .. entries(), stored
 // entry by entry. t(p, i) is row i of entry p; t.entry(p) the rows of one
 // entry (element 0 unused).
 struct NodeTable {
   static constexpr int kEntries = lim::kPiles + 1;
   static constexpr int kRows = lim::kNodeRows;
   static constexpr std::size_t kStride = kRows + 1;
-  std::vector<double> v = std::vector<double>((kEntries + 1) * kStride, 0.0);
+  std::vector<double> v;
+  NodeTable() : NodeTable(kEntries) {}
+  explicit NodeTable(int n) { size(n); }
+  int entries() const { return static_cast<int>(v.size() / kStride) - 1; }
+  // Entries 1 .. n, all zero.
+  void size(int n) { v.assign(static_cast<std::size_t>(n + 1) * kStride, 0.0); }
   double& operator()(int p, int i) { return v[at(p, i)]; }
   double operator()(int p, int i) const { return v[at(p, i)]; }
   std::span<double, kStride> entry(int p) { return std::span<double, kStride>(&v[at(p, 0)], kStride); }
@@ -136,8 +163,16 @@ struct LayNodes {
   static constexpr int kEntries = lim::kPiles + 1;
   static constexpr int kLayers = lim::kLayersTable + 1;
   static constexpr std::size_t kStride = kLayers + 1;
-  std::vector<int> firstNode = std::vector<int>((kEntries + 1) * kStride, 0);
-  std::vector<int> lastNode = std::vector<int>((kEntries + 1) * kStride, 0);
+  std::vector<int> firstNode;
+  std::vector<int> lastNode;
+  LayNodes() : LayNodes(kEntries) {}
+  explicit LayNodes(int n) { size(n); }
+  int entries() const { return static_cast<int>(firstNode.size() / kStride) - 1; }
+  // Entries 1 .. n, no node in any layer.
+  void size(int n) {
+    firstNode.assign(static_cast<std::size_t>(n + 1) * kStride, 0);
+    lastNode.assign(static_cast<std::size_t>(n + 1) * kStride, 0);
+  }
   int& first(int layer, int p) { return firstNode[at(layer, p)]; }
   int first(int layer, int p) const { return firstNode[at(layer, p)]; }
   int& last(int layer, int p) { return lastNode[at(layer, p)]; }
@@ -156,6 +191,21 @@ struct PileTables {
   NodeTable NODEDEPTH;  // vertical depth X of node i (same frame as the soil layers)
   NodeTable NODEALONG;  // position along the pile axis; row 1 = HEADX
   LayNodes LAYNODES;
+
+  PileTables() = default;
+  explicit PileTables(int n) : PILETAB(n), NODEDEPTH(n), NODEALONG(n), LAYNODES(n) {}
+  // The last entry that the pile table and the node tables all hold.
+  int entries() const {
+    return std::min(std::min(PILETAB.entries(), LAYNODES.entries()), std::min(NODEDEPTH.entries(), NODEALONG.entries()));
+  }
+  // The per-entry tables hold entries 1 .. n (properties and sections keep
+  // their limits: they are small).
+  void size(int n) {
+    PILETAB.size(n);
+    NODEDEPTH.size(n);
+    NODEALONG.size(n);
+    LAYNODES.size(n);
+  }
 };
 
 }  // namespace kelmo

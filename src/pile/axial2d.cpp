@@ -12,7 +12,7 @@ void PILEAXIAL2D(RunContext& c, int entry, double& force, double d, AxialWork& w
   force = 0.0;
   if (d == 0.0) return;
   // An entry outside the pile table has no curve to read.
-  if (entry < 1 || entry > PileTab::kEntries) return;
+  if (entry < 1 || entry > c.piles.PILETAB.entries()) return;
 
   const int n = c.piles.PILETAB.LSCURVE[static_cast<std::size_t>(entry)];
   const int extend = c.state.EXTINTERP;

@@ -21,7 +21,7 @@ bool HEADFORCES(RunContext& c, int entry, std::span<double, 6> f, std::span<cons
   for (double& v : f) v = 0.0;
   // PILETRANS stops the run on an entry outside the table; inside the pile
   // loops that is reported through the status instead.
-  if (entry < 1 || entry > c.state.NPILES + 1 || entry > PileTab::kEntries) {
+  if (entry < 1 || entry > c.state.NPILES + 1 || entry > c.entries()) {
     status.setIfClear(kStatusInternal);
     return false;
   }

@@ -17,7 +17,7 @@ namespace {
 
 std::size_t ix(int i) { return static_cast<std::size_t>(i); }
 
-bool validEntry(int entry) { return entry >= 1 && entry <= PileTab::kEntries; }
+bool validEntry(const RunContext& c, int entry) { return entry >= 1 && entry <= c.piles.PILETAB.entries(); }
 
 // Warning texts of the space pile head, by option EXTINTERP (1: the curves
 // are extended at their end values).
@@ -108,7 +108,7 @@ void recordHeadWarning(RunContext& c, HeadWarning kind, std::string_view text, i
 
 void axialDetailedStep(RunContext& c, int entry, double d, double& force, AxialWork& w, AxialNodeRows& rows,
                        RunStatus& status) {
-  if (!validEntry(entry)) return;
+  if (!validEntry(c, entry)) return;
   const int prop = c.piles.PILETAB.PROPNO[ix(entry)];
   TZPILECURVES(c, entry, prop, status, w);
   QWTIPCURVE(c, entry, prop, d, status, w);
@@ -123,7 +123,7 @@ void PILEAXIAL(RunContext& c, int entry, double& force, double d, AxialWork& w, 
   rows.move.fill(0.0);
   rows.force.fill(0.0);
   force = 0.0;
-  if (d == 0.0 || !validEntry(entry)) return;
+  if (d == 0.0 || !validEntry(c, entry)) return;
 
   const int n = c.piles.PILETAB.LSCURVE[ix(entry)];
   const int extend = c.state.EXTINTERP;
@@ -143,7 +143,7 @@ void PILEAXIAL(RunContext& c, int entry, double& force, double d, AxialWork& w, 
 
 void PILETORSION(RunContext& c, int entry, std::span<const double, 6> headDisp, double& torque) {
   torque = 0.0;
-  if (!validEntry(entry)) return;
+  if (!validEntry(c, entry)) return;
   const double rot = headDisp[3];
   const int extend = c.state.EXTINTERP;
   const HeadCurveReading r = readHeadCurve(torqueCurveRef(c, c.piles.PILETAB.TRCURVE[ix(entry)]), rot, extend);
@@ -154,11 +154,11 @@ void PILETORSION(RunContext& c, int entry, std::span<const double, 6> headDisp, 
 }
 
 void AXKINIT(const RunContext& c, int entry, double& slope) {
-  slope = validEntry(entry) ? headCurveInitialSlope(axialCurveRef(c, c.piles.PILETAB.LSCURVE[ix(entry)])) : 0.0;
+  slope = validEntry(c, entry) ? headCurveInitialSlope(axialCurveRef(c, c.piles.PILETAB.LSCURVE[ix(entry)])) : 0.0;
 }
 
 void TORKINIT(const RunContext& c, int entry, double& slope) {
-  slope = validEntry(entry) ? headCurveInitialSlope(torqueCurveRef(c, c.piles.PILETAB.TRCURVE[ix(entry)])) : 0.0;
+  slope = validEntry(c, entry) ? headCurveInitialSlope(torqueCurveRef(c, c.piles.PILETAB.TRCURVE[ix(entry)])) : 0.0;
 }
 
 }  // namespace kelmo

@@ -24,7 +24,7 @@ std::size_t at(int k) { return static_cast<std::size_t>(k); }
 }  // namespace
 
 bool llpCheckedPile(const RunContext& c, int entry, RunStatus& status, LlpPile& pile) {
-  if (entry < 1 || entry > PileTab::kEntries) {
+  if (entry < 1 || entry > c.entries()) {
     status.setIfClear(kStatusInternal);
     return false;
   }

@@ -23,7 +23,7 @@ void belowDeepestLayer(RunContext& c, double length) {
 
 bool meshPile(RunContext& c, int p, RunStatus& status, int failCode) {
   PileTables& pt = c.piles;
-  if (p < 1 || p > PileTab::kEntries) {
+  if (p < 1 || p > pt.entries()) {
     c.units[unit::kLog].list({"   **** FATAL ERROR ****   pile entry " + std::to_string(p) + " is not in the pile table"});
     status = kStatusInternal;
     return false;
@@ -54,7 +54,7 @@ bool placePileNodes(RunContext& c, int p, int n, double h, double hv, bool layer
                     int failCode) {
   PileTables& pt = c.piles;
   const SoilLayers& soil = c.soil.layers;
-  if (p < 1 || p > PileTab::kEntries || n < 1 || n + 1 > NodeTable::kRows) {
+  if (p < 1 || p > pt.entries() || n < 1 || n + 1 > NodeTable::kRows) {
     c.units[unit::kLog].list({"   **** FATAL ERROR ****   pile entry " + std::to_string(p) + ": " + std::to_string(n) +
                               " increments do not fit the node tables"});
     status = kStatusInternal;

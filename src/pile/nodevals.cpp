@@ -44,7 +44,7 @@ struct PileGeom {
 // The geometry of `entry`; an entry, property or increment count outside the
 // tables is an engine fault (the echo and the discretisation never leave one).
 PileGeom geometry(const RunContext& c, int entry, const char* what) {
-  if (entry < 1 || entry > PileTab::kEntries) fault(what, entry, "no such pile entry");
+  if (entry < 1 || entry > c.piles.entries()) fault(what, entry, "no such pile entry");
   PileGeom g;
   g.prop = c.piles.PILETAB.PROPNO[at(entry)];
   if (g.prop < 1 || g.prop > PileProps::kProps) fault(what, entry, "no pile property");
@@ -227,7 +227,7 @@ void DLOADNODE(const RunContext& c, int entry, const LoadProfileView& prof, std:
 namespace {
 
 void dloadComponent(const RunContext& c, int entry, std::span<double> out, bool second) {
-  if (entry < 1 || entry > DistLoadNode::kEntries) fault("DLOADNODE", entry, "no such pile entry");
+  if (entry < 1 || entry > c.prof.DISTLOADNODE.entries()) fault("DLOADNODE", entry, "no such pile entry");
   const DistLoadProfile& pr = c.prof.DISTLOADNODE.pile[at(entry)];
   LoadProfileView v;
   v.count = pr.n;

@@ -14,10 +14,22 @@ namespace kelmo {
 
 namespace {
 
-bool validEntry(int p) { return p >= 1 && p <= lim::kPiles + 1; }
+// An entry of every result table (PILERES holds the limit; the head tables
+// and EQKDATA the run's entries).
+bool validEntry(const RunContext& c, int p) {
+  const PileResults& r = c.results;
+  return p >= 1 && p <= lim::kPiles + 1 && p <= std::min({r.HEADRES.entries(), r.HEADRESMIN.entries(),
+                                                          r.HEADRESMAX.entries(), r.EQKDATA.entries(),
+                                                          r.EQKDATA.N1.entries(), r.EQKDATA.N2.entries(),
+                                                          r.EQKDATA.N3.entries()});
+}
 
-// Entries 1 .. NPILES, kept inside the table.
-int resetEntries(const RunContext& c) { return std::clamp(c.state.NPILES, 0, lim::kPiles + 1); }
+// Entries 1 .. NPILES, kept inside the tables.
+int resetEntries(const RunContext& c) {
+  const PileResults& r = c.results;
+  return std::clamp(c.state.NPILES, 0,
+                    std::min({lim::kPiles + 1, r.HEADRES.entries(), r.HEADRESMIN.entries(), r.HEADRESMAX.entries()}));
+}
 
 // Arguments outside the tables: an engine fault, never met with the solvers'
 // 107-row arrays and the input limits.
@@ -39,13 +51,7 @@ void capEnv(RunContext& c, std::span<const double> load, std::span<const double>
 
 }  // namespace
 
-PileResTable::PileResTable() {
-  // calloc: fresh zero pages for a block this size, touched only where a
-  // pile is stored or an envelope reset.
-  const std::size_t n = static_cast<std::size_t>(kEntries) * kBlock;
-  data_.reset(static_cast<double*>(std::calloc(n, sizeof(double))));
-  if (!data_) throw std::bad_alloc();
-}
+PileResTable::PileResTable() : data_(static_cast<std::size_t>(kEntries) * kBlock) {}
 
 void PileResTable::load(int p, NodeVals& out) const {
   const auto src = pile(p);
@@ -61,7 +67,7 @@ void NODEPACK(const std::array<std::span<const double>, lim::kResultQuantities>&
 }
 
 bool PILERESSTORE(RunContext& c, int p, int lastRow, const NodeVals& vals, RunStatus& status) {
-  if (!validEntry(p) || lastRow > NodeVals::kRows)
+  if (!validEntry(c, p) || lastRow > NodeVals::kRows)
     return refuse(c, status,
                   "PILERESSTORE: PILE GROUP " + std::to_string(p) + " OR LAST ROW " + std::to_string(lastRow) +
                       " OUTSIDE THE RESULT TABLES");
@@ -75,7 +81,7 @@ bool PILERESSTORE(RunContext& c, int p, int lastRow, const NodeVals& vals, RunSt
 }
 
 bool headResStoreRow(RunContext& c, int p, int row, double v, RunStatus& status) {
-  if (!validEntry(p) || row < 0 || row >= hr::kRows)
+  if (!validEntry(c, p) || row < 0 || row >= hr::kRows)
     return refuse(
         c, status,
         "HEADRES: PILE GROUP " + std::to_string(p) + " OR ROW " + std::to_string(row) + " OUTSIDE THE RESULT TABLES");
@@ -87,7 +93,7 @@ bool headResStoreRow(RunContext& c, int p, int row, double v, RunStatus& status)
 bool HEADRESSTORE(RunContext& c, int p, double stress, std::span<const double, 6> dispGlobal,
                   std::span<const double, 6> dispPile, std::span<const double, 6> forceGlobal,
                   std::span<const double, 6> forcePile, RunStatus& status) {
-  if (!validEntry(p))
+  if (!validEntry(c, p))
     return refuse(c, status, "HEADRESSTORE: PILE GROUP " + std::to_string(p) + " OUTSIDE THE RESULT TABLES");
   for (int k = 0; k < 6; ++k) {
     const auto i = static_cast<std::size_t>(k);
@@ -106,7 +112,7 @@ bool eqkNodeSprings(RunContext& c, int p, int n, double h, std::span<const doubl
   const int last = n + kHeadRow;
   const auto need = static_cast<std::size_t>(std::max(last, 0)) + 1;
   const bool second = !y2.empty() || !p2.empty();
-  const bool fits = validEntry(p) && n >= 0 && last <= lim::kNodeRows && y1.size() >= need && p1.size() >= need &&
+  const bool fits = validEntry(c, p) && n >= 0 && last <= lim::kNodeRows && y1.size() >= need && p1.size() >= need &&
                     (!second || (y2.size() >= need && p2.size() >= need));
   if (!fits)
     return refuse(c, status,

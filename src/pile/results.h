@@ -11,10 +11,12 @@
 // to 3 hold no node). HEADRES rows are 0 .. 25, the cap envelope slots 1 ..
 // 12.
 //
-// Sizes follow the table limits and are fixed when the run context is built;
-// nothing grows or is allocated afterwards. The three per-node tables are
-// large (25 x 107 doubles for each of 2501 entries), so they come from
-// zeroed memory whose pages are only touched where a pile is stored.
+// Sizes follow the table limits; a run sizes the head tables and EQKDATA
+// from its pile count once the input is read (size(entries)), before any
+// result is stored, and nothing grows or is allocated afterwards. The three
+// per-node tables are large (25 x 107 doubles for each of 2501 entries), so
+// they come from zeroed memory whose pages are only touched where a pile is
+// stored, and keep the limit.
 //
 // Threads: the store routines run inside the parallel pile loop of the
 // result pass. Each writes only its own entry's slots of the current and
@@ -25,14 +27,13 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdlib>
-#include <memory>
 #include <span>
 #include <vector>
 
 #include "echo/pile_tables.h"
 #include "run/limits.h"
 #include "run/status.h"
+#include "run/zeroed.h"
 
 namespace kelmo {
 
@@ -125,17 +126,21 @@ class PileResTable {
   void load(int p, NodeVals& out) const;
 
  private:
-  struct Free {
-    void operator()(double* d) const { std::free(d); }
-  };
   static std::size_t block(int p) { return static_cast<std::size_t>(p - 1) * kBlock; }
-  std::unique_ptr<double[], Free> data_;
+  // Zero until written (run/zeroed.h): pages are touched only where a pile
+  // is stored or an envelope reset.
+  ZeroedArray<double> data_;
 };
 
-// HEADRES and its envelopes: rows 0 .. 25 of every entry 1 .. 2501.
+// HEADRES and its envelopes: rows 0 .. 25 of every entry 1 .. entries().
 struct HeadResTable {
   static constexpr int kEntries = lim::kPiles + 1;
-  std::vector<double> v = std::vector<double>(static_cast<std::size_t>(kEntries + 1) * hr::kRows, 0.0);
+  std::vector<double> v;
+  HeadResTable() : HeadResTable(kEntries) {}
+  explicit HeadResTable(int n) { size(n); }
+  int entries() const { return static_cast<int>(v.size() / hr::kRows) - 1; }
+  // Entries 1 .. n, all zero.
+  void size(int n) { v.assign(static_cast<std::size_t>(n + 1) * hr::kRows, 0.0); }
   double& operator()(int p, int row) { return v[at(p, row)]; }
   double operator()(int p, int row) const { return v[at(p, row)]; }
   static std::size_t at(int p, int row) {
@@ -154,13 +159,18 @@ struct HeadResTable {
 struct EqkData {
   static constexpr int kEntries = lim::kPiles + 1;
   using Col = std::vector<double>;
-  Col K1 = Col(kEntries + 1, 0.0);
-  Col K2 = Col(kEntries + 1, 0.0);
-  Col K3 = Col(kEntries + 1, 0.0);
-  Col K4 = Col(kEntries + 1, 0.0);
-  NodeTable N1;  // N1(p, r): row r of entry p
-  NodeTable N2;
-  NodeTable N3;
+  Col K1, K2, K3, K4;
+  NodeTable N1{0};  // N1(p, r): row r of entry p
+  NodeTable N2{0};
+  NodeTable N3{0};
+  EqkData() : EqkData(kEntries) {}
+  explicit EqkData(int n) { size(n); }
+  int entries() const { return static_cast<int>(K1.size()) - 1; }
+  // Entries 1 .. n, all zero.
+  void size(int n) {
+    for (Col* col : {&K1, &K2, &K3, &K4}) col->assign(static_cast<std::size_t>(n + 1), 0.0);
+    for (NodeTable* t : {&N1, &N2, &N3}) t->size(n);
+  }
 };
 
 // The result block of the run context (c.results).
@@ -180,6 +190,14 @@ struct PileResults {
   // each case's tables.
   int ENVFIRST = 0;
   EqkData EQKDATA;
+
+  PileResults() = default;
+  explicit PileResults(int n) : HEADRES(n), HEADRESMIN(n), HEADRESMAX(n), EQKDATA(n) {}
+  // The head tables and EQKDATA hold entries 1 .. n.
+  void size(int n) {
+    for (HeadResTable* t : {&HEADRES, &HEADRESMIN, &HEADRESMAX}) t->size(n);
+    EQKDATA.size(n);
+  }
 };
 
 // The envelope rule for one stored value v: on the first case of the set

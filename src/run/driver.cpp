@@ -70,6 +70,8 @@ void RUNMAIN(RunContext& c, RunStatus& status) {
 
   stage(c, status, [&] { OPENFILES(c, status); });
   if (status == 0) stage(c, status, [&] { READINPUT(c, status); });
+  // The per-entry tables take the counts just read (and checked).
+  if (status == 0) stage(c, status, [&] { c.sizeTablesFromInput(); });
   t.maxThreads = omp_get_max_threads();
   t.threadsInUse = 1;
   t.threadsMax = 1;
@@ -96,7 +98,7 @@ void RUNMAIN(RunContext& c, RunStatus& status) {
 std::int32_t ikelmo(std::int32_t key) {
   if (key != 10) return 1;
   try {
-    auto ctx = std::make_unique<RunContext>();
+    auto ctx = std::make_unique<RunContext>(RunContext::SizedByInput{});
     RunStatus status(0);
     RUNMAIN(*ctx, status);
     return status.get();

@@ -30,7 +30,7 @@ Sections sectionsOf(const RunContext& c, int entry, int prop, double x) {
     if (q.n < 0) q.n = 0;
   }
   double head = 0.0;
-  if (entry >= 1 && entry <= PileTab::kEntries) head = c.piles.PILETAB.HEADX[static_cast<std::size_t>(entry)];
+  if (entry >= 1 && entry <= c.piles.PILETAB.entries()) head = c.piles.PILETAB.HEADX[static_cast<std::size_t>(entry)];
   q.s = x - head;
   return q;
 }

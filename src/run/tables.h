@@ -149,6 +149,29 @@ struct ColHeadings {
 };
 
 struct RunContext {
+  // Every table at its limits: a context built by hand (tests, benchmarks)
+  // may use any entry.
+  RunContext() = default;
+  // The per-entry tables hold only the cap entry of a run without piles
+  // until sizeTables gives them the input's counts: the context of a run.
+  struct SizedByInput {};
+  explicit RunContext(SizedByInput);
+  RunContext(const RunContext&) = delete;
+  RunContext& operator=(const RunContext&) = delete;
+
+  // Sizes the per-entry tables from the counts the input declares, once the
+  // reader has checked them against the limits: pile entries 1 ..
+  // pileGroups+1 (the last the embedded cap) and generated axial curves 1 ..
+  // genAxial, each clamped to its limit. Every table is zero afterwards, as
+  // at the start of a run.
+  void sizeTables(int pileGroups, int genAxial);
+  // The counts of the input tables (the larger of the space and plane pile
+  // group counts, the generated axial curve list), clamped to the limits.
+  void sizeTablesFromInput();
+  // The last pile entry that every per-entry table holds: an entry number
+  // from outside a loop over the run's piles is checked against it.
+  int entries() const;
+
   Units units;
   RunFiles files;
   RunState state;

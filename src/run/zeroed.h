@@ -1,19 +1,27 @@
 // ZeroedArray: the storage of a large table that starts all zero without
-// being written. The memory comes from calloc, whose large blocks are fresh
-// pages that the system zeroes when they are first touched, so a run pays
-// only for the part of a table it uses: a small run's set-up stays a few
-// milliseconds although the tables are sized at their limits. Elements are
-// arithmetic (all-zero bytes are 0 and 0.0). Fixed size; at() checks the
-// index like std::vector::at.
+// being written. A large block is mapped directly from the system (fresh
+// pages, zeroed when they are first touched, returned whole when the table
+// goes), so a run pays only for the part of a table it uses: a small run's
+// set-up stays a few milliseconds although the tables are sized at their
+// limits. The block is mapped rather than taken from calloc because the
+// allocator keeps freed large blocks for reuse once a process has freed a
+// few, and calloc then clears the whole block, touched or not, at every run
+// of a process that makes many runs. Small blocks come from calloc.
+// Elements are arithmetic (all-zero bytes are 0 and 0.0). Fixed size; at()
+// checks the index like std::vector::at.
 #pragma once
 
+#include <sys/mman.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 namespace kelmo {
 
@@ -42,13 +50,29 @@ class ZeroedArray {
   const T& at(std::size_t i) const { return p_[check(i)]; }
 
  private:
+  // Blocks from this size on are mapped.
+  static constexpr std::size_t kMapBytes = std::size_t{64} * 1024;
   struct Free {
-    void operator()(T* p) const { std::free(p); }
+    std::size_t bytes = 0;  // the mapped length; 0: the block came from calloc
+    void operator()(T* p) const {
+      if (bytes > 0)
+        munmap(p, bytes);
+      else
+        std::free(p);
+    }
   };
   static std::unique_ptr<T[], Free> allocate(std::size_t n) {
-    T* p = static_cast<T*>(std::calloc(n > 0 ? n : 1, sizeof(T)));
+    const std::size_t count = n > 0 ? n : 1;
+    if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    const std::size_t bytes = count * sizeof(T);
+    if (bytes >= kMapBytes) {
+      void* m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (m == MAP_FAILED) throw std::bad_alloc();
+      return std::unique_ptr<T[], Free>(static_cast<T*>(m), Free{bytes});
+    }
+    T* p = static_cast<T*>(std::calloc(count, sizeof(T)));
     if (p == nullptr) throw std::bad_alloc();
-    return std::unique_ptr<T[], Free>(p);
+    return std::unique_ptr<T[], Free>(p, Free{});
   }
   std::size_t check(std::size_t i) const {
     if (i >= n_) throw std::out_of_range("table index out of range");

@@ -15,6 +15,7 @@
 #include "run/abort.h"
 #include "run/hand_context.h"
 #include "run/labels.h"
+#include "run/reader.h"
 #include "run/tables.h"
 
 namespace kelmo {
@@ -350,6 +351,59 @@ TEST(ResultTablesSummary, ShortScratchIsAnEngineFault) {
   } catch (const RunAbort& e) {
     EXPECT_EQ(e.status(), kStatusInternal);
     EXPECT_NE(std::string(e.what()).find("pile entry 2"), std::string::npos) << e.what();
+  }
+}
+
+// Scratch records are bounded like input lines: up to the reader's line
+// limit a record is read whole (without its line end), past it, or at the
+// end of the file, the run ends with a fault naming the file, pile and record.
+TEST(ResultTablesSummary, ScratchRecordsAreBounded) {
+  const std::size_t max = FreeReader::kMaxLine;
+  struct Case {
+    std::string file;
+    std::string record;  // the record read, or the fault's words
+    bool fault;
+  };
+  const std::vector<Case> cases = {
+      {"abc \nnext\n", "abc ", false},
+      {"last without line end", "last without line end", false},
+      {std::string(max, 'x') + "\n", std::string(max, 'x'), false},
+      {std::string(max + 1, 'x') + "\n", "longer than 65536 characters", true},
+      {std::string(10 * max, 'x'), "longer than 65536 characters", true},
+      {"", "missing", true},
+  };
+  for (const Case& k : cases) {
+    std::istringstream in(k.file);
+    std::string rec;
+    try {
+      extremesRecord(in, rec, "run.extr", 3, 5);
+      EXPECT_FALSE(k.fault) << k.record;
+      EXPECT_EQ(rec, k.record);
+    } catch (const RunAbort& e) {
+      EXPECT_TRUE(k.fault) << e.what();
+      EXPECT_EQ(e.status(), kStatusInternal);
+      EXPECT_EQ(std::string(e.what()), "PILETOPTAB: pile-extremes scratch file run.extr, pile entry 3, record 5: " + k.record);
+    }
+  }
+}
+
+// A summary table over a scratch file whose record is far too long ends with
+// the fault instead of reading the record whole.
+TEST(ResultTablesSummary, OverlongScratchRecordIsAnEngineFault) {
+  HandContext h({kSum});
+  RunContext& c = *h.c;
+  kipsSpace(c);
+  c.state.NPILES = 1;
+  ASSERT_TRUE(openExtremes(c));
+  c.units[unit::kExtremes].close();
+  std::ofstream(c.files.record(kExtr), std::ios::binary) << std::string(3 * FreeReader::kMaxLine, ' ') << "\n";
+  try {
+    PILETOPTAB(c, 1, 1, kSel);
+    FAIL() << "an over-long record was read";
+  } catch (const RunAbort& e) {
+    EXPECT_EQ(e.status(), kStatusInternal);
+    EXPECT_NE(std::string(e.what()).find("pile entry 1, record 1: longer than 65536 characters"), std::string::npos)
+        << e.what();
   }
 }
 

@@ -143,7 +143,7 @@ void AXSOLVE(RunContext& c, int entry, int prop, double d, RunStatus& status, co
              std::span<double> nodeMove, std::span<double> nodeForce) {
   // A failed curve building leaves nothing to integrate.
   if (status != 0 || !w.curvesReady || !w.tipReady) return;
-  if (entry < 1 || entry > PileTab::kEntries || prop < 1 || prop > PileProps::kProps) return;
+  if (entry < 1 || entry > c.piles.PILETAB.entries() || prop < 1 || prop > PileProps::kProps) return;
   const AxialGeometry g = axialGeometry(c, entry, prop, w);
   if (g.n < 1 || g.n > lim::kIncrements) return;
   const auto rows = ix(4 + g.n + 1);

@@ -149,7 +149,7 @@ CurvePile checkedPile(const RunContext& c, int prop, int k, int entry, std::size
   CurvePile tp;
   tp.who = "torque-rotation curve " + num(k) + " (pile group " + num(entry) + ")";
   const std::string& who = tp.who;
-  if (prop < 1 || prop > PileProps::kProps || entry < 1 || entry > PileTab::kEntries)
+  if (prop < 1 || prop > PileProps::kProps || entry < 1 || entry > c.piles.PILETAB.entries())
     runAbort(kStatusInternal, who + ": pile property " + num(prop) + " or pile group out of range");
   if (results < kTrPairs) runAbort(kStatusInternal, who + ": result arrays hold fewer than 9 values");
   const PileProps& pp = c.piles.PILEPROPS;

@@ -26,7 +26,7 @@ std::size_t ix(int i) { return static_cast<std::size_t>(i); }
 // a message: every later division (increment length, EA, the diameter
 // ratios of the curves) needs these values.
 bool pileCanCarry(RunContext& c, int entry, int prop, RunStatus& status) {
-  if (entry < 1 || entry > PileTab::kEntries || prop < 1 || prop > PileProps::kProps) {
+  if (entry < 1 || entry > c.piles.PILETAB.entries() || prop < 1 || prop > PileProps::kProps) {
     axialFault(c, status, kStatusInternal,
                "AXIAL CURVES: PILE GROUP " + std::to_string(entry) + " OR PILE PROPERTY " + std::to_string(prop) +
                    " IS OUTSIDE THE PILE TABLES");

@@ -17,7 +17,7 @@ std::size_t at(int k) { return static_cast<std::size_t>(k); }
 // Nodes of entry E: n+1 for a property of n increments; 0 for an entry or a
 // property outside the tables.
 int nodeCount(const RunContext& c, int E) {
-  if (E < 1 || E > PileTab::kEntries) return 0;
+  if (E < 1 || E > c.piles.entries()) return 0;
   const int prop = c.piles.PILETAB.PROPNO[at(E)];
   if (prop < 1 || prop > PileProps::kProps) return 0;
   const int n = c.piles.PILEPROPS.NINC[at(prop)] + 1;
@@ -109,7 +109,7 @@ void REDFACAT(const RunContext& c, int set, double x, double& fp, double& fy) {
 }
 
 void PYREDFAC(const RunContext& c, int E, int& set, double x, double& pf, double& yf) {
-  set = (E >= 1 && E <= PileTab::kEntries) ? c.piles.PILETAB.RFLSET[at(E)] : 0;
+  set = (E >= 1 && E <= c.piles.PILETAB.entries()) ? c.piles.PILETAB.RFLSET[at(E)] : 0;
   if (set < 1) {
     pf = 1.0;
     yf = 1.0;
@@ -119,12 +119,12 @@ void PYREDFAC(const RunContext& c, int E, int& set, double x, double& pf, double
 }
 
 void SOILMOV1(const RunContext& c, const SoilMoveTab& sm, int E, std::span<double> m) {
-  if (E < 1 || E > PileTab::kEntries) return;
+  if (E < 1 || E > c.piles.entries() || E > sm.entries()) return;
   soilMoveNodes(c, sm, E, m, 1);
 }
 
 void SOILMOV2(const RunContext& c, const SoilMoveTab& sm, int E, std::span<double> m) {
-  if (E < 1 || E > PileTab::kEntries) return;
+  if (E < 1 || E > c.piles.entries() || E > sm.entries()) return;
   soilMoveNodes(c, sm, E, m, 2);
 }
 
