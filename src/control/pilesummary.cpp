@@ -113,13 +113,236 @@ void topHeading(RunContext& c, Unit& u, int a, int b, bool scratch) {
 }
 
 // The pile numbers of the minima or maxima of a pile-top table.
-void pileLine(Unit& u, std::span<const int> piles) {
-  static const Format f("(5X,'  Pile N. ',4X,6(I6,7X),I7)");
+void pileLine(Unit& u, const Format& f, std::span<const int> piles) {
   std::vector<FmtArg> args(piles.begin(), piles.end());
   u.write(f, FmtArgs(args));
 }
 
+// The running extremes of one table: the values of the pile entry just read,
+// the minima and maxima over the piles so far and the piles where they stand.
+struct TableExtremes {
+  std::array<double, kQty> vals{}, mn{}, mx{};
+  std::array<int, kQty> pmn{}, pmx{};
+};
+
+// One table of the summary: which of the eight scratch records of a pile
+// entry holds its values, how many columns are tracked over the piles and
+// the first of them printed (the head-stress table prints only the column
+// after the reactions).
+struct TableSpec {
+  int a = 0, b = 0;
+  bool top = false;     // a pile-top table (a 1, 2), else the effects along the piles
+  bool stress = false;  // the head-stress table (a 2, b 3)
+  int record = 0;
+  int ncol = 0;
+  int first = 0;
+};
+
+TableSpec tableSpec(int a, int b, const PileTopLayout& layout) {
+  TableSpec t;
+  t.a = a;
+  t.b = b;
+  t.top = a == 1 || a == 2;
+  t.stress = layout.stressTable && a == 2 && b == 3;
+  t.record = t.top ? (a == 1 ? (b == 1 ? 1 : 2) : (b == 1 ? 3 : 4)) : (b == 1 ? 5 : 7);
+  if (!t.top)
+    t.ncol = kQty;
+  else if (t.stress)
+    t.ncol = layout.reactColumns + 1;
+  else
+    t.ncol = b == 1 ? layout.dispColumns : layout.reactColumns;
+  t.first = t.stress ? layout.reactColumns : 0;
+  return t;
+}
+
+// The title lines and column headings of a table: a pile-top table on the
+// summary report and its scratch form (the head-stress table only on the
+// report); an effects table its title and the per-node table headings.
+void tableHeadings(RunContext& c, const TableSpec& t, const PrintFlags& flags, const PileTopLayout& layout) {
+  static const Format fDispT18("(7X,'* PILE TOP DISPLACEMENTS *')");
+  static const Format fReactT18("(/,7X,'* PILE TOP REACTIONS *')");
+  static const Format fDispG30("(/,7X,'* PILE TOP DISPLACEMENTS, GLOBAL *')");
+  static const Format fDispL30("(/,7X,'* PILE TOP DISPLACEMENTS, LOCAL *')");
+  static const Format fReactG30("(/,7X,'* PILE TOP REACTIONS, GLOBAL *')");
+  static const Format fReactL30("(/,7X,'* PILE TOP REACTIONS, LOCAL *')");
+  static const Format fMinT("(/,7X,'* MINIMUM VALUES AND LOCATIONS *')");
+  static const Format fMaxT("(/,7X,'* MAXIMUM VALUES AND LOCATIONS *')");
+  Unit& u18 = c.units[unit::kSummary];
+  Unit& u30 = c.units[unit::kSummaryScratch];
+  const bool global = t.a == 1;
+  if (t.stress) {
+    layout.heading(c, u18, t.a, t.b, false);
+  } else if (t.top) {
+    const bool disp = t.b == 1;
+    u18.write(disp ? fDispT18 : fReactT18, {});
+    layout.heading(c, u18, t.a, t.b, false);
+    u30.write(disp ? (global ? fDispG30 : fDispL30) : (global ? fReactG30 : fReactL30), {});
+    layout.heading(c, u30, t.a, t.b, true);
+  } else if (t.b == 1) {
+    u18.write(fMinT, {});
+    TABHEADER(c, flags, 1);
+    TABHEADER(c, flags, 2);
+  } else {
+    u18.write(fMaxT, {});
+    TABHEADER(c, flags, 1);
+  }
+}
+
+// The pile number and the values of a pile-top record. False when a field is
+// not a number.
+bool readTopRecord(const std::string& rec, const TableSpec& t, const PileTopLayout& layout, int& pile,
+                   std::array<double, kQty>& vals) {
+  bool ok = readInt(rec, 6, 6, pile);
+  for (int i = 0; i < t.ncol && ok; ++i)
+    ok = readReal(rec, layout.valueCol + 14 * i, layout.valueWidth, vals[static_cast<std::size_t>(i)]);
+  return ok;
+}
+
+void printTopRow(Unit& u18, int pile, const std::array<double, kQty>& vals, const TableSpec& t,
+                 const PileTopLayout& layout) {
+  WBLANK(u18, layout.leadBlanks);
+  WINT(u18, 6, pile);
+  WBLANK(u18, layout.pileBlanks);
+  for (int i = t.first; i < t.ncol; ++i) {
+    WREAL(u18, layout.realWidth, 4, vals[static_cast<std::size_t>(i)]);
+    WBLANK(u18, layout.realGap);
+  }
+  WENDLINE(u18);
+}
+
+// The pile number and the extremes of the quantities along one pile.
+bool readEffectsRecord(const std::string& rec, int& pile, std::array<double, kQty>& vals) {
+  bool ok = readInt(rec, 1, 9, pile);
+  for (int i = 0; i < kQty && ok; ++i) ok = readReal(rec, 14 + 14 * i, 12, vals[static_cast<std::size_t>(i)]);
+  return ok;
+}
+
+void printEffectsRow(Unit& u18, int pile, const std::array<double, kQty>& vals, const PrintFlags& flags) {
+  WBLANK(u18, 1);
+  WINT(u18, 8, pile);
+  WBLANK(u18, 1);
+  for (int q = 1; q <= kQty; ++q)
+    if (printed(flags, q)) WREAL(u18, 12, 4, vals[static_cast<std::size_t>(q - 1)]);
+  WENDLINE(u18);
+}
+
+// The positions of the extremes along one pile, under their length label.
+bool readPositionsRecord(const std::string& rec, std::array<double, kQty>& pos) {
+  bool ok = true;
+  for (int i = 0; i < kQty && ok; ++i) ok = readReal(rec, 15 + 14 * i, 11, pos[static_cast<std::size_t>(i)]);
+  return ok;
+}
+
+void printPositionsRow(Unit& u18, const std::string& rec, const std::array<double, kQty>& pos,
+                       const PrintFlags& flags) {
+  static const Format fLabel("(5X,A5,$)");
+  std::string label = rec.size() >= 10 ? rec.substr(5, 5) : std::string(5, ' ');
+  u18.write(fLabel, {label});
+  for (int q = 1; q <= kQty; ++q)
+    if (printed(flags, q)) WREAL(u18, 12, 4, pos[static_cast<std::size_t>(q - 1)]);
+  WENDLINE(u18);
+}
+
+// The rows of every pile entry, read back from the pile-extremes scratch
+// records, with the extremes tracked over the piles.
+TableExtremes tableRows(RunContext& c, const TableSpec& t, const PrintFlags& flags, const PileTopLayout& layout) {
+  Unit& u18 = c.units[unit::kSummary];
+  Unit& u13 = c.units[unit::kExtremes];
+  if (u13.isOpen()) u13.close();
+  const std::string path = c.files.record(17);
+  std::ifstream in(path);
+  const int npiles = c.state.NPILES;
+  const int want = t.record;
+  TableExtremes x;
+  std::string rec;
+  for (int p = 1; p <= npiles; ++p) {
+    for (int r = 1; r <= 8; ++r) {
+      extremesRecord(in, rec, path, p, r);
+      if (r == want) {
+        int pile = 0;
+        const bool ok = t.top ? readTopRecord(rec, t, layout, pile, x.vals) : readEffectsRecord(rec, pile, x.vals);
+        if (!ok) scratchFault(path, p, r, "unreadable");
+        if (t.top)
+          printTopRow(u18, pile, x.vals, t, layout);
+        else
+          printEffectsRow(u18, pile, x.vals, flags);
+        TRACKINIT(p, t.ncol, x.pmn, x.pmx, x.vals, x.mn, x.mx);
+      } else if (!t.top && r == want + 1) {
+        std::array<double, kQty> pos{};
+        if (!readPositionsRecord(rec, pos)) scratchFault(path, p, r, "unreadable");
+        printPositionsRow(u18, rec, pos, flags);
+      }
+    }
+  }
+  return x;
+}
+
+// The minima and maxima of the printed columns of a pile-top table over the
+// piles, each with the piles where it occurs.
+void topExtremes(Unit& u, const TableSpec& t, const TableExtremes& x, const PileTopLayout& layout) {
+  const std::size_t first = static_cast<std::size_t>(t.first);
+  const std::size_t n = static_cast<std::size_t>(t.ncol - t.first);
+  for (const bool minima : {true, false}) {
+    u.write(minima ? *layout.minimum : *layout.maximum, {});
+    WBLANK(u, layout.extremeBlanks);
+    for (int i = t.first; i < t.ncol; ++i) {
+      WREAL(u, layout.realWidth, 4, (minima ? x.mn : x.mx)[static_cast<std::size_t>(i)]);
+      WBLANK(u, layout.realGap);
+    }
+    WENDLINE(u);
+    pileLine(u, *layout.piles, std::span<const int>(minima ? x.pmn : x.pmx).subspan(first, n));
+  }
+}
+
+// The minima (b 1) or maxima of the printed quantities along the piles over
+// the piles, with the piles where they occur.
+void effectsExtremes(Unit& u, const TableSpec& t, const TableExtremes& x, const PrintFlags& flags) {
+  static const Format fMin("(6X,'Min.',$)");
+  static const Format fMax("(6X,'Max.',$)");
+  static const Format fPiles("(3X,'Pile N.  ',$)");
+  const bool minima = t.b == 1;
+  u.write(minima ? fMin : fMax, {});
+  for (int q = 1; q <= kQty; ++q)
+    if (printed(flags, q)) WREAL(u, 12, 4, (minima ? x.mn : x.mx)[static_cast<std::size_t>(q - 1)]);
+  WENDLINE(u);
+  u.write(fPiles, {});
+  for (int q = 1; q <= kQty; ++q) {
+    if (!printed(flags, q)) continue;
+    WINT(u, 6, (minima ? x.pmn : x.pmx)[static_cast<std::size_t>(q - 1)]);
+    WBLANK(u, 6);
+  }
+  WENDLINE(u);
+}
+
+// The pile-top tables of a space pass.
+const PileTopLayout& spaceLayout() {
+  static const Format fMinimum("(5X,'  MINIMUM  ',$)");
+  static const Format fMaximum("(5X,'  MAXIMUM  ',$)");
+  static const Format fPiles("(5X,'  Pile N. ',4X,6(I6,7X),I7)");
+  static const PileTopLayout layout{
+      .dispColumns = 6, .reactColumns = 6, .stressTable = true, .valueCol = 16,
+      .valueWidth = 14, .leadBlanks = 5, .pileBlanks = 5, .realWidth = 13, .realGap = 0,
+      .extremeBlanks = 0, .minimum = &fMinimum, .maximum = &fMaximum, .piles = &fPiles, .heading = topHeading};
+  return layout;
+}
+
 }  // namespace
+
+void extremesRecord(std::istream& in, std::string& rec, const std::string& path, int pile, int r) {
+  rec.clear();
+  std::streambuf* sb = in.rdbuf();
+  for (;;) {
+    const int ch = sb == nullptr ? std::char_traits<char>::eof() : sb->sbumpc();
+    if (ch == std::char_traits<char>::eof()) {
+      if (rec.empty()) scratchFault(path, pile, r, "missing");
+      return;
+    }
+    if (ch == '\n') return;
+    if (rec.size() == FreeReader::kMaxLine)
+      scratchFault(path, pile, r, "longer than " + std::to_string(FreeReader::kMaxLine) + " characters");
+    rec.push_back(static_cast<char>(ch));
+  }
+}
 
 void TRACKINIT(int pile, int n, std::span<int> minPile, std::span<int> maxPile, std::span<const double> values,
                std::span<double> minima, std::span<double> maxima) {
@@ -141,171 +364,29 @@ void TRACKINIT(int pile, int n, std::span<int> minPile, std::span<int> maxPile, 
   }
 }
 
-void PILETOPTAB(RunContext& c, int a, int b, const PrintFlags& flags) {
-  static const Format fDispT18("(7X,'* PILE TOP DISPLACEMENTS *')");
-  static const Format fReactT18("(/,7X,'* PILE TOP REACTIONS *')");
-  static const Format fDispG30("(/,7X,'* PILE TOP DISPLACEMENTS, GLOBAL *')");
-  static const Format fDispL30("(/,7X,'* PILE TOP DISPLACEMENTS, LOCAL *')");
-  static const Format fReactG30("(/,7X,'* PILE TOP REACTIONS, GLOBAL *')");
-  static const Format fReactL30("(/,7X,'* PILE TOP REACTIONS, LOCAL *')");
-  static const Format fMinT("(/,7X,'* MINIMUM VALUES AND LOCATIONS *')");
-  static const Format fMaxT("(/,7X,'* MAXIMUM VALUES AND LOCATIONS *')");
-  static const Format fLabel("(5X,A5,$)");
-  static const Format fMinimum("(5X,'  MINIMUM  ',$)");
-  static const Format fMaximum("(5X,'  MAXIMUM  ',$)");
-  static const Format fMin("(6X,'Min.',$)");
-  static const Format fMax("(6X,'Max.',$)");
-  static const Format fPiles("(3X,'Pile N.  ',$)");
-
+void pileSummaryTable(RunContext& c, int a, int b, const PrintFlags& flags, const PileTopLayout& layout) {
   Unit& u18 = c.units[unit::kSummary];
   Unit& u30 = c.units[unit::kSummaryScratch];
   auto lock18 = u18.hold();
   auto lock30 = u30.hold();
-  const bool top = a == 1 || a == 2;
-  const bool stress = a == 2 && b == 3;
-
-  // Headings.
-  if (top) {
-    if (b == 1) {
-      u18.write(fDispT18, {});
-      topHeading(c, u18, a, b, false);
-      u30.write(a == 1 ? fDispG30 : fDispL30, {});
-      topHeading(c, u30, a, b, true);
-    } else if (b == 2) {
-      u18.write(fReactT18, {});
-      topHeading(c, u18, a, b, false);
-      u30.write(a == 1 ? fReactG30 : fReactL30, {});
-      topHeading(c, u30, a, b, true);
-    } else {
-      topHeading(c, u18, a, b, false);
-    }
-  } else if (b == 1) {
-    u18.write(fMinT, {});
-    TABHEADER(c, flags, 1);
-    TABHEADER(c, flags, 2);
-  } else {
-    u18.write(fMaxT, {});
-    TABHEADER(c, flags, 1);
-  }
-
-  // The records of every pile entry.
-  Unit& u13 = c.units[unit::kExtremes];
-  if (u13.isOpen()) u13.close();
-  const std::string path = c.files.record(17);
-  std::ifstream in(path);
-  const int npiles = c.state.NPILES;
-  const int want = top ? (a == 1 ? (b == 1 ? 1 : 2) : (b == 1 ? 3 : 4)) : (b == 1 ? 5 : 7);
-  const int ncol = top ? (stress ? 7 : 6) : kQty;
-  std::array<double, kQty> vals{}, mn{}, mx{};
-  std::array<int, kQty> pmn{}, pmx{};
-  std::string rec;
-  for (int p = 1; p <= npiles; ++p) {
-    for (int r = 1; r <= 8; ++r) {
-      extremesRecord(in, rec, path, p, r);
-      if (r == want) {
-        int pile = 0;
-        bool ok;
-        if (top) {
-          ok = readInt(rec, 6, 6, pile);
-          for (int i = 0; i < ncol && ok; ++i) ok = readReal(rec, 16 + 14 * i, 14, vals[static_cast<std::size_t>(i)]);
-          if (!ok) scratchFault(path, p, r, "unreadable");
-          WBLANK(u18, 5);
-          WINT(u18, 6, pile);
-          WBLANK(u18, 5);
-          if (stress) {
-            WREAL(u18, 13, 4, vals[6]);
-          } else {
-            for (int i = 0; i < 6; ++i) WREAL(u18, 13, 4, vals[static_cast<std::size_t>(i)]);
-          }
-          WENDLINE(u18);
-        } else {
-          ok = readInt(rec, 1, 9, pile);
-          for (int i = 0; i < kQty && ok; ++i) ok = readReal(rec, 14 + 14 * i, 12, vals[static_cast<std::size_t>(i)]);
-          if (!ok) scratchFault(path, p, r, "unreadable");
-          WBLANK(u18, 1);
-          WINT(u18, 8, pile);
-          WBLANK(u18, 1);
-          for (int q = 1; q <= kQty; ++q)
-            if (printed(flags, q)) WREAL(u18, 12, 4, vals[static_cast<std::size_t>(q - 1)]);
-          WENDLINE(u18);
-        }
-        TRACKINIT(p, ncol, pmn, pmx, vals, mn, mx);
-      } else if (!top && r == want + 1) {
-        std::array<double, kQty> pos{};
-        bool ok = true;
-        for (int i = 0; i < kQty && ok; ++i) ok = readReal(rec, 15 + 14 * i, 11, pos[static_cast<std::size_t>(i)]);
-        if (!ok) scratchFault(path, p, r, "unreadable");
-        std::string label = rec.size() >= 10 ? rec.substr(5, 5) : std::string(5, ' ');
-        u18.write(fLabel, {label});
-        for (int q = 1; q <= kQty; ++q)
-          if (printed(flags, q)) WREAL(u18, 12, 4, pos[static_cast<std::size_t>(q - 1)]);
-        WENDLINE(u18);
-      }
-    }
-  }
+  const TableSpec t = tableSpec(a, b, layout);
+  tableHeadings(c, t, flags, layout);
+  const TableExtremes x = tableRows(c, t, flags, layout);
   u18.line("");
-
-  // The extremes over the piles.
-  if (top) {
-    const int first = stress ? 6 : 0;
-    const int last = stress ? 7 : 6;
-    const std::span<const int> pminSpan(pmn.data() + first, static_cast<std::size_t>(last - first));
-    const std::span<const int> pmaxSpan(pmx.data() + first, static_cast<std::size_t>(last - first));
-    auto extremes = [&](Unit& u) {
-      u.write(fMinimum, {});
-      for (int i = first; i < last; ++i) WREAL(u, 13, 4, mn[static_cast<std::size_t>(i)]);
-      WENDLINE(u);
-      pileLine(u, pminSpan);
-      u.write(fMaximum, {});
-      for (int i = first; i < last; ++i) WREAL(u, 13, 4, mx[static_cast<std::size_t>(i)]);
-      WENDLINE(u);
-      pileLine(u, pmaxSpan);
-    };
-    extremes(u18);
-    if (!stress) extremes(u30);
+  if (t.top) {
+    topExtremes(u18, t, x, layout);
+    if (!t.stress) topExtremes(u30, t, x, layout);
   } else {
-    const bool minima = b == 1;
-    auto extremes = [&](Unit& u) {
-      u.write(minima ? fMin : fMax, {});
-      for (int q = 1; q <= kQty; ++q)
-        if (printed(flags, q)) WREAL(u, 12, 4, (minima ? mn : mx)[static_cast<std::size_t>(q - 1)]);
-      WENDLINE(u);
-      u.write(fPiles, {});
-      for (int q = 1; q <= kQty; ++q) {
-        if (!printed(flags, q)) continue;
-        WINT(u, 6, (minima ? pmn : pmx)[static_cast<std::size_t>(q - 1)]);
-        WBLANK(u, 6);
-      }
-      WENDLINE(u);
-    };
-    extremes(u18);
-    extremes(u30);
+    effectsExtremes(u18, t, x, flags);
+    effectsExtremes(u30, t, x, flags);
   }
 }
 
-bool extremesReal(const std::string& rec, int col, int w, double& x) { return readReal(rec, col, w, x); }
-bool extremesInt(const std::string& rec, int col, int w, int& v) { return readInt(rec, col, w, v); }
-void extremesFault(const std::string& path, int pile, int rec, const std::string& what) {
-  scratchFault(path, pile, rec, what);
+void PILETOPTAB(RunContext& c, int a, int b, const PrintFlags& flags) {
+  pileSummaryTable(c, a, b, flags, spaceLayout());
 }
 
-void extremesRecord(std::istream& in, std::string& rec, const std::string& path, int pile, int r) {
-  rec.clear();
-  std::streambuf* sb = in.rdbuf();
-  for (;;) {
-    const int ch = sb == nullptr ? std::char_traits<char>::eof() : sb->sbumpc();
-    if (ch == std::char_traits<char>::eof()) {
-      if (rec.empty()) scratchFault(path, pile, r, "missing");
-      return;
-    }
-    if (ch == '\n') return;
-    if (rec.size() == FreeReader::kMaxLine)
-      scratchFault(path, pile, r, "longer than " + std::to_string(FreeReader::kMaxLine) + " characters");
-    rec.push_back(static_cast<char>(ch));
-  }
-}
-
-void PILESUM(RunContext& c, const PrintFlags& flags) {
+void pileSummaryTables(RunContext& c, const PrintFlags& flags, const PileTopLayout& layout) {
   static const Format fGlobal("(/,/,7X,'THE GLOBAL STRUCTURAL COORDINATE SYSTEM',/,7X,"
                               "'---------------------------------------',/)");
   static const Format fLocal("(/,/,7X,'THE PILE COORDINATE SYSTEM (LOCAL AXES)',/,7X,"
@@ -316,16 +397,18 @@ void PILESUM(RunContext& c, const PrintFlags& flags) {
   auto lock18 = u18.hold();
   auto lock30 = u30.hold();
   u18.write(fGlobal, {});
-  PILETOPTAB(c, 1, 1, flags);
-  PILETOPTAB(c, 1, 2, flags);
+  pileSummaryTable(c, 1, 1, flags, layout);
+  pileSummaryTable(c, 1, 2, flags, layout);
   u18.write(fLocal, {});
-  PILETOPTAB(c, 2, 1, flags);
-  PILETOPTAB(c, 2, 2, flags);
-  PILETOPTAB(c, 2, 3, flags);
+  pileSummaryTable(c, 2, 1, flags, layout);
+  pileSummaryTable(c, 2, 2, flags, layout);
+  if (layout.stressTable) pileSummaryTable(c, 2, 3, flags, layout);
   u18.write(fEffects, {});
   u30.write(fEffects, {});
-  PILETOPTAB(c, 3, 1, flags);
-  PILETOPTAB(c, 3, 2, flags);
+  pileSummaryTable(c, 3, 1, flags, layout);
+  pileSummaryTable(c, 3, 2, flags, layout);
 }
+
+void PILESUM(RunContext& c, const PrintFlags& flags) { pileSummaryTables(c, flags, spaceLayout()); }
 
 }  // namespace kelmo

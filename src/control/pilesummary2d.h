@@ -7,7 +7,8 @@
 // written (records 1 to 4 from PILEHEADOUT2D, 5 to 8 from PILEEXTOUT); the
 // tables go to the summary report (unit 18) and, in compact form, to the
 // summary scratch (unit 30). The space tables are PILESUM and PILETOPTAB
-// (pilesummary.h); the plane tables share their record reader and trackers.
+// (pilesummary.h); the plane tables share their frame (pileSummaryTable):
+// the scratch reader, the effects tables and the trackers.
 // Written on the caller's thread, after the pile regions.
 #pragma once
 

@@ -253,7 +253,8 @@ void aiscLines(Catalogue& o, const CrossSectionIn& x) {
   }
 }
 
-void nonlinear(Catalogue& o, const CrossSectionIn& x, bool space) {
+// The type line of a nonlinear section and the dimensions of its shape.
+void nonlinearShape(Catalogue& o, const CrossSectionIn& x, bool space) {
   static const char* const kTypes[11] = {nullptr,
                                          " RECTANGULAR CONCRETE PILE  ",
                                          " ROUND CONCRETE SHAFT       ",
@@ -320,116 +321,130 @@ void nonlinear(Catalogue& o, const CrossSectionIn& x, bool space) {
     default:
       break;
   }
+}
 
-  // Concrete.
-  if (type >= 1 && type <= 6) o.stress(" CONCRETE FC         : ", x.fc);
-  // Casing and steel core of a shaft.
+// The casing and the steel core of a shaft (type 3); true when it has a core.
+bool casingAndCore(Catalogue& o, const CrossSectionIn& x) {
+  if (x.casingDiam > 0.0 && x.casingThick > 0.0) {
+    o.dim(" DIAMETER CASING     : ", x.casingDiam);
+    o.dim(" THICKNESS CASING    : ", x.casingThick);
+    o.stress(" ES CASING           : ", x.steelEs);
+    o.stress(" FY CASING           : ", x.steelFy);
+  }
   bool core = false;
-  if (type == 3) {
-    if (x.casingDiam > 0.0 && x.casingThick > 0.0) {
-      o.dim(" DIAMETER CASING     : ", x.casingDiam);
-      o.dim(" THICKNESS CASING    : ", x.casingThick);
-      o.stress(" ES CASING           : ", x.steelEs);
-      o.stress(" FY CASING           : ", x.steelFy);
-    }
-    switch (x.coreKind) {
-      case 1:
-        core = true;
-        o.dim(kSteelDiam, x.steelDiam);
-        o.dim(kSteelThick, x.steelThick);
-        break;
-      case 2:
-        core = true;
-        o.dim(kExtWidth, x.extWidth);
-        o.dim(kExtDepth, x.extDepth);
-        o.dim(kFlange, x.flangeThick);
-        o.dim(kWeb, x.webThick);
-        break;
-      case 3:
-        core = true;
-        o.aiscName(x.aiscName);
-        aiscLines(o, x);
-        break;
-      default:
-        break;
+  switch (x.coreKind) {
+    case 1:
+      core = true;
+      o.dim(kSteelDiam, x.steelDiam);
+      o.dim(kSteelThick, x.steelThick);
+      break;
+    case 2:
+      core = true;
+      o.dim(kExtWidth, x.extWidth);
+      o.dim(kExtDepth, x.extDepth);
+      o.dim(kFlange, x.flangeThick);
+      o.dim(kWeb, x.webThick);
+      break;
+    case 3:
+      core = true;
+      o.aiscName(x.aiscName);
+      aiscLines(o, x);
+      break;
+    default:
+      break;
+  }
+  return core;
+}
+
+// The longitudinal reinforcement of a concrete section (types 1 to 3) and
+// its equivalent modulus.
+void reinforcementLines(Catalogue& o, const CrossSectionIn& x) {
+  if (x.nRebar >= 1) {
+    o.count(" NUMBER REBARS       : ", x.nRebar);
+    o.dim(" DIAMETER REINF.     : ", x.rebarDiam);
+    o.area(" AREA REINFORCEMENT  : ", x.rebarArea);
+    o.stress(" ES REINFORCEMENT    : ", x.rebarEs);
+    o.stress(" FY REINFORCEMENT    : ", x.rebarFy);
+    o.caption(" REINF. LAYOUT       : ");
+    if (x.rebarLayout == 0) o.text(" CIRCULAR    ");
+    if (x.rebarLayout == 1) o.text(" RECTANGULAR ");
+    if (x.rebarLayout == 2) o.text(" MANUAL      ");
+    if (x.rebarLayout < 2) {
+      o.dim(" COVER               : ", x.rebarCover);
+    } else {
+      o.coordHeading(" REINF. COORDS       : ");
+      for (int i = 1; i <= static_cast<int>(x.rebarXY.size()); ++i) {
+        o.coord("(5X,' - REBAR ',I4,7X,' : ',$)", i, x.rebarXY[static_cast<std::size_t>(i - 1)]);
+      }
     }
   }
+  o.stress(kEqYoung, x.top[xv::kEmod]);
+}
+
+// The confinement of a rectangular pile or a round shaft (types 1 and 2).
+void confinementLines(Catalogue& o, const CrossSectionIn& x, int type) {
+  o.caption(" CONFINED SECTION      ");
+  WENDLINE(o.unit());
+  if (type == 2) {
+    o.caption(" TRANSV. REINF. TYPE : ");
+    if (x.transType == 0) o.text(" SPIRAL      ");
+    if (x.transType == 1) o.text(" HOOP        ");
+  }
+  o.count(" NUMBER TR. REBARS   : ", x.nTrans);
+  if (type == 1) {
+    o.count(" NUMBER LEGS Y       : ", x.legsY);
+    o.count(" NUMBER LEGS Z       : ", x.legsZ);
+  }
+  o.dim(" DIAMETER TR. REINF. : ", x.transDiam);
+  o.area(" AREA TRANSV. REINF. : ", x.transArea);
+  o.dim(" SPACING TR. REINF.  : ", x.transSpacing);
+  o.stress(" FY TRANSV. REINF.   : ", x.transFy);
+  if (x.strainHard >= 1) {
+    o.text(" USE STRAIN HARDENING MODEL ");
+    o.plain(" ESH                 : ", x.esh);
+    o.plain(" ESU                 : ", x.esu);
+    o.plain(" FU/FY               : ", x.fuFy);
+  }
+}
+
+// The strands of a prestressed pile (types 4 to 6) and its equivalent modulus.
+void strandLines(Catalogue& o, const CrossSectionIn& x) {
+  if (x.nStrand >= 1) {
+    o.count(" NUMBER STRANDS      : ", x.nStrand);
+    o.dim(" DIAMETER STRAND     : ", x.strandDiam);
+    o.area(" AREA STRAND         : ", x.strandArea);
+    o.stress(" FU STRAND           : ", x.strandFu);
+    o.force(" INITIAL PRESS. FORCE: ", x.prestress);
+    o.caption(" STRAND LAYOUT       : ");
+    if (x.strandLayout == 0) o.text(" CIRCULAR    ");
+    if (x.strandLayout == 1) o.text(" SQUARE      ");
+    if (x.strandLayout == 2) o.text(" MANUAL      ");
+    if (x.strandLayout < 2) {
+      o.dim(" COVER               : ", x.strandCover);
+    } else {
+      o.coordHeading(" STRAND COORDS       : ");
+      for (int i = 1; i <= static_cast<int>(x.strandXY.size()); ++i) {
+        o.coord("(5X,' - STRAND ',I4,6X,' : ',$)", i, x.strandXY[static_cast<std::size_t>(i - 1)]);
+      }
+    }
+  }
+  o.stress(kEqYoung, x.top[xv::kEmod]);
+}
+
+void nonlinear(Catalogue& o, const CrossSectionIn& x, bool space) {
+  const int type = x.nlType;
+  nonlinearShape(o, x, space);
+  // Concrete.
+  if (type >= 1 && type <= 6) o.stress(" CONCRETE FC         : ", x.fc);
+  const bool core = type == 3 && casingAndCore(o, x);
   // Steel.
   if ((type >= 7 && type <= 9) || core) {
     o.stress(" ES STEEL            : ", x.steelEs);
     o.stress(" FY STEEL            : ", x.steelFy);
   }
-  // Reinforcement.
-  if (type >= 1 && type <= 3) {
-    if (x.nRebar >= 1) {
-      o.count(" NUMBER REBARS       : ", x.nRebar);
-      o.dim(" DIAMETER REINF.     : ", x.rebarDiam);
-      o.area(" AREA REINFORCEMENT  : ", x.rebarArea);
-      o.stress(" ES REINFORCEMENT    : ", x.rebarEs);
-      o.stress(" FY REINFORCEMENT    : ", x.rebarFy);
-      o.caption(" REINF. LAYOUT       : ");
-      if (x.rebarLayout == 0) o.text(" CIRCULAR    ");
-      if (x.rebarLayout == 1) o.text(" RECTANGULAR ");
-      if (x.rebarLayout == 2) o.text(" MANUAL      ");
-      if (x.rebarLayout < 2) {
-        o.dim(" COVER               : ", x.rebarCover);
-      } else {
-        o.coordHeading(" REINF. COORDS       : ");
-        for (int i = 1; i <= static_cast<int>(x.rebarXY.size()); ++i) {
-          o.coord("(5X,' - REBAR ',I4,7X,' : ',$)", i, x.rebarXY[static_cast<std::size_t>(i - 1)]);
-        }
-      }
-    }
-    o.stress(kEqYoung, v[xv::kEmod]);
-  }
-  // Confinement.
-  if ((type == 1 || type == 2) && x.confined >= 1) {
-    o.caption(" CONFINED SECTION      ");
-    WENDLINE(o.unit());
-    if (type == 2) {
-      o.caption(" TRANSV. REINF. TYPE : ");
-      if (x.transType == 0) o.text(" SPIRAL      ");
-      if (x.transType == 1) o.text(" HOOP        ");
-    }
-    o.count(" NUMBER TR. REBARS   : ", x.nTrans);
-    if (type == 1) {
-      o.count(" NUMBER LEGS Y       : ", x.legsY);
-      o.count(" NUMBER LEGS Z       : ", x.legsZ);
-    }
-    o.dim(" DIAMETER TR. REINF. : ", x.transDiam);
-    o.area(" AREA TRANSV. REINF. : ", x.transArea);
-    o.dim(" SPACING TR. REINF.  : ", x.transSpacing);
-    o.stress(" FY TRANSV. REINF.   : ", x.transFy);
-    if (x.strainHard >= 1) {
-      o.text(" USE STRAIN HARDENING MODEL ");
-      o.plain(" ESH                 : ", x.esh);
-      o.plain(" ESU                 : ", x.esu);
-      o.plain(" FU/FY               : ", x.fuFy);
-    }
-  }
-  // Strands.
-  if (type >= 4 && type <= 6) {
-    if (x.nStrand >= 1) {
-      o.count(" NUMBER STRANDS      : ", x.nStrand);
-      o.dim(" DIAMETER STRAND     : ", x.strandDiam);
-      o.area(" AREA STRAND         : ", x.strandArea);
-      o.stress(" FU STRAND           : ", x.strandFu);
-      o.force(" INITIAL PRESS. FORCE: ", x.prestress);
-      o.caption(" STRAND LAYOUT       : ");
-      if (x.strandLayout == 0) o.text(" CIRCULAR    ");
-      if (x.strandLayout == 1) o.text(" SQUARE      ");
-      if (x.strandLayout == 2) o.text(" MANUAL      ");
-      if (x.strandLayout < 2) {
-        o.dim(" COVER               : ", x.strandCover);
-      } else {
-        o.coordHeading(" STRAND COORDS       : ");
-        for (int i = 1; i <= static_cast<int>(x.strandXY.size()); ++i) {
-          o.coord("(5X,' - STRAND ',I4,6X,' : ',$)", i, x.strandXY[static_cast<std::size_t>(i - 1)]);
-        }
-      }
-    }
-    o.stress(kEqYoung, v[xv::kEmod]);
-  }
+  if (type >= 1 && type <= 3) reinforcementLines(o, x);
+  if ((type == 1 || type == 2) && x.confined >= 1) confinementLines(o, x, type);
+  if (type >= 4 && type <= 6) strandLines(o, x);
 }
 
 }  // namespace

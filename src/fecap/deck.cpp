@@ -161,11 +161,13 @@ void readDeckHead(FreeReader& in, SlabModel& m, ModelFiles& f, long long deckLin
   m.allocate();
 }
 
-void SLABREAD(FreeReader& in, SlabModel& m, ModelFiles& f) {
-  SlabCtl& c = m.ctl;
+namespace {
+
+// The element records, listed with their properties and node numbers.
+void readElements(FreeReader& in, SlabModel& m, ModelFiles& f) {
+  const SlabCtl& c = m.ctl;
   const int nnode = c.NNODE;
 
-  // Elements.
   static const Format ehead("(/,/,' ELEMENT',3X,'PROPERTY',6X,'NODE NUMBERS')");
   static const Format eline("(12I8)");
   f.listing.write(ehead, {});
@@ -180,8 +182,11 @@ void SLABREAD(FreeReader& in, SlabModel& m, ModelFiles& f) {
     for (int n = 0; n < nnode; ++n) args.emplace_back(m.lnods[sz(e * nnode + n)]);
     f.listing.write(eline, FmtArgs(args));
   }
+}
 
-  // Nodes, until the record of node NPOIN.
+// The node records, until the record of node NPOIN, then the coordinate listing.
+void readNodes(FreeReader& in, SlabModel& m, ModelFiles& f) {
+  const SlabCtl& c = m.ctl;
   for (int rno = 1;; ++rno) {
     auto rec = in.record("node record");
     const int k = getNumber(rec, in, "node number", 1, c.NPOIN, "nodes", rno);
@@ -197,8 +202,11 @@ void SLABREAD(FreeReader& in, SlabModel& m, ModelFiles& f) {
   f.listing.write(nhead, {});
   f.listing.write(nhead2, {});
   for (int k = 1; k <= c.NPOIN; ++k) f.listing.write(nline, {m.nodeLabel[sz(k - 1)], m.x(k), m.y(k)});
+}
 
-  // Restraints.
+// The restrained nodes: codes and prescribed values.
+void readRestraints(FreeReader& in, SlabModel& m, ModelFiles& f) {
+  const SlabCtl& c = m.ctl;
   static const Format rhead("(/,/,' RESTRAINED NODES')");
   static const Format rhead2("('    NODF',1X,' CODF ',6X,'FIXED VALUES')");
   static const Format rline("(1X,I7,2X,6I1,6E13.5)");
@@ -216,8 +224,11 @@ void SLABREAD(FreeReader& in, SlabModel& m, ModelFiles& f) {
     f.listing.write(rline, {m.nodeLabel[sz(m.nofix[sz(i)] - 1)], cd[0], cd[1], cd[2], cd[3], cd[4], cd[5], v[0], v[1],
                             v[2], v[3], v[4], v[5]});
   }
+}
 
-  // Materials.
+// The materials: Young's modulus, Poisson's ratio and thickness, each checked.
+void readMaterials(FreeReader& in, SlabModel& m, ModelFiles& f) {
+  const SlabCtl& c = m.ctl;
   static const Format mhead("(/,/,'  MATERIAL PROPERTIES')");
   static const Format mhead2("('  NUMBER',7X,'YOUNG MODULUS POISSON RATIO','   THICKNESS   ')");
   static const Format mline("(1X,I5,7X,5E14.6)");
@@ -237,8 +248,11 @@ void SLABREAD(FreeReader& in, SlabModel& m, ModelFiles& f) {
     if (!(p[2] > 0.0)) in.fail("material " + std::to_string(mat) + ": thickness " + num(p[2]) + ", expected > 0");
     f.listing.write(mline, {mat, p[0], p[1], p[2]});
   }
+}
 
-  // Loads and springs at nodes and over elements.
+// Loads and springs at nodes and over elements.
+void readNumberedSections(FreeReader& in, SlabModel& m, ModelFiles& f) {
+  const SlabCtl& c = m.ctl;
   static const Format nodeVals("('    NODE,',6X,'     VALUES')");
   static const Format elemVals("('  ELEMENT',6X,'     VALUES')");
   struct Numbered {
@@ -260,8 +274,11 @@ void SLABREAD(FreeReader& in, SlabModel& m, ModelFiles& f) {
     readNumbered(in, *s.set, s.byNode ? c.NPOIN : c.NELEM, s.section, s.byNode ? "node number" : "element number",
                  s.byNode ? m.nodeLabel : m.elemLabel, f);
   }
+}
 
-  // Loads and springs at points.
+// Loads and springs at points and along sides, and the pile points.
+void readPointSections(FreeReader& in, SlabModel& m, ModelFiles& f) {
+  const SlabCtl& c = m.ctl;
   static const Format phead2("('     X        Y ',6X,'     VALUES')");
   if (c.NCLOD > 0) {
     f.listing.write(Format("(/,/,' CONCENTRATED LOADS')"), {});
@@ -293,10 +310,13 @@ void SLABREAD(FreeReader& in, SlabModel& m, ModelFiles& f) {
     f.listing.write(Format("('       X          Y ')"), {});
     readPoints(in, m.pilePt, 0, "pile points", f);
   }
+}
 
-  GAUSSPTS(m.work, c.NGAUS);
-
-  // Mesh checks.
+// CHECK2 over the mesh: its diagnosis and the largest front on the listing,
+// MAXFRONT set; a mesh with errors ends the run after the post-disaster
+// listing.
+void checkMesh(FreeReader& in, SlabModel& m, ModelFiles& f) {
+  SlabCtl& c = m.ctl;
   const Check2Result chk = CHECK2(m);
   static const Format never("(/,' CHECK WHY NODE',I4,' NEVER APPEARS')");
   for (int node : chk.neverAppears) f.listing.write(never, {node});
@@ -312,14 +332,31 @@ void SLABREAD(FreeReader& in, SlabModel& m, ModelFiles& f) {
     }
     postDisaster(in, f, "the mesh of the cap model deck fails CHECK2 (errors " + list + ")");
   }
+}
 
-  // Points, once the connectivity is known to be sound.
+// The points of the three point sections in the mesh, once the connectivity
+// is known to be sound; a point in no element ends the run.
+void locatePoints(SlabModel& m) {
   LOCATEPT(m, m.concLoad);
   requireLocated(m.concLoad, "concentrated loads");
   LOCATEPT(m, m.concStiff);
   requireLocated(m.concStiff, "concentrated stiffnesses");
   LOCATEPT(m, m.pilePt);
   requireLocated(m.pilePt, "pile points");
+}
+
+}  // namespace
+
+void SLABREAD(FreeReader& in, SlabModel& m, ModelFiles& f) {
+  readElements(in, m, f);
+  readNodes(in, m, f);
+  readRestraints(in, m, f);
+  readMaterials(in, m, f);
+  readNumberedSections(in, m, f);
+  readPointSections(in, m, f);
+  GAUSSPTS(m.work, m.ctl.NGAUS);
+  checkMesh(in, m, f);
+  locatePoints(m);
 }
 
 }  // namespace kelmo::fecap
