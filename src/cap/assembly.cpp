@@ -10,6 +10,8 @@
 #include "cap/piletrans.h"
 #include "pile/headforces.h"
 #include "run/abort.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/ordered_loop.h"
 #include "run/tables.h"
 
@@ -52,7 +54,7 @@ void FVEC(RunContext& c, const std::array<double, 6>& u, std::array<double, 6>& 
 
 #pragma omp parallel num_threads(threads) default(none) shared(c, ucap, work, npiles, order, part)
   {
-    HeadWork& w = work[static_cast<std::size_t>(omp_get_thread_num())];
+    HeadWork& w = work[ix(omp_get_thread_num())];
     PTRANS tr;
     Vec6 d{}, fh{};
 #pragma omp for schedule(static)
@@ -94,7 +96,7 @@ void STIFF(RunContext& c, std::array<double, 36>& K, const std::array<double, 6>
 #pragma omp parallel num_threads(threads) default(none) \
     shared(c, ucap, prev, work, npiles, iteration, passFlag, order, part)
   {
-    HeadWork& w = work[static_cast<std::size_t>(omp_get_thread_num())];
+    HeadWork& w = work[ix(omp_get_thread_num())];
     PTRANS tr;
     Vec6 d{};
     Mat6 kh{}, ktd{};
@@ -125,7 +127,7 @@ void STIFF(RunContext& c, std::array<double, 36>& K, const std::array<double, 6>
   order.finish(status, c.state.IERRCODE);
   K = part.sum(npiles);
   const double dt = omp_get_wtime() - t0;
-  if (c.state.PRINTPASS != 0)
+  if (printPass(c.state) != PrintPass::kIterating)
     c.solv.timing.printTime += dt;
   else
     c.solv.timing.parallelTime += dt;

@@ -12,14 +12,14 @@
 #include "cap/kernels.h"
 #include "pile/headforces.h"
 #include "run/f32.h"
+#include "run/index.h"
 #include "run/limits.h"
+#include "run/modes.h"
 #include "run/tables.h"
 
 namespace kelmo {
 
 namespace {
-
-std::size_t at(int k) { return static_cast<std::size_t>(k); }
 
 // Resultant force F and moment M of the passive pressure on the cap for the
 // mean head offset a and the mean cap-level value q.
@@ -44,7 +44,7 @@ void CAPPASSIVE(RunContext& c, const CapResistFn& fvec, std::array<double, 6>& P
   P.fill(0.0);
   const double lat = std::sqrt(u[1] * u[1] + u[2] * u[2]);
   c.solv.CAPLATDISP = lat;
-  if (c.state.CAPPASSOPT <= 0) return;
+  if (!hasPassiveCap(c.state)) return;
 
   // The pile solutions at u refresh PILEZOFF and CAPLEVELP.
   if (fvec) {
@@ -58,8 +58,8 @@ void CAPPASSIVE(RunContext& c, const CapResistFn& fvec, std::array<double, 6>& P
   if (np > 0) {
     const PyPileTables& py = c.soil.py;
     for (int p = 1; p <= np; ++p) {
-      a += py.PILEZOFF[at(p)];
-      q += py.CAPLEVELP[at(p)];
+      a += py.PILEZOFF[ix(p)];
+      q += py.CAPLEVELP[ix(p)];
     }
     a /= np;
     q /= np;
@@ -70,7 +70,7 @@ void CAPPASSIVE(RunContext& c, const CapResistFn& fvec, std::array<double, 6>& P
 
   double F = 0.0;
   double M = 0.0;
-  passiveResultant(a, q, c.solv.CAPTHICK, c.piles.PILETAB.HEADX[at(np)], F, M);
+  passiveResultant(a, q, c.solv.CAPTHICK, c.piles.PILETAB.HEADX[ix(np)], F, M);
 
   if (!(lat > f32(1e-14))) return;
   const double r = std::fabs(u[1]) / (std::fabs(u[1]) + std::fabs(u[2]));
@@ -90,7 +90,7 @@ void CAPSTIFFFD(RunContext& c, const CapResistFn& fvec, std::array<double, 36>& 
   const double hr = steps.hR;
 
   std::array<double, 6> s{};
-  for (int k = 0; k < 6; ++k) s[at(k)] = k < 3 ? ht : hr;
+  for (int k = 0; k < 6; ++k) s[ix(k)] = k < 3 ? ht : hr;
 
   // Plus displacements first, then minus ones, one component at a time.
   std::array<std::array<double, 6>, 6> Pp{};
@@ -98,14 +98,14 @@ void CAPSTIFFFD(RunContext& c, const CapResistFn& fvec, std::array<double, 36>& 
   for (int side = 0; side < 2; ++side) {
     for (int k = 0; k < 6; ++k) {
       std::array<double, 6> up = u;
-      up[at(k)] = side == 0 ? u[at(k)] + s[at(k)] : u[at(k)] - s[at(k)];
-      CAPPASSIVE(c, fvec, side == 0 ? Pp[at(k)] : Pm[at(k)], up, status);
+      up[ix(k)] = side == 0 ? u[ix(k)] + s[ix(k)] : u[ix(k)] - s[ix(k)];
+      CAPPASSIVE(c, fvec, side == 0 ? Pp[ix(k)] : Pm[ix(k)], up, status);
     }
   }
 
   for (int k = 0; k < 6; ++k) {
     for (int i = 0; i < 6; ++i) {
-      K[at(k * 6 + i)] = (Pp[at(k)][at(i)] - Pm[at(k)][at(i)]) / (2.0 * s[at(k)]);
+      K[ix(k * 6 + i)] = (Pp[ix(k)][ix(i)] - Pm[ix(k)][ix(i)]) / (2.0 * s[ix(k)]);
     }
   }
 }

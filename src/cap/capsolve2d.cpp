@@ -20,6 +20,8 @@
 #include "run/convert.h"
 #include "run/f32.h"
 #include "run/format.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/ordered_loop.h"
 #include "run/report.h"
 #include "run/tables.h"
@@ -31,8 +33,6 @@ namespace {
 using Vec3 = std::array<double, 3>;
 using Mat3 = std::array<double, 9>;  // column-major
 
-constexpr std::size_t z(int k) { return static_cast<std::size_t>(k); }
-
 template <class A>
 bool allFinite(const A& a) {
   for (double v : a)
@@ -40,26 +40,26 @@ bool allFinite(const A& a) {
   return true;
 }
 
-double& at(Mat3& k, int i, int j) { return k[z(j * 3 + i)]; }
+double& at(Mat3& k, int i, int j) { return k[ix(j * 3 + i)]; }
 
 void scaleSoilMovement(RunContext& c, double f) {
   SoilMoveIn& m = c.input.SMOVIN;
   for (int j = 0; j < m.SMNPT && j < lim::kSoilMovePoints; ++j) {
-    m.SMOVY[z(j)] = m.SMOVYSAVE[z(j)] * f;
-    m.SMOVZ[z(j)] = m.SMOVZSAVE[z(j)] * f;
+    m.SMOVY[ix(j)] = m.SMOVYSAVE[ix(j)] * f;
+    m.SMOVZ[ix(j)] = m.SMOVZSAVE[ix(j)] * f;
   }
 }
 
 void traceVec(Unit& u, const Format& f, const double* v, int n) {
   std::array<FmtArg, 6> a{0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-  for (int k = 0; k < n; ++k) a[z(k)] = v[k];
-  u.write(f, FmtArgs(a.data(), z(n)));
+  for (int k = 0; k < n; ++k) a[ix(k)] = v[k];
+  u.write(f, FmtArgs(a.data(), ix(n)));
 }
 
 void traceRow(Unit& u, const Format& f, int row, const double* v, int n) {
   std::array<FmtArg, 7> a{FmtArg(row), 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-  for (int k = 0; k < n; ++k) a[z(k + 1)] = v[k];
-  u.write(f, FmtArgs(a.data(), z(n + 1)));
+  for (int k = 0; k < n; ++k) a[ix(k + 1)] = v[k];
+  u.write(f, FmtArgs(a.data(), ix(n + 1)));
 }
 
 // The state of one call.
@@ -91,7 +91,7 @@ class PlaneNewton final : public CapNewton {
   }
   IterEnd iterate(int i, double tcur, IncMeasures& m, RunStatus& status) override;
   void commit(double) override {
-    for (int k = 0; k < 3; ++k) st_.uc[z(k)] += st_.s[z(k)];
+    for (int k = 0; k < 3; ++k) st_.uc[ix(k)] += st_.s[ix(k)];
     st_.u = st_.uc;
     st_.Rc = st_.R;
     st_.passiveC = st_.passive;
@@ -138,30 +138,30 @@ IterEnd PlaneNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
   if (status != 0) return IterEnd::Stop;
   if (pileFailure()) return IterEnd::StepFails;
 
-  for (int k = 0; k < 3; ++k) st.Fa[z(k)] = tcur * st.P[z(k)];
+  for (int k = 0; k < 3; ++k) st.Fa[ix(k)] = tcur * st.P[ix(k)];
   if (st.mixed)
-    for (int k = 0; k < 3; ++k) st.pointLoad[z(k)] = tcur * st.load0[z(k)];
+    for (int k = 0; k < 3; ++k) st.pointLoad[ix(k)] = tcur * st.load0[ix(k)];
 
-  const double h = rs.UNITSYS == 2 ? f32(1e-5) * f32(0.0254) : f32(1e-5);
+  const double h = isMetreKN(rs) ? f32(1e-5) * f32(0.0254) : f32(1e-5);
   const double g = f32(1e-5) * f32(1e-3);
   const double steps[3] = {h, h, g};
 
   // Passive resistance of the embedded cap: its force on R and its stiffness
   // Kp from the same six perturbed displacements.
   Mat3 Kp{};
-  if (rs.CAPPASSOPT == 1) {
+  if (isCapPassFromPy(rs)) {
     const int n = rs.NPILES;
     double zbar = 0.0, pbar = 0.0;
     if (n > 0) {
       for (int p = 1; p <= n; ++p) {
-        zbar += c_.soil.py.PILEZOFF[z(p)];
-        pbar += c_.soil.py.CAPLEVELP[z(p)];
+        zbar += c_.soil.py.PILEZOFF[ix(p)];
+        pbar += c_.soil.py.CAPLEVELP[ix(p)];
       }
       zbar /= n;
       pbar /= n;
     }
     c_.solv.CAPLATDISP = std::fabs(st.u[1]);
-    const double xn = n > 0 ? c_.piles.PILETAB.HEADX[z(n)] : 0.0;
+    const double xn = n > 0 ? c_.piles.PILETAB.HEADX[ix(n)] : 0.0;
     const double thick = c_.solv.CAPTHICK;
     st.passive = planePassive(zbar, pbar, thick, xn, st.u[1]);
     st.R[1] += st.passive.force;
@@ -172,21 +172,21 @@ IterEnd PlaneNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
     for (int side = 0; side < 2; ++side)
       for (int j = 0; j < 3; ++j) {
         Vec3 up = st.u;
-        up[z(j)] += side == 0 ? -steps[j] : steps[j];
+        up[ix(j)] += side == 0 ? -steps[j] : steps[j];
         Vec3 scratch{};
         if (!eval(up, scratch, status)) return IterEnd::Stop;
         if (pileFailure()) return IterEnd::StepFails;
         const PlanePassive pp = planePassive(zbar, pbar, thick, xn, up[1]);
-        q[z(side * 3 + j)] = {0.0, -pp.force, pp.moment};
+        q[ix(side * 3 + j)] = {0.0, -pp.force, pp.moment};
       }
     for (int j = 0; j < 3; ++j)
-      for (int r = 0; r < 3; ++r) at(Kp, r, j) = (q[z(3 + j)][z(r)] - q[z(j)][z(r)]) * 0.5 / steps[j];
+      for (int r = 0; r < 3; ++r) at(Kp, r, j) = (q[ix(3 + j)][ix(r)] - q[ix(j)][ix(r)]) * 0.5 / steps[j];
   } else {
     st.passive = PlanePassive{};
   }
 
   Vec3 r{};
-  for (int k = 0; k < 3; ++k) r[z(k)] = st.Fa[z(k)] - st.R[z(k)];
+  for (int k = 0; k < 3; ++k) r[ix(k)] = st.Fa[ix(k)] - st.R[ix(k)];
   Unit& trace = c_.units[unit::kTrace];
   {
     auto lock = trace.hold();
@@ -199,13 +199,13 @@ IterEnd PlaneNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
   for (int side = 0; side < 2; ++side)
     for (int j = 0; j < 3; ++j) {
       Vec3 up = st.u;
-      up[z(j)] += side == 0 ? -steps[j] : steps[j];
-      if (!eval(up, Rd[z(side * 3 + j)], status)) return IterEnd::Stop;
+      up[ix(j)] += side == 0 ? -steps[j] : steps[j];
+      if (!eval(up, Rd[ix(side * 3 + j)], status)) return IterEnd::Stop;
       if (pileFailure()) return IterEnd::StepFails;
     }
   for (int j = 0; j < 3; ++j)
     for (int k = 0; k < 3; ++k)
-      at(st.K, k, j) = (Rd[z(3 + j)][z(k)] - Rd[z(j)][z(k)]) * 0.5 / steps[j] - at(Kp, k, j);
+      at(st.K, k, j) = (Rd[ix(3 + j)][ix(k)] - Rd[ix(j)][ix(k)]) * 0.5 / steps[j] - at(Kp, k, j);
   st.Kcopy = st.K;
   static const Format fSS("('SS  ',I1,7E18.10)");
   {
@@ -224,8 +224,8 @@ IterEnd PlaneNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
   if (!(st.mixed ? solveMixed(i) : solvePlain())) return singular();
 
   for (int k = 0; k < 3; ++k) {
-    st.u[z(k)] += st.du[z(k)];
-    st.s[z(k)] += st.du[z(k)];
+    st.u[ix(k)] += st.du[ix(k)];
+    st.s[ix(k)] += st.du[ix(k)];
   }
   {
     auto lock = trace.hold();
@@ -233,7 +233,7 @@ IterEnd PlaneNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
       static const Format fDDUV("('DDUV ',7E18.10)"), fDFUV("('DFUV ',7E18.10)"), fUDUV("('UDUV ',7E18.10)"),
           fDUV("('DUV  ',7E18.10)"), fFFUV("('FFUV ',7E18.10)"), fRUV("('RUV  ',7E18.10)");
       std::array<double, 6> ff{};
-      for (int k = 0; k < 6; ++k) ff[z(k)] = st.b[z(k)] + st.a[z(k)];
+      for (int k = 0; k < 6; ++k) ff[ix(k)] = st.b[ix(k)] + st.a[ix(k)];
       traceVec(trace, fDDUV, st.xm.data(), 6);
       traceVec(trace, fDFUV, st.b.data(), 6);
       traceVec(trace, fUDUV, st.sumStep.data(), 6);
@@ -301,7 +301,7 @@ bool PlaneNewton::solveMixed(int i) {
     auto lock = trace.hold();
     for (int r = 0; r < 6; ++r) {
       double row[6];
-      for (int j = 0; j < 6; ++j) row[j] = M[z(j * 6 + r)];
+      for (int j = 0; j < 6; ++j) row[j] = M[ix(j * 6 + r)];
       traceRow(trace, fSE, r + 1, row, 6);
     }
   }
@@ -311,14 +311,14 @@ bool PlaneNewton::solveMixed(int i) {
   MIXSOLVE2D(M, st.b, x, sing);
   if (sing != 0 || !allFinite(x)) return false;
   st.xm = x;
-  for (int j = 0; j < 3; ++j) st.du[z(j)] = x[z(j)];
+  for (int j = 0; j < 3; ++j) st.du[ix(j)] = x[ix(j)];
   for (int j = 0; j < 3; ++j) {
-    st.sumCall[z(j)] += x[z(j)];
-    st.sumStep[z(j)] += x[z(j)];
+    st.sumCall[ix(j)] += x[ix(j)];
+    st.sumStep[ix(j)] += x[ix(j)];
   }
   for (int j = 3; j < 6; ++j) {
-    st.sumCall[z(j)] = x[z(j)];
-    st.sumStep[z(j)] = x[z(j)];
+    st.sumCall[ix(j)] = x[ix(j)];
+    st.sumStep[ix(j)] = x[ix(j)];
   }
   return true;
 }
@@ -451,16 +451,16 @@ void groupFactors(RunContext& c) {
       WBLANK(*u, 12);
       WINT(*u, 5, j);
       WBLANK(*u, 5);
-      WREAL(*u, 12, 4, t.PMULT[z(j - 1)]);
+      WREAL(*u, 12, 4, t.PMULT[ix(j - 1)]);
       WBLANK(*u, 1);
-      WREAL(*u, 12, 4, t.YMULT[z(j - 1)]);
+      WREAL(*u, 12, 4, t.YMULT[ix(j - 1)]);
       WENDLINE(*u);
     }
     WINT(u14, 10, j);
     WBLANK(u14, 4);
-    WREAL(u14, 18, 8, t.PMULT[z(j - 1)]);
+    WREAL(u14, 18, 8, t.PMULT[ix(j - 1)]);
     WBLANK(u14, 4);
-    WREAL(u14, 18, 8, t.YMULT[z(j - 1)]);
+    WREAL(u14, 18, 8, t.YMULT[ix(j - 1)]);
     WENDLINE(u14);
   }
 }
@@ -504,10 +504,10 @@ void caseEnd(RunContext& c, Plane& st, const SteppingEnd& e, RunStatus& status) 
   scaleSoilMovement(c, Q);
   {
     Vec3 applied{};
-    for (int k = 0; k < 3; ++k) applied[z(k)] = Q * st.P[z(k)];
+    for (int k = 0; k < 3; ++k) applied[ix(k)] = Q * st.P[ix(k)];
     std::array<double, 36> K{};
     for (int j = 0; j < 3; ++j)
-      for (int i = 0; i < 3; ++i) K[z(j * 6 + i)] = at(st.Kcopy, i, j);
+      for (int i = 0; i < 3; ++i) K[ix(j * 6 + i)] = at(st.Kcopy, i, j);
     EstRunEnd r;
     r.applied = applied;
     r.carried = st.mixed ? std::span<const double>(st.Rc) : std::span<const double>(applied);
@@ -522,14 +522,14 @@ void caseEnd(RunContext& c, Plane& st, const SteppingEnd& e, RunStatus& status) 
   }
   if (c.state.GRPREDMETH > 0) groupFactors(c);
   Vec3 po{};
-  for (int k = 0; k < 3; ++k) po[z(k)] = Q * st.P[z(k)];
+  for (int k = 0; k < 3; ++k) po[ix(k)] = Q * st.P[ix(k)];
   Unit& u16 = c.units[unit::kResults];
   Unit& u18 = c.units[unit::kSummary];
   static const Format fL("(/,/,/,5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
   if (st.mixed) {
     po = st.Rc;
     Vec3 pd{}, pl{}, prescribed{};
-    for (int k = 0; k < 3; ++k) prescribed[z(k)] = Q * st.load0[z(k)];
+    for (int k = 0; k < 3; ++k) prescribed[ix(k)] = Q * st.load0[ix(k)];
     int defined = 0;
     POINTVALS2D(st.u, po, st.x, st.y, pd, pl, prescribed, st.flags, defined);
     u16.write(fL, {});
@@ -548,15 +548,15 @@ void caseEnd(RunContext& c, Plane& st, const SteppingEnd& e, RunStatus& status) 
   c.units[unit::kLog].flush();
   scratchBlocks(c, po, st.u);
   EstState& es = c.est;
-  if (es.TGTDOF >= 1 && es.TGTDOF <= 3) es.TGTCOMPUTED = st.u[z(es.TGTDOF - 1)];
+  if (es.TGTDOF >= 1 && es.TGTDOF <= 3) es.TGTCOMPUTED = st.u[ix(es.TGTDOF - 1)];
   u18.write(fL, {});
   originBlocks(c, u18, po, st.u, false, 0);
   graphRows(c, po, st.u);
   CAPENVUPD(c, po, st.u);
   if (Q < 1.0 - c.num.tiny) partialLoadWarning(c, Q);
 
-  c.state.PRINTPASS = 1;
-  if (c.state.CAPPASSOPT == 1) passiveTable(c, st.passiveC);
+  setPrintPass(c.state, PrintPass::kResult);
+  if (isCapPassFromPy(c.state)) passiveTable(c, st.passiveC);
   if (c.solv.PRINTLEVEL > 0) {
     static const Format fM("(/,/,/,5X,'* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
     u16.write(fM, {});
@@ -614,7 +614,7 @@ void CAPSOLVE2D(RunContext& c, int capMode, int& pyMode, RunStatus& status, std:
   st.P = {eqload[0], eqload[1], eqload[2]};
   pyMode = rs.PYOUTMODE;
   rs.PYOUTMODE = 0;
-  rs.PRINTPASS = 0;
+  setPrintPass(rs, PrintPass::kIterating);
   for (auto& w : rs.WARNCOUNTS) w = 0;
   rs.WARNREC = 0;
   rs.IERRCODE = 0;
@@ -626,11 +626,11 @@ void CAPSOLVE2D(RunContext& c, int capMode, int& pyMode, RunStatus& status, std:
 
   const LoadTab& lt = c.input.LOADTAB;
   const int icase = lt.ICASE;
-  st.mixed = capMode == 0 && icase >= 1 && icase <= lt.NLOADCASE && lt.cases[z(icase - 1)].SPECPTFLAG > 0;
+  st.mixed = capMode == 0 && icase >= 1 && icase <= lt.NLOADCASE && lt.cases[ix(icase - 1)].SPECPTFLAG > 0;
   for (int k = 0; k < 3; ++k) {
-    st.load0[z(k)] = sp.load[z(k)];
-    st.disp0[z(k)] = sp.disp[z(k)];
-    st.flags[z(k)] = sp.flag[z(k)];
+    st.load0[ix(k)] = sp.load[ix(k)];
+    st.disp0[ix(k)] = sp.disp[ix(k)];
+    st.flags[ix(k)] = sp.flag[ix(k)];
   }
   st.x = sp.coord[0];
   st.y = sp.coord[1];

@@ -18,6 +18,8 @@
 #include "run/convert.h"
 #include "run/f32.h"
 #include "run/format.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/tables.h"
 
 namespace kelmo {
@@ -26,8 +28,6 @@ namespace {
 
 using Vec6 = std::array<double, 6>;
 using Mat6 = std::array<double, 36>;
-
-constexpr std::size_t z(int k) { return static_cast<std::size_t>(k); }
 
 template <class A>
 bool allFinite(const A& a) {
@@ -40,21 +40,21 @@ bool allFinite(const A& a) {
 void scaleSoilMovement(RunContext& c, double f) {
   SoilMoveIn& m = c.input.SMOVIN;
   for (int j = 0; j < m.SMNPT && j < lim::kSoilMovePoints; ++j) {
-    m.SMOVY[z(j)] = m.SMOVYSAVE[z(j)] * f;
-    m.SMOVZ[z(j)] = m.SMOVZSAVE[z(j)] * f;
+    m.SMOVY[ix(j)] = m.SMOVYSAVE[ix(j)] * f;
+    m.SMOVZ[ix(j)] = m.SMOVZSAVE[ix(j)] * f;
   }
 }
 
 void traceRow(Unit& u, const Format& f, int row, const double* v, int n) {
   std::array<FmtArg, 13> a{FmtArg(row), 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-  for (int k = 0; k < n; ++k) a[z(k + 1)] = v[k];
-  u.write(f, FmtArgs(a.data(), z(n + 1)));
+  for (int k = 0; k < n; ++k) a[ix(k + 1)] = v[k];
+  u.write(f, FmtArgs(a.data(), ix(n + 1)));
 }
 
 void traceVec(Unit& u, const Format& f, const double* v, int n) {
   std::array<FmtArg, 12> a{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-  for (int k = 0; k < n; ++k) a[z(k)] = v[k];
-  u.write(f, FmtArgs(a.data(), z(n)));
+  for (int k = 0; k < n; ++k) a[ix(k)] = v[k];
+  u.write(f, FmtArgs(a.data(), ix(n)));
 }
 
 // The Newton iteration of the space cap.
@@ -71,9 +71,9 @@ class SpaceNewton final : public CapNewton {
   IterEnd iterate(int i, double tcur, IncMeasures& m, RunStatus& status) override;
 
   void commit(double) override {
-    for (int k = 0; k < 6; ++k) st_.uc[z(k)] += st_.dus[z(k)];
+    for (int k = 0; k < 6; ++k) st_.uc[ix(k)] += st_.dus[ix(k)];
     st_.u = st_.uc;
-    for (int k = 0; k < 12; ++k) st_.sumCommit[z(k)] += st_.sumStep[z(k)];
+    for (int k = 0; k < 12; ++k) st_.sumCommit[ix(k)] += st_.sumStep[ix(k)];
     st_.Sc = st_.S;
   }
 
@@ -122,11 +122,11 @@ IterEnd SpaceNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
   if (status != 0) return IterEnd::Stop;
   if (pileFailure()) return IterEnd::StepFails;
 
-  for (int k = 0; k < 6; ++k) eq_[z(k)] = tcur * st.P0[z(k)];
+  for (int k = 0; k < 6; ++k) eq_[ix(k)] = tcur * st.P0[ix(k)];
   if (st.mixed) {
     for (int k = 0; k < 6; ++k) {
-      st.pointLoad[z(k)] = tcur * sp_.load[z(k)];
-      sp_.disp[z(k)] = tcur * st.d0[z(k)];
+      st.pointLoad[ix(k)] = tcur * sp_.load[ix(k)];
+      sp_.disp[ix(k)] = tcur * st.d0[ix(k)];
     }
   }
 
@@ -135,7 +135,7 @@ IterEnd SpaceNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
   STIFF(c_, st.K, st.u, st.du, i, st.passFlag, status);
   if (status != 0) return IterEnd::Stop;
   const CapResistFn fvec = FVEC;
-  if (rs.CAPPASSOPT > 0) {
+  if (hasPassiveCap(rs)) {
     Vec6 fp{};
     Mat6 ke{};
     if (c_.input.CAPEMBED.CAPEMBMETH == 0) {
@@ -148,7 +148,7 @@ IterEnd SpaceNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
       else if (st.passFZ > 0.0)
         st.passPos = -fp[4] / fp[2];
       else
-        st.passPos = c_.piles.PILETAB.CORX[z(rs.NPILES + 1)];
+        st.passPos = c_.piles.PILETAB.CORX[ix(rs.NPILES + 1)];
       CAPSTIFFFD(c_, fvec, ke, st.u, st.du, i, st.passFlag, status);
       if (status != 0) return IterEnd::Stop;
     } else {
@@ -157,17 +157,17 @@ IterEnd SpaceNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
       CAPSTIFFEMB(c_, ke, st.u, st.du, i, st.passFlag, status);
       if (status != 0) return IterEnd::Stop;
     }
-    for (int k = 0; k < 6; ++k) st.F[z(k)] += fp[z(k)];
-    for (int k = 0; k < 36; ++k) st.K[z(k)] += ke[z(k)];
+    for (int k = 0; k < 6; ++k) st.F[ix(k)] += fp[ix(k)];
+    for (int k = 0; k < 36; ++k) st.K[ix(k)] += ke[ix(k)];
   }
   if (rs.GRPREDMETH > 0 && i > 10 && (i < 21 || st.torsOnly == 0)) {
     Mat6 kg{};
     CAPSTIFFPM(c_, fvec, kg, st.u, st.du, eq_, i, st.passFlag, st.torsOnly, status);
     if (status != 0) return IterEnd::Stop;
-    for (int k = 0; k < 36; ++k) st.K[z(k)] += kg[z(k)];
+    for (int k = 0; k < 36; ++k) st.K[ix(k)] += kg[ix(k)];
   }
   c_.py.CAPPILEFLAG = 0;
-  for (int k = 0; k < 6; ++k) st.R[z(k)] = -(eq_[z(k)] + st.F[z(k)]);
+  for (int k = 0; k < 6; ++k) st.R[ix(k)] = -(eq_[ix(k)] + st.F[ix(k)]);
   if (pileFailure()) return IterEnd::StepFails;
 
   static const Format fSS("('SS  ',I1,7E13.5)");
@@ -178,7 +178,7 @@ IterEnd SpaceNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
     trace.list({i});
     for (int r = 0; r < 6; ++r) {
       double row[6];
-      for (int k = 0; k < 6; ++k) row[k] = st.K[z(k * 6 + r)];
+      for (int k = 0; k < 6; ++k) row[k] = st.K[ix(k * 6 + r)];
       traceRow(trace, fSS, r + 1, row, 6);
     }
   }
@@ -186,8 +186,8 @@ IterEnd SpaceNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
   if (i == 1) {
     for (int r = 0; r < 6; ++r)
       for (int k = r + 1; k < 6; ++k) {
-        const double v = (st.K[z(k * 6 + r)] + st.K[z(r * 6 + k)]) / 2;
-        st.K[z(k * 6 + r)] = st.K[z(r * 6 + k)] = v;
+        const double v = (st.K[ix(k * 6 + r)] + st.K[ix(r * 6 + k)]) / 2;
+        st.K[ix(k * 6 + r)] = st.K[ix(r * 6 + k)] = v;
       }
   }
   // A non-finite force or tangent fails the step as a singular tangent does.
@@ -195,8 +195,8 @@ IterEnd SpaceNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
   if (!(st.mixed ? solveMixed(i) : solvePlain(i))) return singular();
 
   for (int k = 0; k < 6; ++k) {
-    st.u[z(k)] += st.du[z(k)];
-    st.dus[z(k)] += st.du[z(k)];
+    st.u[ix(k)] += st.du[ix(k)];
+    st.dus[ix(k)] += st.du[ix(k)];
   }
 
   static const Format fDDV("('DDV  ',7E13.5)"), fDFV("('DFV  ',7E13.5)"), fUDV("('UDV  ',7E13.5)"),
@@ -207,7 +207,7 @@ IterEnd SpaceNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
     auto lock = trace.hold();
     if (st.mixed) {
       std::array<double, 12> ff{};
-      for (int k = 0; k < 12; ++k) ff[z(k)] = -(st.S[z(k)] + st.b[z(k)]);
+      for (int k = 0; k < 12; ++k) ff[ix(k)] = -(st.S[ix(k)] + st.b[ix(k)]);
       traceVec(trace, fDDUV, st.x.data(), 12);
       traceVec(trace, fDFUV, st.b.data(), 12);
       traceVec(trace, fUDUV, st.sumStep.data(), 12);
@@ -249,11 +249,11 @@ bool SpaceNewton::solveMixed(int i) {
     // Limit the coupling: every off-diagonal pair at most half of the row's
     // diagonal term in magnitude, each element keeping its sign.
     for (int r = 0; r < 6; ++r) {
-      const double d = std::fabs(st.K[z(r * 6 + r)]) / 2;
+      const double d = std::fabs(st.K[ix(r * 6 + r)]) / 2;
       for (int k = 0; k < 6; ++k) {
         if (k == r) continue;
-        double& a = st.K[z(k * 6 + r)];
-        double& b = st.K[z(r * 6 + k)];
+        double& a = st.K[ix(k * 6 + r)];
+        double& b = st.K[ix(r * 6 + k)];
         if (std::fabs(a) > d) a = std::copysign(d, a);
         if (std::fabs(b) > d) b = std::copysign(d, b);
       }
@@ -267,7 +267,7 @@ bool SpaceNewton::solveMixed(int i) {
     auto lock = trace.hold();
     for (int r = 0; r < 12; ++r) {
       double row[12];
-      for (int k = 0; k < 12; ++k) row[k] = M[z(k * 12 + r)];
+      for (int k = 0; k < 12; ++k) row[k] = M[ix(k * 12 + r)];
       traceRow(trace, fSE, r + 1, row, 12);
     }
   }
@@ -277,14 +277,14 @@ bool SpaceNewton::solveMixed(int i) {
   MIXSOLVE(M, st.b, x, sing);
   if (sing != 0 || !allFinite(x)) return false;
   st.x = x;
-  for (int k = 0; k < 6; ++k) st.du[z(k)] = x[z(k)];
+  for (int k = 0; k < 6; ++k) st.du[ix(k)] = x[ix(k)];
   for (int k = 0; k < 6; ++k) {
-    st.sumCur[z(k)] += x[z(k)];
-    st.sumStep[z(k)] += x[z(k)];
+    st.sumCur[ix(k)] += x[ix(k)];
+    st.sumStep[ix(k)] += x[ix(k)];
   }
   for (int k = 6; k < 12; ++k) {
-    st.sumCur[z(k)] = st.sumCommit[z(k)] + x[z(k)];
-    st.sumStep[z(k)] = x[z(k)];
+    st.sumCur[ix(k)] = st.sumCommit[ix(k)] + x[ix(k)];
+    st.sumStep[ix(k)] = x[ix(k)];
   }
   return true;
 }
@@ -298,17 +298,17 @@ void CAPSOLVE3D(RunContext& c, int capMode, RunStatus& status, std::array<double
   for (auto& w : rs.WARNCOUNTS) w = 0;
   rs.WARNREC = 0;
   c.py.CAPPILEFLAG = 0;
-  if (rs.FECAPMODE > 0) {
+  if (isFlexibleCap(rs)) {
     // The flexible cap: the cap model takes the case; no rigid-cap result.
     fecap::FLEXCAP(c, eqload);
-    rs.PRINTPASS = 0;
+    setPrintPass(rs, PrintPass::kIterating);
     return;
   }
 
   CapSolve3DState st;  // all zero
   const int icase = c.input.LOADTAB.ICASE;
   st.mixed = capMode == 0 && icase >= 1 && icase <= c.input.LOADTAB.NLOADCASE &&
-             c.input.LOADTAB.cases[z(icase - 1)].SPECPTFLAG == 1;
+             c.input.LOADTAB.cases[ix(icase - 1)].SPECPTFLAG == 1;
   st.P0 = eqload;
   st.d0 = sp.disp;
   rs.IERRCODE = 0;
@@ -336,11 +336,11 @@ void CAPSOLVE3D(RunContext& c, int capMode, RunStatus& status, std::array<double
   SpaceNewton newton(c, st, eqload, sp);
   const SteppingEnd e = CAPSTEPPING(c, newton, r, status);
   if (e.stopped || status != 0) {
-    rs.PRINTPASS = 0;
+    setPrintPass(rs, PrintPass::kIterating);
     return;
   }
   capSolve3DEnd(c, st, e, status, eqload, sp);
-  rs.PRINTPASS = 0;
+  setPrintPass(rs, PrintPass::kIterating);
 }
 
 }  // namespace kelmo

@@ -14,14 +14,14 @@
 #include "control/resulttables.h"
 #include "run/convert.h"
 #include "run/format.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/report.h"
 #include "run/tables.h"
 
 namespace kelmo {
 
 namespace {
-
-constexpr std::size_t z(int k) { return static_cast<std::size_t>(k); }
 
 // The warnings of the last residual evaluation: the long form to the results
 // report, the short one to the log, then the records of the warning scratch
@@ -44,7 +44,7 @@ bool pileWarnings(RunContext& c) {
   int records = 0;
   bool warned = false;
   for (int k = 0; k < 3; ++k) {
-    const int n = c.state.WARNCOUNTS[z(k)];
+    const int n = c.state.WARNCOUNTS[ix(k)];
     if (n <= 0) continue;
     warned = true;
     records += 3 * n;
@@ -80,16 +80,16 @@ void groupFactors(RunContext& c) {
       WBLANK(*u, 12);
       WINT(*u, 5, j);
       WBLANK(*u, 5);
-      WREAL(*u, 12, 4, t.PMULT[z(j - 1)]);
+      WREAL(*u, 12, 4, t.PMULT[ix(j - 1)]);
       WBLANK(*u, 1);
-      WREAL(*u, 12, 4, t.YMULT[z(j - 1)]);
+      WREAL(*u, 12, 4, t.YMULT[ix(j - 1)]);
       WENDLINE(*u);
     }
     WINT(u14, 10, j);
     WBLANK(u14, 4);
-    WREAL(u14, 18, 8, t.PMULT[z(j - 1)]);
+    WREAL(u14, 18, 8, t.PMULT[ix(j - 1)]);
     WBLANK(u14, 4);
-    WREAL(u14, 18, 8, t.YMULT[z(j - 1)]);
+    WREAL(u14, 18, 8, t.YMULT[ix(j - 1)]);
     WENDLINE(u14);
   }
 }
@@ -280,7 +280,7 @@ void capSolve3DEnd(RunContext& c, CapSolve3DState& st, const SteppingEnd& e, Run
   // check and spring pass.
   {
     std::array<double, 6> applied{}, carried{};
-    for (int k = 0; k < 6; ++k) applied[z(k)] = carried[z(k)] = Q * st.P0[z(k)];
+    for (int k = 0; k < 6; ++k) applied[ix(k)] = carried[ix(k)] = Q * st.P0[ix(k)];
     if (st.mixed) NEGVEC6(st.Sc.data(), carried.data());
     EstRunEnd r;
     r.applied = applied;
@@ -297,11 +297,11 @@ void capSolve3DEnd(RunContext& c, CapSolve3DState& st, const SteppingEnd& e, Run
 
   // 6. Ordinary result, for the committed state at the load factor Q.
   if (c.state.GRPREDMETH > 0) groupFactors(c);
-  for (int k = 0; k < 6; ++k) eqload[z(k)] = Q * st.P0[z(k)];
+  for (int k = 0; k < 6; ++k) eqload[ix(k)] = Q * st.P0[ix(k)];
   if (st.mixed) {
     for (int k = 0; k < 6; ++k) {
-      st.pointLoad[z(k)] = Q * sp.load[z(k)];
-      sp.disp[z(k)] = Q * st.d0[z(k)];
+      st.pointLoad[ix(k)] = Q * sp.load[ix(k)];
+      sp.disp[ix(k)] = Q * st.d0[ix(k)];
     }
   }
   // The soil movement of the committed state (the last iteration may have
@@ -309,8 +309,8 @@ void capSolve3DEnd(RunContext& c, CapSolve3DState& st, const SteppingEnd& e, Run
   {
     SoilMoveIn& m = c.input.SMOVIN;
     for (int j = 0; j < m.SMNPT && j < lim::kSoilMovePoints; ++j) {
-      m.SMOVY[z(j)] = m.SMOVYSAVE[z(j)] * Q;
-      m.SMOVZ[z(j)] = m.SMOVZSAVE[z(j)] * Q;
+      m.SMOVY[ix(j)] = m.SMOVYSAVE[ix(j)] * Q;
+      m.SMOVZ[ix(j)] = m.SMOVZSAVE[ix(j)] * Q;
     }
   }
   static const Format fL30("(/,5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
@@ -322,7 +322,7 @@ void capSolve3DEnd(RunContext& c, CapSolve3DState& st, const SteppingEnd& e, Run
     // The load the piles carry, reactions to the prescribed displacements
     // included, of the last converged iteration (zero when none converged).
     std::array<double, 6> s6{};
-    for (int k = 0; k < 6; ++k) s6[z(k)] = st.Sc[z(k)];
+    for (int k = 0; k < 6; ++k) s6[ix(k)] = st.Sc[ix(k)];
     NEGVEC6(s6.data(), eqload.data());
     std::array<double, 6> pd{}, pl{};
     int defined = 0;
@@ -342,7 +342,7 @@ void capSolve3DEnd(RunContext& c, CapSolve3DState& st, const SteppingEnd& e, Run
   c.units[unit::kLog].write(fIt10, {e.iter});
   c.units[unit::kLog].flush();
   scratchBlocks(c, eqload, st.u);
-  if (es.TGTDOF >= 1 && es.TGTDOF <= 6) es.TGTCOMPUTED = st.u[z(es.TGTDOF - 1)];
+  if (es.TGTDOF >= 1 && es.TGTDOF <= 6) es.TGTCOMPUTED = st.u[ix(es.TGTDOF - 1)];
 
   static const Format fL18("(/,/,/,5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
   static const Format fLoad18("(/,/,5X,'* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *')");
@@ -354,8 +354,8 @@ void capSolve3DEnd(RunContext& c, CapSolve3DState& st, const SteppingEnd& e, Run
 
   if (Q < 1.0 - c.num.tiny) partialLoadWarning(c, Q);
 
-  c.state.PRINTPASS = 1;
-  if (c.state.CAPPASSOPT > 0 && c.input.CAPEMBED.CAPEMBMETH == 0) passiveTable(c, st);
+  setPrintPass(c.state, PrintPass::kResult);
+  if (hasPassiveCap(c.state) && c.input.CAPEMBED.CAPEMBMETH == 0) passiveTable(c, st);
   if (c.solv.PRINTLEVEL > 0) {
     static const Format fM("(/,/,/,5X,'* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
     static const Format fM30("(/,5X,'* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");

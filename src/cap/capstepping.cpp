@@ -7,6 +7,7 @@
 
 #include "run/f32.h"
 #include "run/format.h"
+#include "run/index.h"
 #include "run/stages.h"
 #include "run/tables.h"
 
@@ -154,7 +155,7 @@ SteppingEnd CAPSTEPPING(RunContext& c, CapNewton& newton, const SteppingRules& r
       ++i;
       e.iter = i;
       c.state.IERRCODE = 0;
-      for (int k = 0; k < r.countersReset; ++k) c.state.WARNCOUNTS[static_cast<std::size_t>(k)] = 0;
+      for (int k = 0; k < r.countersReset; ++k) c.state.WARNCOUNTS[ix(k)] = 0;
       progressIteration(c, r, e.step, tcur, i);
       if (cancelRequested(c)) {
         status = 4;

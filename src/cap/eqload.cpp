@@ -1,5 +1,7 @@
 #include "cap/eqload.h"
 
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/tables.h"
 
 namespace kelmo {
@@ -9,7 +11,7 @@ namespace {
 const LoadCase* findCase(const RunContext& c, int caseNo) {
   const LoadTab& lt = c.input.LOADTAB;
   if (caseNo < 1 || caseNo > static_cast<int>(lt.cases.size())) return nullptr;
-  return &lt.cases[static_cast<std::size_t>(caseNo - 1)];
+  return &lt.cases[ix1(caseNo)];
 }
 
 }  // namespace
@@ -20,7 +22,7 @@ void EQLOADCASE(const RunContext& c, int caseNo, std::array<double, 6>& eq) {
   // The loads of a case defined at a specified point come from SPECPOINT.
   if (lc == nullptr || lc->SPECPTFLAG == 1) return;
 
-  if (c.state.ANALDIM == 3) {
+  if (isSpace(c.state)) {
     for (const ConcLoad& l : lc->conc) {
       const double fx = l[cl::kVert], fy = l[cl::kHorY], fz = l[cl::kHorZ];
       const double mx = l[cl::kMomX], my = l[cl::kMomY], mz = l[cl::kMomZ];
@@ -49,7 +51,7 @@ void EQLOADCOMB(const RunContext& c, int combNo, std::array<double, 6>& eq) {
   const LoadTab& lt = c.input.LOADTAB;
   if (combNo < 1 || combNo > static_cast<int>(lt.combs.size())) return;
   std::array<double, 6> member{};
-  for (const CombMember& m : lt.combs[static_cast<std::size_t>(combNo - 1)].members) {
+  for (const CombMember& m : lt.combs[ix1(combNo)].members) {
     EQLOADCASE(c, m.caseNo, member);
     for (std::size_t k = 0; k < 6; ++k) eq[k] += m.factor * member[k];
   }
@@ -76,7 +78,7 @@ void SPECPOINT(const RunContext& c, int caseNo, std::array<double, 6>& eq, SpecP
     if (flag[k] == 1) disp[k] = 0.0;
   }
 
-  if (c.state.ANALDIM == 3) {
+  if (isSpace(c.state)) {
     // Global order X, Y, Z, about X, about Y, about Z.
     static constexpr std::array<std::size_t, 6> kFromInput{0, 1, 3, 5, 4, 2};
     for (std::size_t g = 0; g < 6; ++g) {

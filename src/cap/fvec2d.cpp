@@ -10,19 +10,15 @@
 #include "pile/axial2d.h"
 #include "pile/mesh.h"
 #include "run/abort.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/ordered_loop.h"
 #include "run/tables.h"
 
 namespace kelmo {
 
-namespace {
-
-std::size_t at(int k) { return static_cast<std::size_t>(k); }
-
-}  // namespace
-
 void Fvec2dSpace::prepare(int nthreads) {
-  if (threads.size() < at(nthreads)) threads = std::vector<RowWork>(at(nthreads));
+  if (threads.size() < ix(nthreads)) threads = std::vector<RowWork>(ix(nthreads));
 }
 
 void fvec2dRow(RunContext& c, int p, const std::array<double, 3>& u, RowWork& w, std::array<double, 3>& force,
@@ -36,12 +32,12 @@ void fvec2dRow(RunContext& c, int p, const std::array<double, 3>& u, RowWork& w,
   const double d3 = T[6] * u[0] + T[7] * u[1] + T[8] * u[2];
   double F = 0.0;
   PILEAXIAL2D(c, p, F, d1, w.axial, w.rows, st);
-  F *= pt.AXFACT[at(p)];
+  F *= pt.AXFACT[ix(p)];
   double V = 0.0, M = 0.0;
   // A row whose nodes could not be placed is not solved: its status ends the
   // case.
   if (PILEMESH2D(c, p, st)) LLP2D(c, p, d2, d3, F, V, M, st, d1, T, w.rows, w.llp);
-  const double n = pt.NPROW[at(p)];
+  const double n = pt.NPROW[ix(p)];
   const double f1 = n * F, f2 = n * V, f3 = n * M;
   force = {T[0] * f1 + T[3] * f2 + T[6] * f3, T[1] * f1 + T[4] * f2 + T[7] * f3,
            T[2] * f1 + T[5] * f2 + T[8] * f3};
@@ -68,7 +64,7 @@ void FVEC2D(RunContext& c, std::array<double, 3>& R, const std::array<double, 3>
 
 #pragma omp parallel num_threads(threads) default(none) shared(c, ucap, space, npiles, order, part)
   {
-    RowWork& w = space.threads[at(omp_get_thread_num())];
+    RowWork& w = space.threads[ix(omp_get_thread_num())];
 #pragma omp for schedule(static)
     for (int p = 1; p <= npiles; ++p) {
       OrderedLoop::Item item(order, p);
@@ -86,7 +82,7 @@ void FVEC2D(RunContext& c, std::array<double, 3>& R, const std::array<double, 3>
   if (adding) R = part.sum(failed != 0 ? failed - 1 : npiles);
 
   const double dt = omp_get_wtime() - t0;
-  if (c.state.PRINTPASS == 0)
+  if (printPass(c.state) == PrintPass::kIterating)
     c.solv.timing.parallelTime += dt;
   else
     c.solv.timing.printTime += dt;

@@ -14,14 +14,14 @@
 #include "cap/fdsteps.h"
 #include "cap/kernels.h"
 #include "run/f32.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/tables.h"
 #include "soil/lateral/groupfactors.h"
 
 namespace kelmo {
 
 namespace {
-
-std::size_t at(int k) { return static_cast<std::size_t>(k); }
 
 double signOf(double v) { return v < 0.0 ? -1.0 : 1.0; }
 
@@ -40,8 +40,8 @@ void recomputePairs(RunContext& c, double sy, double sz, int np) {
   const PMultTab& m = c.input.PMULTTAB;
   PMultSave& sv = c.input.PMULTSAVE;
   for (int j = 0; j < np; ++j) {
-    sv.PMULT[at(j)] = m.PMULT[at(j)];
-    sv.YMULT[at(j)] = m.YMULT[at(j)];
+    sv.PMULT[ix(j)] = m.PMULT[ix(j)];
+    sv.YMULT[ix(j)] = m.YMULT[ix(j)];
   }
 }
 
@@ -50,7 +50,7 @@ void recomputePairs(RunContext& c, double sy, double sz, int np) {
 void PMULTMOVE(RunContext& c, const std::array<double, 6>& u, const std::array<double, 6>& P, int iter,
                int torsOnly) {
   const int m = c.state.GRPREDMETH;
-  if (m < 1 || m > 4 || c.state.ANALDIM != 3) return;
+  if (m < 1 || m > 4 || !isSpace(c.state)) return;
   const int np = std::clamp(c.state.NPILES, 0, lim::kPiles);
   const std::array<double, 2>& dir = c.solv.GRPREDMOVE;
   const bool torsLate = iter > 20 && torsOnly == 1;
@@ -105,7 +105,7 @@ void PMULTMOVE(RunContext& c, const std::array<double, 6>& u, const std::array<d
   PMultTab& t = c.input.PMULTTAB;
   const PMultSave& sv = c.input.PMULTSAVE;
   for (int j = 0; j < np; ++j) {
-    const auto k = at(j);
+    const auto k = ix(j);
     const double yy = sv.YMULT[k] * cy, yz = t.YMULTZ[k] * cz;
     const double py = sv.PMULT[k] * cy, pz = t.PMULTZ[k] * cz;
     t.YMULT[k] = std::sqrt(yy * yy + yz * yz);
@@ -132,14 +132,14 @@ void CAPSTIFFPM(RunContext& c, const CapResistFn& fvec, std::array<double, 36>& 
   std::array<std::array<double, 6>, 6> Fp{};
   std::array<std::array<double, 6>, 6> Fm{};
   std::array<double, 6> h{};
-  for (int j = 0; j < 6; ++j) h[at(j)] = j < 3 ? ht : hr;
+  for (int j = 0; j < 6; ++j) h[ix(j)] = j < 3 ? ht : hr;
   bool failed = false;
   for (int side = 0; side < 2 && !failed; ++side) {
     for (int j = 0; j < 6; ++j) {
       std::array<double, 6> up = u;
-      up[at(j)] = side == 0 ? u[at(j)] + h[at(j)] : u[at(j)] - h[at(j)];
+      up[ix(j)] = side == 0 ? u[ix(j)] + h[ix(j)] : u[ix(j)] - h[ix(j)];
       PMULTMOVE(c, up, P, iter, torsOnly);
-      std::array<double, 6>& F = side == 0 ? Fp[at(j)] : Fm[at(j)];
+      std::array<double, 6>& F = side == 0 ? Fp[ix(j)] : Fm[ix(j)];
       F.fill(0.0);
       fvec(c, up, F, status);
       if (status != 0) {
@@ -155,7 +155,7 @@ void CAPSTIFFPM(RunContext& c, const CapResistFn& fvec, std::array<double, 36>& 
 
   for (int j = 0; j < 6; ++j) {
     for (int i = 0; i < 6; ++i) {
-      Kg[at(j * 6 + i)] = (Fp[at(j)][at(i)] - Fm[at(j)][at(i)]) / h[at(j)] * 0.5;
+      Kg[ix(j * 6 + i)] = (Fp[ix(j)][ix(i)] - Fm[ix(j)][ix(i)]) / h[ix(j)] * 0.5;
     }
   }
 }

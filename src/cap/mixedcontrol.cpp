@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cap/kernels.h"
+#include "run/index.h"
 #include "run/tables.h"
 
 namespace kelmo {
@@ -22,7 +23,7 @@ double at(std::span<const double, N> a, int ld, int i, int j) {
 // Row i (1-based) of T times u.
 double pointDispRow(std::span<const double, 36> t, std::span<const double, 6> u, int i) {
   double w = 0.0;
-  for (int c = 1; c <= 6; ++c) w += at(t, 6, i, c) * u[static_cast<std::size_t>(c - 1)];
+  for (int c = 1; c <= 6; ++c) w += at(t, 6, i, c) * u[ix1(c)];
   return w;
 }
 
@@ -50,7 +51,7 @@ void MIXCTL(std::span<double, 144> m, std::span<const double, 36> k, std::span<c
   for (int c = 1; c <= 6; ++c)
     for (int r = 1; r <= 6; ++r) at(m, 12, r, c) = at(k, 6, r, c);
   for (int i = 1; i <= 6; ++i) {
-    if (loadPrescribed(flags[static_cast<std::size_t>(i - 1)])) {
+    if (loadPrescribed(flags[ix1(i)])) {
       at(m, 12, 6 + i, 6 + i) = 1.0;
     } else {
       for (int c = 1; c <= 6; ++c) {
@@ -104,7 +105,7 @@ void POINTVALS(std::span<const double, 6> u, std::span<double, 6> p, std::span<c
   POINTTRANSFER(tb, coord);
   const std::span<const double, 36> t(tb);
   std::array<double, 6> w{};
-  for (int i = 1; i <= 6; ++i) w[static_cast<std::size_t>(i - 1)] = pointDispRow(t, u, i);
+  for (int i = 1; i <= 6; ++i) w[ix1(i)] = pointDispRow(t, u, i);
   std::ranges::copy(w, pointDisp.begin());
 
   // The moments at the point use the origin forces as they were on entry.

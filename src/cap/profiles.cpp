@@ -10,20 +10,20 @@
 
 #include "run/abort.h"
 #include "run/f32.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/tables.h"
 
 namespace kelmo {
 
 namespace {
 
-std::size_t at(int k) { return static_cast<std::size_t>(k); }
-
 constexpr double kPi = std::numbers::pi;  // 3.141592653589793
 
 const LoadCase* findCase(const RunContext& c, int caseNo) {
   const LoadTab& lt = c.input.LOADTAB;
   if (caseNo < 1 || caseNo > static_cast<int>(lt.cases.size())) return nullptr;
-  return &lt.cases[at(caseNo - 1)];
+  return &lt.cases[ix(caseNo - 1)];
 }
 
 // Number of visits of the entry range first, first+step, ... up to last
@@ -42,34 +42,34 @@ void addLoad(RunContext& c, const LoadCase& lc, const DistLoad& d, int caseNo, i
   }
   const PileTab& t = c.piles.PILETAB;
   const PileProps& pp = c.piles.PILEPROPS;
-  const int prop = t.PROPNO[at(p)];
-  const int n = (prop >= 1 && prop <= PileProps::kProps) ? pp.NINC[at(prop)] : 0;
+  const int prop = t.PROPNO[ix(p)];
+  const int n = (prop >= 1 && prop <= PileProps::kProps) ? pp.NINC[ix(prop)] : 0;
   if (n < 1 || n + 1 > DistLoadProfile::kPoints) {
     runAbort(kStatusInputData, where + ": pile property " + std::to_string(prop) + " has " + std::to_string(n) +
                                    " increments; a distributed load needs 1 to " +
                                    std::to_string(DistLoadProfile::kPoints - 1));
   }
-  const double h = pp.PLENGTH[at(prop)] / n;
-  const bool space = c.state.ANALDIM == 3;
+  const double h = pp.PLENGTH[ix(prop)] / n;
+  const bool space = isSpace(c.state);
   const bool global = d.AXIS != 0;
   const bool headAxial = global && lc.distAxialOpt == 1;
 
-  DistLoadProfile& pr = c.prof.DISTLOADNODE.pile[at(p)];
+  DistLoadProfile& pr = c.prof.DISTLOADNODE.pile[ix(p)];
   pr.n = n + 1;
 
   // Intensities of the load at the points (kept for the trapezoidal axial sum).
   std::array<double, DistLoadProfile::kPoints + 1> qy{}, qz{};
   for (int l = 1; l <= n + 1; ++l) {
     const double s = (l - 1) * h;
-    pr.pos[at(l)] = s;
-    qy[at(l)] = DISTSETLOAD(c, d.SET_Y, s) * d.FACTOR_Y * factor;
-    if (space) qz[at(l)] = DISTSETLOAD(c, d.SET_Z, s) * d.FACTOR_Z * factor;
+    pr.pos[ix(l)] = s;
+    qy[ix(l)] = DISTSETLOAD(c, d.SET_Y, s) * d.FACTOR_Y * factor;
+    if (space) qz[ix(l)] = DISTSETLOAD(c, d.SET_Z, s) * d.FACTOR_Z * factor;
   }
 
   if (!global) {
     for (int l = 1; l <= n + 1; ++l) {
-      pr.q1[at(l)] += qy[at(l)];
-      if (space) pr.q2[at(l)] += qz[at(l)];
+      pr.q1[ix(l)] += qy[ix(l)];
+      if (space) pr.q2[ix(l)] += qz[ix(l)];
     }
     return;
   }
@@ -77,28 +77,28 @@ void addLoad(RunContext& c, const LoadCase& lc, const DistLoad& d, int caseNo, i
   if (space) {
     // Global Y and Z components into the pile axes y and z (the rows of the
     // rotation of PILETRANS); the part along the pile axis x goes to the head.
-    const double sA = std::sin(t.ALPHA[at(p)]), cA = std::cos(t.ALPHA[at(p)]);
-    const double sB = std::sin(t.BETA[at(p)]), cB = std::cos(t.BETA[at(p)]);
-    const double sT = std::sin(t.THETA[at(p)]), cT = std::cos(t.THETA[at(p)]);
+    const double sA = std::sin(t.ALPHA[ix(p)]), cA = std::cos(t.ALPHA[ix(p)]);
+    const double sB = std::sin(t.BETA[ix(p)]), cB = std::cos(t.BETA[ix(p)]);
+    const double sT = std::sin(t.THETA[ix(p)]), cT = std::cos(t.THETA[ix(p)]);
     for (int l = 1; l <= n + 1; ++l) {
-      const double a = sB * (cA * qy[at(l)] + sA * qz[at(l)]);
-      const double b = cA * qz[at(l)] - sA * qy[at(l)];
-      pr.q1[at(l)] += cT * a + sT * b;
-      pr.q2[at(l)] += cT * b - sT * a;
+      const double a = sB * (cA * qy[ix(l)] + sA * qz[ix(l)]);
+      const double b = cA * qz[ix(l)] - sA * qy[ix(l)];
+      pr.q1[ix(l)] += cT * a + sT * b;
+      pr.q2[ix(l)] += cT * b - sT * a;
       if (headAxial && l > 1) {
-        pr.axial += cB * (cA * (qy[at(l - 1)] + qy[at(l)]) + sA * (qz[at(l - 1)] + qz[at(l)])) * 0.5 * h;
+        pr.axial += cB * (cA * (qy[ix(l - 1)] + qy[ix(l)]) + sA * (qz[ix(l - 1)] + qz[ix(l)])) * 0.5 * h;
         c.prof.DLOADAXIAL = 1;
       }
     }
   } else {
     // A row battered by b from the vertical: the part across the pile is
     // sin(pi/2 - b), the part along it cos(pi/2 - b).
-    const double a = kPi / 2.0 - t.ALPHA[at(p)];
+    const double a = kPi / 2.0 - t.ALPHA[ix(p)];
     const double across = std::sin(a), along = std::cos(a);
     for (int l = 1; l <= n + 1; ++l) {
-      pr.q1[at(l)] += qy[at(l)] * across;
+      pr.q1[ix(l)] += qy[ix(l)] * across;
       if (headAxial && l > 1) {
-        pr.axial += (qy[at(l - 1)] + qy[at(l)]) * 0.5 * h * along;
+        pr.axial += (qy[ix(l - 1)] + qy[ix(l)]) * 0.5 * h * along;
         c.prof.DLOADAXIAL = 1;
       }
     }
@@ -110,27 +110,27 @@ void addLoad(RunContext& c, const LoadCase& lc, const DistLoad& d, int caseNo, i
 double DISTSETLOAD(const RunContext& c, int set, double s) {
   const DistSets& ds = c.input.DISTSETS;
   if (set < 1 || set > static_cast<int>(ds.set.size())) return 0.0;
-  const DistSet& st = ds.set[at(set - 1)];
+  const DistSet& st = ds.set[ix(set - 1)];
   const int m = static_cast<int>(std::min(st.depth.size(), st.load.size()));
   if (m < 2) return 0.0;
   const double tol = f32(1e-8);
-  const double d1 = st.depth[0], dm = st.depth[at(m - 1)];
+  const double d1 = st.depth[0], dm = st.depth[ix(m - 1)];
   if (std::fabs(s - d1) < tol) return st.load[0];
-  if (std::fabs(s - dm) < tol) return st.load[at(m - 1)];
+  if (std::fabs(s - dm) < tol) return st.load[ix(m - 1)];
   if (!(s >= d1 && s <= dm)) return 0.0;
   // The first point from the second on below s; the point before it lies at
   // or above s, so the interval has a length.
   int k = 1;
-  while (k < m - 1 && !(st.depth[at(k)] > s)) ++k;
-  const double z0 = st.depth[at(k - 1)], z1 = st.depth[at(k)];
+  while (k < m - 1 && !(st.depth[ix(k)] > s)) ++k;
+  const double z0 = st.depth[ix(k - 1)], z1 = st.depth[ix(k)];
   if (!(z1 > z0)) return 0.0;  // depths out of order around s
-  return st.load[at(k - 1)] + (s - z0) * (st.load[at(k)] - st.load[at(k - 1)]) / (z1 - z0);
+  return st.load[ix(k - 1)] + (s - z0) * (st.load[ix(k)] - st.load[ix(k - 1)]) / (z1 - z0);
 }
 
 void CLRLOADS(RunContext& c) {
   const int np = std::min(c.state.NPILES, c.prof.DISTLOADNODE.entries());
   for (int p = 1; p <= np; ++p) {
-    DistLoadProfile& pr = c.prof.DISTLOADNODE.pile[at(p)];
+    DistLoadProfile& pr = c.prof.DISTLOADNODE.pile[ix(p)];
     pr.n = 0;
     pr.axial = 0.0;
     pr.q1.fill(0.0);
@@ -170,7 +170,7 @@ void COMBLOADS(RunContext& c, int combNo) {
   c.prof.DLOADAXIAL = 0;
   const LoadTab& lt = c.input.LOADTAB;
   if (combNo < 1 || combNo > static_cast<int>(lt.combs.size())) return;
-  for (const CombMember& m : lt.combs[at(combNo - 1)].members) {
+  for (const CombMember& m : lt.combs[ix(combNo - 1)].members) {
     const LoadCase* lc = findCase(c, m.caseNo);
     if (lc == nullptr) continue;
     DISTLOADS(c, m.caseNo, lc->scale * m.factor);
@@ -183,11 +183,11 @@ void DISTAXIALEQ(RunContext& c, std::array<double, 6>& eq) {
   const PileTab& t = c.piles.PILETAB;
   const int np = std::min(c.state.NPILES, c.prof.DISTLOADNODE.entries());
   for (int p = 1; p <= np; ++p) {
-    const double f = c.prof.DISTLOADNODE.pile[at(p)].axial;
-    const double x = t.CORX[at(p)], y = t.CORY[at(p)], z = t.CORZ[at(p)];
-    if (c.state.ANALDIM == 3) {
-      const double sA = std::sin(t.ALPHA[at(p)]), cA = std::cos(t.ALPHA[at(p)]);
-      const double sB = std::sin(t.BETA[at(p)]), cB = std::cos(t.BETA[at(p)]);
+    const double f = c.prof.DISTLOADNODE.pile[ix(p)].axial;
+    const double x = t.CORX[ix(p)], y = t.CORY[ix(p)], z = t.CORZ[ix(p)];
+    if (isSpace(c.state)) {
+      const double sA = std::sin(t.ALPHA[ix(p)]), cA = std::cos(t.ALPHA[ix(p)]);
+      const double sB = std::sin(t.BETA[ix(p)]), cB = std::cos(t.BETA[ix(p)]);
       const double fx = f * sB, fy = f * cB * cA, fz = f * cB * sA;
       eq[0] += fx;
       eq[1] += fy;
@@ -196,7 +196,7 @@ void DISTAXIALEQ(RunContext& c, std::array<double, 6>& eq) {
       eq[4] += z * fx - x * fz;
       eq[5] += x * fy - y * fx;
     } else {
-      const double a = kPi / 2.0 - t.ALPHA[at(p)];
+      const double a = kPi / 2.0 - t.ALPHA[ix(p)];
       const double fx = f * std::sin(a), fy = f * std::cos(a);
       eq[0] += fx;
       eq[1] += fy;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <numbers>
 
+#include "run/modes.h"
 #include "run/tables.h"
 
 namespace kelmo {
@@ -21,7 +22,7 @@ void SOILMOVPILE(const RunContext& c, int p, SoilMoveTab& sm) {
   const PileTab& t = c.piles.PILETAB;
   pr.n = n;
   const double headX = t.CORX[s];
-  if (c.state.ANALDIM == 3) {
+  if (isSpace(c.state)) {
     const double sA = std::sin(t.ALPHA[s]), cA = std::cos(t.ALPHA[s]);
     const double sB = std::sin(t.BETA[s]);
     const double sT = std::sin(t.THETA[s]), cT = std::cos(t.THETA[s]);

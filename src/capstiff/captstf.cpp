@@ -15,6 +15,8 @@
 #include "run/abort.h"
 #include "run/convert.h"
 #include "run/format.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/report.h"
 #include "run/tables.h"
 
@@ -24,7 +26,7 @@ namespace {
 inline std::size_t ix3(int i, int j) { return static_cast<std::size_t>((j - 1) * 3 + (i - 1)); }
 inline std::size_t ix6(int i, int j) { return static_cast<std::size_t>((j - 1) * 6 + (i - 1)); }
 
-int dofCount(const RunContext& c) { return c.state.ANALDIM == 2 ? 3 : 6; }
+int dofCount(const RunContext& c) { return isPlane(c.state) ? 3 : 6; }
 
 // Entry p's head matrix carried to the origin, evaluated as R K, then times
 // R^T, then L times that, then times L^T. Plane: the 3x3 result in the
@@ -37,7 +39,7 @@ LinPileInfo carriedPlane(const RunContext& c, int p, int g, Mat6& out) {
   MATVEC3(b.data(), a.data(), Rt.data(), 3);
   MATVEC3(a.data(), L.data(), b.data(), 3);
   MATVEC3(b.data(), a.data(), Lt.data(), 3);
-  const double npr = c.piles.PILETAB.NPROW[static_cast<std::size_t>(p)];
+  const double npr = c.piles.PILETAB.NPROW[ix(p)];
   out.fill(0.0);
   for (int j = 1; j <= 3; ++j)
     for (int i = 1; i <= 3; ++i) out[ix6(i, j)] = npr * b[ix3(i, j)];
@@ -62,10 +64,10 @@ void linearListing(RunContext& c, int p) {
   Unit& u = c.units[unit::kLinear];
   const auto ps = static_cast<std::size_t>(p);
   const int prop = c.piles.PILETAB.PROPNO[ps];
-  const int n = c.piles.PILEPROPS.NINC[static_cast<std::size_t>(prop)];
+  const int n = c.piles.PILEPROPS.NINC[ix(prop)];
   const LinPileData& d = c.linpile;
   u.write(fHead, {p, n + 1});
-  if (c.state.ANALDIM == 2)
+  if (isPlane(c.state))
     u.list({d.LINAXSTIFF[ps]});
   else
     u.list({d.LINAXSTIFF[ps], d.LINTORSTIFF[ps]});
@@ -142,7 +144,7 @@ void PILETRANS2D(const RunContext& c, int p, Mat3& L, Mat3& R, Mat3& Lt, Mat3& R
 
 void captstfMatrix(RunContext& c, int g, Mat6& KMAT, std::vector<LinPileInfo>& info) {
   const int n = dofCount(c);
-  const bool plane = c.state.ANALDIM == 2;
+  const bool plane = isPlane(c.state);
   for (int j = 1; j <= n; ++j)
     for (int i = 1; i <= n; ++i) KMAT[ix6(i, j)] = 0.0;
   const int npiles = std::min(std::max(c.state.NPILES, 0), c.entries() - 1);

@@ -6,6 +6,7 @@
 #include "cap/kernels.h"
 #include "run/abort.h"
 #include "run/format.h"
+#include "run/index.h"
 #include "run/reader.h"
 #include "run/units.h"
 
@@ -53,7 +54,7 @@ FlexStiffness flexStiffness(const FlexRecords& r, int d, int diag) {
   const int n = r.n;
   for (int f = 1; f <= n; ++f) {
     const double own = r.at(f, d, f);
-    if (own == 1.0) s.notEstimated[static_cast<std::size_t>(f - 1)] = 1;
+    if (own == 1.0) s.notEstimated[ix1(f)] = 1;
     if (diag == 1) {
       s.M[ix6(f, f)] = own;
     } else {
@@ -67,7 +68,7 @@ FlexStiffness flexStiffness(const FlexRecords& r, int d, int diag) {
     s.M.fill(0.0);
     for (int f = 1; f <= n; ++f) {
       s.M[ix6(f, f)] = 1.0;
-      s.notEstimated[static_cast<std::size_t>(f - 1)] = 1;
+      s.notEstimated[ix1(f)] = 1;
     }
   }
   return s;

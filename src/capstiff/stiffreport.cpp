@@ -11,6 +11,8 @@
 #include "run/convert.h"
 #include "run/f32.h"
 #include "run/format.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/reader.h"
 #include "run/report.h"
 #include "run/tables.h"
@@ -20,7 +22,7 @@ namespace {
 
 inline std::size_t ix6(int i, int j) { return static_cast<std::size_t>((j - 1) * 6 + (i - 1)); }
 
-bool isSpace(const RunContext& c) { return c.state.ANALDIM != 2; }
+bool isSpace(const RunContext& c) { return !isPlane(c.state); }
 int dofCount(const RunContext& c) { return isSpace(c) ? 6 : 3; }
 
 constexpr int kResSum[2] = {unit::kResults, unit::kSummary};
@@ -166,7 +168,7 @@ void notEstimatedWarning(RunContext& c, const FlexStiffness& s, int n) {
       "5X,'VALUE OF 1.0 IS PRINTED FOR THE STIFFNESS(ES)',/)");
   std::vector<std::string> texts;
   for (int f = 1; f <= n; ++f) {
-    if (s.notEstimated[static_cast<std::size_t>(f - 1)] == 0) continue;
+    if (s.notEstimated[ix1(f)] == 0) continue;
     texts.push_back("K" + std::to_string(f) + std::to_string(f));
     texts.push_back(", ");
   }
@@ -193,19 +195,19 @@ std::vector<PointRun> readPointRuns(const std::string& path, int m, int runCount
   if (runCount <= 0) return runs;
   FreeReader in(path, "estimation scratch file", kStatusInternal);
   for (int i = 1; i <= runCount; ++i) {
-    PointRun& r = runs[static_cast<std::size_t>(i - 1)];
+    PointRun& r = runs[ix1(i)];
     {
       auto rec = in.record("load-displacement record of run " + std::to_string(i));
       rec.get(r.n, "run number");
       rec.get(r.F, "applied load");
-      for (int k = 0; k < m; ++k) rec.get(r.u[static_cast<std::size_t>(k)], "displacement " + std::to_string(k + 1));
+      for (int k = 0; k < m; ++k) rec.get(r.u[ix(k)], "displacement " + std::to_string(k + 1));
     }
     {
       auto rec = in.record("flexibility record of run " + std::to_string(i));
       int n2 = 0;
       rec.get(n2, "run number");
       for (int k = 0; k < m; ++k)
-        rec.get(r.coef[static_cast<std::size_t>(k)], "coefficient " + std::to_string(k + 1));
+        rec.get(r.coef[ix(k)], "coefficient " + std::to_string(k + 1));
     }
   }
   return runs;
@@ -396,7 +398,7 @@ void EQLOADOUT(RunContext& c, const EqLoadPoint& pt) {
   auto graphRow = [&](const std::array<double, 6>& v) {
     WBLANK(g, 7);
     for (int i = 0; i < n; ++i) {
-      WREAL(g, 18, 8, v[static_cast<std::size_t>(i)]);
+      WREAL(g, 18, 8, v[ix(i)]);
       WBLANK(g, 5);
     }
     WENDLINE(g);
@@ -408,10 +410,10 @@ void EQLOADOUT(RunContext& c, const EqLoadPoint& pt) {
   for (int no : kResSum) {
     Unit& u = c.units[no];
     u.write(fLoad, {});
-    for (int i = 0; i < n; ++i) WREAL(u, 15, 5, FORCEOUT(c, pt.load[static_cast<std::size_t>(i)]));
+    for (int i = 0; i < n; ++i) WREAL(u, 15, 5, FORCEOUT(c, pt.load[ix(i)]));
     WENDLINE(u);
     u.write(fDisp, {});
-    for (int i = 0; i < n; ++i) WREAL(u, 15, 5, pt.disp[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < n; ++i) WREAL(u, 15, 5, pt.disp[ix(i)]);
     WENDLINE(u);
   }
 }
@@ -442,13 +444,13 @@ int CAPSTIFDOF(RunContext& c, int d, int L, std::span<const double, 6> savedLoad
   }
   if (curve != nullptr) c.units[unit::kGraph].write(fText, {curve});
 
-  const double load = d >= 1 && d <= 6 ? savedLoad[static_cast<std::size_t>(d - 1)] : 0.0;
+  const double load = d >= 1 && d <= 6 ? savedLoad[ix1(d)] : 0.0;
   if (!(std::fabs(load) < f32(1e-12))) return 0;
 
   for (int no : kResSum) c.units[no].write(fSkip, {});
   for (int i = 1; i <= L; ++i) skippedStatus(c, d, i);
   std::array<double, 6> w{};
-  if (d >= 1 && d <= n) w[static_cast<std::size_t>(d - 1)] = 1.0;
+  if (d >= 1 && d <= n) w[ix1(d)] = 1.0;
   Unit& g = c.units[unit::kGraph];
   for (int i = 1; i <= L; ++i) {
     writeEstRecord(c.units[unit::kEstDof], i, std::span<const double>(w.data(), static_cast<std::size_t>(n)));
@@ -490,7 +492,7 @@ void CAPSTIFPTS(RunContext& c, int runMode, int d, int runCount, int& unit12Flag
       WENDLINE(r);
       WBLANK(r, 29);
       for (int k = 0; k < m; ++k) {
-        WREAL(r, 14, 5, run.u[static_cast<std::size_t>(k)]);
+        WREAL(r, 14, 5, run.u[ix(k)]);
         WBLANK(r, 4);
       }
       WENDLINE(r);
@@ -500,17 +502,17 @@ void CAPSTIFPTS(RunContext& c, int runMode, int d, int runCount, int& unit12Flag
       WREAL(r, 15, 5, FORCEOUT(c, run.F));
       WENDLINE(r);
       WBLANK(r, 10);
-      for (int k = 0; k < m; ++k) WREAL(r, 15, 5, run.u[static_cast<std::size_t>(k)]);
+      for (int k = 0; k < m; ++k) WREAL(r, 15, 5, run.u[ix(k)]);
       WENDLINE(r);
     }
     g.write(fRow, {run.n});
     WBLANK(g, 2);
     WREAL(g, 18, 8, run.F);
     WBLANK(g, 4);
-    WREAL(g, 18, 8, d >= 1 && d <= m ? run.u[static_cast<std::size_t>(d - 1)] : 0.0);
+    WREAL(g, 18, 8, d >= 1 && d <= m ? run.u[ix1(d)] : 0.0);
     WBLANK(g, 4);
     for (int k = 0; k < m; ++k) {
-      WREAL(g, 18, 8, run.u[static_cast<std::size_t>(k)]);
+      WREAL(g, 18, 8, run.u[ix(k)]);
       WBLANK(g, 4);
     }
     WENDLINE(g);
@@ -526,14 +528,14 @@ void CAPSTIFPTS(RunContext& c, int runMode, int d, int runCount, int& unit12Flag
         u.write(fRow, {run.n});
         WBLANK(u, 5);
         for (int k = 0; k < m; ++k) {
-          WREAL(u, 14, 5, FORCEIN(c, run.coef[static_cast<std::size_t>(k)]));
+          WREAL(u, 14, 5, FORCEIN(c, run.coef[ix(k)]));
           WBLANK(u, 4);
         }
         WENDLINE(u);
       } else {
         WBLANK(u, 5);
         WINT(u, 5, run.n);
-        for (int k = 0; k < m; ++k) WREAL(u, 15, 5, FORCEIN(c, run.coef[static_cast<std::size_t>(k)]));
+        for (int k = 0; k < m; ++k) WREAL(u, 15, 5, FORCEIN(c, run.coef[ix(k)]));
         WENDLINE(u);
       }
     }
@@ -551,12 +553,12 @@ void CAPSTIFTAB(RunContext& c, int print, int diag, int P, int n, std::span<cons
   const bool kips = FORCEOUT(c, 1.0) < f32(0.1);
   for (int d = 1; d <= P; ++d) {
     FlexStiffness s = flexStiffness(recs, d, diag);
-    const double factor = d <= static_cast<int>(levels.size()) ? levels[static_cast<std::size_t>(d - 1)] : 0.0;
+    const double factor = d <= static_cast<int>(levels.size()) ? levels[ix1(d)] : 0.0;
     for (int no : {unit::kResults, unit::kSummary, unit::kGraph}) levelLine(c, no, d, factor);
     auto adjust = [&] {
       if (!kips) return;
       for (int f = 1; f <= n; ++f)
-        if (s.notEstimated[static_cast<std::size_t>(f - 1)] == 1) s.M[ix6(f, f)] *= 1000.0;
+        if (s.notEstimated[ix1(f)] == 1) s.M[ix6(f, f)] *= 1000.0;
     };
     if (n != 3) {
       stiffGraphBlock(c, s.M, n);

@@ -19,6 +19,8 @@
 #include "pile/results.h"
 #include "run/abort.h"
 #include "run/format.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/stages.h"
 #include "run/tables.h"
 #include "run/units.h"
@@ -59,17 +61,15 @@ void endOfAnalysis(RunContext& c, int mode, RunStatus& status) {
         PILEPLOT(c, p);
         run(PYPLOT, p);
         run(TZPLOTOUT, p);
-        if (s.ANALDIM == 3) run(TRPLOTOUT, p);
+        if (isSpace(s)) run(TRPLOTOUT, p);
       }
     } else {
       s.PYOUTMODE = 0;
     }
   }
   if (s.PYOUTMODE == 1) s.PYOUTMODE = 0;
-  s.PRINTPASS = 0;
+  setPrintPass(s, PrintPass::kIterating);
 }
-
-constexpr std::size_t z(int k) { return static_cast<std::size_t>(k); }
 
 void progress(RunContext& c, bool comb, int n, int total, const char* what) {
   static const Format fCase("('- ANALYSIS FOR LOAD CASE ',I3,'/',I3,A,/,/)");
@@ -114,7 +114,7 @@ void notAnalysed(RunContext& c, bool comb) {
   c.units[unit::kStatus].line("     9 ANALYSIS NOT PERFORMED");
 }
 
-bool isPlane(const RunContext& c) { return c.state.ANALDIM == 2; }
+bool isPlane(const RunContext& c) { return isPlane(c.state); }
 
 // The envelopes of a set are reset before the set, even when it is empty, so
 // no set ever prints the previous set's values as its own.
@@ -167,7 +167,7 @@ bool writeFailed(RunContext& c, RunStatus& status) {
 void caseLoads(RunContext& c, int n, std::array<double, 6>& eq, SpecPt& sp) {
   EQLOADCASE(c, n, eq);
   sp = SpecPt{};
-  if (c.input.LOADTAB.cases[z(n - 1)].SPECPTFLAG == 1) SPECPOINT(c, n, eq, sp);
+  if (c.input.LOADTAB.cases[ix(n - 1)].SPECPTFLAG == 1) SPECPOINT(c, n, eq, sp);
   CASELOADS(c, n);
   DISTAXIALEQ(c, eq);
 }
@@ -201,7 +201,7 @@ bool caseLoop(RunContext& c, RunStatus& status) {
     lt.ICOMB = 0;
     c.solv.STIFFOPT = 0;
     if (n == 1) setHeading(c, false);
-    const LoadCase& lc = lt.cases[z(n - 1)];
+    const LoadCase& lc = lt.cases[ix(n - 1)];
     for (int no : {unit::kResults, unit::kSummary}) {
       c.units[no].write(fCaseHead, {n, lc.name});
       c.units[no].write(fType, {LOADTYPENAME(lc.loadType)});
@@ -262,7 +262,7 @@ bool caseLoop(RunContext& c, RunStatus& status) {
     lt.ICOMB = n;
     c.solv.STIFFOPT = 0;
     if (n == 1) setHeading(c, true);
-    const LoadComb& cb = lt.combs[z(n - 1)];
+    const LoadComb& cb = lt.combs[ix(n - 1)];
     for (int no : {unit::kResults, unit::kSummary, unit::kLog}) c.units[no].write(fCombHead, {n, cb.name});
     c.units[unit::kLog].flush();
     for (int no : {unit::kGraph, unit::kStatus}) c.units[no].write(fCombNo, {n});
@@ -297,7 +297,7 @@ void ANALCONTROL(RunContext& c, int& mode, RunStatus& status) {
   static const Format fHead16("(/,/,/,/,17X,'*****',5X,'COMPUTATION RESULTS',5X,'*****',/)");
   static const Format fTitle16("(/,/,5X,A)");
   if (status != 0) return;
-  if (c.state.ANALDIM == 3 || isPlane(c)) {
+  if (isSpace(c.state) || isPlane(c)) {
     c.units[unit::kLog].write(fProceed, {});
     const std::string& title = c.titles.title[0];
     for (int no : {unit::kResults, unit::kSummary}) {

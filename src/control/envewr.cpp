@@ -13,14 +13,13 @@
 #include "control/resulttables.h"
 #include "run/convert.h"
 #include "run/format.h"
+#include "run/index.h"
 #include "run/report.h"
 #include "run/tables.h"
 
 namespace kelmo {
 
 namespace {
-
-constexpr std::size_t z(int k) { return static_cast<std::size_t>(k); }
 
 // The private copy of one pile's values that both sections read.
 struct PileCopy {
@@ -66,7 +65,7 @@ void envelopeHead(RunContext& c, int set, int kind) {
   const UnitStr& s = c.ustr;
   auto values = [&](Unit& u, int blanks, int w, int d, int first, bool force) {
     WBLANK(u, blanks);
-    for (int k = first; k < first + 3; ++k) WREAL(u, w, d, force ? FORCEOUT(c, env[z(k)]) : env[z(k)]);
+    for (int k = first; k < first + 3; ++k) WREAL(u, w, d, force ? FORCEOUT(c, env[ix(k)]) : env[ix(k)]);
     WENDLINE(u);
   };
   for (int no : {unit::kResults, unit::kSummary}) {
@@ -94,13 +93,13 @@ void envelopeHead(RunContext& c, int set, int kind) {
   g.write(fL14, {});
   g.write(fLoad14, {});
   for (int k = 1; k <= 6; ++k) {
-    WREAL(g, 18, 8, env[z(k)]);
+    WREAL(g, 18, 8, env[ix(k)]);
     WBLANK(g, 5);
   }
   WENDLINE(g);
   g.write(fDisp14, {});
   for (int k = 7; k <= 12; ++k) {
-    WREAL(g, 18, 8, env[z(k)]);
+    WREAL(g, 18, 8, env[ix(k)]);
     WBLANK(g, 5);
   }
   WENDLINE(g);
@@ -117,15 +116,15 @@ void graphSection(RunContext& c, const PileCopy& pc, int axCurveFlag) {
   auto line = [&](int disp, int force, int stress) {
     WBLANK(u, 5);
     for (int k = 0; k < 6; ++k) {
-      WREAL(u, 15, 8, pc.head[z(disp + k)]);
+      WREAL(u, 15, 8, pc.head[ix(disp + k)]);
       WBLANK(u, 2);
     }
     WBLANK(u, 5);
     for (int k = 0; k < 6; ++k) {
-      WREAL(u, 15, 8, pc.head[z(force + k)]);
+      WREAL(u, 15, 8, pc.head[ix(force + k)]);
       WBLANK(u, 2);
     }
-    WREAL(u, 15, 8, pc.head[z(stress)]);
+    WREAL(u, 15, 8, pc.head[ix(stress)]);
     WENDLINE(u);
   };
   u.write(fPile, {pc.p});
@@ -167,7 +166,7 @@ void reportSection(RunContext& c, const PileCopy& pc, int set, int level, int ev
     auto values = [&](int first, int n, bool force) {
       WBLANK(u, 3);
       for (int k = 0; k < n; ++k) {
-        const double x = pc.head[z(first + k)];
+        const double x = pc.head[ix(first + k)];
         WREAL(u, 13, 4, force ? FORCEOUT(c, x) : x);
       }
       WENDLINE(u);
@@ -207,14 +206,14 @@ void ENVEWR(RunContext& c, int set, int kind) {
   const PileTab& pt = c.piles.PILETAB;
   int axCurveFlag = 1;
   for (int p = 1; p <= npiles; ++p)
-    if (pt.LSCURVE[z(p)] <= 0) axCurveFlag = -1;
+    if (pt.LSCURVE[ix(p)] <= 0) axCurveFlag = -1;
 
   if (kind > 0) envelopeHead(c, set, kind);
 
   int level = c.solv.CASEPRTOPT.level;
   int every = c.solv.CASEPRTOPT.every;
   if (set == 1 || set == 2) {
-    const EnvSel& e = c.input.LOADTAB.ENVSEL[z(set - 1)];
+    const EnvSel& e = c.input.LOADTAB.ENVSEL[ix(set - 1)];
     level = e.printLevel;
     every = e.printEvery;
   }
@@ -226,12 +225,12 @@ void ENVEWR(RunContext& c, int set, int kind) {
   const HeadResTable& head = kind == 1 ? res.HEADRESMIN : kind == 2 ? res.HEADRESMAX : res.HEADRES;
   auto pc = std::make_unique<PileCopy>();
   for (int p = 1; p <= npiles && p < PileResTable::kEntries && p <= head.entries(); ++p) {
-    const int prop = pt.PROPNO[z(p)];
+    const int prop = pt.PROPNO[ix(p)];
     const bool propOk = prop >= 1 && prop <= PileProps::kProps;
     pc->p = p;
-    pc->rows = std::min(kHeadRow + (propOk ? c.piles.PILEPROPS.NINC[z(prop)] : 0), NodeVals::kRows);
-    pc->h = propOk ? c.piles.PILEPROPS.INCLEN[z(prop)] : 0.0;
-    for (int row = 0; row < hr::kRows; ++row) pc->head[z(row)] = head(p, row);
+    pc->rows = std::min(kHeadRow + (propOk ? c.piles.PILEPROPS.NINC[ix(prop)] : 0), NodeVals::kRows);
+    pc->h = propOk ? c.piles.PILEPROPS.INCLEN[ix(prop)] : 0.0;
+    for (int row = 0; row < hr::kRows; ++row) pc->head[ix(row)] = head(p, row);
     tab.load(p, pc->v);
 
     const int threads = OMPNTHREADSB(c, c.solv.THREADREQ, 2, 1);

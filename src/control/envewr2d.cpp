@@ -13,14 +13,13 @@
 #include "control/resulttables.h"
 #include "run/convert.h"
 #include "run/format.h"
+#include "run/index.h"
 #include "run/report.h"
 #include "run/tables.h"
 
 namespace kelmo {
 
 namespace {
-
-std::size_t at(int k) { return static_cast<std::size_t>(k); }
 
 // The private copy of one row's values.
 struct RowCopy {
@@ -36,13 +35,13 @@ void loadRow(const RunContext& c, int p, int kind, RowCopy& r) {
   const HeadResTable& hr = kind == 1 ? res.HEADRESMIN : kind == 2 ? res.HEADRESMAX : res.HEADRES;
   const PileResTable& pr = kind == 1 ? res.PILERESMIN : kind == 2 ? res.PILERESMAX : res.PILERES;
   r.p = p;
-  const int prop = c.piles.PILETAB.PROPNO[at(p)];
+  const int prop = c.piles.PILETAB.PROPNO[ix(p)];
   const bool valid = prop >= 1 && prop <= PileProps::kProps;
-  const int n = valid ? c.piles.PILEPROPS.NINC[at(prop)] : 0;
+  const int n = valid ? c.piles.PILEPROPS.NINC[ix(prop)] : 0;
   r.N = std::min(n + 4, NodeVals::kRows);
-  r.h = valid ? c.piles.PILEPROPS.INCLEN[at(prop)] : 0.0;
-  for (int i = 0; i < 7; ++i) r.head.global[at(i)] = hr(p, i);
-  for (int i = 0; i < 6; ++i) r.head.pile[at(i)] = hr(p, 13 + i);
+  r.h = valid ? c.piles.PILEPROPS.INCLEN[ix(prop)] : 0.0;
+  for (int i = 0; i < 7; ++i) r.head.global[ix(i)] = hr(p, i);
+  for (int i = 0; i < 6; ++i) r.head.pile[ix(i)] = hr(p, 13 + i);
   pr.load(p, r.vals);
 }
 
@@ -162,12 +161,12 @@ void envelopeHead(RunContext& c, int set, int kind) {
     u->write(fLoad, {});
     u->write(fLoadHead, {s.outForce, s.outForce, s.outForceS, s.dash, s.inLenS});
     WBLANK(*u, 8);
-    for (int i = 1; i <= 3; ++i) WREAL(*u, 18, 5, FORCEOUT(c, env[at(i)]));
+    for (int i = 1; i <= 3; ++i) WREAL(*u, 18, 5, FORCEOUT(c, env[ix(i)]));
     WENDLINE(*u);
     u->write(fDisp, {});
     u->write(fDispHead, {s.inLenS, s.inLenS, s.rad});
     WBLANK(*u, 8);
-    for (int i = 7; i <= 9; ++i) WREAL(*u, 18, 5, env[at(i)]);
+    for (int i = 7; i <= 9; ++i) WREAL(*u, 18, 5, env[ix(i)]);
     WENDLINE(*u);
   }
   u16.write(fTableM, {});
@@ -176,13 +175,13 @@ void envelopeHead(RunContext& c, int set, int kind) {
   u14.write(fTableL14, {});
   u14.write(fLoad14, {});
   for (int i = 1; i <= 3; ++i) {
-    WREAL(u14, 18, 8, env[at(i)]);
+    WREAL(u14, 18, 8, env[ix(i)]);
     WBLANK(u14, 5);
   }
   WENDLINE(u14);
   u14.write(fDisp14, {});
   for (int i = 7; i <= 9; ++i) {
-    WREAL(u14, 18, 8, env[at(i)]);
+    WREAL(u14, 18, 8, env[ix(i)]);
     WBLANK(u14, 5);
   }
   WENDLINE(u14);
@@ -207,7 +206,7 @@ void ENVEWR2D(RunContext& c, int set, int kind) {
   const int npiles = std::min(c.state.NPILES, c.entries() - 1);
   int axCurve = 1;
   for (int p = 1; p <= npiles; ++p)
-    if (c.piles.PILETAB.LSCURVE[at(p)] <= 0) axCurve = -1;
+    if (c.piles.PILETAB.LSCURVE[ix(p)] <= 0) axCurve = -1;
   if (kind > 0) envelopeHead(c, set, kind);
   c.units[unit::kGraph].write(fTableM14, {});
   openExtremes(c);
@@ -233,7 +232,7 @@ void ENVEWR2D(RunContext& c, int set, int kind) {
           else
             tableSection(c, row, set, level, every, axCurve);
         } catch (...) {
-          failed[at(section)] = std::current_exception();
+          failed[ix(section)] = std::current_exception();
         }
       }
     }

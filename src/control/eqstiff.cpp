@@ -8,6 +8,8 @@
 #include "pile/results.h"
 #include "run/abort.h"
 #include "run/format.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/reader.h"
 #include "run/report.h"
 #include "run/tables.h"
@@ -15,14 +17,14 @@
 namespace kelmo {
 namespace {
 
-bool isSpace(const RunContext& c) { return c.state.ANALDIM != 2; }
+bool isSpace(const RunContext& c) { return !isPlane(c.state); }
 
 // Increments of entry p's property; 0 when the entry has no pile that fits
 // the node tables.
 int incrementsOf(const RunContext& c, int p) {
-  const int prop = c.piles.PILETAB.PROPNO[static_cast<std::size_t>(p)];
+  const int prop = c.piles.PILETAB.PROPNO[ix(p)];
   if (prop < 1 || prop > PileProps::kProps) return 0;
-  const int n = c.piles.PILEPROPS.NINC[static_cast<std::size_t>(prop)];
+  const int n = c.piles.PILEPROPS.NINC[ix(prop)];
   return n >= 1 && n + kHeadRow <= NodeTable::kRows ? n : 0;
 }
 

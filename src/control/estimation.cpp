@@ -17,6 +17,8 @@
 #include "run/abort.h"
 #include "run/f32.h"
 #include "run/format.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/tables.h"
 
 namespace kelmo {
@@ -24,8 +26,8 @@ namespace kelmo {
 std::optional<double> TARGETFACT(TargetHistory& h, double T) {
   const int n = h.count;
   if (n < 0 || n > TargetHistory::kPairs) return std::nullopt;
-  auto D = [&](int i) -> double& { return h.D[static_cast<std::size_t>(i - 1)]; };
-  auto F = [&](int i) -> double& { return h.F[static_cast<std::size_t>(i - 1)]; };
+  auto D = [&](int i) -> double& { return h.D[ix1(i)]; };
+  auto F = [&](int i) -> double& { return h.F[ix1(i)]; };
   double factor = 0.0;
   if (n == 0) {
     factor = 0.0;
@@ -76,8 +78,6 @@ namespace kelmo {
 
 namespace {
 
-constexpr std::size_t z(int k) { return static_cast<std::size_t>(k); }
-
 // An estimation parameter as an integer: truncated, and held to a range that
 // every check below can compare against.
 int truncParam(double v) {
@@ -89,14 +89,14 @@ int truncParam(double v) {
 // (entry 6) takes entry 3.
 std::array<double, 6> savedLoadOf(const RunContext& c, const std::array<double, 6>& eq) {
   std::array<double, 6> s = eq;
-  if (c.state.ANALDIM == 2) s[2] = eq[5];
+  if (isPlane(c.state)) s[2] = eq[5];
   return s;
 }
 
 class PointLoop {
  public:
   PointLoop(RunContext& c, int n, const EstHooks& h, RunStatus& status)
-      : c_(c), n_(n), h_(h), status_(status), lc_(c.input.LOADTAB.cases[z(n - 1)]), est_(lc_.est) {}
+      : c_(c), n_(n), h_(h), status_(status), lc_(c.input.LOADTAB.cases[ix(n - 1)]), est_(lc_.est) {}
 
   bool flexibility();
   bool stiffness();
@@ -162,7 +162,7 @@ bool PointLoop::flexibility() {
   static const Format fDof10("(5X,'DOF : ',I5,' POINT : ',I5)");
   static const Format fDof19("(6X,'DOF : ',I5,' POINT : ',I5)");
   EstState& es = c_.est;
-  const int nDof = c_.state.ANALDIM == 2 ? 3 : 6;
+  const int nDof = isPlane(c_.state) ? 3 : 6;
   const int L = static_cast<int>(est_.size());
   es.ESTNPOINTS = nDof + 1;
   for (int no : {unit::kResults, unit::kSummary}) c_.units[no].write(fHead, {});
@@ -193,8 +193,8 @@ bool PointLoop::flexibility() {
       es.ESTITER = i;
       eq_ = {};
       // Plane: the moment freedom (3) is entry 6 of the load.
-      const int slot = (c_.state.ANALDIM == 2 && d == 3) ? 6 : d;
-      eq_[z(slot - 1)] = est_[z(i - 1)] * saved[z(d - 1)];
+      const int slot = (isPlane(c_.state) && d == 3) ? 6 : d;
+      eq_[ix(slot - 1)] = est_[ix(i - 1)] * saved[ix(d - 1)];
       sp_ = spSaved;
       c_.units[unit::kLog].write(fDof10, {d, i});
       c_.units[unit::kLog].flush();
@@ -218,7 +218,7 @@ bool PointLoop::stiffness() {
   static const Format fFail14("(4X,'   -1','   N:',I5,'  FACTOR :',F10.4)");
   static const Format fPoint29("(5X,'POINT=',I5)");
   EstState& es = c_.est;
-  const bool plane = c_.state.ANALDIM == 2;
+  const bool plane = isPlane(c_.state);
   const int nDof = plane ? 3 : 6;
   const int L = static_cast<int>(est_.size());
   const int q = L > 12 ? L - 12 : L;
@@ -255,7 +255,7 @@ bool PointLoop::stiffness() {
     es.TGTDOF = mode != 0 ? truncParam(estParam(est_, 2)) : 0;
     if (plane && es.TGTDOF == 6) es.TGTDOF = 3;
     es.TGTONEDOF = mode != 0 ? truncParam(estParam(est_, 12)) : 0;
-    const double level = est_[z(p - 1)];
+    const double level = est_[ix(p - 1)];
     es.TGTFACTOR = level;
     // The plane rotation target is parameter 8, as the echo shows it.
     const int targetParam = (plane && es.TGTDOF == 3) ? 8 : 2 + es.TGTDOF;
@@ -264,10 +264,10 @@ bool PointLoop::stiffness() {
     const std::array<double, 6> base = savedLoadOf(c_, eq_);
     std::array<double, 6> saved{};
     if (es.TGTONEDOF == 0) {
-      for (int i = 0; i < nDof; ++i) saved[z(i)] = base[z(i)] * es.TGTFACTOR;
+      for (int i = 0; i < nDof; ++i) saved[ix(i)] = base[ix(i)] * es.TGTFACTOR;
     } else {
       saved = base;
-      if (es.TGTDOF >= 1 && es.TGTDOF <= nDof) saved[z(es.TGTDOF - 1)] = base[z(es.TGTDOF - 1)] * es.TGTFACTOR;
+      if (es.TGTDOF >= 1 && es.TGTDOF <= nDof) saved[ix(es.TGTDOF - 1)] = base[ix(es.TGTDOF - 1)] * es.TGTFACTOR;
     }
     const SpecPt spSaved = sp_;
     // The load of a run in the solver's layout (plane: the moment in entry 6).
@@ -306,7 +306,7 @@ bool PointLoop::stiffness() {
           if (es.TGTONEDOF == 0) {
             for (double& v : s) v *= es.TGTFACTOR;
           } else if (es.TGTDOF >= 1 && es.TGTDOF <= nDof) {
-            s[z(es.TGTDOF - 1)] *= es.TGTFACTOR;
+            s[ix(es.TGTDOF - 1)] *= es.TGTFACTOR;
           }
         }
         shown = es.TGTFACTOR;
@@ -336,8 +336,8 @@ bool PointLoop::stiffness() {
         failed = true;  // the limit checked at input keeps below this
         break;
       }
-      es.hist.D[z(es.hist.count)] = es.TGTCOMPUTED;
-      es.hist.F[z(es.hist.count)] = es.TGTFACTOR;
+      es.hist.D[ix(es.hist.count)] = es.TGTCOMPUTED;
+      es.hist.F[ix(es.hist.count)] = es.TGTFACTOR;
       ++es.hist.count;
     }
 
@@ -375,11 +375,11 @@ void failedPointRecords(RunContext& c, int n) {
   const EstState& es = c.est;
   const int i = es.ESTITER;
   const std::array<double, 7> zeros{};
-  writeEstRecord(c.units[unit::kEstPoints], -i, std::span<const double>(zeros.data(), z(n + 1)));
-  writeEstRecord(c.units[unit::kEstPoints], -i, std::span<const double>(zeros.data(), z(n)));
+  writeEstRecord(c.units[unit::kEstPoints], -i, std::span<const double>(zeros.data(), ix(n + 1)));
+  writeEstRecord(c.units[unit::kEstPoints], -i, std::span<const double>(zeros.data(), ix(n)));
   std::array<double, 6> e{};
-  if (es.ESTPOINT >= 1 && es.ESTPOINT <= n) e[z(es.ESTPOINT - 1)] = 1.0;
-  writeEstRecord(c.units[unit::kEstDof], i, std::span<const double>(e.data(), z(n)));
+  if (es.ESTPOINT >= 1 && es.ESTPOINT <= n) e[ix(es.ESTPOINT - 1)] = 1.0;
+  writeEstRecord(c.units[unit::kEstDof], i, std::span<const double>(e.data(), ix(n)));
 }
 
 // A flexibility run that reached the full load: the load-displacement pair
@@ -406,10 +406,10 @@ bool springPass(RunContext& c, const EstRunEnd& r, RunStatus& status) {
   eqStiffMatrix(c, *r.K);
   c.state.IERRCODE = 0;
   openExtremes(c);
-  c.state.PRINTPASS = 2;
+  setPrintPass(c.state, PrintPass::kSpring);
   r.piles(status);
   c.units[unit::kExtremes].close();
-  c.state.PRINTPASS = 0;
+  setPrintPass(c.state, PrintPass::kIterating);
   if (status != 0) return false;
   if (c.state.IERRCODE == 1 || c.state.IERRCODE == 5) {
     c.units[unit::kStatus].line("    6 NO CONVERGENCE ON PILES   ");
@@ -417,7 +417,7 @@ bool springPass(RunContext& c, const EstRunEnd& r, RunStatus& status) {
   }
   c.solv.CASEPRTOPT.level = c.solv.PRINTLEVEL;
   c.solv.CASEPRTOPT.every = c.solv.PRINTEVERY;
-  if (c.state.ANALDIM == 2)
+  if (isPlane(c.state))
     EQSTIFF2D(c);
   else
     EQSTIFFOUT(c);
@@ -438,7 +438,7 @@ bool levelPoint(RunContext& c, const EstRunEnd& r, RunStatus& status) {
   if (es.TGTSTATE <= 0) return false;
   const int n = static_cast<int>(r.disp.size());
   const bool hasDof = es.TGTDOF >= 1 && es.TGTDOF <= n;
-  if (hasDof) es.TGTCOMPUTED = r.disp[z(es.TGTDOF - 1)];
+  if (hasDof) es.TGTCOMPUTED = r.disp[ix(es.TGTDOF - 1)];
   if (es.TGTSTATE == tgt::kLast || es.TGTSTATE == tgt::kMore) {
     // A target state without a target freedom or with a zero target cannot
     // form the error: the level fails instead of dividing by zero.
@@ -482,12 +482,12 @@ bool estRunEnd(RunContext& c, double Q, const EstRunEnd& r, RunStatus& status) {
   // Flexibility run: only a solution for the whole load gives a column.
   if (es.ESTRUNMODE == EstRunMode::kFlexibility) {
     const int k = es.ESTPOINT;
-    if (partial || k < 1 || k > n || z(k) > r.applied.size()) {
+    if (partial || k < 1 || k > n || ix(k) > r.applied.size()) {
       failedPointRecords(c, n);
       resultStatusLine(c, Q, false);
       return true;
     }
-    flexibilityRecords(c, r.applied[z(k - 1)], r.disp);
+    flexibilityRecords(c, r.applied[ix(k - 1)], r.disp);
     c.units[unit::kStatus].line("    1 ANALYSIS COMPLETED");
     return true;
   }
@@ -513,7 +513,7 @@ bool STIFESTCTL(RunContext& c, int n, const EstHooks& hooks, RunStatus& status) 
   if (n < 1 || n > static_cast<int>(lt.cases.size()))
     runAbort(kStatusInternal, "stiffness estimation of load case " + std::to_string(n) + ": no such case");
   PointLoop loop(c, n, hooks, status);
-  const bool ok = lt.cases[z(n - 1)].STIFFOPT <= 10 ? loop.flexibility() : loop.stiffness();
+  const bool ok = lt.cases[ix(n - 1)].STIFFOPT <= 10 ? loop.flexibility() : loop.stiffness();
   // The cases that follow are ordinary runs.
   c.est.TGTON = 0;
   c.est.TGTDOF = 0;

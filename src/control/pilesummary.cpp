@@ -10,6 +10,7 @@
 #include "control/resulttables.h"
 #include "run/abort.h"
 #include "run/format.h"
+#include "run/index.h"
 #include "run/reader.h"
 #include "run/report.h"
 #include "run/tables.h"
@@ -30,7 +31,7 @@ constexpr int kQty = lim::kResultQuantities;
 std::string field(const std::string& rec, int col, int w) {
   std::string s;
   for (int i = col - 1; i < col - 1 + w && i < static_cast<int>(rec.size()); ++i)
-    if (rec[static_cast<std::size_t>(i)] != ' ') s += rec[static_cast<std::size_t>(i)];
+    if (rec[ix(i)] != ' ') s += rec[ix(i)];
   return s;
 }
 
@@ -194,7 +195,7 @@ bool readTopRecord(const std::string& rec, const TableSpec& t, const PileTopLayo
                    std::array<double, kQty>& vals) {
   bool ok = readInt(rec, 6, 6, pile);
   for (int i = 0; i < t.ncol && ok; ++i)
-    ok = readReal(rec, layout.valueCol + 14 * i, layout.valueWidth, vals[static_cast<std::size_t>(i)]);
+    ok = readReal(rec, layout.valueCol + 14 * i, layout.valueWidth, vals[ix(i)]);
   return ok;
 }
 
@@ -204,7 +205,7 @@ void printTopRow(Unit& u18, int pile, const std::array<double, kQty>& vals, cons
   WINT(u18, 6, pile);
   WBLANK(u18, layout.pileBlanks);
   for (int i = t.first; i < t.ncol; ++i) {
-    WREAL(u18, layout.realWidth, 4, vals[static_cast<std::size_t>(i)]);
+    WREAL(u18, layout.realWidth, 4, vals[ix(i)]);
     WBLANK(u18, layout.realGap);
   }
   WENDLINE(u18);
@@ -213,7 +214,7 @@ void printTopRow(Unit& u18, int pile, const std::array<double, kQty>& vals, cons
 // The pile number and the extremes of the quantities along one pile.
 bool readEffectsRecord(const std::string& rec, int& pile, std::array<double, kQty>& vals) {
   bool ok = readInt(rec, 1, 9, pile);
-  for (int i = 0; i < kQty && ok; ++i) ok = readReal(rec, 14 + 14 * i, 12, vals[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < kQty && ok; ++i) ok = readReal(rec, 14 + 14 * i, 12, vals[ix(i)]);
   return ok;
 }
 
@@ -222,14 +223,14 @@ void printEffectsRow(Unit& u18, int pile, const std::array<double, kQty>& vals, 
   WINT(u18, 8, pile);
   WBLANK(u18, 1);
   for (int q = 1; q <= kQty; ++q)
-    if (printed(flags, q)) WREAL(u18, 12, 4, vals[static_cast<std::size_t>(q - 1)]);
+    if (printed(flags, q)) WREAL(u18, 12, 4, vals[ix1(q)]);
   WENDLINE(u18);
 }
 
 // The positions of the extremes along one pile, under their length label.
 bool readPositionsRecord(const std::string& rec, std::array<double, kQty>& pos) {
   bool ok = true;
-  for (int i = 0; i < kQty && ok; ++i) ok = readReal(rec, 15 + 14 * i, 11, pos[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < kQty && ok; ++i) ok = readReal(rec, 15 + 14 * i, 11, pos[ix(i)]);
   return ok;
 }
 
@@ -239,7 +240,7 @@ void printPositionsRow(Unit& u18, const std::string& rec, const std::array<doubl
   std::string label = rec.size() >= 10 ? rec.substr(5, 5) : std::string(5, ' ');
   u18.write(fLabel, {label});
   for (int q = 1; q <= kQty; ++q)
-    if (printed(flags, q)) WREAL(u18, 12, 4, pos[static_cast<std::size_t>(q - 1)]);
+    if (printed(flags, q)) WREAL(u18, 12, 4, pos[ix1(q)]);
   WENDLINE(u18);
 }
 
@@ -286,7 +287,7 @@ void topExtremes(Unit& u, const TableSpec& t, const TableExtremes& x, const Pile
     u.write(minima ? *layout.minimum : *layout.maximum, {});
     WBLANK(u, layout.extremeBlanks);
     for (int i = t.first; i < t.ncol; ++i) {
-      WREAL(u, layout.realWidth, 4, (minima ? x.mn : x.mx)[static_cast<std::size_t>(i)]);
+      WREAL(u, layout.realWidth, 4, (minima ? x.mn : x.mx)[ix(i)]);
       WBLANK(u, layout.realGap);
     }
     WENDLINE(u);
@@ -303,12 +304,12 @@ void effectsExtremes(Unit& u, const TableSpec& t, const TableExtremes& x, const 
   const bool minima = t.b == 1;
   u.write(minima ? fMin : fMax, {});
   for (int q = 1; q <= kQty; ++q)
-    if (printed(flags, q)) WREAL(u, 12, 4, (minima ? x.mn : x.mx)[static_cast<std::size_t>(q - 1)]);
+    if (printed(flags, q)) WREAL(u, 12, 4, (minima ? x.mn : x.mx)[ix1(q)]);
   WENDLINE(u);
   u.write(fPiles, {});
   for (int q = 1; q <= kQty; ++q) {
     if (!printed(flags, q)) continue;
-    WINT(u, 6, (minima ? x.pmn : x.pmx)[static_cast<std::size_t>(q - 1)]);
+    WINT(u, 6, (minima ? x.pmn : x.pmx)[ix1(q)]);
     WBLANK(u, 6);
   }
   WENDLINE(u);

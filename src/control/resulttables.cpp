@@ -7,6 +7,7 @@
 
 #include "run/convert.h"
 #include "run/format.h"
+#include "run/index.h"
 #include "run/report.h"
 #include "run/tables.h"
 
@@ -24,7 +25,7 @@ constexpr std::array<int, 6> kAxialOnly{1, 5, 6, 7, 8, 18};
 
 bool forceLike(int q) { return q >= rq::kMomentz && q <= rq::kDistLoadz; }
 
-void clearFlag(PrintFlags& f, int q) { f[static_cast<std::size_t>(q - 1)] = 0; }
+void clearFlag(PrintFlags& f, int q) { f[ix1(q)] = 0; }
 
 // The exclusions common to the print flags and the graph flags.
 void applyExclusions(PrintFlags& f, int axCurveFlag, int axvarsw, int analDim, int icomb) {
@@ -51,9 +52,9 @@ void PRINTFLAGS(const RunContext& c, int envFlag, int axCurveFlag, int axvarsw, 
   if (envFlag == 0) {
     if (lt.ICOMB == 0) {
       if (lt.ICASE >= 1 && lt.ICASE <= static_cast<int>(lt.cases.size()))
-        flags = lt.cases[static_cast<std::size_t>(lt.ICASE - 1)].flags;
+        flags = lt.cases[ix1(lt.ICASE)].flags;
     } else if (lt.ICOMB <= static_cast<int>(lt.combs.size())) {
-      flags = lt.combs[static_cast<std::size_t>(lt.ICOMB - 1)].flags;
+      flags = lt.combs[ix1(lt.ICOMB)].flags;
     }
   } else if (envFlag == 1) {
     flags = lt.ENVSEL[lt.ICOMB != 0 ? 1 : 0].flags;
@@ -70,14 +71,14 @@ void TABHEADER(RunContext& c, const PrintFlags& flags, int mode) {
   for (int line = 0; line < 4; ++line) {
     if (mode == 1 || mode == 2) {
       WBLANK(u, 2);
-      WTEXT6(u, h.pile[static_cast<std::size_t>(line)]);
+      WTEXT6(u, h.pile[ix(line)]);
     } else {
       WBLANK(u, 1);
-      WTEXT10(u, h.depth[static_cast<std::size_t>(line)]);
+      WTEXT10(u, h.depth[ix(line)]);
     }
     for (int q = 1; q <= kQty; ++q) {
       if (!printed(flags, q)) continue;
-      WTEXT10(u, line < 3 ? h.q[static_cast<std::size_t>(q - 1)][static_cast<std::size_t>(line)] : h.depth[3]);
+      WTEXT10(u, line < 3 ? h.q[ix1(q)][ix(line)] : h.depth[3]);
     }
     WENDLINE(u);
   }
@@ -147,7 +148,7 @@ void PILEHEADOUT(RunContext& c, int p, std::span<const double, hr::kRows> head) 
   auto force = [&](int first, int stress) {
     std::array<double, 7> f{};
     for (int i = 0; i < 6; ++i) f[i] = FORCEOUT(c, head[static_cast<std::size_t>(first + i)]);
-    f[6] = FORCEOUT(c, head[static_cast<std::size_t>(stress)]);
+    f[6] = FORCEOUT(c, head[ix(stress)]);
     u.write(fForce, {p, f[0], f[1], f[2], f[3], f[4], f[5], f[6]});
   };
   disp(hr::kDispGlobal);

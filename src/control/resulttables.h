@@ -20,6 +20,7 @@
 #include <span>
 
 #include "pile/results.h"
+#include "run/index.h"
 #include "run/input_tables.h"
 
 namespace kelmo {
@@ -34,7 +35,7 @@ struct RunContext;
 void PRINTFLAGS(const RunContext& c, int envFlag, int axCurveFlag, int axvarsw, int analDim, PrintFlags& flags);
 
 // True when quantity q (1 .. 25) is printed by flags.
-inline bool printed(const PrintFlags& flags, int q) { return flags[static_cast<std::size_t>(q - 1)] > 0; }
+inline bool printed(const PrintFlags& flags, int q) { return flags[ix1(q)] > 0; }
 
 // The four heading lines of a node table for the flagged quantities: mode 0
 // unit 16 (depth column), 1 unit 18 and 2 unit 30 (pile column).

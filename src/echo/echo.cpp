@@ -9,6 +9,7 @@
 
 #include "run/convert.h"
 #include "run/format.h"
+#include "run/modes.h"
 #include "run/tables.h"
 #include "soil/lateral/soilchecks.h"
 
@@ -91,16 +92,16 @@ void echoFrame(RunContext& c) {
     if (s.EXTINTERP == 1) u.write(fExtend, {});
   }
   // The reader accepts unit systems 1 to 3 only.
-  u.write(fUnits, {s.UNITSYS == 1 ? "ENGL" : (s.UNITSYS == 2 ? "METR" : "OPEN")});
+  u.write(fUnits, {isInchPound(s) ? "ENGL" : (isMetreKN(s) ? "METR" : "OPEN")});
 
   // Table B: pile cap options.
-  if (s.CAPPASSOPT >= 1 || sv.CAPLENGTH + sv.CAPWIDTH + sv.CAPTHICK > 1e-10) {
+  if (hasPassiveCap(s) || sv.CAPLENGTH + sv.CAPWIDTH + sv.CAPTHICK > 1e-10) {
     const std::string& ft = us.outLenS;
     u.write(fTableB, {});
     u.write(fDims, {ft, INTOFT(c, sv.CAPLENGTH), ft, INTOFT(c, sv.CAPWIDTH), ft, INTOFT(c, sv.CAPTHICK)});
     if (sv.CAPEQDIAM > 0.0) u.write(fEqDiam, {ft, INTOFT(c, sv.CAPEQDIAM)});
-    u.write(s.CAPPASSOPT < 1 ? fNotConsidered : fEmbedded, {});
-    if (s.CAPPASSOPT == 2) {
+    u.write(hasPassiveCap(s) ? fEmbedded : fNotConsidered, {});
+    if (s.CAPPASSOPT == static_cast<int>(CapPass::kOwnParameters)) {  // 3 and above are read, not shown
       const CapEmbed& ce = c.input.CAPEMBED;
       if (ce.CAPEMBMETH == 0) {
         u.write(fEqLoad, {});
@@ -123,8 +124,8 @@ void echoFrame(RunContext& c) {
 
   // The cap width that the analysis uses: the plan diagonal in space runs,
   // and the equivalent diameter of an embedded cap when one is given.
-  if (s.ANALDIM == 3) sv.CAPWIDTH = std::sqrt(sv.CAPLENGTH * sv.CAPLENGTH + sv.CAPWIDTH * sv.CAPWIDTH);
-  if (s.CAPPASSOPT >= 1 && sv.CAPEQDIAM > 0.0) sv.CAPWIDTH = sv.CAPEQDIAM;
+  if (isSpace(s)) sv.CAPWIDTH = std::sqrt(sv.CAPLENGTH * sv.CAPLENGTH + sv.CAPWIDTH * sv.CAPWIDTH);
+  if (hasPassiveCap(s) && sv.CAPEQDIAM > 0.0) sv.CAPWIDTH = sv.CAPEQDIAM;
 }
 
 }  // namespace kelmo

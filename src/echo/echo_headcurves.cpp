@@ -10,6 +10,8 @@
 #include "run/abort.h"
 #include "run/convert.h"
 #include "run/format.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/report.h"
 #include "run/tables.h"
 #include "soil/axial/axls.h"
@@ -20,7 +22,6 @@ namespace kelmo {
 namespace {
 
 std::string num(int v) { return std::to_string(v); }
-std::size_t ix(int i) { return static_cast<std::size_t>(i); }
 
 // The lines of one curve on the echo report: header, column line, points
 // (abscissa unconverted, ordinate through FORCEOUT).
@@ -190,7 +191,7 @@ void echoHeadCurves(RunContext& c, RunStatus& status) {
 
   Unit& u = c.units[unit::kEcho];
   Unit& cf = c.units[unit::kCurves];
-  const bool space = c.state.ANALDIM == 3;
+  const bool space = isSpace(c.state);
   auto axCols = [&c](Unit& w) { axialColumns(c, w); };
   auto tqCols = [&c](Unit& w) { torqueColumns(c, w); };
 

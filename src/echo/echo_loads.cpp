@@ -17,6 +17,8 @@
 #include "run/convert.h"
 #include "run/f32.h"
 #include "run/format.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/report.h"
 #include "run/tables.h"
 
@@ -115,7 +117,7 @@ void controlBlock(RunContext& c, const CaseSettings& s, bool combination) {
 void envelopeBlock(RunContext& c, int set) {
   static const Format fCases("(/,/,5X,'** LOAD CASES ENVELOPES **',/)");
   static const Format fCombs("(/,/,5X,'** LOAD COMBINATION ENVELOPES **',/)");
-  const EnvSel& env = c.input.LOADTAB.ENVSEL[static_cast<std::size_t>(set)];
+  const EnvSel& env = c.input.LOADTAB.ENVSEL[ix(set)];
   if (env.sw < 1) return;
   c.units[unit::kEcho].write(set == 0 ? fCases : fCombs, {});
   c.solv.PRINTLEVEL = env.printLevel;
@@ -143,7 +145,7 @@ void concentratedLoads(RunContext& c, int caseNo, const LoadCase& lc) {
   const std::string& d = us.dash;
   const std::string& in = us.inLenS;
   const std::string& ft = us.outLenS;
-  const bool space = c.state.ANALDIM == 3;
+  const bool space = isSpace(c.state);
 
   u.write(fTitle, {});
   if (space) {
@@ -155,9 +157,9 @@ void concentratedLoads(RunContext& c, int caseNo, const LoadCase& lc) {
       WINT(u, 4, ++k);
       WBLANK(u, 1);
       for (int v : {cl::kVert, cl::kHorY, cl::kHorZ, cl::kMomX, cl::kMomY, cl::kMomZ}) {
-        WREAL(u, 10, 2, FORCEOUT(c, l[static_cast<std::size_t>(v)]));
+        WREAL(u, 10, 2, FORCEOUT(c, l[ix(v)]));
       }
-      for (int v : {cl::kX, cl::kY, cl::kZ}) WREAL(u, 10, 2, INTOFT(c, l[static_cast<std::size_t>(v)]));
+      for (int v : {cl::kX, cl::kY, cl::kZ}) WREAL(u, 10, 2, INTOFT(c, l[ix(v)]));
       WENDLINE(u);
     }
   } else {
@@ -168,8 +170,8 @@ void concentratedLoads(RunContext& c, int caseNo, const LoadCase& lc) {
       WBLANK(u, 5);
       WINT(u, 4, ++k);
       WBLANK(u, 1);
-      for (int v : {cl::kVert, cl::kHorY, cl::kMomZ}) WREAL(u, 13, 5, FORCEOUT(c, l[static_cast<std::size_t>(v)]));
-      for (int v : {cl::kX, cl::kY}) WREAL(u, 13, 5, INTOFT(c, l[static_cast<std::size_t>(v)]));
+      for (int v : {cl::kVert, cl::kHorY, cl::kMomZ}) WREAL(u, 13, 5, FORCEOUT(c, l[ix(v)]));
+      for (int v : {cl::kX, cl::kY}) WREAL(u, 13, 5, INTOFT(c, l[ix(v)]));
       WENDLINE(u);
     }
   }
@@ -222,7 +224,7 @@ void specifiedPoint(RunContext& c, const LoadCase& lc) {
   if (lc.SPECPTFLAG < 1) return;
   Unit& u = c.units[unit::kEcho];
   const UnitStr& us = c.ustr;
-  const bool space = c.state.ANALDIM == 3;
+  const bool space = isSpace(c.state);
   const SpecPointIn& sp = lc.specPt;
 
   u.write(fTitle, {});
@@ -257,7 +259,7 @@ void specifiedPoint(RunContext& c, const LoadCase& lc) {
     u.write(fLocation, {});
     u.write(fCoord, {kAxis[k], us.outLenS});
     WBLANK(u, 5);
-    WREAL(u, 13, 5, INTOFT(c, sp.coord[static_cast<std::size_t>(k)]));
+    WREAL(u, 13, 5, INTOFT(c, sp.coord[ix(k)]));
     // The plane Y line is ended by the leading new record of the next write.
     if (space || k < 1) WENDLINE(u);
   }
@@ -274,7 +276,7 @@ void distributedLoads(RunContext& c, const LoadCase& lc) {
 
   if (lc.dist.empty()) return;
   Unit& u = c.units[unit::kEcho];
-  const bool space = c.state.ANALDIM == 3;
+  const bool space = isSpace(c.state);
   u.write(fTitle, {});
   u.write(space ? fHeadS : fHeadP, {});
   bool anyGlobal = false;
@@ -327,10 +329,10 @@ void stiffnessData(RunContext& c, LoadCase& lc) {
     // Default load levels: 0.1 and log10(k) for k = 2 to 10.
     L.assign(10, 0.0);
     L[0] = f32(0.1);
-    for (int k = 2; k <= 10; ++k) L[static_cast<std::size_t>(k - 1)] = std::log10(static_cast<double>(k));
+    for (int k = 2; k <= 10; ++k) L[ix1(k)] = std::log10(static_cast<double>(k));
   }
   const int E = static_cast<int>(L.size());
-  auto level = [&](int k) { return L[static_cast<std::size_t>(k - 1)]; };
+  auto level = [&](int k) { return L[ix1(k)]; };
   auto writeLevels = [&](int n) {
     for (int k = 1; k <= n; ++k) {
       u.write(fLevel, {k});
@@ -354,7 +356,7 @@ void stiffnessData(RunContext& c, LoadCase& lc) {
   if (level(n + 11) == 1.0) u.write(fAxial, {});
   if (level(n + 1) != 0.0) {
     u.write(fTarget, {});
-    const bool space = c.state.ANALDIM == 3;
+    const bool space = isSpace(c.state);
     const int dof = truncInt(level(n + 2));
     const Format* f = nullptr;
     bool displacement = false;
@@ -431,7 +433,7 @@ void loadComb(RunContext& c, int combNo, const LoadComb& cb) {
     int k = 0;
     for (const CombMember& m : cb.members) {
       const bool known = m.caseNo >= 1 && m.caseNo <= static_cast<int>(lt.cases.size());
-      const std::string name = known ? fixedText(lt.cases[static_cast<std::size_t>(m.caseNo - 1)].name, 26)
+      const std::string name = known ? fixedText(lt.cases[ix1(m.caseNo)].name, 26)
                                      : std::string(26, ' ');
       u.write(fMember, {++k, m.caseNo, name});
       WREAL(u, 12, 5, m.factor);
@@ -476,7 +478,7 @@ std::string LOADTYPENAME(int code) {
   static constexpr std::array<const char*, 12> kNames{
       "Dead, DL", "Live, LL", "Seismic, EQ", "Impact, IM", "Wind, WN",      "Water, WT",
       "Ice, IC",  "Soils, Hsl", "Roof Live, Lr", "Rain, Rn", "Snow, Sn", "Temperature, Tm"};
-  const char* name = code >= 0 && code < 12 ? kNames[static_cast<std::size_t>(code)] : "Special, Sp";
+  const char* name = code >= 0 && code < 12 ? kNames[ix(code)] : "Special, Sp";
   return fixedText(name, 32);
 }
 

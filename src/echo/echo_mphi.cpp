@@ -7,6 +7,8 @@
 #include "run/abort.h"
 #include "run/convert.h"
 #include "run/format.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/report.h"
 #include "run/tables.h"
 
@@ -24,7 +26,7 @@ void copySet(MphiTables& mt, int t, const MphiSetIn& set, const std::string& wha
                                    num(MphiTables::kLevels));
   mt.MPHILEV(t) = nl;
   for (int l = 1; l <= nl; ++l) {
-    const MphiLevelIn& lv = set.level[static_cast<std::size_t>(l - 1)];
+    const MphiLevelIn& lv = set.level[ix1(l)];
     const int np = static_cast<int>(lv.m.size());
     if (np > MphiTables::kPoints || lv.curv.size() != lv.m.size())
       runAbort(kStatusInputData, what + ", level " + num(l) + ": " + num(np) + " points exceed the limit of " +
@@ -32,8 +34,8 @@ void copySet(MphiTables& mt, int t, const MphiSetIn& set, const std::string& wha
     mt.MPHIAXL(l, t) = lv.axial;
     mt.MPHINPT(l, t) = np;
     for (int p = 1; p <= np; ++p) {
-      mt.MPHIM(p, l, t) = lv.m[static_cast<std::size_t>(p - 1)];
-      mt.MPHICURV(p, l, t) = lv.curv[static_cast<std::size_t>(p - 1)];
+      mt.MPHIM(p, l, t) = lv.m[ix1(p)];
+      mt.MPHICURV(p, l, t) = lv.curv[ix1(p)];
     }
   }
 }
@@ -59,7 +61,7 @@ int fillMphiTables(RunContext& c) {
       runAbort(kStatusInternal, "moment-curvature sets: " + num(in.NUSER) + " user sets counted, " +
                                     num(static_cast<int>(in.user.size())) + " read");
     for (int t = 1; t <= in.NUSER; ++t)
-      copySet(mt, nextTable(n), in.user[static_cast<std::size_t>(t - 1)], "moment-curvature set " + num(t));
+      copySet(mt, nextTable(n), in.user[ix1(t)], "moment-curvature set " + num(t));
   }
   // The cross-section tables are numbered after the user sets even when the
   // user sets are not taken.
@@ -71,13 +73,13 @@ int fillMphiTables(RunContext& c) {
     const int sets = std::min({in.NXSECSETS, xs.NXSEC, static_cast<int>(in.xsec.size()),
                                static_cast<int>(xs.xsec.size())});
     for (int j = 1; j <= sets; ++j) {
-      const CrossSectionIn& x = xs.xsec[static_cast<std::size_t>(j - 1)];
+      const CrossSectionIn& x = xs.xsec[ix1(j)];
       if (x.nonlinear != 1 || x.nlType == 10) continue;
-      const MphiXsecIn& e = in.xsec[static_cast<std::size_t>(j - 1)];
+      const MphiXsecIn& e = in.xsec[ix1(j)];
       const std::string what = "cross section " + num(j) + ", moment-curvature data";
       copySet(mt, nextTable(n), e.z, what + " (bending about z)");
       ++appended;
-      if (c.state.ANALDIM == 3) {
+      if (isSpace(c.state)) {
         copySet(mt, nextTable(n), e.y, what + " (bending about y)");
         ++appended;
       }

@@ -13,6 +13,7 @@
 #include "echo/echo_piles.h"
 #include "run/convert.h"
 #include "run/format.h"
+#include "run/modes.h"
 #include "run/report.h"
 #include "run/tables.h"
 
@@ -36,7 +37,7 @@ constexpr double kPi = std::numbers::pi;  // 3.141592653589793
 double copyGroups(RunContext& c) {
   PileTab& t = c.piles.PILETAB;
   InputTables& in = c.input;
-  const bool space = c.state.ANALDIM == 3;
+  const bool space = isSpace(c.state);
   const int n = c.state.NPILES;
   double m = 0.0;
   for (int p = 1; p <= n; ++p) {
@@ -112,7 +113,7 @@ void capEntry(RunContext& c, double minHeadX) {
   const double ground = c.input.SOILIN.layer.empty() ? 0.0 : c.input.SOILIN.layer.front().xTop;
   t.GROUNDOFF[q] = ground - top;
   t.NPROW[q] = 1.0;
-  if (c.state.ANALDIM == 3) {
+  if (isSpace(c.state)) {
     t.CORZ[q] = 0.0;
     t.ALPHA[q] = 0.0;
     t.BETA[q] = kPi / 2.0;
@@ -137,7 +138,7 @@ void firstPart(RunContext& c) {
     const int ls = userLs ? t.LSCURVE[s] : t.GENLS[s];
     const char* lsMark = userLs ? "U" : "G";
     const std::string conz = connectionText(t.CONNZ[s]);
-    if (c.state.ANALDIM == 3) {
+    if (isSpace(c.state)) {
       const bool userTr = t.TRCURVE[s] != 0;
       const int tr = userTr ? t.TRCURVE[s] : t.GENTR[s];
       const char* trMark = userTr ? "U" : "G";
@@ -228,7 +229,7 @@ void secondPartPlane(RunContext& c) {
 
 void echoPileTable(RunContext& c, RunStatus&) {
   Unit& u = c.units[unit::kEcho];
-  const bool space = c.state.ANALDIM == 3;
+  const bool space = isSpace(c.state);
   const bool axcol = c.state.AXFACTCOL != 0;
 
   static const Format fTitle("(/,/,/,5X,'* TABLE D *   ARRANGEMENT OF PILE GROUPS')");
@@ -251,7 +252,7 @@ void echoPileTable(RunContext& c, RunStatus&) {
   // The table is built anew for every run, at the size the run was given.
   c.piles.PILETAB.size(c.piles.PILETAB.entries());
   c.state.NPILES = space ? c.input.LAYOUTIN.NSPACE : c.input.LAYOUTIN.NPLANE;
-  if (c.state.ANALDIM != 2 && !space) c.state.NPILES = 0;
+  if (!isPlane(c.state) && !space) c.state.NPILES = 0;
   if (c.state.NPILES + 1 > c.piles.PILETAB.entries())
     throw std::logic_error("pile table sized for " + std::to_string(c.piles.PILETAB.entries() - 1) +
                            " pile groups, the input has " + std::to_string(c.state.NPILES));

@@ -8,6 +8,8 @@
 #include "run/convert.h"
 #include "run/f32.h"
 #include "run/format.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/report.h"
 #include "run/tables.h"
 
@@ -18,7 +20,7 @@ namespace {
 std::string num(int v) { return std::to_string(v); }
 
 const CrossSectionIn& xsecOf(const RunContext& c, int k) {
-  return c.input.XSECIN.xsec[static_cast<std::size_t>(k - 1)];
+  return c.input.XSECIN.xsec[ix1(k)];
 }
 
 // Step 1: property records and section bounds.
@@ -26,7 +28,7 @@ void copyProperties(RunContext& c) {
   PileProps& pp = c.piles.PILEPROPS;
   const PropInTab& in = c.input.PROPIN;
   for (int P = 1; P <= in.NPILEPROP; ++P) {
-    const PropIn& pr = in.prop[static_cast<std::size_t>(P - 1)];
+    const PropIn& pr = in.prop[ix1(P)];
     const auto s = static_cast<std::size_t>(P);
     pp.NINC[s] = pr.NINC;
     pp.NSECT[s] = pr.NSECT;
@@ -36,7 +38,7 @@ void copyProperties(RunContext& c) {
     // solutions only read it (the reader keeps NINC at 1 or more).
     pp.INCLEN[s] = pr.NINC > 0 ? pr.PLENGTH / pr.NINC : 0.0;
     for (int j = 1; j <= pr.NSECT; ++j) {
-      const PropSectionIn& si = pr.sect[static_cast<std::size_t>(j - 1)];
+      const PropSectionIn& si = pr.sect[ix1(j)];
       Section& sec = c.piles.SECTTAB(P, j);
       sec.SXSEC = si.SXSEC;
       sec.SFROM = si.SFROM;
@@ -77,7 +79,7 @@ void sectionTable(RunContext& c) {
   u.write(fTitle, FmtArgs{});
   u.write(fHead, {c.ustr.outLenS, c.ustr.outLenS});
   for (int P = 1; P <= c.input.PROPIN.NPILEPROP; ++P) {
-    for (int j = 1; j <= c.piles.PILEPROPS.NSECT[static_cast<std::size_t>(P)]; ++j) {
+    for (int j = 1; j <= c.piles.PILEPROPS.NSECT[ix(P)]; ++j) {
       const Section& sec = c.piles.SECTTAB(P, j);
       WBLANK(u, 5);
       WINT(u, 5, P);
@@ -94,7 +96,7 @@ void sectionTable(RunContext& c) {
 // Steps 5 and 6: the moment-curvature table numbers of the nonlinear cross
 // sections (after the user sets), and the modulus and tables of the sections.
 void tableNumbers(RunContext& c) {
-  const bool space = c.state.ANALDIM == 3;
+  const bool space = isSpace(c.state);
   int n = c.input.MPHIIN.NUSER;
   for (CrossSectionIn& x : c.input.XSECIN.xsec) {
     if (x.nonlinear == 1 && x.nlType != 10) {
@@ -103,7 +105,7 @@ void tableNumbers(RunContext& c) {
     }
   }
   for (int P = 1; P <= c.input.PROPIN.NPILEPROP; ++P) {
-    for (int j = 1; j <= c.piles.PILEPROPS.NSECT[static_cast<std::size_t>(P)]; ++j) {
+    for (int j = 1; j <= c.piles.PILEPROPS.NSECT[ix(P)]; ++j) {
       Section& sec = c.piles.SECTTAB(P, j);
       const CrossSectionIn& x = xsecOf(c, sec.SXSEC);
       sec.SEMOD = {x.top[xv::kEmod], x.bot[xv::kEmod]};
@@ -125,7 +127,7 @@ void elasticTable(RunContext& c) {
   static const Format fPlane(
       "(/,5X,'  SECT',11X,'DIAM,',A2,5X,'AREA,',A2,A2,A1,4X,'  I,',A2,A2,A1,4X,' Mn,',A3,A1,A2,5X,' Vn,',A3)");
   u.write(fTitle, FmtArgs{});
-  const bool space = c.state.ANALDIM == 3;
+  const bool space = isSpace(c.state);
   if (space) {
     u.write(fSpace, {l.secLenS, l.secLenS, l.power, l.two, l.secLenS, l.power, l.four, l.secLenS, l.power, l.four,
                      l.outForceS, l.dash, l.inLenS, l.power, l.two, l.outForceS, l.dash, l.inLenS, l.outForceS});
@@ -203,7 +205,7 @@ void nonlinearTable(RunContext& c) {
       "(/,5X,'  SECT',11X,'DIAM,',A2,5X,'AREA,',A2,A2,A1,4X,'  I,',A2,A2,A1,4X,' EI INDEX ',4X,' Mn,',A3,A1,A2,5X,"
       "' Vn,',A3)");
   u.write(fTitle, FmtArgs{});
-  const bool space = c.state.ANALDIM == 3;
+  const bool space = isSpace(c.state);
   if (space) {
     u.write(fSpace, {l.secLenS, l.secLenS, l.power, l.two, l.secLenS, l.power, l.four, l.secLenS, l.power, l.four,
                      l.outForceS, l.dash, l.inLenS, l.power, l.two, l.outForceS, l.dash, l.inLenS, l.outForceS});
@@ -258,7 +260,7 @@ void nonlinearTable(RunContext& c) {
 // Step 11: the section values at both ends of every section.
 void sectionValues(RunContext& c) {
   for (int P = 1; P <= c.input.PROPIN.NPILEPROP; ++P) {
-    for (int j = 1; j <= c.piles.PILEPROPS.NSECT[static_cast<std::size_t>(P)]; ++j) {
+    for (int j = 1; j <= c.piles.PILEPROPS.NSECT[ix(P)]; ++j) {
       Section& sec = c.piles.SECTTAB(P, j);
       const CrossSectionIn& x = xsecOf(c, sec.SXSEC);
       for (int e = kTop; e <= kBot; ++e) {
@@ -286,9 +288,9 @@ void sectionValues(RunContext& c) {
 void checkDiameters(const RunContext& c) {
   const PileTab& t = c.piles.PILETAB;
   for (int p = 1; p <= c.state.NPILES; ++p) {
-    const int P = t.PROPNO[static_cast<std::size_t>(p)];
+    const int P = t.PROPNO[ix(p)];
     if (P < 1 || P > c.input.PROPIN.NPILEPROP) continue;  // checked by the reader
-    const int n = c.piles.PILEPROPS.NSECT[static_cast<std::size_t>(P)];
+    const int n = c.piles.PILEPROPS.NSECT[ix(P)];
     if (n < 1) continue;
     const Section& last = c.piles.SECTTAB(P, n);
     if (!(last.SDIAM[kTop] >= 1e-5)) {

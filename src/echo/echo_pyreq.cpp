@@ -7,6 +7,7 @@
 #include "echo/echo.h"
 #include "run/convert.h"
 #include "run/format.h"
+#include "run/index.h"
 #include "run/report.h"
 #include "run/tables.h"
 #include "soil/lateral/userpy.h"
@@ -25,7 +26,7 @@ void echoPyRequests(RunContext& c, RunStatus&) {
   u.write(fCount, {n});
   u.write(fHead, {c.ustr.outLenS});
   for (int i = 1; i <= n; ++i) {
-    const PyRequest& q = rq.req[static_cast<std::size_t>(i - 1)];
+    const PyRequest& q = rq.req[ix1(i)];
     WBLANK(u, 5);
     WINT(u, 8, i);
     WBLANK(u, 8);

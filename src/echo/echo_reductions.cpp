@@ -14,6 +14,8 @@
 #include "run/abort.h"
 #include "run/convert.h"
 #include "run/format.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/report.h"
 #include "run/tables.h"
 #include "soil/lateral/groupfactors.h"
@@ -22,7 +24,6 @@ namespace kelmo {
 
 namespace {
 
-std::size_t at(int k) { return static_cast<std::size_t>(k); }
 std::string num(int v) { return std::to_string(v); }
 
 void tableJ1(RunContext& c) {
@@ -37,18 +38,18 @@ void tableJ1(RunContext& c) {
   u.write(fSets, {rf.RFNSET});
   const int nset = std::min(rf.RFNSET, static_cast<int>(rf.set.size()));
   for (int s = 1; s <= nset; ++s) {
-    const RedFacSet& set = rf.set[at(s - 1)];
+    const RedFacSet& set = rf.set[ix(s - 1)];
     u.write(fSet, {s, set.RFNPT});
     u.write(fHead, {c.ustr.outLenS});
     const int np = std::min({set.RFNPT, static_cast<int>(set.RFDEPTH.size()), static_cast<int>(set.RFPFAC.size()),
                              static_cast<int>(set.RFYFAC.size())});
     for (int p = 0; p < np; ++p) {
       WBLANK(u, 11);
-      WREAL(u, 12, 5, INTOFT(c, set.RFDEPTH[at(p)]));
+      WREAL(u, 12, 5, INTOFT(c, set.RFDEPTH[ix(p)]));
       WBLANK(u, 9);
-      WREAL(u, 12, 5, set.RFPFAC[at(p)]);
+      WREAL(u, 12, 5, set.RFPFAC[ix(p)]);
       WBLANK(u, 9);
-      WREAL(u, 12, 5, set.RFYFAC[at(p)]);
+      WREAL(u, 12, 5, set.RFYFAC[ix(p)]);
       WENDLINE(u);
     }
   }
@@ -61,7 +62,7 @@ void tableJ2(RunContext& c) {
   static const Format fPlane("(12X,'POINT',9X,'DEPTH',13X,'MOVE Y-DIR',/,12X,'     ',9X,2X,A2,18X,A2)");
   Unit& u = c.units[unit::kEcho];
   const SoilMoveIn& sm = c.input.SMOVIN;
-  const bool space = c.state.ANALDIM == 3;
+  const bool space = isSpace(c.state);
   u.write(fTitle, {});
   if (space) {
     u.write(fSpace, {c.ustr.outLenS, c.ustr.inLenS, c.ustr.inLenS});
@@ -70,7 +71,7 @@ void tableJ2(RunContext& c) {
   }
   const int n = std::min(sm.SMNPT, lim::kSoilMovePoints);
   for (int i = 1; i <= n; ++i) {
-    const auto k = at(i - 1);
+    const auto k = ix(i - 1);
     WBLANK(u, 10);
     WINT(u, 5, i);
     WBLANK(u, 11);
@@ -87,10 +88,10 @@ void tableJ2(RunContext& c) {
 
 // A plane-analysis row stands for NPROW equal piles: at least one.
 void checkRowCounts(const RunContext& c) {
-  if (c.state.ANALDIM != 2) return;
+  if (!isPlane(c.state)) return;
   const PileTab& t = c.piles.PILETAB;
   for (int p = 1; p <= c.state.NPILES; ++p) {
-    const double n = t.NPROW[at(p)];
+    const double n = t.NPROW[ix(p)];
     if (!(n >= 1.0)) {
       runAbort(kStatusInputData, "input data file, pile-group section, pile group " + num(p) +
                                      ": the number of piles (NO OF PILE) is " + num(static_cast<int>(n)) +
@@ -151,9 +152,9 @@ void factorRows(RunContext& c, const std::vector<double>& pf, const std::vector<
     WBLANK(u, 12);
     WINT(u, 5, i);
     WBLANK(u, 5);
-    WREAL(u, 12, 4, pf[at(i - 1)]);
+    WREAL(u, 12, 4, pf[ix(i - 1)]);
     WBLANK(u, 1);
-    WREAL(u, 12, 4, yf[at(i - 1)]);
+    WREAL(u, 12, 4, yf[ix(i - 1)]);
     WENDLINE(u);
   }
 }
@@ -165,14 +166,14 @@ void combine(RunContext& c, double cy, double cz) {
   PMultSave& sv = c.input.PMULTSAVE;
   const int n = c.state.NPILES;
   for (int i = 0; i < n; ++i) {
-    sv.PMULT[at(i)] = m.PMULT[at(i)];
-    sv.YMULT[at(i)] = m.YMULT[at(i)];
+    sv.PMULT[ix(i)] = m.PMULT[ix(i)];
+    sv.YMULT[ix(i)] = m.YMULT[ix(i)];
   }
   const double L = std::sqrt(cy * cy + cz * cz);
   const double ny = cy / L;
   const double nz = cz / L;
   for (int i = 0; i < n; ++i) {
-    const auto k = at(i);
+    const auto k = ix(i);
     const double py = sv.PMULT[k] * ny, pz = m.PMULTZ[k] * nz;
     const double yy = sv.YMULT[k] * ny, yz = m.YMULTZ[k] * nz;
     m.PMULT[k] = std::sqrt(py * py + pz * pz);
@@ -278,9 +279,9 @@ void echoReductions(RunContext& c, RunStatus&) {
   if (c.state.SOILMOVOPT == 1) tableJ2(c);
   const int meth = c.state.GRPREDMETH;
   if (meth == 1 || meth == 3) warnCoincident(c);
-  if (c.state.ANALDIM == 2) {
+  if (isPlane(c.state)) {
     tableKPlane(c);
-  } else if (c.state.ANALDIM == 3) {
+  } else if (isSpace(c.state)) {
     tableKSpace(c);
   }
 }

@@ -15,6 +15,7 @@
 #include "run/abort.h"
 #include "run/convert.h"
 #include "run/format.h"
+#include "run/index.h"
 #include "run/report.h"
 #include "run/tables.h"
 #include "soil/axial/tz_shapes.h"
@@ -96,8 +97,8 @@ class TableF {
   void head(std::string_view label, Field f);
   void markAfter(int mark) {
     if (mark >= 0) {
-      u_.append(kMarkText[static_cast<std::size_t>(mark)]);
-      used_[static_cast<std::size_t>(mark)] = true;
+      u_.append(kMarkText[ix(mark)]);
+      used_[ix(mark)] = true;
     }
   }
   void line(std::string_view label, Field f, Cell top, Cell bot);
@@ -125,7 +126,7 @@ void TableF::pileScan() {
     if (t.LSCURVE[ps] == 0) anyGenerated_ = true;
     const int prop = t.PROPNO[ps];
     if (prop < 1 || prop > PileProps::kProps) continue;
-    const int type = pp.PTYPE[static_cast<std::size_t>(prop)];
+    const int type = pp.PTYPE[ix(prop)];
     if (type == 1) anyDriven_ = true;
     if (type == 2) anyDrilled_ = true;
   }
@@ -229,7 +230,7 @@ void TableF::layer(int L, RunStatus& status) {
   if (pyCodeIn(code, PyCode::kElastic) && stressTransfer)
     u_.write(fDesc[14], {});
   else if (isKnownPyCode(code))
-    u_.write(fDesc[static_cast<std::size_t>(code - 1)], {});
+    u_.write(fDesc[ix1(code)], {});
   u_.write(fColumns, {});
 
   auto plain = [](double top, double bot) { return std::pair{Cell{top, -1}, Cell{bot, -1}}; };
@@ -319,9 +320,9 @@ void TableF::layer(int L, RunStatus& status) {
   const PileTab& t = c_.piles.PILETAB;
   const int n = std::clamp(c_.state.NPILES, 0, lim::kPiles);
   for (int p = 1; p <= n && !tipLayer; ++p) {
-    const int prop = t.PROPNO[static_cast<std::size_t>(p)];
+    const int prop = t.PROPNO[ix(p)];
     if (prop < 1 || prop > PileProps::kProps) continue;
-    const double tip = t.HEADX[static_cast<std::size_t>(p)] + c_.piles.PILEPROPS.PLENGTH[static_cast<std::size_t>(prop)];
+    const double tip = t.HEADX[ix(p)] + c_.piles.PILEPROPS.PLENGTH[ix(prop)];
     tipLayer = ly.LAYTOP[l] <= tip && tip <= ly.LAYBOT[l];
   }
   if (!tipLayer) tipFlag = {0, 0};
@@ -385,7 +386,7 @@ void buildSoilTables(RunContext& c) {
   ly.LAYCOUNT = in.NLAYERS;
   pf.PROFNPT = pf.PROFNPTG = 2 * in.NLAYERS;
   for (int L = 1; L <= in.NLAYERS; ++L) {
-    const SoilLayerIn& s = in.layer[static_cast<std::size_t>(L - 1)];
+    const SoilLayerIn& s = in.layer[ix1(L)];
     const auto l = static_cast<std::size_t>(L);
     ly.LAYCODE[l] = s.LAYCODE;
     ly.LAYTOP[l] = s.xTop;

@@ -7,6 +7,8 @@
 #include "echo/echo_piles.h"
 #include "run/convert.h"
 #include "run/format.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/report.h"
 #include "run/tables.h"
 
@@ -202,7 +204,7 @@ void elasticTapered(Catalogue& o, const CrossSectionIn& x, bool space) {
   const XsecValues& t = x.top;
   const XsecValues& b = x.bot;
   auto two = [&](const char* label, int k) {
-    o.dim2(label, t[static_cast<std::size_t>(k)], b[static_cast<std::size_t>(k)]);
+    o.dim2(label, t[ix(k)], b[ix(k)]);
   };
   switch (x.shape) {
     case 0: o.typeLine(" GENERAL SECTION  "); break;
@@ -374,7 +376,7 @@ void reinforcementLines(Catalogue& o, const CrossSectionIn& x) {
     } else {
       o.coordHeading(" REINF. COORDS       : ");
       for (int i = 1; i <= static_cast<int>(x.rebarXY.size()); ++i) {
-        o.coord("(5X,' - REBAR ',I4,7X,' : ',$)", i, x.rebarXY[static_cast<std::size_t>(i - 1)]);
+        o.coord("(5X,' - REBAR ',I4,7X,' : ',$)", i, x.rebarXY[ix1(i)]);
       }
     }
   }
@@ -424,7 +426,7 @@ void strandLines(Catalogue& o, const CrossSectionIn& x) {
     } else {
       o.coordHeading(" STRAND COORDS       : ");
       for (int i = 1; i <= static_cast<int>(x.strandXY.size()); ++i) {
-        o.coord("(5X,' - STRAND ',I4,6X,' : ',$)", i, x.strandXY[static_cast<std::size_t>(i - 1)]);
+        o.coord("(5X,' - STRAND ',I4,6X,' : ',$)", i, x.strandXY[ix1(i)]);
       }
     }
   }
@@ -452,12 +454,12 @@ void nonlinear(Catalogue& o, const CrossSectionIn& x, bool space) {
 void echoCrossSections(RunContext& c) {
   Catalogue o(c);
   Unit& u = o.unit();
-  const bool space = c.state.ANALDIM == 3;
+  const bool space = isSpace(c.state);
   static const Format fHead("(/,5X,' CROSS SECTION       : ',I5,/,5X,' SECTION NAME        : ',A32)");
   static const Format fElastic("(/,5X,' TYPE                : ',' ELASTIC')");
   static const Format fNonlinear("(/,5X,' TYPE                : ',' NONLINEAR')");
   for (int k = 1; k <= c.input.XSECIN.NXSEC; ++k) {
-    const CrossSectionIn& x = c.input.XSECIN.xsec[static_cast<std::size_t>(k - 1)];
+    const CrossSectionIn& x = c.input.XSECIN.xsec[ix1(k)];
     u.write(fHead, {k, x.name});
     if (x.nonlinear == 0) {
       u.write(fElastic, FmtArgs{});

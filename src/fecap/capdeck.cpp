@@ -8,6 +8,7 @@
 #include "fecap/model.h"
 #include "run/f32.h"
 #include "run/format.h"
+#include "run/index.h"
 #include "run/tables.h"
 
 namespace kelmo::fecap {
@@ -119,11 +120,11 @@ CapDecks CAPDECK(const CapDeckInput& in) {
   add(n, i20, {npoin, nelem, 1, 8, 2, 0, 0, 0, 0, 0, nc, 0, 0, 0, npiles, 1});
   add(n, time, {dt, 0.0, 1.0, dtmin, in.maxIter, in.tol});
   for (int e = 0; e < nelem; ++e) {
-    const auto& c = mesh.elems[static_cast<std::size_t>(e)];
+    const auto& c = mesh.elems[ix(e)];
     add(n, i20, {e + 1, e + 1, 1, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]});
   }
   for (int k = 0; k < npoin; ++k) {
-    const auto& p = mesh.xy[static_cast<std::size_t>(k)];
+    const auto& p = mesh.xy[ix(k)];
     add(n, node, {k + 1, k + 1, p[1], p[0]});  // model x = the width direction (Z), y = the length (Y)
   }
   add(n, mat, {1, in.E, in.nu, in.thickness});
@@ -132,8 +133,8 @@ CapDecks CAPDECK(const CapDeckInput& in) {
     add(n, e8, {l.c3, l.c2, v[0], v[1], v[2], v[3], v[4], v[5]});
   }
   for (int p = 0; p < npiles; ++p) {
-    const CapDeckPile& q = in.piles[static_cast<std::size_t>(p)];
-    const PileRec& r = prec[static_cast<std::size_t>(p)];
+    const CapDeckPile& q = in.piles[ix(p)];
+    const PileRec& r = prec[ix(p)];
     add(n, e10, {q.Z, q.Y, q.X, r.d1, r.d2, r.d3, r.flag, r.flag, r.flag});
   }
 
@@ -142,13 +143,13 @@ CapDecks CAPDECK(const CapDeckInput& in) {
   for (const char* s : {"KELMO5_FC", "TITLE", "TEST OF KELMO5_FC", "ELEMENT_DATA", "QUAD8  REDUCED_INTEGRATION"})
     addList(k, {s});
   for (int e = 0; e < nelem; ++e) {
-    const auto& c = mesh.elems[static_cast<std::size_t>(e)];
+    const auto& c = mesh.elems[ix(e)];
     add(k, kElem, {e + 1, 1, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]});
   }
   addList(k, {"END_ELEMENT_DATA"});
   addList(k, {"NODE_DATA"});
   for (int i = 0; i < npoin; ++i) {
-    const auto& p = mesh.xy[static_cast<std::size_t>(i)];
+    const auto& p = mesh.xy[ix(i)];
     add(k, kNode, {i + 1, 0.0, p[0], p[1]});
   }
   addList(k, {"END_NODE_DATA"});
@@ -161,8 +162,8 @@ CapDecks CAPDECK(const CapDeckInput& in) {
   addList(k, {"END_CONCENTRATED_LOAD_DATA"});
   addList(k, {"TOTAL_CONCENTRATED_STIFFNESS_DATA"});
   for (int p = 0; p < npiles; ++p) {
-    const CapDeckPile& q = in.piles[static_cast<std::size_t>(p)];
-    const PileRec& r = prec[static_cast<std::size_t>(p)];
+    const CapDeckPile& q = in.piles[ix(p)];
+    const PileRec& r = prec[ix(p)];
     add(k, kE10, {q.X, q.Y, q.Z, r.d1, r.d2, r.d3, r.flag, r.flag, r.flag});
   }
   addList(k, {"END_TOTAL_CONCENTRATED_STIFFNESS_DATA"});

@@ -3,6 +3,7 @@
 #include "cap/kernels.h"
 #include "fecap/element.h"
 #include "fecap/tangent.h"
+#include "run/index.h"
 
 namespace kelmo::fecap {
 
@@ -24,7 +25,7 @@ std::vector<PileHead> PILEHEADF(SlabModel& m, const std::vector<double>& totdis,
       double sum = 0.0;
       for (int n = 0; n < c.NNODE; ++n)
         sum += m.work.shape[n] * totdis[static_cast<std::size_t>(kNdofn * (m.node(e, n) - 1) + k)];
-      h.d[static_cast<std::size_t>(k)] = sum;
+      h.d[ix(k)] = sum;
     }
     MATVEC6(h.dp.data(), Tt.data(), h.d.data(), 1);
     const PileResult r = piles.forces(i + 1, h.dp, h.f);

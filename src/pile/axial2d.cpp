@@ -1,6 +1,7 @@
 // Axial head response of one pile row in a plane analysis.
 #include "pile/axial2d.h"
 
+#include "run/index.h"
 #include "run/tables.h"
 
 namespace kelmo {
@@ -14,7 +15,7 @@ void PILEAXIAL2D(RunContext& c, int entry, double& force, double d, AxialWork& w
   // An entry outside the pile table has no curve to read.
   if (entry < 1 || entry > c.piles.PILETAB.entries()) return;
 
-  const int n = c.piles.PILETAB.LSCURVE[static_cast<std::size_t>(entry)];
+  const int n = c.piles.PILETAB.LSCURVE[ix(entry)];
   const int extend = c.state.EXTINTERP;
   const HeadCurveReading r = readHeadCurve(axialCurveRef(c, n), d, extend);
   force = r.value;

@@ -12,6 +12,7 @@
 #include "pile/mesh.h"
 #include "run/abort.h"
 #include "run/f32.h"
+#include "run/index.h"
 #include "run/tables.h"
 #include "run/units.h"
 #include "soil/lateral/builders.h"
@@ -43,7 +44,7 @@ class CapPyScope {
   CapPyScope& operator=(const CapPyScope&) = delete;
   ~CapPyScope() {
     c_.py.CAPPILEFLAG = 0;
-    c_.piles.PILEPROPS.NINC[static_cast<std::size_t>(prop_)] = saved_;
+    c_.piles.PILEPROPS.NINC[ix(prop_)] = saved_;
   }
 
  private:
@@ -199,11 +200,11 @@ bool CAPSTIFFEMB(RunContext& c, std::array<double, 36>& K, std::array<double, 6>
   for (int side = 0; side < 2; ++side) {
     for (int k = 0; k < 6; ++k) {
       const double s = k < 3 ? ht : hr;
-      const double keep = u[static_cast<std::size_t>(k)];
-      u[static_cast<std::size_t>(k)] = keep + (side == 0 ? s : -s);
+      const double keep = u[ix(k)];
+      u[ix(k)] = keep + (side == 0 ? s : -s);
       FVEC(c, u, F, status);
       CAPREACT(c, R[static_cast<std::size_t>(side * 6 + k)], u, status);
-      u[static_cast<std::size_t>(k)] = keep;
+      u[ix(k)] = keep;
     }
   }
   if (status != 0) return false;
@@ -211,8 +212,8 @@ bool CAPSTIFFEMB(RunContext& c, std::array<double, 36>& K, std::array<double, 6>
     const double s = k < 3 ? ht : hr;
     for (int i = 0; i < 6; ++i)
       K[static_cast<std::size_t>(k * 6 + i)] =
-          (R[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)] -
-           R[static_cast<std::size_t>(6 + k)][static_cast<std::size_t>(i)]) /
+          (R[ix(k)][ix(i)] -
+           R[static_cast<std::size_t>(6 + k)][ix(i)]) /
           (2.0 * s);
   }
   return true;

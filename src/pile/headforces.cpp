@@ -8,13 +8,10 @@
 #include "cap/kernels.h"
 #include "pile/mesh.h"
 #include "run/abort.h"
+#include "run/index.h"
 #include "run/tables.h"
 
 namespace kelmo {
-
-namespace {
-constexpr std::size_t at(int i) { return static_cast<std::size_t>(i); }
-}  // namespace
 
 bool HEADFORCES(RunContext& c, int entry, std::span<double, 6> f, std::span<const double, 6> d,
                 RunStatus& status, HeadWork& w) {
@@ -27,7 +24,7 @@ bool HEADFORCES(RunContext& c, int entry, std::span<double, 6> f, std::span<cons
   }
   if (status != 0) return false;
   const PileTab& pt = c.piles.PILETAB;
-  const std::size_t pe = at(entry);
+  const std::size_t pe = ix(entry);
 
   // 1-2. Transformation matrices; head displacement in pile axes.
   PILETRANS(c, entry, w.tr);
@@ -61,7 +58,7 @@ bool HEADFORCES(RunContext& c, int entry, std::span<double, 6> f, std::span<cons
   const std::array<double, 6> fl{-n * Fa, -n * lat.S1, -n * lat.S2, -n * Tq, n * lat.M2, -n * lat.M1};
   std::array<double, 6> fg{};
   MATVEC6B(fg.data(), w.tr.RG.data(), fl.data(), 1);
-  for (int i = 0; i < 6; ++i) f[at(i)] = fg[at(i)];
+  for (int i = 0; i < 6; ++i) f[ix(i)] = fg[ix(i)];
   return true;
 }
 
@@ -92,15 +89,15 @@ bool HEADSTIFF(RunContext& c, int entry, std::array<double, 36>& K, std::span<co
     for (int j = 0; j < 6 && ok; ++j) {
       const double h = j < 3 ? hs.hT : hs.hR;
       std::array<double, 6> dd{};
-      for (int i = 0; i < 6; ++i) dd[at(i)] = d[at(i)];
-      dd[at(j)] += sign * h;
-      ok = HEADFORCES(c, entry, sign > 0 ? fp[at(j)] : fm[at(j)], dd, status, w);
+      for (int i = 0; i < 6; ++i) dd[ix(i)] = d[ix(i)];
+      dd[ix(j)] += sign * h;
+      ok = HEADFORCES(c, entry, sign > 0 ? fp[ix(j)] : fm[ix(j)], dd, status, w);
     }
   }
   if (!ok) return false;
   for (int j = 0; j < 6; ++j) {
     const double h = j < 3 ? hs.hT : hs.hR;
-    for (int i = 0; i < 6; ++i) K[at(j * 6 + i)] = (fp[at(j)][at(i)] - fm[at(j)][at(i)]) / (2.0 * h);
+    for (int i = 0; i < 6; ++i) K[ix(j * 6 + i)] = (fp[ix(j)][ix(i)] - fm[ix(j)][ix(i)]) / (2.0 * h);
   }
   return true;
 }

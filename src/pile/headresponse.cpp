@@ -6,6 +6,7 @@
 #include "echo/headcurve_tables.h"
 #include "run/f32.h"
 #include "run/format.h"
+#include "run/index.h"
 #include "run/tables.h"
 #include "soil/axial/axsolve.h"
 #include "soil/axial/torque.h"
@@ -14,8 +15,6 @@
 namespace kelmo {
 
 namespace {
-
-std::size_t ix(int i) { return static_cast<std::size_t>(i); }
 
 bool validEntry(const RunContext& c, int entry) { return entry >= 1 && entry <= c.piles.PILETAB.entries(); }
 

@@ -8,14 +8,14 @@
 #include "pile/llp_common.h"
 #include "pile/nodevals.h"
 #include "run/f32.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/section_lookup.h"
 #include "run/tables.h"
 
 namespace kelmo {
 
 namespace {
-
-std::size_t at(int k) { return static_cast<std::size_t>(k); }
 
 // a / b, or 0 when b is 0 (a section without area or inertia, a resistance
 // factor not given).
@@ -39,7 +39,7 @@ void setUpRows(RunContext& c, const LlpPile& pile, Llp2dScratch& s) {
   for (LlpRows* a : {&s.y, &s.yprev, &s.Es, &s.R, &s.Q, &s.W, &s.w, &s.ys, &s.Esys, &s.p, &s.trial, &s.M, &s.V, &s.P})
     a->fill(0.0);
   if (llpLoadRows(c, pile.entry, s.ys, nullptr, s.w, nullptr))
-    for (int r = 4; r <= pile.tip(); ++r) s.W[at(r)] = s.w[at(r)];
+    for (int r = 4; r <= pile.tip(); ++r) s.W[ix(r)] = s.w[ix(r)];
 }
 
 // The moduli before the first solve: for a user p-y set the depth below the
@@ -50,11 +50,11 @@ bool startingModuli(RunContext& c, const LlpPile& pile, bool userSet, double y0,
                     Llp2dScratch& s) {
   const int n = pile.n;
   if (userSet) {
-    for (int j = 0; j <= n; ++j) s.Es[at(j + 4)] = j * pile.h;
+    for (int j = 0; j <= n; ++j) s.Es[ix(j + 4)] = j * pile.h;
     return true;
   }
   for (int j = 0; j <= n; ++j)
-    s.trial[at(j + 4)] = (1.0 - static_cast<double>(static_cast<float>(j) / static_cast<float>(n))) * y0;
+    s.trial[ix(j + 4)] = (1.0 - static_cast<double>(static_cast<float>(j) / static_cast<float>(n))) * y0;
   llpPySoil(c, pile, s.trial, s.ys, nullptr, s.Es, s.Esys, s.p, status, nullptr);
   return status == 0;
 }
@@ -66,8 +66,8 @@ bool iterateModuli(RunContext& c, const LlpPile& pile, const RowLoads& ld, bool 
   const PileTab& pt = c.piles.PILETAB;
   const int entry = pile.entry, n = pile.n, t = pile.tip();
   const double h = pile.h;
-  const int code = pt.CONNZ[at(entry)];
-  const double spring = pt.SPZ[at(entry)];
+  const int code = pt.CONNZ[ix(entry)];
+  const double spring = pt.SPZ[ix(entry)];
   const double tol = c.solv.LLPTOL;
   const bool moving = c.input.SMOVIN.SMNPT > 0;
   auto bend = [&] { EIBENDX(c, entry, ld.F, s.R, s.y); };
@@ -80,7 +80,7 @@ bool iterateModuli(RunContext& c, const LlpPile& pile, const RowLoads& ld, bool 
   };
   auto check = [&] {
     for (int r = 3; r <= n + 6; ++r)
-      if (!std::isfinite(s.y[at(r)])) return LlpCheck::notFinite;
+      if (!std::isfinite(s.y[ix(r)])) return LlpCheck::notFinite;
     return llpSettled(s.y, s.yprev, t, tol) ? LlpCheck::settled : LlpCheck::open;
   };
   auto update = [&] {
@@ -91,7 +91,7 @@ bool iterateModuli(RunContext& c, const LlpPile& pile, const RowLoads& ld, bool 
     llpPySoil(c, pile, s.y, s.ys, nullptr, s.Es, s.Esys, s.p, status, nullptr);
     if (status != 0) return false;
     if (moving)
-      for (int r = 4; r <= t; ++r) s.W[at(r)] = s.w[at(r)] + s.Es[at(r)] * s.ys[at(r)];
+      for (int r = 4; r <= t; ++r) s.W[ix(r)] = s.w[ix(r)] + s.Es[ix(r)] * s.ys[ix(r)];
     return true;
   };
   return llpIterate(c, entry, llpIterControl(c), s.iterations, bend, solve, check, update);
@@ -102,10 +102,10 @@ void nodeResults(int t, double h, Llp2dScratch& s) {
   const LlpRows& y = s.y;
   llpMoments(y, s.R, t, h, s.M);
   for (int r = 4; r <= t; ++r) {
-    const double slope = (y[at(r + 1)] - y[at(r - 1)]) / (2.0 * h);
-    const double dM = r == 4 ? (s.M[5] - s.M[4]) / h : (s.M[at(r + 1)] - s.M[at(r - 1)]) / (2.0 * h);
-    s.V[at(r)] = s.Q[at(r)] * slope - dM;
-    s.P[at(r)] = s.Es[at(r)] * y[at(r)];
+    const double slope = (y[ix(r + 1)] - y[ix(r - 1)]) / (2.0 * h);
+    const double dM = r == 4 ? (s.M[5] - s.M[4]) / h : (s.M[ix(r + 1)] - s.M[ix(r - 1)]) / (2.0 * h);
+    s.V[ix(r)] = s.Q[ix(r)] * slope - dM;
+    s.P[ix(r)] = s.Es[ix(r)] * y[ix(r)];
   }
 }
 
@@ -116,8 +116,8 @@ void headForces(const LlpPile& pile, const Llp2dScratch& s, double& V, double& M
   double sum = 0.0;
   for (int r = 4; r <= t; ++r) {
     const double wt = (r == 4 || r == t) ? 0.5 : 1.0;
-    const double soil = s.P[at(r)] - (s.W[at(r)] - s.w[at(r)]);
-    sum += wt * soil - s.w[at(r)];
+    const double soil = s.P[ix(r)] - (s.W[ix(r)] - s.w[ix(r)]);
+    sum += wt * soil - s.w[ix(r)];
   }
   V = pile.h * sum;
   M = s.M[4];
@@ -133,13 +133,13 @@ bool resultPass(RunContext& c, const LlpPile& pile, const RowLoads& ld, double V
   const AxialNodeRows& ax = ld.ax;
   const LlpResistFactors rf = llpResistFactors(c);
   const bool moving = c.input.SMOVIN.SMNPT > 0;
-  const double beta = c.piles.PILETAB.ALPHA[at(entry)];
+  const double beta = c.piles.PILETAB.ALPHA[ix(entry)];
   const double cb = std::cos(beta), sb = std::sin(beta);
   NodeVals& v = s.vals;
   v.clear();
   double headStress = 0.0;
   for (int r = 4; r <= t; ++r) {
-    const std::size_t k = at(r);
+    const std::size_t k = ix(r);
     const double x = c.piles.NODEALONG(entry, r - 3);
     const double Mr = s.M[k], Vr = s.V[k];
     const double D = PSDIAM(c, entry, prop, x), I = PSIZ(c, entry, prop, x), A = PSAREA(c, entry, prop, x);
@@ -181,7 +181,7 @@ bool resultPass(RunContext& c, const LlpPile& pile, const RowLoads& ld, double V
 // the increment length and the node springs p / y.
 bool springPass(RunContext& c, const LlpPile& pile, const RowLoads& ld, RunStatus& status, Llp2dScratch& s) {
   const int entry = pile.entry;
-  const std::size_t pe = at(entry);
+  const std::size_t pe = ix(entry);
   EqkData& q = c.results.EQKDATA;
   const double tiny = f32(1e-14);
   q.K1[pe] = ld.F;
@@ -197,7 +197,7 @@ bool springPass(RunContext& c, const LlpPile& pile, const RowLoads& ld, RunStatu
 
 PlaneTrans planeTrans(const RunContext& c, int p) {
   const PileTab& pt = c.piles.PILETAB;
-  const double a = pt.ALPHA[at(p)], X = pt.CORX[at(p)], Y = pt.CORY[at(p)];
+  const double a = pt.ALPHA[ix(p)], X = pt.CORX[ix(p)], Y = pt.CORY[ix(p)];
   const double cs = std::cos(a), sn = std::sin(a);
   return {cs, sn, X * sn - Y * cs, -sn, cs, X * cs + Y * sn, 0.0, 0.0, 1.0};
 }
@@ -236,8 +236,8 @@ bool LLP2D(RunContext& c, int entry, double y0, double t0, double F, double& V, 
   nodeResults(pile.tip(), pile.h, s);
   headForces(pile, s, V, M);
 
-  if (c.state.PRINTPASS == 1) return resultPass(c, pile, ld, V, M, status, s);
-  if (c.state.PRINTPASS == 2) return springPass(c, pile, ld, status, s);
+  if (isResultPass(c.state)) return resultPass(c, pile, ld, V, M, status, s);
+  if (isSpringPass(c.state)) return springPass(c, pile, ld, status, s);
   return true;
 }
 

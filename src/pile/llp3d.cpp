@@ -13,6 +13,8 @@
 #include "pile/results.h"
 #include "run/abort.h"
 #include "run/f32.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/section_lookup.h"
 #include "run/soil_lookup.h"
 #include "run/tables.h"
@@ -21,8 +23,6 @@ namespace kelmo {
 
 namespace {
 
-std::size_t at(int k) { return static_cast<std::size_t>(k); }
-
 // A deflection near the tip as an affine function of the two unknowns of the
 // tip system, u = y(t+1) and v = y(t+2): k + cu u + cv v.
 struct Affine {
@@ -30,8 +30,8 @@ struct Affine {
 };
 Affine comb(const LlpElim& e, int i, const Affine& y1, const Affine& y2) {
   // y(i) = a(i) + b(i) y(i+1) + c(i) y(i+2)
-  return {e.a[at(i)] + e.b[at(i)] * y1.k + e.c[at(i)] * y2.k, e.b[at(i)] * y1.cu + e.c[at(i)] * y2.cu,
-          e.b[at(i)] * y1.cv + e.c[at(i)] * y2.cv};
+  return {e.a[ix(i)] + e.b[ix(i)] * y1.k + e.c[ix(i)] * y2.k, e.b[ix(i)] * y1.cu + e.c[ix(i)] * y2.cu,
+          e.b[ix(i)] * y1.cv + e.c[ix(i)] * y2.cv};
 }
 
 // The loads and transforms of one solve that the passes after the iteration
@@ -76,10 +76,10 @@ void initialModuli(RunContext& c, const LlpPile& pile, bool userSet, LlpScratch&
     return;
   }
   const PileTab& pt = c.piles.PILETAB;
-  const double ground = pt.GROUNDOFF[at(entry)] + pt.HEADX[at(entry)];
+  const double ground = pt.GROUNDOFF[ix(entry)] + pt.HEADX[ix(entry)];
   for (int r = 4; r <= pile.tip(); ++r) {
     const double x = c.piles.NODEDEPTH(entry, r - 3);
-    s.Es[at(r)] = c.soil.layers.LAYTOP[1] <= x ? SOILKDEF(c, x) * (x - ground) : 0.0;
+    s.Es[ix(r)] = c.soil.layers.LAYTOP[1] <= x ? SOILKDEF(c, x) * (x - ground) : 0.0;
   }
 }
 
@@ -104,7 +104,7 @@ void stiffnessRows(RunContext& c, const LlpPile& pile, const LlpSolveLoads& ld, 
 // status.
 bool updateModuli(RunContext& c, const LlpPile& pile, bool userSet, RunStatus& status, LlpScratch& s) {
   const int entry = pile.entry, t = pile.tip();
-  for (int r = 4; r <= t; ++r) s.yr[at(r)] = std::hypot(s.y[0][at(r)], s.y[1][at(r)]);
+  for (int r = 4; r <= t; ++r) s.yr[ix(r)] = std::hypot(s.y[0][ix(r)], s.y[1][ix(r)]);
   if (userSet) {
     SOILMODULI(c, entry, s.yr, s.Es, s.s[0], s.s[1], s.Esys, s.p);
   } else {
@@ -113,7 +113,7 @@ bool updateModuli(RunContext& c, const LlpPile& pile, bool userSet, RunStatus& s
   }
   const bool moving = c.input.SMOVIN.SMNPT > 0;
   for (int pl = 0; pl < 2; ++pl)
-    for (int r = 4; r <= t; ++r) s.W[pl][at(r)] = s.w[pl][at(r)] + (moving ? s.Es[at(r)] * s.s[pl][at(r)] : 0.0);
+    for (int r = 4; r <= t; ++r) s.W[pl][ix(r)] = s.w[pl][ix(r)] + (moving ? s.Es[ix(r)] * s.s[pl][ix(r)] : 0.0);
   return true;
 }
 
@@ -124,7 +124,7 @@ bool updateModuli(RunContext& c, const LlpPile& pile, bool userSet, RunStatus& s
 bool iterateModuli(RunContext& c, const LlpPile& pile, const LlpHeadDisp& d, double F, bool userSet,
                    RunStatus& status, LlpScratch& s) {
   const PileTab& pt = c.piles.PILETAB;
-  const std::size_t pe = at(pile.entry);
+  const std::size_t pe = ix(pile.entry);
   const int codes[2] = {pt.CONNZ[pe], pt.CONNY[pe]};
   const double springs[2] = {pt.SPZ[pe], pt.SPY[pe]};
   const double y0[2] = {d.y1, d.y2};
@@ -160,7 +160,7 @@ LlpHeadForces headForces(const LlpPile& pile, const LlpScratch& s) {
     const LlpRows& y = s.y[pl];
     for (int r = 4; r <= t; ++r) {
       const double wt = (r == 4 || r == t) ? 0.5 : 1.0;
-      S[pl] += (wt * s.Es[at(r)] * (y[at(r)] - s.s[pl][at(r)]) - s.w[pl][at(r)]) * h;
+      S[pl] += (wt * s.Es[ix(r)] * (y[ix(r)] - s.s[pl][ix(r)]) - s.w[pl][ix(r)]) * h;
     }
     M[pl] = -s.R[pl][4] * (y[3] - 2.0 * y[4] + y[5]) / (h * h);
   }
@@ -179,8 +179,8 @@ void momentsAndShears(const LlpRows& y, const LlpRows& R, const LlpRows& Q, int 
   llpMoments(y, R, t, h, M);
   M[3] = 2.0 * M[4] - M[5];
   for (int r = 4; r <= t; ++r) {
-    const double slope = (y[at(r + 1)] - y[at(r - 1)]) / (2.0 * h);
-    V[at(r)] = Q[at(r)] * slope - (M[at(r + 1)] - M[at(r - 1)]) / (2.0 * h);
+    const double slope = (y[ix(r + 1)] - y[ix(r - 1)]) / (2.0 * h);
+    V[ix(r)] = Q[ix(r)] * slope - (M[ix(r + 1)] - M[ix(r - 1)]) / (2.0 * h);
   }
 }
 
@@ -215,7 +215,7 @@ bool resultPass(RunContext& c, const LlpPile& pile, const LlpSolveLoads& ld, con
   v.clear();
   double headStress = 0.0;
   for (int r = 4; r <= t; ++r) {
-    const std::size_t k = at(r);
+    const std::size_t k = ix(r);
     const double x = c.piles.NODEALONG(entry, r - 3);
     const double y1 = s.y[0][k], y2 = s.y[1][k];
     const double M1 = M[0][k], M2 = M[1][k], V1 = V[0][k], V2 = V[1][k];
@@ -270,7 +270,7 @@ bool resultPass(RunContext& c, const LlpPile& pile, const LlpSolveLoads& ld, con
   // Head values in pile and global axes.
   const std::array<double, 6> fp{ld.F, hf.S1, hf.S2, ld.T, -hf.M2, hf.M1};
   std::array<double, 6> dp{}, fg{}, dg{};
-  for (int i = 0; i < 6; ++i) dp[at(i)] = ld.dl[at(i)];
+  for (int i = 0; i < 6; ++i) dp[ix(i)] = ld.dl[ix(i)];
   MATVEC6B(fg.data(), ld.RG.data(), fp.data(), 1);
   MATVEC6B(dg.data(), ld.RG.data(), dp.data(), 1);
   if (!HEADRESSTORE(c, entry, headStress, dg, dp, fg, fp, status)) return false;
@@ -282,7 +282,7 @@ bool resultPass(RunContext& c, const LlpPile& pile, const LlpSolveLoads& ld, con
 // no displacement) and the node springs Es y / y of both planes.
 bool springPass(RunContext& c, const LlpPile& pile, const LlpSolveLoads& ld, RunStatus& status, LlpScratch& s) {
   const int entry = pile.entry, t = pile.tip();
-  const std::size_t pe = at(entry);
+  const std::size_t pe = ix(entry);
   EqkData& q = c.results.EQKDATA;
   constexpr double tiny = 1e-14;
   q.K1[pe] = ld.F;
@@ -293,7 +293,7 @@ bool springPass(RunContext& c, const LlpPile& pile, const LlpSolveLoads& ld, Run
   q.K4[pe] = pile.h;
   for (int pl = 0; pl < 2; ++pl) {
     s.react[pl].fill(0.0);
-    for (int r = 4; r <= t; ++r) s.react[pl][at(r)] = s.Es[at(r)] * s.y[pl][at(r)];
+    for (int r = 4; r <= t; ++r) s.react[pl][ix(r)] = s.Es[ix(r)] * s.y[pl][ix(r)];
   }
   return eqkNodeSprings(c, entry, pile.n, pile.h, s.y[0], s.react[0], s.y[1], s.react[1], tiny, status);
 }
@@ -302,7 +302,7 @@ bool springPass(RunContext& c, const LlpPile& pile, const LlpSolveLoads& ld, Run
 
 void PILEROT(const RunContext& c, int p, double x, double y, double z, double& X, double& Y, double& Z) {
   const PileTab& pt = c.piles.PILETAB;
-  const double th = pt.THETA.at(at(p)), be = pt.BETA.at(at(p)), al = pt.ALPHA.at(at(p));
+  const double th = pt.THETA.at(ix(p)), be = pt.BETA.at(ix(p)), al = pt.ALPHA.at(ix(p));
   const double yr = y * std::cos(th) - z * std::sin(th);
   const double zr = y * std::sin(th) + z * std::cos(th);
   X = x * std::sin(be) - yr * std::cos(be);
@@ -332,7 +332,7 @@ bool LLPPLANE(int n, double h, double y0, const LlpHeadRow& hd, const LlpRows& R
   e.c[4] = 0.0;
   bool solved = true;
   for (int i = 5; i <= t; ++i) {
-    const std::size_t k = at(i);
+    const std::size_t k = ix(i);
     const double e1 = R[k - 1];
     const double e2 = -2.0 * R[k - 1] - 2.0 * R[k] + Q[k] * h2;
     const double e3 = R[k - 1] + 4.0 * R[k] + R[k + 1] - 2.0 * Q[k] * h2 + Es[k] * h4;
@@ -357,8 +357,8 @@ bool LLPPLANE(int n, double h, double y0, const LlpHeadRow& hd, const LlpRows& R
   const Affine yt = comb(e, t, u, v);
   const Affine yt1 = comb(e, t - 1, yt, u);
   const Affine yt2 = comb(e, t - 2, yt1, yt);
-  const double Rt = R[at(t)];
-  const double g = (Rt != 0.0 ? Q[at(t)] * h2 / Rt : 0.0) - 2.0;
+  const double Rt = R[ix(t)];
+  const double g = (Rt != 0.0 ? Q[ix(t)] * h2 / Rt : 0.0) - 2.0;
   // yt1 - 2 yt + u = 0
   const double a11 = yt1.cu - 2.0 * yt.cu + 1.0, a12 = yt1.cv - 2.0 * yt.cv, b1 = -(yt1.k - 2.0 * yt.k);
   // v + g u - g yt1 - yt2 = 0
@@ -371,9 +371,9 @@ bool LLPPLANE(int n, double h, double y0, const LlpHeadRow& hd, const LlpRows& R
   } else {
     solved = false;
   }
-  y[at(t + 1)] = yu;
-  y[at(t + 2)] = yv;
-  for (int i = t; i >= 5; --i) y[at(i)] = e.a[at(i)] + e.b[at(i)] * y[at(i + 1)] + e.c[at(i)] * y[at(i + 2)];
+  y[ix(t + 1)] = yu;
+  y[ix(t + 2)] = yv;
+  for (int i = t; i >= 5; --i) y[ix(i)] = e.a[ix(i)] + e.b[ix(i)] * y[ix(i + 1)] + e.c[ix(i)] * y[ix(i + 2)];
   y[4] = y0;
   y[3] = hd.A + hd.B * y[5];
   return solved;
@@ -383,7 +383,7 @@ bool LLP3D(RunContext& c, int entry, const LlpHeadDisp& d, double F, double T, s
            const std::array<double, 36>& RG, std::span<const double> axialForce, std::span<const double> axialDisp,
            LlpHeadForces& out, RunStatus& status, LlpScratch& s) {
   LlpPile pile;
-  if (axialForce.size() < at(lim::kNodeRows) + 1 || axialDisp.size() < at(lim::kNodeRows) + 1) {
+  if (axialForce.size() < ix(lim::kNodeRows) + 1 || axialDisp.size() < ix(lim::kNodeRows) + 1) {
     status.setIfClear(kStatusInternal);
     return false;
   }
@@ -405,8 +405,8 @@ bool LLP3D(RunContext& c, int entry, const LlpHeadDisp& d, double F, double T, s
   if (!iterateModuli(c, pile, d, F, userSet, status, s)) return false;
   out = headForces(pile, s);
 
-  if (c.state.PRINTPASS == 1) return resultPass(c, pile, ld, out, status, s);
-  if (c.state.PRINTPASS == 2) return springPass(c, pile, ld, status, s);
+  if (isResultPass(c.state)) return resultPass(c, pile, ld, out, status, s);
+  if (isSpringPass(c.state)) return springPass(c, pile, ld, status, s);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "pile/nodevals.h"
 #include "run/abort.h"
 #include "run/format.h"
+#include "run/index.h"
 #include "run/ordered_loop.h"
 #include "run/section_lookup.h"
 #include "run/tables.h"
@@ -17,24 +18,18 @@
 
 namespace kelmo {
 
-namespace {
-
-std::size_t at(int k) { return static_cast<std::size_t>(k); }
-
-}  // namespace
-
 bool llpCheckedPile(const RunContext& c, int entry, RunStatus& status, LlpPile& pile) {
   if (entry < 1 || entry > c.entries()) {
     status.setIfClear(kStatusInternal);
     return false;
   }
-  const int prop = c.piles.PILETAB.PROPNO[at(entry)];
+  const int prop = c.piles.PILETAB.PROPNO[ix(entry)];
   if (prop < 1 || prop > PileProps::kProps) {
     status.setIfClear(kStatusInternal);
     return false;
   }
-  const int n = c.piles.PILEPROPS.NINC[at(prop)];
-  const double h = c.piles.PILEPROPS.INCLEN[at(prop)];
+  const int n = c.piles.PILEPROPS.NINC[ix(prop)];
+  const double h = c.piles.PILEPROPS.INCLEN[ix(prop)];
   if (n < 1 || n > lim::kIncrements || !(h > 0.0)) {
     status.setIfClear(kStatusInternal);
     return false;
@@ -44,11 +39,11 @@ bool llpCheckedPile(const RunContext& c, int entry, RunStatus& status, LlpPile& 
 }
 
 bool llpUserPySet(const RunContext& c, int entry) {
-  return c.state.USERPYOPT == 1 && c.piles.PILETAB.PYSET[at(entry)] > 0;
+  return c.state.USERPYOPT == 1 && c.piles.PILETAB.PYSET[ix(entry)] > 0;
 }
 
 bool llpAxialAlongPile(const RunContext& c, int entry) {
-  return c.solv.AXVARSW == 1 && c.piles.PILETAB.LSCURVE[at(entry)] <= 0;
+  return c.solv.AXVARSW == 1 && c.piles.PILETAB.LSCURVE[ix(entry)] <= 0;
 }
 
 void llpNoClosure(RunContext& c, int limit, int entry) {
@@ -65,7 +60,7 @@ bool llpLoadRows(RunContext& c, int entry, LlpRows& ys1, LlpRows* ys2, LlpRows& 
     SOILMOV1(c, c.prof.SOILMOVE, entry, std::span<double>(ys1).subspan(3));
     if (ys2 != nullptr) SOILMOV2(c, c.prof.SOILMOVE, entry, std::span<double>(*ys2).subspan(3));
   }
-  if (c.prof.DISTLOADNODE.pile[at(entry)].n == 0) return false;
+  if (c.prof.DISTLOADNODE.pile[ix(entry)].n == 0) return false;
   DLOADNODE1(c, entry, std::span<double>(w1).subspan(3));
   if (w2 != nullptr) DLOADNODE2(c, entry, std::span<double>(*w2).subspan(3));
   return true;
@@ -76,10 +71,10 @@ void llpStiffnessRows(const RunContext& c, const LlpPile& pile, double F, bool a
   const int entry = pile.entry, n = pile.n;
   for (int r = 3; r <= n + 6; ++r) {
     const int node = std::clamp(r - 3, 1, n + 1);
-    Q[at(r)] = axVar ? axialForce[at(node + 3)] : F;
+    Q[ix(r)] = axVar ? axialForce[ix(node + 3)] : F;
     const double x = c.piles.NODEALONG(entry, node);
-    Rz[at(r)] = PSEIZ(c, entry, pile.prop, x);
-    if (Ry != nullptr) (*Ry)[at(r)] = PSEIY(c, entry, pile.prop, x);
+    Rz[ix(r)] = PSEIZ(c, entry, pile.prop, x);
+    if (Ry != nullptr) (*Ry)[ix(r)] = PSEIY(c, entry, pile.prop, x);
   }
 }
 
@@ -102,7 +97,7 @@ void llpPySoil(RunContext& c, const LlpPile& pile, const LlpRows& y, const LlpRo
 
 bool llpSettled(const LlpRows& y, const LlpRows& yprev, int t, double tol) {
   for (int r = 4; r <= t; ++r)
-    if (!(std::fabs(y[at(r)] - yprev[at(r)]) < tol)) return false;
+    if (!(std::fabs(y[ix(r)] - yprev[ix(r)]) < tol)) return false;
   return true;
 }
 
@@ -116,16 +111,16 @@ LlpResistFactors llpResistFactors(const RunContext& c) {
   const LoadTab& lt = c.input.LOADTAB;
   LlpResistFactors rf;
   rf.comb = lt.ICOMB;
-  if (rf.comb >= 1 && at(rf.comb) <= lt.combs.size()) {
-    rf.bend = lt.combs[at(rf.comb - 1)].bendRF;
-    rf.shear = lt.combs[at(rf.comb - 1)].shearRF;
+  if (rf.comb >= 1 && ix(rf.comb) <= lt.combs.size()) {
+    rf.bend = lt.combs[ix(rf.comb - 1)].bendRF;
+    rf.shear = lt.combs[ix(rf.comb - 1)].shearRF;
   }
   return rf;
 }
 
 void llpMoments(const LlpRows& y, const LlpRows& R, int t, double h, LlpRows& M) {
   const double h2 = h * h;
-  for (int r = 4; r <= t + 1; ++r) M[at(r)] = -R[at(r)] * (y[at(r - 1)] - 2.0 * y[at(r)] + y[at(r + 1)]) / h2;
+  for (int r = 4; r <= t + 1; ++r) M[ix(r)] = -R[ix(r)] * (y[ix(r - 1)] - 2.0 * y[ix(r)] + y[ix(r + 1)]) / h2;
 }
 
 }  // namespace kelmo

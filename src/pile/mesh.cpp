@@ -6,6 +6,7 @@
 
 #include "run/abort.h"
 #include "run/format.h"
+#include "run/index.h"
 #include "run/tables.h"
 
 namespace kelmo {
@@ -30,7 +31,7 @@ bool meshPile(RunContext& c, int p, RunStatus& status, int failCode) {
   }
   const auto ps = static_cast<std::size_t>(p);
   const int prop = pt.PILETAB.PROPNO[ps];
-  const int n = prop >= 1 && prop <= PileProps::kProps ? pt.PILEPROPS.NINC[static_cast<std::size_t>(prop)] : 0;
+  const int n = prop >= 1 && prop <= PileProps::kProps ? pt.PILEPROPS.NINC[ix(prop)] : 0;
   // The reader keeps every property within 1 to 100 increments; anything else
   // would place nodes outside the node tables.
   if (n < 1 || n + 1 > NodeTable::kRows) {
@@ -39,7 +40,7 @@ bool meshPile(RunContext& c, int p, RunStatus& status, int failCode) {
     status = kStatusInternal;
     return false;
   }
-  const double length = pt.PILEPROPS.PLENGTH[static_cast<std::size_t>(prop)];
+  const double length = pt.PILEPROPS.PLENGTH[ix(prop)];
   const double h = length / n;
   const double hv = c.state.BATTERADJ == 1 ? h * std::cos(pt.PILETAB.INCLIN[ps]) : h;
   // A pile with a user p-y curve set takes its springs from the set: nodes
@@ -67,19 +68,19 @@ bool placePileNodes(RunContext& c, int p, int n, double h, double hv, bool layer
   }
   auto depth = pt.NODEDEPTH.entry(p);
   auto along = pt.NODEALONG.entry(p);
-  depth[1] = along[1] = pt.PILETAB.HEADX[static_cast<std::size_t>(p)];
+  depth[1] = along[1] = pt.PILETAB.HEADX[ix(p)];
 
   if (!layers) {
     for (int i = 2; i <= n + 1; ++i) {
-      depth[static_cast<std::size_t>(i)] = depth[static_cast<std::size_t>(i - 1)] + hv;
-      along[static_cast<std::size_t>(i)] = along[static_cast<std::size_t>(i - 1)] + h;
+      depth[ix(i)] = depth[ix1(i)] + hv;
+      along[ix(i)] = along[ix1(i)] + h;
     }
     return true;
   }
 
   // Walk the nodes down; at most one layer starts at a node. The layer after
   // the deepest one has no top: the walk simply stops starting layers there.
-  const double bottom = soil.LAYBOT[static_cast<std::size_t>(nlay)];
+  const double bottom = soil.LAYBOT[ix(nlay)];
   int L = 1;
   for (int i = 1; i <= n + 1; ++i) {
     const auto is = static_cast<std::size_t>(i);
@@ -92,7 +93,7 @@ bool placePileNodes(RunContext& c, int p, int n, double h, double hv, bool layer
         return false;
       }
     }
-    if (L <= nlay && soil.LAYTOP[static_cast<std::size_t>(L)] <= depth[is]) {
+    if (L <= nlay && soil.LAYTOP[ix(L)] <= depth[is]) {
       pt.LAYNODES.first(L, p) = i;
       ++L;
     }
@@ -102,7 +103,7 @@ bool placePileNodes(RunContext& c, int p, int n, double h, double hv, bool layer
   const double tip = depth[static_cast<std::size_t>(n + 1)];
   for (int k = 1; k <= nlay; ++k) pt.LAYNODES.last(k, p) = pt.LAYNODES.first(k + 1, p) - 1;
   for (int k = 1; k <= nlay; ++k) {
-    if (soil.LAYBOT[static_cast<std::size_t>(k)] >= tip) pt.LAYNODES.last(k, p) = n + 1;
+    if (soil.LAYBOT[ix(k)] >= tip) pt.LAYNODES.last(k, p) = n + 1;
   }
   if (nlay >= 1) pt.LAYNODES.last(nlay, p) = n + 1;
   return true;

@@ -12,6 +12,8 @@
 #include "run/abort.h"
 #include "run/f32.h"
 #include "run/format.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/ordered_loop.h"
 #include "run/section_lookup.h"
 #include "run/tables.h"
@@ -22,8 +24,6 @@
 namespace kelmo {
 
 namespace {
-
-std::size_t at(int k) { return static_cast<std::size_t>(k); }
 
 constexpr double kTinyCurvature = f32(1e-15);
 constexpr double kTinyDefl = 1e-14;  // smallest deflection at which a curve is read (exact double)
@@ -46,16 +46,16 @@ struct PileGeom {
 PileGeom geometry(const RunContext& c, int entry, const char* what) {
   if (entry < 1 || entry > c.piles.entries()) fault(what, entry, "no such pile entry");
   PileGeom g;
-  g.prop = c.piles.PILETAB.PROPNO[at(entry)];
+  g.prop = c.piles.PILETAB.PROPNO[ix(entry)];
   if (g.prop < 1 || g.prop > PileProps::kProps) fault(what, entry, "no pile property");
-  g.n = c.piles.PILEPROPS.NINC[at(g.prop)];
+  g.n = c.piles.PILEPROPS.NINC[ix(g.prop)];
   if (g.n < 1 || g.n + 1 > lim::kNodeRows) fault(what, entry, "increments outside the node tables");
-  g.h = c.piles.PILEPROPS.INCLEN[at(g.prop)];
+  g.h = c.piles.PILEPROPS.INCLEN[ix(g.prop)];
   return g;
 }
 
 void needRows(std::span<const double> a, int lastRow, const char* what, int entry, const char* name) {
-  if (a.size() < at(lastRow) + 1)
+  if (a.size() < ix(lastRow) + 1)
     fault(what, entry, std::string("the array ") + name + " does not hold row " + std::to_string(lastRow));
 }
 
@@ -75,9 +75,9 @@ void eiBend(const RunContext& c, int entry, double P, std::span<double> EI, std:
     const double x = c.piles.NODEALONG(entry, r - 3);
     const int t = about2 ? PSMPHIY(c, entry, g.prop, x) : PSMPHIX(c, entry, g.prop, x);
     if (t < 1 || t > MphiTables::kTables) continue;
-    double phi = std::fabs(Y[at(r + 1)] - 2.0 * Y[at(r)] + Y[at(r - 1)]) / h2;
+    double phi = std::fabs(Y[ix(r + 1)] - 2.0 * Y[ix(r)] + Y[ix(r - 1)]) / h2;
     if (phi < kTinyCurvature) phi = 0.0;
-    EI[at(r)] = mphiTableEI(c.mphi, t, P, phi, EI[at(r)]);
+    EI[ix(r)] = mphiTableEI(c.mphi, t, P, phi, EI[ix(r)]);
   }
 }
 
@@ -192,7 +192,7 @@ void DLOADNODE(const RunContext& c, int entry, const LoadProfileView& prof, std:
   needRows(out, nodes, "DLOADNODE", entry, "out");
   int cnt = prof.count;
   cnt = std::min({cnt, static_cast<int>(prof.pos.size()) - 1, static_cast<int>(prof.val.size()) - 1});
-  const double head = c.piles.PILETAB.HEADX[at(entry)];
+  const double head = c.piles.PILETAB.HEADX[ix(entry)];
   int k = 2;  // moves forward only: the nodes run down the pile
   for (int j = 1; j <= nodes; ++j) {
     double v = 0.0;
@@ -201,18 +201,18 @@ void DLOADNODE(const RunContext& c, int entry, const LoadProfileView& prof, std:
       // the head, not its coordinate, is looked up.
       double x = c.piles.NODEALONG(entry, j) - head;
       const double first = prof.pos[1];
-      const double last = prof.pos[at(cnt)];
+      const double last = prof.pos[ix(cnt)];
       if (x >= first - kPosTol && x <= last + kPosTol) {
         // A node that lies past an end by rounding only takes the end's value.
         x = std::clamp(x, first, std::max(first, last));
         if (cnt == 1) {
           v = prof.val[1];
         } else {
-          while (k < cnt && !(prof.pos[at(k)] >= x)) ++k;
-          const double p0 = prof.pos[at(k - 1)];
-          const double p1 = prof.pos[at(k)];
-          const double v0 = prof.val[at(k - 1)];
-          const double v1 = prof.val[at(k)];
+          while (k < cnt && !(prof.pos[ix(k)] >= x)) ++k;
+          const double p0 = prof.pos[ix(k - 1)];
+          const double p1 = prof.pos[ix(k)];
+          const double v0 = prof.val[ix(k - 1)];
+          const double v1 = prof.val[ix(k)];
           if (std::fabs(p1 - p0) < kPosTol)
             v = 0.5 * (v0 + v1);
           else
@@ -220,7 +220,7 @@ void DLOADNODE(const RunContext& c, int entry, const LoadProfileView& prof, std:
         }
       }
     }
-    out[at(j)] = v;
+    out[ix(j)] = v;
   }
 }
 
@@ -228,7 +228,7 @@ namespace {
 
 void dloadComponent(const RunContext& c, int entry, std::span<double> out, bool second) {
   if (entry < 1 || entry > c.prof.DISTLOADNODE.entries()) fault("DLOADNODE", entry, "no such pile entry");
-  const DistLoadProfile& pr = c.prof.DISTLOADNODE.pile[at(entry)];
+  const DistLoadProfile& pr = c.prof.DISTLOADNODE.pile[ix(entry)];
   LoadProfileView v;
   v.count = pr.n;
   v.pos = pr.pos;
@@ -250,7 +250,7 @@ void SOILMODULI(RunContext& c, int entry, std::span<const double> y, std::span<d
   const PileGeom g = geometry(c, entry, what);
   const int tip = g.n + 4;
   const bool movement = c.input.SMOVIN.SMNPT > 0;
-  const bool plane = c.state.ANALDIM == 2;
+  const bool plane = isPlane(c.state);
   needRows(y, tip, what, entry, "y");
   needRows(Es, tip, what, entry, "Es");
   needRows(p, tip, what, entry, "p");
@@ -261,15 +261,15 @@ void SOILMODULI(RunContext& c, int entry, std::span<const double> y, std::span<d
   }
 
   const PileTab& pt = c.piles.PILETAB;
-  const double headx = pt.HEADX[at(entry)];
+  const double headx = pt.HEADX[ix(entry)];
   const int outmode = c.state.PYOUTMODE;
-  if (outmode == 0 || outmode == 1) c.soil.py.PILEZOFF.at(at(entry)) = pt.GROUNDOFF[at(entry)] + headx;
+  if (outmode == 0 || outmode == 1) c.soil.py.PILEZOFF.at(ix(entry)) = pt.GROUNDOFF[ix(entry)] + headx;
 
-  CurvePair cv(c.userpy, std::abs(pt.PYSET[at(entry)]));
-  const int rfset = pt.RFLSET[at(entry)];
+  CurvePair cv(c.userpy, std::abs(pt.PYSET[ix(entry)]));
+  const int rfset = pt.RFLSET[ix(entry)];
   const bool factors = c.state.REDFACOPT == 1 && rfset > 0;
-  const double pmult = c.input.PMULTTAB.PMULT.at(at(entry - 1));
-  const double ymult = c.input.PMULTTAB.YMULT.at(at(entry - 1));
+  const double pmult = c.input.PMULTTAB.PMULT.at(ix(entry - 1));
+  const double ymult = c.input.PMULTTAB.YMULT.at(ix(entry - 1));
 
   // The secant modulus of one curve whose resistance at w is pv. A y-scale
   // that is not positive (a zero y-multiplier or y-factor) gives no spring
@@ -285,8 +285,8 @@ void SOILMODULI(RunContext& c, int entry, std::span<const double> y, std::span<d
   // depth) at the cap's lateral displacement, without multipliers. Running a
   // full pass over the pile for the other cap options would give the values
   // of the pile pass below, which follows it in any case.
-  if (c.state.CAPPASSOPT == 1) {
-    double& capP = c.soil.py.CAPLEVELP.at(at(entry));
+  if (isCapPassFromPy(c.state)) {
+    double& capP = c.soil.py.CAPLEVELP.at(ix(entry));
     const double d = kCapDepthFactor * headx;
     if (d < 0.0) {
       capP = 0.0;  // above the ground line
@@ -306,7 +306,7 @@ void SOILMODULI(RunContext& c, int entry, std::span<const double> y, std::span<d
   // below the head when the head stands above the origin of the depths.
   cv.restart();
   for (int r = 4; r <= tip; ++r) {
-    const std::size_t rr = at(r);
+    const std::size_t rr = ix(r);
     const double s = (r - 4) * g.h;
     double fp = 1.0, fy = 1.0;
     if (factors) REDFACAT(c, rfset, s, fp, fy);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "run/abort.h"
+#include "run/index.h"
 #include "run/tables.h"
 #include "soil/axial/tzpile.h"
 
@@ -60,9 +61,9 @@ void PileResTable::load(int p, NodeVals& out) const {
 
 void NODEPACK(const std::array<std::span<const double>, lim::kResultQuantities>& arrays, NodeVals& out) {
   for (int q = 1; q <= NodeVals::kQty; ++q) {
-    const std::span<const double> a = arrays[static_cast<std::size_t>(q - 1)];
+    const std::span<const double> a = arrays[ix1(q)];
     for (int r = 1; r <= NodeVals::kRows; ++r)
-      out(q, r) = static_cast<std::size_t>(r) < a.size() ? a[static_cast<std::size_t>(r)] : 0.0;
+      out(q, r) = static_cast<std::size_t>(r) < a.size() ? a[ix(r)] : 0.0;
   }
 }
 

@@ -2,13 +2,15 @@
 
 #include <cmath>
 
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/tables.h"
 
 namespace kelmo {
 
 namespace {
-bool metric(const RunContext& c) { return c.state.UNITSYS == 2; }
-bool kips(const RunContext& c) { return c.state.UNITSYS == 1 && c.state.KIPSOUT == 1; }
+bool metric(const RunContext& c) { return isMetreKN(c.state); }
+bool kips(const RunContext& c) { return isInchPound(c.state) && c.state.KIPSOUT == 1; }
 }  // namespace
 
 double FTTOIN(const RunContext& c, double x) { return metric(c) ? x : x * 12.0; }
@@ -34,7 +36,7 @@ int TORSONLY(std::span<const double, 6> v) {
   constexpr double tiny = 1e-14;
   if (!(std::fabs(v[3]) > tiny)) return 0;
   for (int i : {0, 1, 2, 4, 5})
-    if (std::fabs(v[static_cast<std::size_t>(i)]) > tiny) return 0;
+    if (std::fabs(v[ix(i)]) > tiny) return 0;
   return 1;
 }
 

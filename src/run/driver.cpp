@@ -8,6 +8,7 @@
 #include <string>
 
 #include "run/abort.h"
+#include "run/modes.h"
 #include "run/stages.h"
 #include "run/tables.h"
 
@@ -81,7 +82,7 @@ void RUNMAIN(RunContext& c, RunStatus& status) {
     stage(c, status, [&] {
       int mode = c.state.PYOUTMODE;
       c.state.PYOUTMODE = 0;
-      c.state.PRINTPASS = 0;
+      setPrintPass(c.state, PrintPass::kIterating);
       ANALCONTROL(c, mode, status);
     });
   }

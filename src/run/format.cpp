@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "run/f32.h"
+#include "run/index.h"
 
 namespace kelmo {
 
@@ -87,7 +88,7 @@ Sci roundDigits(double ax, KeepOf keepOf) {
     // expansion of a double has at most 767 significant digits.
     Sci e = sciDigits(ax, count > 800 ? count : 800);
     int k2 = keepOf(e.exp);
-    up = k2 >= 0 && static_cast<std::size_t>(k2) < e.digits.size() && e.digits[static_cast<std::size_t>(k2)] >= '5';
+    up = k2 >= 0 && static_cast<std::size_t>(k2) < e.digits.size() && e.digits[ix(k2)] >= '5';
     s = std::move(e);
     keep = k2;
     r.exp = s.exp;

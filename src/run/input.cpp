@@ -12,8 +12,10 @@
 #include "run/abort.h"
 #include "run/f32.h"
 #include "run/headers.h"
+#include "run/index.h"
 #include "run/input_read.h"
 #include "run/labels.h"
+#include "run/modes.h"
 #include "run/stages.h"
 #include "run/tables.h"
 #include "soil/pycode.h"
@@ -109,11 +111,11 @@ void readOptionsAndCap(Reading& rd) {
   }
   // A unit system or an analysis dimension outside its values would silently
   // change the conversions and the records read.
-  if (s.UNITSYS < 1 || s.UNITSYS > 3) {
+  if (!isKnownUnitSys(s.UNITSYS)) {
     rd.fail("options section, option record: UNITSYS " + num(s.UNITSYS) +
             " is not a unit system (1 inch/pound, 2 metre/kN, 3 generic)");
   }
-  if (s.ANALDIM != 2 && s.ANALDIM != 3) {
+  if (!isPlane(s) && !isSpace(s)) {
     rd.fail("options section, option record: ANALDIM " + num(s.ANALDIM) +
             " is not an analysis type (2 plane, 3 space)");
   }
@@ -142,7 +144,7 @@ void readOptionsAndCap(Reading& rd) {
     }
   }
 
-  UNITLABELS(c, s.UNITSYS == 1 ? 1 : (s.UNITSYS == 2 ? -1 : 0), s.KIPSOUT);
+  UNITLABELS(c, isInchPound(s) ? 1 : (isMetreKN(s) ? -1 : 0), s.KIPSOUT);
   COLHEADERS(c, s.ANALDIM);
   c.solv.STIFFOPT = 1;
 
@@ -174,7 +176,7 @@ void readOptionsAndCap(Reading& rd) {
 
   CapEmbed& ce = c.input.CAPEMBED;
   ce.CAPEMBMETH = 0;
-  if (s.CAPPASSOPT > 1) {
+  if (hasCapEmbedRecord(s)) {
     {
       auto rec = r.record("pile-cap section, embedded-cap record");
       int meth = rec.getInt("method");
@@ -196,17 +198,17 @@ void readOptionsAndCap(Reading& rd) {
   }
   // The soil resistance of an embedded cap takes the cap width (the plan
   // diagonal in space analysis, or the equivalent diameter) as its diameter.
-  if (s.CAPPASSOPT >= 1) {
+  if (hasPassiveCap(s)) {
     const SolvCtl& sv = c.solv;
     const double width = sv.CAPEQDIAM > 0.0 ? sv.CAPEQDIAM
-                         : s.ANALDIM == 3   ? std::sqrt(sv.CAPLENGTH * sv.CAPLENGTH + sv.CAPWIDTH * sv.CAPWIDTH)
+                         : isSpace(s)   ? std::sqrt(sv.CAPLENGTH * sv.CAPLENGTH + sv.CAPWIDTH * sv.CAPWIDTH)
                                             : sv.CAPWIDTH;
     if (!(width > 0.0)) {
       rd.failAt(capLine, "pile-cap section, pile-cap record: an embedded cap (CAPPASSOPT " + num(s.CAPPASSOPT) +
                              ") needs a positive cap width or equivalent diameter");
     }
   }
-  if (s.FECAPMODE > 0) {
+  if (isFlexibleCap(s)) {
     FeCapOpt& fe = c.input.FECAPOPT;
     {
       auto rec = r.record("pile-cap section, flexible-cap record");
@@ -248,7 +250,7 @@ void checkReferences(Reading& rd) {
   RunContext& c = rd.c;
   const InputTables& in = c.input;
   const RunState& s = c.state;
-  const bool space = s.ANALDIM == 3;
+  const bool space = isSpace(s);
   const int npiles = space ? in.LAYOUTIN.NSPACE : in.LAYOUTIN.NPLANE;
   const int nprop = in.PROPIN.NPILEPROP;
   const int nxsec = in.XSECIN.NXSEC;
@@ -263,10 +265,10 @@ void checkReferences(Reading& rd) {
 
   // Distributed loads: pile ranges and sets.
   for (int ci = 0; ci < in.LOADTAB.NLOADCASE; ++ci) {
-    const LoadCase& lc = in.LOADTAB.cases[static_cast<std::size_t>(ci)];
+    const LoadCase& lc = in.LOADTAB.cases[ix(ci)];
     for (std::size_t k = 0; k < lc.dist.size(); ++k) {
       const DistLoad& d = lc.dist[k];
-      const int line = rd.distLoadLine[static_cast<std::size_t>(ci)][k];
+      const int line = rd.distLoadLine[ix(ci)][k];
       const std::string where = "load-case section, load case " + num(ci + 1) + ", distributed load " + num(int(k) + 1);
       rd.ref(d.INI_PILE, npiles, false, where, "INI_PILE", "pile group", line);
       rd.ref(d.END_PILE, npiles, true, where, "END_PILE", "pile group", line);
@@ -282,19 +284,19 @@ void checkReferences(Reading& rd) {
 
   // Pile groups.
   for (int p = 0; p < npiles; ++p) {
-    const int line = rd.groupLine[static_cast<std::size_t>(p)];
+    const int line = rd.groupLine[ix(p)];
     const std::string where = "pile-group section, pile group " + num(p + 1);
     int propno, pyset, ls, rfl, genls, tr = 0, gentr = 0;
     if (space) {
-      const PileGroupSpaceIn& g = in.LAYOUTIN.space[static_cast<std::size_t>(p)];
+      const PileGroupSpaceIn& g = in.LAYOUTIN.space[ix(p)];
       propno = g.PROPNO, pyset = g.PYSET, ls = g.LSCURVE, rfl = g.RFLSET, genls = g.GENLS;
       tr = g.TRCURVE, gentr = g.GENTR;
     } else {
-      const PileGroupPlaneIn& g = in.LAYOUTIN.plane[static_cast<std::size_t>(p)];
+      const PileGroupPlaneIn& g = in.LAYOUTIN.plane[ix(p)];
       propno = g.PROPNO, pyset = g.PYSET, ls = g.LSCURVE, rfl = g.RFLSET, genls = g.GENLS;
     }
     rd.ref(propno, nprop, false, where, "property number", "pile property", line);
-    if (in.PROPIN.prop[static_cast<std::size_t>(propno - 1)].NSECT < 1) {
+    if (in.PROPIN.prop[ix1(propno)].NSECT < 1) {
       rd.failAt(line, where + ": pile property " + num(propno) + " has no section");
     }
     // The set is named by the absolute value of the number (a number below
@@ -312,20 +314,20 @@ void checkReferences(Reading& rd) {
 
   // Sections of the pile properties.
   for (int p = 0; p < nprop; ++p) {
-    const PropIn& pr = in.PROPIN.prop[static_cast<std::size_t>(p)];
+    const PropIn& pr = in.PROPIN.prop[ix(p)];
     for (std::size_t j = 0; j < pr.sect.size(); ++j) {
       rd.ref(pr.sect[j].SXSEC, nxsec, false,
              "pile-property section, property " + num(p + 1) + ", section " + num(int(j) + 1), "cross-section number",
-             "cross section", rd.sectLine[static_cast<std::size_t>(p)][j]);
+             "cross section", rd.sectLine[ix(p)][j]);
     }
   }
 
   // Moment-curvature tables of the cross sections.
   int ntables = nmphiuser;
   for (int k = 0; k < nxsec; ++k) {
-    const CrossSectionIn& x = in.XSECIN.xsec[static_cast<std::size_t>(k)];
+    const CrossSectionIn& x = in.XSECIN.xsec[ix(k)];
     if (x.nonlinear == 0) continue;
-    const int line = rd.xsecN12Line[static_cast<std::size_t>(k)];
+    const int line = rd.xsecN12Line[ix(k)];
     const std::string where = "cross-section section, cross section " + num(k + 1) + ", record N12";
     if (x.nlType == 10) {
       rd.ref(x.mphiZ, nmphiuser, true, where, "moment-curvature table about z", "user moment-curvature set", line);

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "run/input_read.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/tables.h"
 
 namespace kelmo::input {
@@ -27,7 +29,7 @@ int readCountAndEnvelope(Reading& rd, const std::string& section, int limit, Env
                          std::string(limit == lim::kLoadCases ? "load cases" : "load combinations"));
   if (env.sw > 0) {
     auto rec = rd.r.record(section + ", envelope print flags");
-    for (int k = 0; k < lim::kPrintFlags; ++k) env.flags[static_cast<std::size_t>(k)] = rec.getInt("print flag " + num(k + 1));
+    for (int k = 0; k < lim::kPrintFlags; ++k) env.flags[ix(k)] = rec.getInt("print flag " + num(k + 1));
   }
   return n;
 }
@@ -69,7 +71,7 @@ void readSettings12(Reading& rd, const std::string& what, CaseSettings& s) {
 void readFlags(Reading& rd, const std::string& what, PrintFlags& flags) {
   rd.r.record(what + ", record 6").getInt("item 1");
   auto rec = rd.r.record(what + ", record 7 (print flags)");
-  for (int k = 0; k < lim::kPrintFlags; ++k) flags[static_cast<std::size_t>(k)] = rec.getInt("print flag " + num(k + 1));
+  for (int k = 0; k < lim::kPrintFlags; ++k) flags[ix(k)] = rec.getInt("print flag " + num(k + 1));
 }
 
 // The estimation values of a case that the point loop relies on. The flexible
@@ -82,7 +84,7 @@ void readFlags(Reading& rd, const std::string& what, PrintFlags& flags) {
 // alone makes no spring pass).
 void checkEstimation(Reading& rd, const std::string& what, const LoadCase& lc) {
   const RunState& s = rd.c.state;
-  if (lc.STIFFOPT > 0 && s.FECAPMODE > 0 && lc.set.notAnalysed != 1)
+  if (lc.STIFFOPT > 0 && isFlexibleCap(s) && lc.set.notAnalysed != 1)
     rd.fail(what + ": stiffness estimation (STIFFOPT " + num(lc.STIFFOPT) +
             ") is not available with the flexible pile cap (FECAPMODE " + num(s.FECAPMODE) + ")");
   const int L = static_cast<int>(lc.est.size());
@@ -96,7 +98,7 @@ void checkEstimation(Reading& rd, const std::string& what, const LoadCase& lc) {
   if (param(1) != 1.0)
     rd.fail(what + ", estimation parameter 1: the target switch must be 0 (total load) or 1 (target deflection), "
                    "found " + numr(param(1)));
-  const bool space = s.ANALDIM == 3;
+  const bool space = isSpace(s);
   const int dof = asInt(param(2));
   const bool dofOk = space ? (dof >= 1 && dof <= 6) : (dof == 1 || dof == 2 || dof == 3 || dof == 6);
   if (!dofOk)
@@ -104,10 +106,10 @@ void checkEstimation(Reading& rd, const std::string& what, const LoadCase& lc) {
             (space ? std::string("1 to 6") : std::string("1, 2, 3 or 6")) + ", found " + numr(param(2)));
   const int tp = (!space && (dof == 3 || dof == 6)) ? 8 : 2 + dof;
   for (int k = 1; k <= q; ++k) {
-    const double t = param(tp) * lc.est[static_cast<std::size_t>(k - 1)];
+    const double t = param(tp) * lc.est[ix1(k)];
     if (!(t != 0.0) || !std::isfinite(t))
       rd.fail(what + ", estimation parameter " + num(tp) + ": the target displacement times level " + num(k) +
-              " (" + numr(lc.est[static_cast<std::size_t>(k - 1)]) + ") must not be 0, found " + numr(param(tp)));
+              " (" + numr(lc.est[ix1(k)]) + ") must not be 0, found " + numr(param(tp)));
   }
   const int limit = asInt(param(10));
   if (limit < 2 || limit > 19)
@@ -158,7 +160,7 @@ void readLoadCase(Reading& rd, int i, LoadCase& lc, std::vector<int>& distLines)
                                             "coordinate X", "coordinate Y", "coordinate Z"};
   for (int k = 0; k < n; ++k) {
     auto rec = r.record(what + ", concentrated load " + num(k + 1));
-    for (int v = 0; v < 9; ++v) lc.conc[static_cast<std::size_t>(k)][static_cast<std::size_t>(v)] = rec.getReal(kConcItems[v]);
+    for (int v = 0; v < 9; ++v) lc.conc[ix(k)][ix(v)] = rec.getReal(kConcItems[v]);
   }
 
   n = r.record(what + ", record 9").getInt("number of distributed loads");
@@ -166,7 +168,7 @@ void readLoadCase(Reading& rd, int i, LoadCase& lc, std::vector<int>& distLines)
   lc.dist.assign(static_cast<std::size_t>(n), DistLoad{});
   distLines.assign(static_cast<std::size_t>(n), 0);
   for (int k = 0; k < n; ++k) {
-    DistLoad& d = lc.dist[static_cast<std::size_t>(k)];
+    DistLoad& d = lc.dist[ix(k)];
     {
       auto rec = r.record(what + ", distributed load " + num(k + 1));
       d.NL = rec.getInt("NL");
@@ -184,14 +186,14 @@ void readLoadCase(Reading& rd, int i, LoadCase& lc, std::vector<int>& distLines)
     if (d.AXIS != 0 && d.AXIS != 1)
       rd.fail(what + ", distributed load " + num(k + 1) + ": AXIS " + num(d.AXIS) +
               " is not an axis choice (0 the pile's own axes, 1 global axes)");
-    distLines[static_cast<std::size_t>(k)] = r.lineNo();
+    distLines[ix(k)] = r.lineNo();
   }
 
   n = r.record(what + ", record 10").getInt("number of estimation values");
   rd.count(n, lim::kEstValues, what + ", record 10: number of estimation values");
   lc.est.assign(static_cast<std::size_t>(n), 0.0);
   for (int k = 0; k < n; ++k) {
-    lc.est[static_cast<std::size_t>(k)] = r.record(what + ", estimation value " + num(k + 1)).getReal("value");
+    lc.est[ix(k)] = r.record(what + ", estimation value " + num(k + 1)).getReal("value");
   }
 
   checkEstimation(rd, what, lc);
@@ -200,13 +202,13 @@ void readLoadCase(Reading& rd, int i, LoadCase& lc, std::vector<int>& distLines)
     SpecPointIn& sp = lc.specPt;
     {
       auto rec = r.record(what + ", record 11a (specified-point flags)");
-      for (int k = 0; k < 6; ++k) sp.flag[static_cast<std::size_t>(k)] = rec.getInt("flag of slot " + num(k + 1));
+      for (int k = 0; k < 6; ++k) sp.flag[ix(k)] = rec.getInt("flag of slot " + num(k + 1));
     }
     for (int half = 0; half < 2; ++half) {
       auto rec = r.record(what + (half == 0 ? ", record 11b" : ", record 11c"));
       for (int k = 3 * half; k < 3 * half + 3; ++k) {
-        sp.disp[static_cast<std::size_t>(k)] = rec.getReal("displacement of slot " + num(k + 1));
-        sp.load[static_cast<std::size_t>(k)] = rec.getReal("load of slot " + num(k + 1));
+        sp.disp[ix(k)] = rec.getReal("displacement of slot " + num(k + 1));
+        sp.load[ix(k)] = rec.getReal("load of slot " + num(k + 1));
       }
     }
     {
@@ -246,7 +248,7 @@ void readLoadComb(Reading& rd, int j, LoadComb& cb) {
   rd.count(n, lim::kCombMembers, what + ", record 8: number of members");
   cb.members.assign(static_cast<std::size_t>(n), CombMember{});
   for (int k = 0; k < n; ++k) {
-    CombMember& m = cb.members[static_cast<std::size_t>(k)];
+    CombMember& m = cb.members[ix(k)];
     const std::string mw = what + ", member " + num(k + 1);
     {
       auto rec = r.record(mw);
@@ -268,13 +270,13 @@ void readLoads(Reading& rd) {
   lt.cases.assign(static_cast<std::size_t>(lt.NLOADCASE), LoadCase{});
   rd.distLoadLine.assign(static_cast<std::size_t>(lt.NLOADCASE), {});
   for (int i = 1; i <= lt.NLOADCASE; ++i) {
-    readLoadCase(rd, i, lt.cases[static_cast<std::size_t>(i - 1)], rd.distLoadLine[static_cast<std::size_t>(i - 1)]);
+    readLoadCase(rd, i, lt.cases[ix1(i)], rd.distLoadLine[ix1(i)]);
   }
 
   rd.heading("load-combination section");
   lt.NLOADCOMB = readCountAndEnvelope(rd, "load-combination section", lim::kLoadCombos, lt.ENVSEL[1]);
   lt.combs.assign(static_cast<std::size_t>(lt.NLOADCOMB), LoadComb{});
-  for (int j = 1; j <= lt.NLOADCOMB; ++j) readLoadComb(rd, j, lt.combs[static_cast<std::size_t>(j - 1)]);
+  for (int j = 1; j <= lt.NLOADCOMB; ++j) readLoadComb(rd, j, lt.combs[ix1(j)]);
 
   rd.heading("distributed-load-set section");
   DistSets& ds = rd.c.input.DISTSETS;
@@ -282,7 +284,7 @@ void readLoads(Reading& rd) {
   rd.count(ds.NSETS, lim::kDistSets, "distributed-load-set section, count record: number of sets");
   ds.set.assign(static_cast<std::size_t>(ds.NSETS), DistSet{});
   for (int s = 1; s <= ds.NSETS; ++s) {
-    DistSet& set = ds.set[static_cast<std::size_t>(s - 1)];
+    DistSet& set = ds.set[ix1(s)];
     const std::string what = "distributed-load-set section, set " + num(s);
     const int n = r.record(what).getInt("number of points");
     rd.count(n, lim::kDistSetPoints, what + ": number of points");
@@ -290,8 +292,8 @@ void readLoads(Reading& rd) {
     set.load.assign(static_cast<std::size_t>(n), 0.0);
     for (int k = 0; k < n; ++k) {
       auto rec = r.record(what + ", point " + num(k + 1));
-      set.depth[static_cast<std::size_t>(k)] = rec.getReal("depth");
-      set.load[static_cast<std::size_t>(k)] = rec.getReal("load");
+      set.depth[ix(k)] = rec.getReal("depth");
+      set.load[ix(k)] = rec.getReal("load");
     }
   }
 }

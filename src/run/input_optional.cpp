@@ -3,6 +3,8 @@
 #include <string>
 
 #include "run/input_read.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/tables.h"
 
 namespace kelmo::input {
@@ -11,7 +13,7 @@ namespace {
 
 int pileGroups(const Reading& rd) {
   const LayoutIn& lay = rd.c.input.LAYOUTIN;
-  return rd.c.state.ANALDIM == 3 ? lay.NSPACE : lay.NPLANE;
+  return isSpace(rd.c.state) ? lay.NSPACE : lay.NPLANE;
 }
 
 // A count record of one integer, checked against its limit.
@@ -26,7 +28,7 @@ int countRecord(Reading& rd, const std::string& what, const std::string& item, i
 void increasing(const Reading& rd, const std::string& what, const std::string& item, const std::vector<double>& v,
                 int j) {
   if (j < 1) return;
-  const double a = v[static_cast<std::size_t>(j - 1)], b = v[static_cast<std::size_t>(j)];
+  const double a = v[ix1(j)], b = v[ix(j)];
   if (!(b > a)) {
     rd.fail(what + ", point " + num(j + 1) + ": " + item + " " + numr(b) + " does not exceed the " + numr(a) +
             " of point " + num(j) + " (the points follow in increasing " + item + ")");
@@ -41,7 +43,7 @@ void readPyRequests(Reading& rd) {
   pq.NPYREQ = countRecord(rd, sec + ", count record", "number of requested curves", lim::kPrintedPy);
   pq.req.assign(static_cast<std::size_t>(pq.NPYREQ), PyRequest{});
   for (int i = 0; i < pq.NPYREQ; ++i) {
-    PyRequest& q = pq.req[static_cast<std::size_t>(i)];
+    PyRequest& q = pq.req[ix(i)];
     const std::string what = sec + ", curve " + num(i + 1);
     {
       auto rec = r.record(what);
@@ -53,7 +55,7 @@ void readPyRequests(Reading& rd) {
     q.y.assign(static_cast<std::size_t>(d), 0.0);
     if (d > 0) {
       auto rec = r.record(what + ", deflection record");
-      for (int k = 0; k < d; ++k) q.y[static_cast<std::size_t>(k)] = rec.getReal("deflection " + num(k + 1));
+      for (int k = 0; k < d; ++k) q.y[ix(k)] = rec.getReal("deflection " + num(k + 1));
     }
   }
 }
@@ -66,7 +68,7 @@ void readUserPy(Reading& rd) {
   pu.NSETS = countRecord(rd, sec + ", count record", "number of sets", lim::kUserPySets);
   pu.set.assign(static_cast<std::size_t>(pu.NSETS), UserPySetIn{});
   for (int s = 0; s < pu.NSETS; ++s) {
-    UserPySetIn& set = pu.set[static_cast<std::size_t>(s)];
+    UserPySetIn& set = pu.set[ix(s)];
     const std::string what = sec + ", set " + num(s + 1);
     int nc = 0;
     {
@@ -77,14 +79,14 @@ void readUserPy(Reading& rd) {
     rd.count(nc, lim::kUserPyCurves, what + ": number of curves", 1);
     set.curve.assign(static_cast<std::size_t>(nc), UserPyCurveIn{});
     for (int k = 0; k < nc; ++k) {
-      UserPyCurveIn& cv = set.curve[static_cast<std::size_t>(k)];
+      UserPyCurveIn& cv = set.curve[ix(k)];
       const std::string cw = what + ", curve " + num(k + 1);
       cv.depth = r.record(cw + ", depth record").getReal("depth");
       // The curves of a set are interpolated in depth, and each curve between
       // its points: depths and deflections must increase.
-      if (k > 0 && !(cv.depth > set.curve[static_cast<std::size_t>(k - 1)].depth)) {
+      if (k > 0 && !(cv.depth > set.curve[ix1(k)].depth)) {
         rd.fail(cw + ": depth " + numr(cv.depth) + " does not lie below the depth " +
-                numr(set.curve[static_cast<std::size_t>(k - 1)].depth) + " of curve " + num(k) +
+                numr(set.curve[ix1(k)].depth) + " of curve " + num(k) +
                 " (the curves of a set follow in increasing depth)");
       }
       const int np = r.record(cw + ", point count record").getInt("number of points");
@@ -93,8 +95,8 @@ void readUserPy(Reading& rd) {
       cv.p.assign(static_cast<std::size_t>(np), 0.0);
       for (int j = 0; j < np; ++j) {
         auto rec = r.record(cw + ", point " + num(j + 1));
-        cv.y[static_cast<std::size_t>(j)] = rec.getReal("y");
-        cv.p[static_cast<std::size_t>(j)] = rec.getReal("p");
+        cv.y[ix(j)] = rec.getReal("y");
+        cv.p[ix(j)] = rec.getReal("p");
         increasing(rd, cw, "deflection y", cv.y, j);
       }
     }
@@ -108,8 +110,8 @@ void readGenList(Reading& rd, const std::string& sec, int limit, std::vector<int
   list.assign(static_cast<std::size_t>(n), 0);
   for (int k = 0; k < n; ++k) {
     const std::string what = sec + ", curve " + num(k + 1);
-    list[static_cast<std::size_t>(k)] = r.record(what).getInt("pile-group number");
-    rd.ref(list[static_cast<std::size_t>(k)], pileGroups(rd), false, what, "pile-group number", "pile group",
+    list[ix(k)] = r.record(what).getInt("pile-group number");
+    rd.ref(list[ix(k)], pileGroups(rd), false, what, "pile-group number", "pile group",
            r.lineNo());
   }
 }
@@ -120,7 +122,7 @@ void readUserCurves(Reading& rd, const std::string& sec, const char* second, std
   const int n = countRecord(rd, sec + ", count record", "number of curves", lim::kUserCurves);
   curves.assign(static_cast<std::size_t>(n), UserCurveIn{});
   for (int k = 0; k < n; ++k) {
-    UserCurveIn& cv = curves[static_cast<std::size_t>(k)];
+    UserCurveIn& cv = curves[ix(k)];
     const std::string what = sec + ", curve " + num(k + 1);
     int np = 0;
     {
@@ -135,8 +137,8 @@ void readUserCurves(Reading& rd, const std::string& sec, const char* second, std
     cv.v2.assign(static_cast<std::size_t>(np), 0.0);
     for (int j = 0; j < np; ++j) {
       auto rec = r.record(what + ", point " + num(j + 1));
-      cv.v1[static_cast<std::size_t>(j)] = rec.getReal("value 1");
-      cv.v2[static_cast<std::size_t>(j)] = rec.getReal("value 2");
+      cv.v1[ix(j)] = rec.getReal("value 1");
+      cv.v2[ix(j)] = rec.getReal("value 2");
       increasing(rd, what, second, cv.v2, j);
     }
   }
@@ -155,7 +157,7 @@ void readMphiLevels(Reading& rd, const std::string& what, MphiSetIn& set, bool k
   rd.count(nl, lim::kMphiLevels, what + ": number of levels");
   set.level.assign(static_cast<std::size_t>(nl), MphiLevelIn{});
   for (int l = 0; l < nl; ++l) {
-    MphiLevelIn& lv = set.level[static_cast<std::size_t>(l)];
+    MphiLevelIn& lv = set.level[ix(l)];
     const std::string lw = what + ", level " + num(l + 1);
     lv.axial = r.record(lw + ", axial-load record").getReal("axial load");
     if (kept) lv.kept = r.record(lw + ", second record").getReal("value");
@@ -170,8 +172,8 @@ void readMphiLevels(Reading& rd, const std::string& what, MphiSetIn& set, bool k
     lv.curv.assign(static_cast<std::size_t>(np), 0.0);
     for (int p = 0; p < np; ++p) {
       auto rec = r.record(lw + ", point " + num(p + 1));
-      lv.m[static_cast<std::size_t>(p)] = rec.getReal("moment");
-      lv.curv[static_cast<std::size_t>(p)] = rec.getReal("curvature");
+      lv.m[ix(p)] = rec.getReal("moment");
+      lv.curv[ix(p)] = rec.getReal("curvature");
     }
   }
 }
@@ -182,7 +184,7 @@ void readMphiUser(Reading& rd) {
   rd.heading(sec);
   mi.NUSER = countRecord(rd, sec + ", count record", "number of sets", lim::kMphiTables);
   mi.user.assign(static_cast<std::size_t>(mi.NUSER), MphiSetIn{});
-  for (int s = 0; s < mi.NUSER; ++s) readMphiLevels(rd, sec + ", set " + num(s + 1), mi.user[static_cast<std::size_t>(s)], false);
+  for (int s = 0; s < mi.NUSER; ++s) readMphiLevels(rd, sec + ", set " + num(s + 1), mi.user[ix(s)], false);
 }
 
 void readMphiXsec(Reading& rd) {
@@ -197,11 +199,11 @@ void readMphiXsec(Reading& rd) {
   }
   mi.xsec.assign(static_cast<std::size_t>(mi.NXSECSETS), MphiXsecIn{});
   for (int j = 0; j < mi.NXSECSETS; ++j) {
-    MphiXsecIn& e = mi.xsec[static_cast<std::size_t>(j)];
+    MphiXsecIn& e = mi.xsec[ix(j)];
     const std::string what = sec + ", entry " + num(j + 1);
     readMphiLevels(rd, what + " (bending about z)", e.z, true);
     e.y.level.clear();
-    if (rd.c.state.ANALDIM == 3) readMphiLevels(rd, what + " (bending about y)", e.y, true);
+    if (isSpace(rd.c.state)) readMphiLevels(rd, what + " (bending about y)", e.y, true);
   }
 }
 
@@ -213,7 +215,7 @@ void readRedFac(Reading& rd) {
   rf.RFNSET = countRecord(rd, sec + ", count record", "number of sets", lim::kRedFacSets);
   rf.set.assign(static_cast<std::size_t>(rf.RFNSET), RedFacSet{});
   for (int s = 0; s < rf.RFNSET; ++s) {
-    RedFacSet& set = rf.set[static_cast<std::size_t>(s)];
+    RedFacSet& set = rf.set[ix(s)];
     const std::string what = sec + ", set " + num(s + 1);
     {
       auto rec = r.record(what);
@@ -271,14 +273,14 @@ void readPlot(Reading& rd) {
     const int n = countRecord(rd, sec + ", deflection count record", "number of deflections", lim::kPlotDefl);
     pc.pyDefl.assign(static_cast<std::size_t>(n), 0.0);
     for (int k = 0; k < n; ++k) {
-      pc.pyDefl[static_cast<std::size_t>(k)] = r.record(sec + ", deflection " + num(k + 1)).getReal("deflection");
+      pc.pyDefl[ix(k)] = r.record(sec + ", deflection " + num(k + 1)).getReal("deflection");
     }
   }
   if (pc.switchB == 1) {
     pc.nList2 = countRecord(rd, sec + ", second list count record", "number of values", lim::kPlotList2);
     pc.list2.assign(static_cast<std::size_t>(pc.nList2), 0.0);
     for (int k = 0; k < pc.nList2; ++k) {
-      pc.list2[static_cast<std::size_t>(k)] = r.record(sec + ", second list value " + num(k + 1)).getReal("value");
+      pc.list2[ix(k)] = r.record(sec + ", second list value " + num(k + 1)).getReal("value");
     }
   }
 }
@@ -291,7 +293,7 @@ void readOptional(Reading& rd) {
   if (s.PYOUTMODE == 1) readPyRequests(rd);
   if (s.USERPYOPT == 1) readUserPy(rd);
   readGenList(rd, "generated axial curve section", lim::kGenAxialCurves, in.GENLIST.axial);
-  if (s.ANALDIM == 3) readGenList(rd, "generated torsion curve section", lim::kGenTorsionCurves, in.GENLIST.torsion);
+  if (isSpace(s)) readGenList(rd, "generated torsion curve section", lim::kGenTorsionCurves, in.GENLIST.torsion);
   if (s.USERAXOPT == 1) readUserCurves(rd, "user axial curve section", "displacement", in.CURVEIN.axial);
   if (s.USERTQOPT == 1) readUserCurves(rd, "user torque-rotation curve section", "rotation", in.CURVEIN.torque);
   if (s.MPHIOPT > 0) readMphiUser(rd);

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "run/input_read.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/tables.h"
 #include "soil/lateral/rockchecks.h"
 #include "soil/pycode.h"
@@ -20,7 +22,7 @@ std::string fit80(std::string s) {
 void readPileGroups(Reading& rd) {
   FreeReader& r = rd.r;
   LayoutIn& lay = rd.c.input.LAYOUTIN;
-  const bool space = rd.c.state.ANALDIM == 3;
+  const bool space = isSpace(rd.c.state);
   rd.heading("pile-group section");
   const int n = r.record("pile-group section, count record").getInt("number of pile groups");
   rd.count(n, lim::kPiles, "pile-group section, count record: number of pile groups");
@@ -35,7 +37,7 @@ void readPileGroups(Reading& rd) {
   for (int p = 0; p < n; ++p) {
     const std::string what = "pile-group section, pile group " + num(p + 1);
     if (space) {
-      PileGroupSpaceIn& g = lay.space[static_cast<std::size_t>(p)];
+      PileGroupSpaceIn& g = lay.space[ix(p)];
       {
         auto rec = r.record(what + ", record 1");
         g.CONNZ = rec.getInt("CONN.Z-Z");
@@ -49,7 +51,7 @@ void readPileGroups(Reading& rd) {
         g.GENLS = rec.getInt("GENLS");
         g.GENTR = rec.getInt("GENTR");
       }
-      rd.groupLine[static_cast<std::size_t>(p)] = r.lineNo();
+      rd.groupLine[ix(p)] = r.lineNo();
       {
         auto rec = r.record(what + ", record 2");
         g.SPZ = rec.getReal("SPz");
@@ -71,7 +73,7 @@ void readPileGroups(Reading& rd) {
         g.GROUND = rec.getReal("GROUND");
       }
     } else {
-      PileGroupPlaneIn& g = lay.plane[static_cast<std::size_t>(p)];
+      PileGroupPlaneIn& g = lay.plane[ix(p)];
       {
         auto rec = r.record(what + ", record 1");
         g.CONNECT = rec.getInt("CONNECT");
@@ -82,7 +84,7 @@ void readPileGroups(Reading& rd) {
         g.RFLSET = rec.getInt("R-F-L SET");
         g.GENLS = rec.getInt("GENLS");
       }
-      rd.groupLine[static_cast<std::size_t>(p)] = r.lineNo();
+      rd.groupLine[ix(p)] = r.lineNo();
       rd.count(g.NPROW, 1 << 30, what + ", record 1: NO OF PILE");
       {
         auto rec = r.record(what + ", record 2");
@@ -112,7 +114,7 @@ void readProperties(Reading& rd) {
   pt.prop.assign(static_cast<std::size_t>(pt.NPILEPROP), PropIn{});
   rd.sectLine.assign(static_cast<std::size_t>(pt.NPILEPROP), {});
   for (int p = 0; p < pt.NPILEPROP; ++p) {
-    PropIn& pr = pt.prop[static_cast<std::size_t>(p)];
+    PropIn& pr = pt.prop[ix(p)];
     const std::string what = "pile-property section, property " + num(p + 1);
     {
       auto rec = r.record(what + ", record 1");
@@ -133,26 +135,26 @@ void readProperties(Reading& rd) {
       rd.fail(what + ", record 2: the pile length must be positive");
     }
     pr.sect.assign(static_cast<std::size_t>(pr.NSECT), PropSectionIn{});
-    auto& lines = rd.sectLine[static_cast<std::size_t>(p)];
+    auto& lines = rd.sectLine[ix(p)];
     lines.assign(static_cast<std::size_t>(pr.NSECT), 0);
     for (int j = 0; j < pr.NSECT; ++j) {
-      PropSectionIn& s = pr.sect[static_cast<std::size_t>(j)];
+      PropSectionIn& s = pr.sect[ix(j)];
       {
         auto rec = r.record(what + ", section " + num(j + 1));
         s.SFROM = rec.getReal("FROM");
         s.STO = rec.getReal("TO");
         s.SXSEC = rec.getInt("cross-section number");
       }
-      lines[static_cast<std::size_t>(j)] = r.lineNo();
+      lines[ix(j)] = r.lineNo();
       // The section values are interpolated over the length of a section, and
       // the sections follow one another down the pile.
       const std::string sw = what + ", section " + num(j + 1);
       if (!(s.STO > s.SFROM)) {
         rd.fail(sw + ": the section ends at " + numr(s.STO) + ", not below its start at " + numr(s.SFROM));
       }
-      if (j > 0 && s.SFROM < pr.sect[static_cast<std::size_t>(j - 1)].STO) {
+      if (j > 0 && s.SFROM < pr.sect[ix1(j)].STO) {
         rd.fail(sw + ": the section starts at " + numr(s.SFROM) + ", above the end " +
-                numr(pr.sect[static_cast<std::size_t>(j - 1)].STO) + " of section " + num(j) +
+                numr(pr.sect[ix1(j)].STO) + " of section " + num(j) +
                 " (sections follow one another down the pile)");
       }
     }
@@ -163,20 +165,20 @@ void readElastic(Reading& rd, const std::string& what, CrossSectionIn& x) {
   FreeReader& r = rd.r;
   {
     auto rec = r.record(what + ", record E1");
-    for (int v = 0; v < 8; ++v) x.top[static_cast<std::size_t>(v)] = rec.getReal("value " + num(v + 1));
+    for (int v = 0; v < 8; ++v) x.top[ix(v)] = rec.getReal("value " + num(v + 1));
   }
   {
     auto rec = r.record(what + ", record E2");
-    for (int v = 8; v < 18; ++v) x.top[static_cast<std::size_t>(v)] = rec.getReal("value " + num(v + 1));
+    for (int v = 8; v < 18; ++v) x.top[ix(v)] = rec.getReal("value " + num(v + 1));
     x.tapered = rec.getInt("tapered switch");
   }
   if (x.tapered >= 1) {
     {
       auto rec = r.record(what + ", record E3");
-      for (int v = 0; v < 8; ++v) x.bot[static_cast<std::size_t>(v)] = rec.getReal("bottom value " + num(v + 1));
+      for (int v = 0; v < 8; ++v) x.bot[ix(v)] = rec.getReal("bottom value " + num(v + 1));
     }
     auto rec = r.record(what + ", record E4");
-    for (int v = 8; v < 18; ++v) x.bot[static_cast<std::size_t>(v)] = rec.getReal("bottom value " + num(v + 1));
+    for (int v = 8; v < 18; ++v) x.bot[ix(v)] = rec.getReal("bottom value " + num(v + 1));
   } else {
     x.bot = x.top;
   }
@@ -272,8 +274,8 @@ void readNonlinear(Reading& rd, const std::string& what, CrossSectionIn& x, int&
   x.rebarXY.assign(static_cast<std::size_t>(x.nRebar), {0.0, 0.0});
   for (int i = 0; i < x.nRebar; ++i) {
     auto rec = r.record(what + ", record N7 (rebar " + num(i + 1) + ")");
-    x.rebarXY[static_cast<std::size_t>(i)][0] = rec.getReal("coordinate 1");
-    x.rebarXY[static_cast<std::size_t>(i)][1] = rec.getReal("coordinate 2");
+    x.rebarXY[ix(i)][0] = rec.getReal("coordinate 1");
+    x.rebarXY[ix(i)][1] = rec.getReal("coordinate 2");
   }
   {
     auto rec = r.record(what + ", record N8");
@@ -292,8 +294,8 @@ void readNonlinear(Reading& rd, const std::string& what, CrossSectionIn& x, int&
   x.strandXY.assign(static_cast<std::size_t>(x.nStrand), {0.0, 0.0});
   for (int i = 0; i < x.nStrand; ++i) {
     auto rec = r.record(what + ", record N9 (strand " + num(i + 1) + ")");
-    x.strandXY[static_cast<std::size_t>(i)][0] = rec.getReal("coordinate 1");
-    x.strandXY[static_cast<std::size_t>(i)][1] = rec.getReal("coordinate 2");
+    x.strandXY[ix(i)][0] = rec.getReal("coordinate 1");
+    x.strandXY[ix(i)][1] = rec.getReal("coordinate 2");
   }
   {
     auto rec = r.record(what + ", record N10");
@@ -306,7 +308,7 @@ void readNonlinear(Reading& rd, const std::string& what, CrossSectionIn& x, int&
   rd.count(x.nExtra, lim::kXsecExtra, what + ", record N10: count");
   x.extra.assign(static_cast<std::size_t>(x.nExtra), 0.0);
   for (int i = 0; i < x.nExtra; ++i) {
-    x.extra[static_cast<std::size_t>(i)] = r.record(what + ", record N11 (value " + num(i + 1) + ")").getReal("value");
+    x.extra[ix(i)] = r.record(what + ", record N11 (value " + num(i + 1) + ")").getReal("value");
   }
   {
     auto rec = r.record(what + ", record N12");
@@ -334,7 +336,7 @@ void readCrossSections(Reading& rd) {
   xt.xsec.assign(static_cast<std::size_t>(xt.NXSEC), CrossSectionIn{});
   rd.xsecN12Line.assign(static_cast<std::size_t>(xt.NXSEC), 0);
   for (int k = 0; k < xt.NXSEC; ++k) {
-    CrossSectionIn& x = xt.xsec[static_cast<std::size_t>(k)];
+    CrossSectionIn& x = xt.xsec[ix(k)];
     const std::string what = "cross-section section, cross section " + num(k + 1);
     {
       auto rec = r.record(what + ", record 1");
@@ -351,7 +353,7 @@ void readCrossSections(Reading& rd) {
     if (x.nonlinear == 0) {
       readElastic(rd, what, x);
     } else {
-      readNonlinear(rd, what, x, rd.xsecN12Line[static_cast<std::size_t>(k)]);
+      readNonlinear(rd, what, x, rd.xsecN12Line[ix(k)]);
     }
   }
 }
@@ -364,7 +366,7 @@ void readSoil(Reading& rd) {
   rd.count(so.NLAYERS, lim::kLayersInput, "soil-layer section, count record: number of soil layers");
   so.layer.assign(static_cast<std::size_t>(so.NLAYERS), SoilLayerIn{});
   for (int l = 0; l < so.NLAYERS; ++l) {
-    SoilLayerIn& ly = so.layer[static_cast<std::size_t>(l)];
+    SoilLayerIn& ly = so.layer[ix(l)];
     const std::string what = "soil-layer section, layer " + num(l + 1);
     {
       auto rec = r.record(what + ", record 1");
@@ -385,9 +387,9 @@ void readSoil(Reading& rd) {
     if (!(ly.xBot > ly.xTop)) {
       rd.fail(what + ", record 2: the bottom X " + numr(ly.xBot) + " does not lie below the top X " + numr(ly.xTop));
     }
-    if (l > 0 && ly.xTop < so.layer[static_cast<std::size_t>(l - 1)].xBot) {
+    if (l > 0 && ly.xTop < so.layer[ix1(l)].xBot) {
       rd.fail(what + ", record 2: the top X " + numr(ly.xTop) + " lies above the bottom X " +
-              numr(so.layer[static_cast<std::size_t>(l - 1)].xBot) + " of layer " + num(l) +
+              numr(so.layer[ix1(l)].xBot) + " of layer " + num(l) +
               " (layers follow one another downwards)");
     }
     int n = 0, m = 0;
@@ -401,7 +403,7 @@ void readSoil(Reading& rd) {
     for (int j = 0; j < n; ++j) {
       SoilValues& v = j == 0 ? ly.top : ly.bot;
       auto rec = r.record(what + (j == 0 ? ", top point record" : ", bottom point record"));
-      for (int k = 0; k < m; ++k) v[static_cast<std::size_t>(k)] = rec.getReal("property " + num(k + 1));
+      for (int k = 0; k < m; ++k) v[ix(k)] = rec.getReal("property " + num(k + 1));
     }
     checkRockLayer(ly, l + 1, r.label() + ", line " + num(r.lineNo()));
   }

@@ -1,6 +1,7 @@
 #include "run/labels.h"
 
 #include "run/format.h"
+#include "run/index.h"
 #include "run/tables.h"
 
 namespace kelmo {
@@ -84,7 +85,7 @@ void COLHEADERS(RunContext& c, int dimension) {
   h.pile = {" PILE ", std::string(6, ' '), std::string(6, ' '), std::string(6, '*')};
 
   auto set = [&](int k, const char* a, const char* b, const std::string& unit) {
-    h.q[static_cast<std::size_t>(k - 1)] = {a, b, unit};
+    h.q[ix1(k)] = {a, b, unit};
   };
   set(1, "  DISPL.  ", "   x-DIR  ", len);
   set(2, "  DISPL.  ", "   y-DIR  ", len);

@@ -15,6 +15,9 @@ constexpr bool isPlane(const RunState& s) { return s.ANALDIM == static_cast<int>
 
 // UNITSYS: the units of the input and the reports.
 enum class UnitSys : int { kInchPound = 1, kMetreKN = 2, kGeneric = 3 };
+constexpr bool isKnownUnitSys(int u) {
+  return u >= static_cast<int>(UnitSys::kInchPound) && u <= static_cast<int>(UnitSys::kGeneric);
+}
 constexpr bool isInchPound(const RunState& s) { return s.UNITSYS == static_cast<int>(UnitSys::kInchPound); }
 constexpr bool isMetreKN(const RunState& s) { return s.UNITSYS == static_cast<int>(UnitSys::kMetreKN); }
 
@@ -27,8 +30,17 @@ constexpr void setPrintPass(RunState& s, PrintPass p) { s.PRINTPASS = static_cas
 constexpr bool isResultPass(const RunState& s) { return printPass(s) == PrintPass::kResult; }
 constexpr bool isSpringPass(const RunState& s) { return printPass(s) == PrintPass::kSpring; }
 
-// CAPPASSOPT: passive resistance of the embedded cap (above 0) or none.
+// CAPPASSOPT: the cap's own soil resistance. 0 none; 1 an embedded cap whose
+// passive resistance comes from the p-y curves at the cap level; 2 and above
+// an embedded cap with its own parameters (the embedded-cap record).
+enum class CapPass : int { kNone = 0, kFromPyCurves = 1, kOwnParameters = 2 };
 constexpr bool hasPassiveCap(const RunState& s) { return s.CAPPASSOPT > 0; }
+constexpr bool isCapPassFromPy(const RunState& s) {
+  return s.CAPPASSOPT == static_cast<int>(CapPass::kFromPyCurves);
+}
+constexpr bool hasCapEmbedRecord(const RunState& s) {
+  return s.CAPPASSOPT >= static_cast<int>(CapPass::kOwnParameters);
+}
 
 // FECAPMODE: a flexible cap (finite-element model of the cap) when above 0,
 // else a rigid cap.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "run/abort.h"
+#include "run/index.h"
 #include "run/units.h"
 
 namespace kelmo {
@@ -83,7 +84,7 @@ void setIERRCODE(AtomicWord& word, int code) {
 }
 
 void OrderedLoop::keep(const Item& it, Unit& u, Kind kind, std::string_view bytes) {
-  ThreadBuffer& b = buffers_[static_cast<std::size_t>(it.thread_)];
+  ThreadBuffer& b = buffers_[ix(it.thread_)];
   b.pieces.push_back(Piece{&u, it.item_, kind, b.text.size(), bytes.size()});
   b.text.append(bytes);
 }

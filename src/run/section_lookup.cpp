@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "run/f32.h"
+#include "run/index.h"
 #include "run/tables.h"
 
 namespace kelmo {
@@ -25,12 +26,12 @@ struct Sections {
 Sections sectionsOf(const RunContext& c, int entry, int prop, double x) {
   Sections q{c.piles.SECTTAB, prop, 0, 0.0};
   if (prop >= 1 && prop <= PileProps::kProps) {
-    q.n = c.piles.PILEPROPS.NSECT[static_cast<std::size_t>(prop)];
+    q.n = c.piles.PILEPROPS.NSECT[ix(prop)];
     if (q.n > SectTab::kSects) q.n = SectTab::kSects;
     if (q.n < 0) q.n = 0;
   }
   double head = 0.0;
-  if (entry >= 1 && entry <= c.piles.PILETAB.entries()) head = c.piles.PILETAB.HEADX[static_cast<std::size_t>(entry)];
+  if (entry >= 1 && entry <= c.piles.PILETAB.entries()) head = c.piles.PILETAB.HEADX[ix(entry)];
   q.s = x - head;
   return q;
 }
@@ -83,7 +84,7 @@ template <class Get>
 auto byNextTop(const RunContext& c, const Sections& q, Get get) -> decltype(get(q.at(1))) {
   using T = decltype(get(q.at(1)));
   if (q.n < 1) return T{};
-  const double sentinel = f32(1.2) * c.piles.PILEPROPS.PLENGTH[static_cast<std::size_t>(q.prop)];
+  const double sentinel = f32(1.2) * c.piles.PILEPROPS.PLENGTH[ix(q.prop)];
   for (int j = 1; j <= q.n; ++j) {
     const double nextTop = j < q.n ? q.at(j + 1).SFROM : sentinel;
     if (nextTop > q.s) return get(q.at(j));

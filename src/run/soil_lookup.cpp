@@ -15,6 +15,8 @@
 #include <cmath>
 
 #include "run/format.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/section_lookup.h"
 #include "run/tables.h"
 
@@ -25,7 +27,7 @@ using Column = SoilProf::Column;
 
 constexpr double kValueTiny = 1e-20;  // a value below it counts as not given
 
-double at(const Column& v, int i) { return v[static_cast<std::size_t>(i)]; }
+double at(const Column& v, int i) { return v[ix(i)]; }
 
 enum class Boundary { Mean, Lower };
 
@@ -216,7 +218,7 @@ double SOILKDEF(RunContext& c, double x) {
     warnBeyond(c, true, 1, kStrength1, kStrength2, x);
     s = 0.0;
   }
-  const bool metric = c.state.UNITSYS == 2;
+  const bool metric = isMetreKN(c.state);
   if (metric) s /= f32(6.895);  // kPa to psi
   double kd = 2000.0;
   if (s <= f32(3.47))

@@ -4,6 +4,8 @@
 // and moments of inertia from millimetres (metre/kN). Everything else keeps
 // the unit in which the file gives it.
 #include "run/convert.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/stages.h"
 #include "run/tables.h"
 #include "soil/pycode.h"
@@ -14,7 +16,7 @@ namespace {
 
 void convertXsec(const RunContext& c, CrossSectionIn& x, bool space) {
   for (XsecValues* v : {&x.top, &x.bot}) {
-    for (int k = 0; k < 8; ++k) (*v)[static_cast<std::size_t>(k)] = MMTOM(c, (*v)[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < 8; ++k) (*v)[ix(k)] = MMTOM(c, (*v)[ix(k)]);
     (*v)[xv::kArea] = MM2TOM2(c, (*v)[xv::kArea]);
     (*v)[xv::kIz] = MM4TOM4(c, (*v)[xv::kIz]);
     if (space) (*v)[xv::kIy] = MM4TOM4(c, (*v)[xv::kIy]);
@@ -48,7 +50,7 @@ void UNITNORM(RunContext& c, RunStatus&) {
   InputTables& in = c.input;
   RunState& s = c.state;
   SolvCtl& sv = c.solv;
-  const bool space = s.ANALDIM == 3;
+  const bool space = isSpace(s);
 
   // 1. Pile cap.
   sv.CAPLENGTH = FTTOIN(c, sv.CAPLENGTH);
@@ -66,7 +68,7 @@ void UNITNORM(RunContext& c, RunStatus&) {
   }
   for (LoadCase& lc : in.LOADTAB.cases) {
     if (lc.SPECPTFLAG > 0) {
-      for (int k = 0; k < ncoord; ++k) lc.specPt.coord[static_cast<std::size_t>(k)] = FTTOIN(c, lc.specPt.coord[static_cast<std::size_t>(k)]);
+      for (int k = 0; k < ncoord; ++k) lc.specPt.coord[ix(k)] = FTTOIN(c, lc.specPt.coord[ix(k)]);
     }
   }
 
@@ -141,7 +143,7 @@ void UNITNORM(RunContext& c, RunStatus&) {
   // 15. Soil movement.
   if (s.SOILMOVOPT == 1) {
     for (int i = 0; i < in.SMOVIN.SMNPT; ++i) {
-      in.SMOVIN.SMDEPTH[static_cast<std::size_t>(i)] = FTTOIN(c, in.SMOVIN.SMDEPTH[static_cast<std::size_t>(i)]);
+      in.SMOVIN.SMDEPTH[ix(i)] = FTTOIN(c, in.SMOVIN.SMDEPTH[ix(i)]);
     }
   }
 }

@@ -12,6 +12,8 @@
 #include "run/convert.h"
 #include "run/f32.h"
 #include "run/format.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/tables.h"
 #include "soil/axial/axsolve.h"
 #include "soil/axial/tzpile.h"
@@ -19,8 +21,6 @@
 namespace kelmo {
 
 namespace {
-
-std::size_t ix(int i) { return static_cast<std::size_t>(i); }
 
 constexpr int kTipCases = 9;  // assumed tip movements
 
@@ -101,7 +101,7 @@ void AXLSCURVE(RunContext& c, int prop, int pass, int k, int entry, RunStatus& s
   // last one at least 5 % of the diameter, the diameter taken in inches.
   static constexpr std::array<double, kTipCases> kWt{f32(0.0001), f32(0.001), f32(0.005), f32(0.01), f32(0.05),
                                                      f32(0.1),    f32(0.5),   1.0,        2.0};
-  const bool metric = c.state.UNITSYS == 2;
+  const bool metric = isMetreKN(c.state);
   const double dIn = metric ? w.D / f32(0.0254) : w.D;
   std::array<double, kTipCases> wt{}, pt9{};
   for (int i = 0; i < kTipCases; ++i) {

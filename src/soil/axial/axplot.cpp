@@ -8,6 +8,7 @@
 
 #include "run/f32.h"
 #include "run/format.h"
+#include "run/index.h"
 #include "run/section_lookup.h"
 #include "run/soil_lookup.h"
 #include "run/tables.h"
@@ -21,8 +22,6 @@ namespace kelmo {
 namespace {
 
 using plotdetail::PlotCurve;
-
-std::size_t ix(int i) { return static_cast<std::size_t>(i); }
 
 // The writers keep their own pi (single precision); the shared one is left
 // alone.

@@ -9,14 +9,13 @@
 
 #include "run/abort.h"
 #include "run/f32.h"
+#include "run/index.h"
 #include "run/ordered_loop.h"
 #include "run/tables.h"
 
 namespace kelmo {
 
 namespace {
-
-std::size_t ix(int i) { return static_cast<std::size_t>(i); }
 
 // Unit side friction of curve k at movement mv: linear between the points
 // around mv; the last value past the last point.

@@ -9,6 +9,8 @@
 #include "run/abort.h"
 #include "run/f32.h"
 #include "run/format.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/soil_lookup.h"
 #include "run/tables.h"
 #include "soil/pycode.h"
@@ -36,9 +38,9 @@ bool isInputSideCode(int code) {
 // generic unit system.
 double shaftFactor(const RunContext& c, double zb) {
   double zft = 0.0;
-  if (c.state.UNITSYS == 1)
+  if (isInchPound(c.state))
     zft = zb / 12.0;
-  else if (c.state.UNITSYS == 2)
+  else if (isMetreKN(c.state))
     zft = zb / f32(0.3048);
   zft = std::max(zft, f32(1e-7));
   return std::clamp(1.5 - f32(0.135) * std::sqrt(zft), 0.25, f32(1.2));
@@ -59,11 +61,11 @@ struct SoilPoints {
         t(static_cast<std::size_t>(count) * kTzRows),
         z(static_cast<std::size_t>(count) * kTzRows),
         code(static_cast<std::size_t>(count)) {}
-  double& x(int i) { return X[static_cast<std::size_t>(i - 1)]; }
-  double& p(int i) { return P[static_cast<std::size_t>(i - 1)]; }
-  double& tm(int i) { return tmax[static_cast<std::size_t>(i - 1)]; }
-  double& phi(int i) { return phiDeg[static_cast<std::size_t>(i - 1)]; }
-  int& cd(int i) { return code[static_cast<std::size_t>(i - 1)]; }
+  double& x(int i) { return X[ix1(i)]; }
+  double& p(int i) { return P[ix1(i)]; }
+  double& tm(int i) { return tmax[ix1(i)]; }
+  double& phi(int i) { return phiDeg[ix1(i)]; }
+  int& cd(int i) { return code[ix1(i)]; }
 
   // The curve of point i read at movement u: linear between the points that
   // bracket u, the last value beyond the last point.
@@ -85,7 +87,7 @@ struct SoilPoints {
   // d, the last point's curve below the last point.
   double side(double d, double u) const {
     for (int s = 1; s <= n; ++s) {
-      const double ps = P[static_cast<std::size_t>(s - 1)];
+      const double ps = P[ix1(s)];
       if (d < ps) {
         if (s == 1) return 0.0;
         const double p0 = P[static_cast<std::size_t>(s - 2)];
@@ -101,7 +103,7 @@ struct SoilPoints {
 // Torsional rigidity at a position x along the pile: linear within each
 // section; a section bottom takes that section's bottom value.
 double rigidityAt(const RunContext& c, int prop, double x) {
-  const int ns = c.piles.PILEPROPS.NSECT[static_cast<std::size_t>(prop)];
+  const int ns = c.piles.PILEPROPS.NSECT[ix(prop)];
   double top = 0.0;
   for (int j = 1; j <= ns; ++j) {
     const Section& s = c.piles.SECTTAB(prop, j);
@@ -181,7 +183,7 @@ CurvePile checkedPile(const RunContext& c, int prop, int k, int entry, std::size
 // layer, a little inside it (the first layer from the ground surface down).
 void placeSoilPoints(const RunContext& c, const CurvePile& tp, SoilPoints& sp) {
   const SoilLayers& ly = c.soil.layers;
-  const double d = c.state.UNITSYS == 2 ? f32(0.00254) : f32(0.1);
+  const double d = isMetreKN(c.state) ? f32(0.00254) : f32(0.1);
   for (int m = 1; m <= ly.LAYCOUNT; ++m) {
     const auto mm = static_cast<std::size_t>(m);
     const double first = m == 1 ? tp.headX + tp.ground + d : ly.LAYTOP[mm] + d;
@@ -305,10 +307,10 @@ bool checkTip(RunContext& c, const CurvePile& tp, int pass, RunStatus& status) {
       "(/,29X,'**** WARNING ****',/,5X,'THE VALUE OF COHESION AT TIP OF PILE IS EQUAL TO ZERO, TR CURVE')");
   const SoilLayers& ly = c.soil.layers;
   const double xt = c.state.BATTERADJ == 1 ? tp.headX + tp.L * std::cos(tp.incl) : tp.headX + tp.L;
-  int tipCode = ly.LAYCODE[static_cast<std::size_t>(ly.LAYCOUNT)];
+  int tipCode = ly.LAYCODE[ix(ly.LAYCOUNT)];
   for (int m = 1; m <= ly.LAYCOUNT; ++m) {
-    if (xt < ly.LAYBOT[static_cast<std::size_t>(m)]) {
-      tipCode = ly.LAYCODE[static_cast<std::size_t>(m)];
+    if (xt < ly.LAYBOT[ix(m)]) {
+      tipCode = ly.LAYCODE[ix(m)];
       break;
     }
   }
@@ -358,9 +360,9 @@ TrPairs tipRotations(int unitsys, double r) {
                                     f32(0.1),  f32(0.5),  1.0,        2.0};
   TrPairs thTip{};
   for (int q = 0; q < kTrPairs; ++q) {
-    double w = kTipMove[static_cast<std::size_t>(q)];
+    double w = kTipMove[ix(q)];
     if (unitsys == 2) w *= f32(0.0254);
-    thTip[static_cast<std::size_t>(q)] = w / r;
+    thTip[ix(q)] = w / r;
   }
   return thTip;
 }
@@ -390,12 +392,12 @@ TwistCurve integrateTwist(const SoilPoints& sp, std::span<const double> gj, doub
   TwistCurve tc;
   const int ninc = static_cast<int>(gj.size());
   for (int q = 0; q < kTrPairs; ++q) {
-    double tb = 0.0, thb = thTip[static_cast<std::size_t>(q)];
+    double tb = 0.0, thb = thTip[ix(q)];
     double tt = 0.0, tht = thb;
     for (int i = 1; i <= ninc; ++i) {
       const double xm = incrementMiddle(L, dx, i);
       const double depth = xm * depthScale;
-      const double g = gj[static_cast<std::size_t>(i - 1)];
+      const double g = gj[ix1(i)];
       tc.increment = i;
       tc.xm = xm;
       if (!(g > 1e-6)) {
@@ -410,8 +412,8 @@ TwistCurve integrateTwist(const SoilPoints& sp, std::span<const double> gj, doub
       tb = tt;
       thb = tht;
     }
-    tc.headT[static_cast<std::size_t>(q)] = tt;
-    tc.headR[static_cast<std::size_t>(q)] = tht;
+    tc.headT[ix(q)] = tt;
+    tc.headR[ix(q)] = tht;
   }
   return tc;
 }
@@ -474,7 +476,7 @@ void TRLSCURVE(RunContext& c, int prop, int pass, int k, int entry, RunStatus& s
   const double depthScale = c.state.BATTERADJ == 1 ? std::cos(tp.incl) : 1.0;
   std::vector<double> gj(static_cast<std::size_t>(tp.ninc));
   for (int i = 1; i <= tp.ninc; ++i)
-    gj[static_cast<std::size_t>(i - 1)] = rigidityAt(c, prop, incrementMiddle(tp.L, tp.dx, i));
+    gj[ix1(i)] = rigidityAt(c, prop, incrementMiddle(tp.L, tp.dx, i));
   const TwistCurve tc = integrateTwist(sp, gj, tp.L, tp.dx, depthScale, tp.D, tp.r, thTip);
   if (tc.fault == TwistCurve::Fault::noRigidity) {
     warnNoRigidity(c);
@@ -490,8 +492,8 @@ void TRLSCURVE(RunContext& c, int prop, int pass, int k, int entry, RunStatus& s
   }
   npt = kTrPairs;
   for (int q = 0; q < kTrPairs; ++q) {
-    torque[static_cast<std::size_t>(q)] = tc.headT[static_cast<std::size_t>(q)];
-    rot[static_cast<std::size_t>(q)] = tc.headR[static_cast<std::size_t>(q)];
+    torque[ix(q)] = tc.headT[ix(q)];
+    rot[ix(q)] = tc.headR[ix(q)];
   }
   writeTorqueTable(c, pass, tc, thTip);
 }
@@ -506,16 +508,16 @@ void copyUserTorqueCurves(RunContext& c) {
                                    " curves exceed the limit of " + num(TorqueTables::kCurves));
   tq.NUSER = static_cast<int>(in.size());
   for (int n = 1; n <= tq.NUSER; ++n) {
-    const UserCurveIn& u = in[static_cast<std::size_t>(n - 1)];
-    TqCurve& cv = tq.user[static_cast<std::size_t>(n)];
+    const UserCurveIn& u = in[ix1(n)];
+    TqCurve& cv = tq.user[ix(n)];
     if (u.v1.size() > static_cast<std::size_t>(TqCurve::kPoints) || u.v2.size() != u.v1.size())
       runAbort(kStatusInputData, "user torque-rotation curve " + num(n) + ": more than " + num(TqCurve::kPoints) +
                                      " points");
     cv = TqCurve{};
     cv.npt = static_cast<int>(u.v1.size());
     for (int j = 1; j <= cv.npt; ++j) {
-      cv.torque[static_cast<std::size_t>(j)] = u.v1[static_cast<std::size_t>(j - 1)];
-      cv.rot[static_cast<std::size_t>(j)] = u.v2[static_cast<std::size_t>(j - 1)];
+      cv.torque[ix(j)] = u.v1[ix1(j)];
+      cv.rot[ix(j)] = u.v2[ix1(j)];
     }
   }
 }
@@ -525,9 +527,9 @@ bool generateTorqueCurves(RunContext& c, RunStatus& status) {
   PileTab& pt = c.piles.PILETAB;
   const int npiles = c.state.NPILES;
   tq.NGEN = 0;
-  if (c.state.ANALDIM != 3 || c.soil.layers.LAYCOUNT < 1) return false;
+  if (!isSpace(c.state) || c.soil.layers.LAYCOUNT < 1) return false;
   bool any = false;
-  for (int p = 1; p <= npiles; ++p) any = any || pt.TRCURVE[static_cast<std::size_t>(p)] == 0;
+  for (int p = 1; p <= npiles; ++p) any = any || pt.TRCURVE[ix(p)] == 0;
   if (!any) return false;
 
   const std::vector<int> list = c.input.GENLIST.torsion;
@@ -549,12 +551,12 @@ bool generateTorqueCurves(RunContext& c, RunStatus& status) {
 
   std::array<double, kTrPairs> T{}, R{};
   for (int k = 1; k <= tq.NGEN; ++k) {
-    const int entry = list[static_cast<std::size_t>(k - 1)];
+    const int entry = list[ix1(k)];
     if (entry < 1 || entry > npiles)
       runAbort(kStatusInputData, "generated torsion curve section, curve " + num(k) + ": pile group " + num(entry) +
                                      " does not exist");
-    const int prop = pt.PROPNO[static_cast<std::size_t>(entry)];
-    TqCurve& cv = tq.gen[static_cast<std::size_t>(k)];
+    const int prop = pt.PROPNO[ix(entry)];
+    TqCurve& cv = tq.gen[ix(k)];
     cv = TqCurve{};
     for (int pass = 1; pass <= 2; ++pass) {
       int n = 0;
@@ -577,15 +579,15 @@ bool generateTorqueCurves(RunContext& c, RunStatus& status) {
 
 const TqCurve* torqueCurve(const RunContext& c, int n) {
   const TorqueTables& tq = c.torque;
-  if (n > 0 && n <= tq.NUSER) return &tq.user[static_cast<std::size_t>(n)];
+  if (n > 0 && n <= tq.NUSER) return &tq.user[ix(n)];
   if (n < 0 && -n <= tq.NGEN) return &tq.gen[static_cast<std::size_t>(-n)];
   return nullptr;
 }
 
 void checkTorqueCurveNumbers(const RunContext& c) {
-  if (c.state.ANALDIM != 3) return;
+  if (!isSpace(c.state)) return;
   for (int p = 1; p <= c.state.NPILES; ++p) {
-    const int n = c.piles.PILETAB.TRCURVE[static_cast<std::size_t>(p)];
+    const int n = c.piles.PILETAB.TRCURVE[ix(p)];
     const TqCurve* cv = torqueCurve(c, n);
     if (n == 0)
       runAbort(kStatusInputData, "pile group " + num(p) + ": T-R curve 0 asks for a generated torque-rotation curve, "

@@ -9,6 +9,8 @@
 
 #include "run/abort.h"
 #include "run/f32.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/soil_lookup.h"
 #include "run/tables.h"
 #include "soil/pycode.h"
@@ -30,10 +32,10 @@ void checkCurve(const char* who, int k, std::size_t tSize, std::size_t zSize, st
 // Writes curve k: z_i = zr_i x zScale, t_i = tr_i x t_max(k).
 void writeShape(int k, const Ratios& zr, double zScale, const Ratios& tr, std::span<double> t,
                 std::span<double> z, std::span<const double> tmax) {
-  const double tm = tmax[static_cast<std::size_t>(k - 1)];
+  const double tm = tmax[ix1(k)];
   for (int i = 1; i <= kTzPoints; ++i) {
-    z[tzAt(i, k)] = zr[static_cast<std::size_t>(i - 1)] * zScale;
-    t[tzAt(i, k)] = tr[static_cast<std::size_t>(i - 1)] * tm;
+    z[tzAt(i, k)] = zr[ix1(i)] * zScale;
+    t[tzAt(i, k)] = tr[ix1(i)] * tm;
   }
 }
 
@@ -82,7 +84,7 @@ void TZDRIVCLAY(const RunContext& c, int k, std::span<double> t, std::span<doubl
   checkCurve("TZDRIVCLAY", k, t.size(), z.size(), tmax.size());
   static constexpr Ratios kT{0.0, f32(0.18), f32(0.38), f32(0.79), f32(0.97), 1.0, f32(0.97), f32(0.93),
                              f32(0.93), f32(0.93)};
-  writeShape(k, c.state.UNITSYS == 1 ? kDrivClayZin : kDrivClayZm, 1.0, kT, t, z, tmax);
+  writeShape(k, isInchPound(c.state) ? kDrivClayZin : kDrivClayZm, 1.0, kT, t, z, tmax);
 }
 
 void TZDRIVSAND(const RunContext& c, int k, std::span<double> t, std::span<double> z, std::span<double> tmax,
@@ -113,9 +115,9 @@ void TZDRIVSAND(const RunContext& c, int k, std::span<double> t, std::span<doubl
 
   z[tzAt(1, k)] = 0.0;
   t[tzAt(1, k)] = 0.0;
-  if (c.state.UNITSYS == 1) {
+  if (isInchPound(c.state)) {
     for (int i = 2; i <= kTzPoints; ++i) {
-      const double zi = kDrivSandZin[static_cast<std::size_t>(i - 1)];
+      const double zi = kDrivSandZin[ix1(i)];
       z[tzAt(i, k)] = zi;
       t[tzAt(i, k)] = zi / (zi / tm + 144.0 / ei);
     }
@@ -124,7 +126,7 @@ void TZDRIVSAND(const RunContext& c, int k, std::span<double> t, std::span<doubl
     const double toPsf = f32(20.88);
     const double tmPsf = toPsf * tm;
     for (int i = 2; i <= kTzPoints; ++i) {
-      const double zi = kDrivSandZin[static_cast<std::size_t>(i - 1)];
+      const double zi = kDrivSandZin[ix1(i)];
       z[tzAt(i, k)] = zi * f32(0.0254);
       t[tzAt(i, k)] = (zi / (zi / tmPsf + 1.0 / ei)) / toPsf;
     }
@@ -150,7 +152,7 @@ bool TZGENERATE(const RunContext& c, int pileType, int code, int k, double D, st
       if (k < 1 || static_cast<std::size_t>(k) > phiDeg.size())
         runAbort(kStatusInternal, "TZGENERATE: t-z curve " + std::to_string(k) + " has no friction angle");
       // Exactly 1 degree (or no angle) counts as cohesive.
-      useSand = phiDeg[static_cast<std::size_t>(k - 1)] > 1.0;
+      useSand = phiDeg[ix1(k)] > 1.0;
     }
     if (useSand)
       TZSHAFTSAND(k, D, t, z, tmax);

@@ -8,6 +8,8 @@
 #include "run/abort.h"
 #include "run/f32.h"
 #include "run/format.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/soil_lookup.h"
 #include "run/tables.h"
 #include "soil/lateral/defaults.h"
@@ -16,8 +18,6 @@
 namespace kelmo {
 
 namespace {
-
-std::size_t ix(int i) { return static_cast<std::size_t>(i); }
 
 // Checks that the entry and its property can carry axial load: a property of
 // the table with at least one increment, sections 1 to 20 (their EA values
@@ -128,7 +128,7 @@ void TZPILECURVES(RunContext& c, int entry, int prop, RunStatus& status, AxialWo
   const SoilLayers& ly = c.soil.layers;
   const int nlay = std::clamp(ly.LAYCOUNT, 0, lim::kLayersTable);
   const double G = groundLine(c, entry);
-  const double delta = c.state.UNITSYS == 2 ? f32(0.00254) : f32(0.1);
+  const double delta = isMetreKN(c.state) ? f32(0.00254) : f32(0.1);
 
   // Depth list: the ground line twice, then three points in every layer.
   std::array<int, kAxPoints> code{};

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "run/limits.h"
+#include "run/index.h"
 #include "run/status.h"
 #include "soil/axial/tz_shapes.h"
 
@@ -51,11 +52,11 @@ struct AxialWork {
   bool curvesReady = false;  // TZPILECURVES completed
   bool tipReady = false;     // QWTIPCURVE completed
 
-  double& depth(int k) { return depthList[static_cast<std::size_t>(k - 1)]; }
-  double depth(int k) const { return depthList[static_cast<std::size_t>(k - 1)]; }
+  double& depth(int k) { return depthList[ix1(k)]; }
+  double depth(int k) const { return depthList[ix1(k)]; }
   double T(int row, int k) const { return t[tzAt(row, k)]; }
   double Z(int row, int k) const { return z[tzAt(row, k)]; }
-  int count(int k) const { return countList[static_cast<std::size_t>(k - 1)]; }
+  int count(int k) const { return countList[ix1(k)]; }
 };
 
 // Which tip-resistance rules apply: the pile routines' (every non-cohesive

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "run/f32.h"
+#include "run/index.h"
 #include "soil/pycode.h"
 
 namespace kelmo {
@@ -85,7 +86,7 @@ int strengthClass5(double c, double limit) {
 
 void E50DEF(double c, double& eps50, int unitsys) {
   const int index = 10 * unitsys + strengthClass5(c, softClayLimit(unitsys)) - 11;
-  eps50 = (index >= 0 && index <= 14) ? kE50Tab[static_cast<std::size_t>(index)] : f32(0.001);
+  eps50 = (index >= 0 && index <= 14) ? kE50Tab[ix(index)] : f32(0.001);
 }
 
 void E50DEFR(double c, double& eps50, int unitsys) { E50DEF(c, eps50, unitsys); }

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "run/f32.h"
+#include "run/index.h"
 #include "run/soil_lookup.h"
 #include "run/tables.h"
 #include "soil/pycode.h"
@@ -70,10 +71,10 @@ double eqDepthStiffNW(double S, double c, double ca, double b, double gam) {
 double EQDEPTH(RunContext& c, int p, int prop, int L, const EqDepthIn& in) {
   double S = 0.0;
   for (int l = 1; l < L; ++l) S += c.soil.py.PUSUM(l, p);
-  const int code = c.soil.layers.LAYCODE[static_cast<std::size_t>(L)];
+  const int code = c.soil.layers.LAYCODE[ix(L)];
   const bool cyclic = c.solv.STATICLOAD == 0;
   const double zoff = c.soil.py.PILEZOFF.at(static_cast<std::size_t>(p));
-  const double trueTop = c.soil.layers.LAYTOP[static_cast<std::size_t>(L)] - zoff;
+  const double trueTop = c.soil.layers.LAYTOP[ix(L)] - zoff;
   if (S <= 0.0) return 0.0;
   const double b = in.b, coh = in.c, gam = in.gam;
 

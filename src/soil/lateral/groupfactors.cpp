@@ -6,13 +6,13 @@
 #include <cstddef>
 
 #include "run/f32.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/tables.h"
 
 namespace kelmo {
 
 namespace {
-
-std::size_t at(int k) { return static_cast<std::size_t>(k); }
 
 // One pile of the layout: its coordinates along Y and Z and its entry.
 struct GroupPile {
@@ -23,7 +23,7 @@ struct GroupPile {
 
 // Piles of entry i: NPROW truncated (entries below 1 hold none).
 int pilesOf(const PileTab& t, int i) {
-  const double n = t.NPROW[at(i)];
+  const double n = t.NPROW[ix(i)];
   if (!(n >= 1.0)) return 0;
   return static_cast<int>(std::min(n, 1e9));
 }
@@ -43,7 +43,7 @@ double rowOffset(int j, int n, double s) {
 // Every pile of the layout, in entry order and pile order within an entry.
 std::vector<GroupPile> pileList(const RunContext& c) {
   const PileTab& t = c.piles.PILETAB;
-  const bool space = c.state.ANALDIM == 3;
+  const bool space = isSpace(c.state);
   const int np = std::clamp(c.state.NPILES, 0, lim::kPiles);
   std::vector<GroupPile> list;
   for (int i = 1; i <= np; ++i) {
@@ -51,8 +51,8 @@ std::vector<GroupPile> pileList(const RunContext& c) {
     for (int j = 0; j < n; ++j) {
       GroupPile g;
       g.entry = i;
-      g.y = t.CORY[at(i)];
-      g.z = space ? t.CORZ[at(i)] : rowOffset(j, n, t.PILESPACE[at(i)]);
+      g.y = t.CORY[ix(i)];
+      g.z = space ? t.CORZ[ix(i)] : rowOffset(j, n, t.PILESPACE[ix(i)]);
       list.push_back(g);
     }
   }
@@ -61,7 +61,7 @@ std::vector<GroupPile> pileList(const RunContext& c) {
 
 // Top diameter of the first section of the property of entry i.
 double topDiameter(const RunContext& c, int i) {
-  const int prop = c.piles.PILETAB.PROPNO[at(i)];
+  const int prop = c.piles.PILETAB.PROPNO[ix(i)];
   if (prop < 1 || prop > PileProps::kProps) return 0.0;
   return c.piles.SECTTAB(prop, 1).SDIAM[kTop];
 }
@@ -83,7 +83,7 @@ void groupFactors(RunContext& c, double d, bool alongY) {
   const int np = std::clamp(c.state.NPILES, 0, lim::kPiles);
   const std::vector<GroupPile> list = pileList(c);
   for (int i = 1; i <= np; ++i) {
-    if (pilesOf(t, i) >= 1) t.HEADY[at(i)] = t.CORY[at(i)];
+    if (pilesOf(t, i) >= 1) t.HEADY[ix(i)] = t.CORY[ix(i)];
   }
   const double b1 = np >= 1 ? topDiameter(c, 1) : 0.0;
 
@@ -105,19 +105,19 @@ void groupFactors(RunContext& c, double d, bool alongY) {
   }
 
   // Mean over the piles of each entry.
-  std::vector<double> sum(at(np + 1), 0.0);
-  std::vector<int> count(at(np + 1), 0);
+  std::vector<double> sum(ix(np + 1), 0.0);
+  std::vector<int> count(ix(np + 1), 0);
   for (std::size_t k = 0; k < list.size(); ++k) {
-    sum[at(list[k].entry)] += F[k];
-    ++count[at(list[k].entry)];
+    sum[ix(list[k].entry)] += F[k];
+    ++count[ix(list[k].entry)];
   }
   PMultTab& m = c.input.PMULTTAB;
   std::vector<double>& pm = alongY ? m.PMULT : m.PMULTZ;
   std::vector<double>& ym = alongY ? m.YMULT : m.YMULTZ;
   for (int i = 1; i <= np; ++i) {
-    const auto s = at(i - 1);
-    const int n = count[at(i)];
-    pm[s] = n >= 1 ? sum[at(i)] / static_cast<double>(n) : 1.0;
+    const auto s = ix(i - 1);
+    const int n = count[ix(i)];
+    pm[s] = n >= 1 ? sum[ix(i)] / static_cast<double>(n) : 1.0;
     ym[s] = 1.0;
   }
 }

@@ -13,6 +13,8 @@
 #include <cmath>
 
 #include "run/soil_lookup.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "soil/lateral/builders.h"
 #include "soil/lateral/liqsand.h"
 #include "soil/lateral/pyheaders.h"
@@ -36,7 +38,7 @@ struct LiqSandCriterion : PyCriterionBase {
     return n.a.status == 0;
   }
 
-  void ultimate(const PyNode& n) { cv.set(n.z, n.b, n.c.state.UNITSYS == 1); }
+  void ultimate(const PyNode& n) { cv.set(n.z, n.b, isInchPound(n.c.state)); }
 
   double curve(const PyNode&, double y) const { return cv.p(y); }
   // The first deflection of a requested report curve is not used for the
@@ -71,11 +73,11 @@ struct LiqSandCriterion : PyCriterionBase {
     const double pu = cv.pu;
     if (!n.firstOfLayer) s.S += 0.5 * (s.prev + pu) * n.dz1;
     s.prev = pu;
-    if (n.i == n.last) s.S += (n.c.soil.layers.LAYBOT[static_cast<std::size_t>(n.L)] - n.x) * pu;
+    if (n.i == n.last) s.S += (n.c.soil.layers.LAYBOT[ix(n.L)] - n.x) * pu;
   }
 
   double defaultY(const PyNode&, int k) const {
-    return kLiqSandDefaultFractions[static_cast<std::size_t>(k - 1)] * cv.y15;
+    return kLiqSandDefaultFractions[ix1(k)] * cv.y15;
   }
 
   void header(const PyNode& n) const { pyHeaderLiqSand(n, gam, cv.pu); }

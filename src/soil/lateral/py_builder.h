@@ -48,6 +48,8 @@
 #include "run/convert.h"
 #include "run/f32.h"
 #include "run/format.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/report.h"
 #include "run/section_lookup.h"
 #include "run/status.h"
@@ -286,7 +288,7 @@ inline std::span<const double> printList(const RunContext& c, bool plot) {
   const auto& req = c.input.PYREQ.req;
   const int no = c.py.PYCURNO;
   if (no < 1 || static_cast<std::size_t>(no) > req.size()) return {};
-  return req[static_cast<std::size_t>(no - 1)].y;
+  return req[ix1(no)].y;
 }
 
 [[noreturn]] void badArrays(int pile, int nodes);
@@ -299,7 +301,7 @@ inline void checkArrays(const RunContext& c, const PyArgs& a, int p, int last) {
   if (c.py.PYPRINTFLAG != 1) {
     const bool mov = c.input.SMOVIN.SMNPT > 0;
     if (a.y.size() < need || (!a.y2.empty() && a.y2.size() < need) ||
-        (mov && (a.ys1.size() < need || (c.state.ANALDIM != 2 && a.ys2.size() < need))))
+        (mov && (a.ys1.size() < need || (!isPlane(c.state) && a.ys2.size() < need))))
       badArrays(p, last);
   }
 }
@@ -312,7 +314,7 @@ struct MoveWords {
   bool space = false;     // ANALDIM != 2
   bool vec = false;       // space analysis with the second component a.y2
   MoveWords(const RunContext& c, const PyArgs& a)
-      : movement(c.input.SMOVIN.SMNPT > 0), space(c.state.ANALDIM != 2), vec(space && !a.y2.empty()) {}
+      : movement(c.input.SMOVIN.SMNPT > 0), space(!isPlane(c.state)), vec(space && !a.y2.empty()) {}
 };
 
 // Frame steps 14 and 15 in analysis: the relative displacement at node ii,
@@ -340,7 +342,7 @@ void analysisPoint(RunContext& c, PyArgs& a, const Criterion& cr, PyNode& n, std
   n.pointNo = 1;
   const PyPoint ptk = point(cr, n, yRel);
   a.Es[ii] = ptk.es;
-  if (n.capCurve && ptk.capStore) c.soil.py.CAPLEVELP[static_cast<std::size_t>(a.pile)] = ptk.pk;
+  if (n.capCurve && ptk.capStore) c.soil.py.CAPLEVELP[ix(a.pile)] = ptk.pk;
   const double pm = ptk.pk * n.pmult;
   if (w.movement && !a.Esys.empty()) a.Esys[ii] = a.Es[ii] * ys;
   double pv = pileAhead ? -pm : pm;
@@ -359,12 +361,12 @@ void replayLayer(RunContext& c, PyArgs& a, const PyNodeCache& cache, int k) {
   const MoveWords w(c, a);
   PyNode n{c, a};
   n.L = lay.L;
-  n.code = c.soil.layers.LAYCODE[static_cast<std::size_t>(lay.L)];
+  n.code = c.soil.layers.LAYCODE[ix(lay.L)];
   n.isStatic = c.solv.STATICLOAD == 1;
   n.ncycles = n.isStatic ? 1.0 : c.solv.NCYCLES;
   n.loading = n.isStatic ? PyState::kStatic : PyState::kCyclic;
-  n.factors = c.state.REDFACOPT == 1 && c.piles.PILETAB.RFLSET[static_cast<std::size_t>(p)] > 0;
-  n.ground = c.piles.PILETAB.HEADX[static_cast<std::size_t>(p)] + c.piles.PILETAB.GROUNDOFF[static_cast<std::size_t>(p)];
+  n.factors = c.state.REDFACOPT == 1 && c.piles.PILETAB.RFLSET[ix(p)] > 0;
+  n.ground = c.piles.PILETAB.HEADX[ix(p)] + c.piles.PILETAB.GROUNDOFF[ix(p)];
   a.layer = lay.L;
   a.mult = p;
   n.multEntry = p;
@@ -401,13 +403,13 @@ double pyEquivalentDepth(const Criterion& cr, PyNode& n) {
   RunContext& c = n.c;
   const int L = n.L;
   const int p = n.a.pile;
-  const double top = c.soil.layers.LAYTOP[static_cast<std::size_t>(L)];
+  const double top = c.soil.layers.LAYTOP[ix(L)];
   // Layer 1, and a layer whose top is not below the ground surface, reach up
   // to the surface: the equivalent depth is the true depth.
   if (L <= 1 || top - n.ground < kPyTinyZ) return n.z;
   double& stored = c.py.EQDEP(n.loading, L, p);
   if (n.analysis && c.state.PYOUTMODE == 0 && n.firstOfLayer && stored < kPyTinyZ) {
-    if (c.soil.layers.LAYCODE[static_cast<std::size_t>(L - 1)] == c.soil.layers.LAYCODE[static_cast<std::size_t>(L)] ||
+    if (c.soil.layers.LAYCODE[ix1(L)] == c.soil.layers.LAYCODE[ix(L)] ||
         cr.deeperThanCritical(n))
       stored = top - n.ground;
     else
@@ -460,8 +462,8 @@ inline bool layerRange(const RunContext& c, const PyArgs& a, FrameWords& f) {
 inline void layerWords(RunContext& c, const PyArgs& a, FrameWords& f, PyNode& n) {
   const auto& pt = c.piles.PILETAB;
   const int p = f.p;
-  f.headx = pt.HEADX[static_cast<std::size_t>(p)];
-  f.groundoff = pt.GROUNDOFF[static_cast<std::size_t>(p)];
+  f.headx = pt.HEADX[ix(p)];
+  f.groundoff = pt.GROUNDOFF[ix(p)];
   f.outmode = c.state.PYOUTMODE;
   f.print = c.py.PYPRINTFLAG == 1;
   f.plot = f.print && c.py.PYPLOTMODE == 1;
@@ -469,10 +471,10 @@ inline void layerWords(RunContext& c, const PyArgs& a, FrameWords& f, PyNode& n)
   f.cappass = c.state.CAPPASSOPT;
   f.capPile = a.capPile || c.py.CAPPILEFLAG == 1;
   f.capTop = f.headx - c.solv.CAPTHICK;
-  f.rfset = pt.RFLSET[static_cast<std::size_t>(p)];
+  f.rfset = pt.RFLSET[ix(p)];
 
   n.L = f.L;
-  n.code = c.soil.layers.LAYCODE[static_cast<std::size_t>(f.L)];
+  n.code = c.soil.layers.LAYCODE[ix(f.L)];
   n.first = f.first;
   n.last = f.last;
   n.nodes = f.nodes;
@@ -532,16 +534,16 @@ inline void nodeStart(RunContext& c, PyArgs& a, const FrameWords& f, PyNode& n, 
   if (n.factors) REDFACAT(c, f.rfset, n.x, n.fp, n.fy);
   // Step 4: ground-surface offset and multiplier entry.
   if (f.outmode == 0) {
-    py.PILEZOFF[static_cast<std::size_t>(p)] = n.ground;
+    py.PILEZOFF[ix(p)] = n.ground;
     a.mult = p;
   } else if (f.outmode == 1) {
-    py.PILEZOFF[static_cast<std::size_t>(p)] = n.ground;
+    py.PILEZOFF[ix(p)] = n.ground;
   }
   n.multEntry = a.mult;
   n.pmult = pyPMult(c, n.multEntry);
   n.ymult = pyYMult(c, n.multEntry);
   // Step 5.
-  a.Es[static_cast<std::size_t>(i)] = 0.0;
+  a.Es[ix(i)] = 0.0;
   n.z = n.x - f.headx - f.groundoff;
 }
 
@@ -605,10 +607,10 @@ void printedPoints(RunContext& c, PyArgs& a, const Criterion& cr, const FrameWor
   }
   for (int k = 1; k <= f.m; ++k) {
     n.pointNo = k;
-    const double yk = c.py.PYCURNPT > 0 ? f.list[static_cast<std::size_t>(k - 1)] : cr.defaultY(n, k);
+    const double yk = c.py.PYCURNPT > 0 ? f.list[ix1(k)] : cr.defaultY(n, k);
     const PyPoint ptk = point(cr, n, yk);
     if (Criterion::kOutputsInPrint) a.Es[ii] = ptk.es;
-    if (n.capCurve && ptk.capStore) c.soil.py.CAPLEVELP[static_cast<std::size_t>(f.p)] = ptk.pk;
+    if (n.capCurve && ptk.capStore) c.soil.py.CAPLEVELP[ix(f.p)] = ptk.pk;
     const double pm = ptk.pk * n.pmult;
     if (Criterion::kOutputsInPrint) {
       double pv = pm;

@@ -47,6 +47,7 @@
 #include <new>
 #include <type_traits>
 
+#include "run/index.h"
 #include "run/limits.h"
 
 namespace kelmo {
@@ -115,18 +116,18 @@ class PyNodeCache {
   bool holds(const Key& key, const std::array<double, kLayers + 1>& eqdep) const {
     if (!valid_ || !(key == key_)) return false;
     for (int L = 1; L <= key.laycount; ++L)
-      if (!(eqdep[static_cast<std::size_t>(L)] == eqdep_[static_cast<std::size_t>(L)])) return false;
+      if (!(eqdep[ix(L)] == eqdep_[ix(L)])) return false;
     return true;
   }
   // Calls served from the record since it was started.
   int replays() const { return replays_; }
   void countReplay() { ++replays_; }
   int layers() const { return nLayers_; }
-  const Layer& layer(int k) const { return layers_[static_cast<std::size_t>(k)]; }
-  const Visit& visit(int v) const { return visits_[static_cast<std::size_t>(v)]; }
+  const Layer& layer(int k) const { return layers_[ix(k)]; }
+  const Visit& visit(int v) const { return visits_[ix(v)]; }
   template <class Criterion>
   const Criterion& criterion(int v) const {
-    return *std::launder(reinterpret_cast<const Criterion*>(crit_[static_cast<std::size_t>(v)].bytes));
+    return *std::launder(reinterpret_cast<const Criterion*>(crit_[ix(v)].bytes));
   }
 
   // Recording: start() empties the cache and opens a record under `key`;
@@ -141,7 +142,7 @@ class PyNodeCache {
   bool recording() const { return recording_; }
   bool beginLayer(int L, Replay replay) {
     if (!recording_ || open_ || nLayers_ >= kLayers) return fail();
-    Layer& l = layers_[static_cast<std::size_t>(nLayers_)];
+    Layer& l = layers_[ix(nLayers_)];
     l = Layer{L, replay, nVisits_, nVisits_, 0, 0.0};
     open_ = true;
     return true;
@@ -158,8 +159,8 @@ class PyNodeCache {
       fail();
       return;
     }
-    visits_[static_cast<std::size_t>(nVisits_)] = v;
-    if (cr != nullptr) ::new (static_cast<void*>(crit_[static_cast<std::size_t>(nVisits_)].bytes)) Criterion(*cr);
+    visits_[ix(nVisits_)] = v;
+    if (cr != nullptr) ::new (static_cast<void*>(crit_[ix(nVisits_)].bytes)) Criterion(*cr);
     ++nVisits_;
   }
   void endLayer(int lastNode, double pusum) {
@@ -167,7 +168,7 @@ class PyNodeCache {
       fail();
       return;
     }
-    Layer& l = layers_[static_cast<std::size_t>(nLayers_)];
+    Layer& l = layers_[ix(nLayers_)];
     l.end = nVisits_;
     l.lastNode = lastNode;
     l.pusum = pusum;

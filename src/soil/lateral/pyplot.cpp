@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "run/f32.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/section_lookup.h"
 #include "run/tables.h"
 #include "run/units.h"
@@ -20,8 +22,6 @@
 namespace kelmo {
 
 namespace {
-
-std::size_t ix(int i) { return static_cast<std::size_t>(i); }
 
 // The writers keep their own pi; they neither read nor write the shared one.
 constexpr double kPlotPi = std::numbers::pi;
@@ -108,7 +108,7 @@ void PILEPLOT(RunContext& c, int p) {
   const int prop = pt.PROPNO[ix(p)];
   const double L = c.piles.PILEPROPS.PLENGTH[ix(prop)];
   const double delta = N > 0 ? L / N : 0.0;
-  const bool plane = c.state.ANALDIM == 2;
+  const bool plane = isPlane(c.state);
 
   plotRecord(c, header3(), {p, N, 0});
   plotRecord(c, realsRow(), {L});

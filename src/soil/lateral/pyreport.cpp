@@ -12,6 +12,8 @@
 #include "run/convert.h"
 #include "run/f32.h"
 #include "run/format.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/tables.h"
 #include "run/units.h"
 #include "soil/lateral/builders.h"
@@ -19,8 +21,6 @@
 namespace kelmo {
 
 namespace {
-
-std::size_t ix(int i) { return static_cast<std::size_t>(i); }
 
 // Classes of a request.
 constexpr int kGenerate = 0;     // a curve can be generated
@@ -145,7 +145,7 @@ void PYREPORT(RunContext& c, RunStatus& status) {
   const PileTab& pt = c.piles.PILETAB;
   const std::vector<PyRequest>& req = c.input.PYREQ.req;
   const int nreq = static_cast<int>(req.size());
-  const bool embedded = c.state.CAPPASSOPT >= 1;
+  const bool embedded = hasPassiveCap(c.state);
   const double capThick = c.solv.CAPTHICK;
 
   // PYREQCLASS.

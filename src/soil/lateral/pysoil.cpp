@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "run/index.h"
 #include "soil/lateral/builders.h"
 
 namespace kelmo {
@@ -43,7 +44,7 @@ constexpr std::array<CodeEntry, kPyCodeLast + 1> kCodes{{
 }};
 
 const CodeEntry& entryOf(int code) {
-  return isKnownPyCode(code) ? kCodes[static_cast<std::size_t>(code)] : kCodes[static_cast<std::size_t>(PyCode::kSoftClay)];
+  return isKnownPyCode(code) ? kCodes[ix(code)] : kCodes[static_cast<std::size_t>(PyCode::kSoftClay)];
 }
 
 }  // namespace
@@ -82,7 +83,7 @@ PyNodeCache::Key cacheKey(const RunContext& c, const PyArgs& a, int nodes) {
 std::array<double, PyNodeCache::kLayers + 1> cacheEqDepths(const RunContext& c, const PyNodeCache::Key& k) {
   std::array<double, PyNodeCache::kLayers + 1> eq{};
   const int n = std::min(k.laycount, PyNodeCache::kLayers);
-  for (int L = 1; L <= n; ++L) eq[static_cast<std::size_t>(L)] = c.py.EQDEP(k.loading, L, k.pile);
+  for (int L = 1; L <= n; ++L) eq[ix(L)] = c.py.EQDEP(k.loading, L, k.pile);
   return eq;
 }
 
@@ -95,7 +96,7 @@ void PYSOIL(RunContext& c, PyArgs& a) {
   const int nodes = c.piles.PILEPROPS.NINC.at(static_cast<std::size_t>(prop)) + 1;
   if (a.Es.size() < static_cast<std::size_t>(nodes) + 1) pydetail::badArrays(p, nodes);
   const int outmode = c.state.PYOUTMODE;
-  const double ground = pt.HEADX[static_cast<std::size_t>(p)] + pt.GROUNDOFF[static_cast<std::size_t>(p)];
+  const double ground = pt.HEADX[ix(p)] + pt.GROUNDOFF[ix(p)];
   double& zoff = c.soil.py.PILEZOFF.at(static_cast<std::size_t>(p));
   if (outmode == 0 || outmode == 1) zoff = ground;
 
@@ -126,7 +127,7 @@ void PYSOIL(RunContext& c, PyArgs& a) {
       if (f == 0) continue;
       if (outmode == 0 && f == nodes && l == nodes) continue;  // a layer that holds only the tip
       a.layer = L;
-      pyBuilderOf(lay.LAYCODE[static_cast<std::size_t>(L)])(c, a);
+      pyBuilderOf(lay.LAYCODE[ix(L)])(c, a);
     }
     // Only a whole call without failure and without a lookup warning is kept.
     if (cache != nullptr && !(a.status == 0 && c.py.LOOKUPWARN.get() == warnings && cache->commit(cacheEqDepths(c, key))))
@@ -136,7 +137,7 @@ void PYSOIL(RunContext& c, PyArgs& a) {
 
   const double g = (outmode == 0 || outmode == 1) ? ground : zoff;
   for (int i = 1; i <= nodes; ++i)
-    if (g > c.piles.NODEDEPTH(p, i)) a.Es[static_cast<std::size_t>(i)] = 0.0;
+    if (g > c.piles.NODEDEPTH(p, i)) a.Es[ix(i)] = 0.0;
   zoff = g - c.piles.NODEDEPTH(p, 1);
 }
 

@@ -6,21 +6,20 @@
 #include <cstddef>
 
 #include "run/f32.h"
+#include "run/index.h"
 #include "run/tables.h"
 
 namespace kelmo {
 
 namespace {
 
-std::size_t at(int k) { return static_cast<std::size_t>(k); }
-
 // Nodes of entry E: n+1 for a property of n increments; 0 for an entry or a
 // property outside the tables.
 int nodeCount(const RunContext& c, int E) {
   if (E < 1 || E > c.piles.entries()) return 0;
-  const int prop = c.piles.PILETAB.PROPNO[at(E)];
+  const int prop = c.piles.PILETAB.PROPNO[ix(E)];
   if (prop < 1 || prop > PileProps::kProps) return 0;
-  const int n = c.piles.PILEPROPS.NINC[at(prop)] + 1;
+  const int n = c.piles.PILEPROPS.NINC[ix(prop)] + 1;
   return std::clamp(n, 0, lim::kNodeRows);
 }
 
@@ -33,7 +32,7 @@ int lastNode(std::span<double> a, int nodes) {
 
 void clearNodes(const RunContext& c, int E, std::span<double> a) {
   const int last = lastNode(a, nodeCount(c, E));
-  for (int i = 1; i <= last; ++i) a[at(i)] = 0.0;
+  for (int i = 1; i <= last; ++i) a[ix(i)] = 0.0;
 }
 
 // Soil movement of component `comp` (1 or 2) at the nodes of entry E.
@@ -41,35 +40,35 @@ void soilMoveNodes(const RunContext& c, const SoilMoveTab& sm, int E, std::span<
   const int last = lastNode(m, nodeCount(c, E));
   if (last < 1) return;
   const PileTab& t = c.piles.PILETAB;
-  const SoilMoveProfile& pr = sm.pile[at(E)];
+  const SoilMoveProfile& pr = sm.pile[ix(E)];
   const auto& v = comp == 1 ? pr.move1 : pr.move2;
   const int M = std::clamp(pr.n, 0, SoilMoveProfile::kRows);
   const double F = sm.SOILMOVFRAC;
-  const double g = t.HEADX[at(E)] + t.GROUNDOFF[at(E)];
+  const double g = t.HEADX[ix(E)] + t.GROUNDOFF[ix(E)];
   // The profile holds depths below the pile head; the node table holds X
   // coordinates. Both are compared below the head.
-  const double head = t.CORX[at(E)];
+  const double head = t.CORX[ix(E)];
   const double tiny = f32(1e-5);
   for (int i = 1; i <= last; ++i) {
     const double x = c.piles.NODEDEPTH(E, i);
     const double z = x - head;
     double out = 0.0;
-    if (M >= 1 && !(g > x) && !(pr.depth[1] > z) && !(z > pr.depth[at(M)]) && !std::isnan(z)) {
+    if (M >= 1 && !(g > x) && !(pr.depth[1] > z) && !(z > pr.depth[ix(M)]) && !std::isnan(z)) {
       if (M == 1) {
         out = v[1] * F;  // the node lies at the one profile depth
       } else {
         int r = 1;
-        while (r < M - 1 && !(pr.depth[at(r + 1)] >= z)) ++r;
-        const double z0 = pr.depth[at(r)];
-        const double h = pr.depth[at(r + 1)] - z0;
+        while (r < M - 1 && !(pr.depth[ix(r + 1)] >= z)) ++r;
+        const double z0 = pr.depth[ix(r)];
+        const double h = pr.depth[ix(r + 1)] - z0;
         if (std::fabs(h) < tiny) {
-          out = 0.5 * F * (v[at(r)] + v[at(r + 1)]);
+          out = 0.5 * F * (v[ix(r)] + v[ix(r + 1)]);
         } else {
-          out = (v[at(r)] + (z - z0) * (v[at(r + 1)] - v[at(r)]) / h) * F;
+          out = (v[ix(r)] + (z - z0) * (v[ix(r + 1)] - v[ix(r)]) / h) * F;
         }
       }
     }
-    m[at(i)] = out;
+    m[ix(i)] = out;
   }
 }
 
@@ -80,12 +79,12 @@ void REDFACAT(const RunContext& c, int set, double x, double& fp, double& fy) {
   fy = 1.0;
   const RedFacTab& rf = c.input.REDFACSET;
   if (set < 1 || set > static_cast<int>(rf.set.size()) || std::isnan(x)) return;
-  const RedFacSet& s = rf.set[at(set - 1)];
+  const RedFacSet& s = rf.set[ix(set - 1)];
   const int N = std::min({s.RFNPT, static_cast<int>(s.RFDEPTH.size()), static_cast<int>(s.RFPFAC.size()),
                           static_cast<int>(s.RFYFAC.size())});
   if (N < 1) return;
   const auto& d = s.RFDEPTH;
-  const std::size_t last = at(N - 1);
+  const std::size_t last = ix(N - 1);
   if (d[0] > x || x > d[last]) return;
   if (x == d[0]) {
     fp = s.RFPFAC[0];
@@ -109,7 +108,7 @@ void REDFACAT(const RunContext& c, int set, double x, double& fp, double& fy) {
 }
 
 void PYREDFAC(const RunContext& c, int E, int& set, double x, double& pf, double& yf) {
-  set = (E >= 1 && E <= c.piles.PILETAB.entries()) ? c.piles.PILETAB.RFLSET[at(E)] : 0;
+  set = (E >= 1 && E <= c.piles.PILETAB.entries()) ? c.piles.PILETAB.RFLSET[ix(E)] : 0;
   if (set < 1) {
     pf = 1.0;
     yf = 1.0;

@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "run/soil_lookup.h"
+#include "run/index.h"
 #include "soil/lateral/builders.h"
 #include "soil/lateral/pyheaders.h"
 #include "soil/lateral/rock.h"
@@ -124,7 +125,7 @@ struct WeakRockCriterion : PyCriterionBase {
       cv.sr = SOILSTRLAY(c, n.x, n.a.status) / 2.0;
       if (n.a.status != 0) return false;
     } else if (!n.analysis) {
-      const double top = SOILCOH(c, c.soil.layers.LAYTOP[static_cast<std::size_t>(n.L)], n.a.status);
+      const double top = SOILCOH(c, c.soil.layers.LAYTOP[ix(n.L)], n.a.status);
       if (n.a.status != 0) return false;
       cv.sr = (su + top / 2.0) / 2.0;
     } else {
@@ -165,11 +166,11 @@ struct WeakRockCriterion : PyCriterionBase {
     s.prev = pv;
     s.prevX = n.x;
     s.hasPrev = true;
-    if (n.i == n.last) s.S += std::max(n.c.soil.layers.LAYBOT[static_cast<std::size_t>(n.L)] - n.x, 0.0) * pv;
+    if (n.i == n.last) s.S += std::max(n.c.soil.layers.LAYBOT[ix(n.L)] - n.x, 0.0) * pv;
   }
 
   double defaultY(const PyNode&, int k) const {
-    return cv.yrm * kWeakRockFractions[static_cast<std::size_t>(k - 1)];
+    return cv.yrm * kWeakRockFractions[ix1(k)];
   }
 
   // The depth record on unit 17 comes before the header.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "run/abort.h"
+#include "run/index.h"
 #include "run/input_tables.h"
 #include "soil/pycode.h"
 
@@ -30,7 +31,7 @@ void checkRockLayer(const SoilLayerIn& layer, int number, const std::string& whe
                            std::to_string(code) + "): ";
   const std::string note = " (a layer with one point record has zero values at its bottom)";
   auto positive = [&](int j, int prop, const char* name) {
-    const double v = (j == 0 ? layer.top : layer.bot)[static_cast<std::size_t>(prop)];
+    const double v = (j == 0 ? layer.top : layer.bot)[ix(prop)];
     if (!(v > 0.0))
       runAbort(kStatusInputData, head + "the " + name + " (property " + std::to_string(prop + 1) + ") at the " +
                                      endName(j) + " of the layer is " + text(v) + "; it must be above 0" + note);

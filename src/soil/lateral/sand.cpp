@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 
+#include "run/index.h"
 #include "run/soil_lookup.h"
 #include "soil/lateral/builders.h"
 #include "soil/lateral/defaults.h"
@@ -188,7 +189,7 @@ struct SandCriterion : PyCriterionBase {
 
   void addShare(const PyNode& n, PySum& s) const {
     if (n.share) s.S += n.dz * cv.pu;
-    if (n.i == n.last) s.S += (n.c.soil.layers.LAYBOT[static_cast<std::size_t>(n.L)] - n.x) * cv.pu;
+    if (n.i == n.last) s.S += (n.c.soil.layers.LAYBOT[ix(n.L)] - n.x) * cv.pu;
   }
 
   double defaultY(const PyNode&, int kk) const {
@@ -275,10 +276,10 @@ struct ApiSandCriterion : PyCriterionBase {
   void addShare(const PyNode& n, PySum& s) const {
     const auto& lay = n.c.soil.layers;
     const double pu = cv.pu;
-    const double groundoff = n.c.piles.PILETAB.GROUNDOFF[static_cast<std::size_t>(n.a.pile)];
+    const double groundoff = n.c.piles.PILETAB.GROUNDOFF[ix(n.a.pile)];
     if (n.L == 1 && groundoff <= 0.0 && s.S <= 0.0) s.S = -0.5 * groundoff * cv.p(3.0 * n.b / 80.0);
     if (n.share) s.S += n.dz * pu;
-    if (n.i == n.last) s.S += (lay.LAYBOT[static_cast<std::size_t>(n.L)] - n.x) * pu;
+    if (n.i == n.last) s.S += (lay.LAYBOT[ix(n.L)] - n.x) * pu;
     if (n.L == 1 && groundoff < -f32(1e-5)) s.S = 0.5 * pu * (lay.LAYBOT[1] - lay.LAYTOP[1]);
   }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "run/soil_lookup.h"
+#include "run/index.h"
 #include "soil/lateral/builders.h"
 #include "soil/lateral/defaults.h"
 #include "soil/lateral/eqdepth.h"
@@ -93,11 +94,11 @@ struct SiltCriterion : PyCriterionBase {
   void addShare(const PyNode& n, PySum& s) const {
     const auto& lay = n.c.soil.layers;
     const double pu = cv.pu;
-    const double groundoff = n.c.piles.PILETAB.GROUNDOFF[static_cast<std::size_t>(n.a.pile)];
+    const double groundoff = n.c.piles.PILETAB.GROUNDOFF[ix(n.a.pile)];
     if (n.L == 1 && groundoff <= 0.0 && s.S <= 0.0) s.S = -0.5 * pu * groundoff;
     if (n.share) s.S += 0.5 * (s.prev + pu) * n.dz;
     s.prev = pu;
-    if (n.i == n.last) s.S += (lay.LAYBOT[static_cast<std::size_t>(n.L)] - n.x) * pu;
+    if (n.i == n.last) s.S += (lay.LAYBOT[ix(n.L)] - n.x) * pu;
     if (n.L == 1 && groundoff < -f32(1e-5))
       s.S = 0.5 * (3.0 * cv.coh * n.b + pu) * (lay.LAYBOT[1] - lay.LAYTOP[1]);
   }

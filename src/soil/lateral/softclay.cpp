@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "run/soil_lookup.h"
+#include "run/index.h"
 #include "soil/lateral/builders.h"
 #include "soil/lateral/defaults.h"
 #include "soil/lateral/eqdepth.h"
@@ -47,7 +48,7 @@ double SoftClayCriterion<UserJ, Curve>::eqDepthTop(const PyNode& n) const {
 
 template <bool UserJ, class Curve>
 void SoftClayCriterion<UserJ, Curve>::addShare(const PyNode& n, PySum& s) const {
-  const double groundoff = n.c.piles.PILETAB.GROUNDOFF[static_cast<std::size_t>(n.a.pile)];
+  const double groundoff = n.c.piles.PILETAB.GROUNDOFF[ix(n.a.pile)];
   if (n.L == 1 && groundoff <= 0.0 && s.S <= 0.0) s.S = -0.5 * cv.pu * groundoff;
   if (n.share) s.S += n.dz * (n.isStatic ? cv.pu : kCyclicFactor * cv.pu);
 }

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "run/f32.h"
+#include "run/index.h"
 #include "soil/lateral/py_builder.h"
 
 namespace kelmo {
@@ -78,7 +79,7 @@ struct SoftClayCriterion : PyCriterionBase {
   // GROUNDOFF first.
   void addShare(const PyNode& n, PySum& s) const;
   double defaultY(const PyNode&, int k) const {
-    return 8.0 * cv.y50 * kClayDefaultFractions[static_cast<std::size_t>(k - 1)];
+    return 8.0 * cv.y50 * kClayDefaultFractions[ix1(k)];
   }
   void header(const PyNode& n) const;
   // The warning after a printed deflection below 1e-14 (every point but the

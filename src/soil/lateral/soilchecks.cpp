@@ -4,6 +4,8 @@
 #include <string>
 
 #include "run/abort.h"
+#include "run/index.h"
+#include "run/modes.h"
 #include "run/tables.h"
 #include "soil/pycode.h"
 
@@ -69,7 +71,7 @@ void checkSandSiltInput(const RunContext& c) {
                std::string("the friction angle at the ") + endName(j) + " of the layer is " + num(phi) +
                    " degrees; it must lie above 0 and below 90 degrees");
     }
-    if (c.state.UNITSYS != 1 && c.state.UNITSYS != 2) {
+    if (!isInchPound(c.state) && !isMetreKN(c.state)) {
       for (int j = 0; j < np; ++j) {
         const SoilValues& v = j == 0 ? s.top : s.bot;
         if (!(v[sp::kK] > 0.0))
@@ -108,29 +110,29 @@ void checkLiqSandInput(const RunContext& c) {
   if (L == 0) return;
   const PileTab& t = c.piles.PILETAB;
   for (int p = 1; p <= c.state.NPILES; ++p) {
-    const int P = t.PROPNO[static_cast<std::size_t>(p)];
+    const int P = t.PROPNO[ix(p)];
     if (P < 1 || P > PileProps::kProps) continue;
-    const int n = c.piles.PILEPROPS.NSECT[static_cast<std::size_t>(P)];
+    const int n = c.piles.PILEPROPS.NSECT[ix(P)];
     for (int j = 1; j <= n && j <= SectTab::kSects; ++j) {
       const Section& sec = c.piles.SECTTAB(P, j);
       for (int e = kTop; e <= kBot; ++e) {
-        if (!(sec.SDIAM[static_cast<std::size_t>(e)] > 0.0))
+        if (!(sec.SDIAM[ix(e)] > 0.0))
           reject(L, 11,
                  "the curve takes the logarithm of the pile diameter, but pile property " + std::to_string(P) +
                      " (pile group " + std::to_string(p) + "), section " + std::to_string(j) + " has a diameter of " +
-                     num(sec.SDIAM[static_cast<std::size_t>(e)]) + " at its " + (e == kTop ? "top" : "bottom") +
+                     num(sec.SDIAM[ix(e)]) + " at its " + (e == kTop ? "top" : "bottom") +
                      "; it must be above 0");
       }
     }
   }
-  if (c.state.CAPPASSOPT > 0 && !(c.solv.CAPWIDTH > 0.0))
+  if (hasPassiveCap(c.state) && !(c.solv.CAPWIDTH > 0.0))
     reject(L, 11,
            "the pile cap takes passive resistance from the p-y curves, whose logarithm of the diameter needs a "
            "cap width above 0; the cap width is " + num(c.solv.CAPWIDTH));
 }
 
 void checkStiffClayInput(const RunContext& c) {
-  if (c.state.UNITSYS == 1 || c.state.UNITSYS == 2) return;  // a default strain exists there
+  if (isInchPound(c.state) || isMetreKN(c.state)) return;  // a default strain exists there
   const SoilIn& in = c.input.SOILIN;
   for (std::size_t l = 0; l < in.layer.size() && static_cast<int>(l) < in.NLAYERS; ++l) {
     const SoilLayerIn& s = in.layer[l];

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "run/soil_lookup.h"
+#include "run/index.h"
 #include "soil/lateral/builders.h"
 #include "soil/lateral/defaults.h"
 #include "soil/lateral/eqdepth.h"
@@ -41,7 +42,7 @@ struct AverageCohesion {
       return n.a.status == 0;
     }
     if (!n.analysis) {
-      const double top = ctx.soil.layers.LAYTOP[static_cast<std::size_t>(n.L)];
+      const double top = ctx.soil.layers.LAYTOP[ix(n.L)];
       const double cTop = SOILCOH(ctx, top, n.a.status);
       if (n.a.status != 0) return false;
       ca = 0.5 * (c + cTop);
@@ -201,7 +202,7 @@ struct StiffDryCriterion : PyCriterionBase {
   // and cyclic loading; on layer 1 below an embedded head the start term
   // -0.5 pu GROUNDOFF first.
   void addShare(const PyNode& n, PySum& s) const {
-    const double groundoff = n.c.piles.PILETAB.GROUNDOFF[static_cast<std::size_t>(n.a.pile)];
+    const double groundoff = n.c.piles.PILETAB.GROUNDOFF[ix(n.a.pile)];
     if (n.L == 1 && groundoff <= 0.0 && s.S <= 0.0) s.S = -0.5 * cv.pu * groundoff;
     if (n.share) s.S += n.dz1 * cv.pu;
   }
@@ -212,7 +213,7 @@ struct StiffDryCriterion : PyCriterionBase {
   double below(const PyNode& n, double y) const { return curve(n, y); }
 
   double defaultY(const PyNode&, int kk) const {
-    return cv.yu * kClayDefaultFractions[static_cast<std::size_t>(kk - 1)];
+    return cv.yu * kClayDefaultFractions[ix1(kk)];
   }
 
   void header(const PyNode& n) const { pyHeaderDryStiffClay(n, cv); }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "run/index.h"
 #include "run/ordered_loop.h"
 #include "soil/lateral/builders.h"
 
@@ -27,18 +28,18 @@ void fillUserPy(RunContext& c) {
   t.NPYSETS = in.NSETS;
   const int nsets = std::min({in.NSETS, static_cast<int>(in.set.size()), UserPyTables::kSets});
   for (int s = 1; s <= nsets; ++s) {
-    const UserPySetIn& set = in.set[static_cast<std::size_t>(s - 1)];
+    const UserPySetIn& set = in.set[ix1(s)];
     const int ncrv = std::min(static_cast<int>(set.curve.size()), UserPyTables::kCurves);
     t.PYSETNCRV(s) = ncrv;
     for (int k = 1; k <= ncrv; ++k) {
-      const UserPyCurveIn& cv = set.curve[static_cast<std::size_t>(k - 1)];
+      const UserPyCurveIn& cv = set.curve[ix1(k)];
       const int np =
           static_cast<int>(std::min({cv.y.size(), cv.p.size(), static_cast<std::size_t>(UserPyTables::kPoints)}));
       t.PYSETY(0, k, s) = cv.depth;
       t.PYSETNPT(k, s) = np;
       for (int m = 1; m <= np; ++m) {
-        t.PYSETY(m, k, s) = cv.y[static_cast<std::size_t>(m - 1)];
-        t.PYSETP(m, k, s) = cv.p[static_cast<std::size_t>(m - 1)];
+        t.PYSETY(m, k, s) = cv.y[ix1(m)];
+        t.PYSETP(m, k, s) = cv.p[ix1(m)];
       }
     }
   }
