@@ -21,7 +21,7 @@ namespace {
 using Mat6 = std::array<double, 36>;
 using Vec6 = std::array<double, 6>;
 
-inline double at(const Mat6& a, int i, int j) { return a[static_cast<std::size_t>(j * 6 + i)]; }
+inline double at(const Mat6& a, int i, int j) { return a[ix(j * 6 + i)]; }
 
 // Checks that every entry 1..NPILES has its rows in the pile table. A count
 // past the table is an engine fault: it is reported through the status word
@@ -35,7 +35,7 @@ bool entriesInTable(const RunContext& c, RunStatus& status) {
 }
 
 // One HeadWork per thread of the coming region, made on the caller's thread.
-std::vector<HeadWork> threadWork(int threads) { return std::vector<HeadWork>(static_cast<std::size_t>(threads)); }
+std::vector<HeadWork> threadWork(int threads) { return std::vector<HeadWork>(sz(threads)); }
 
 }  // namespace
 
@@ -115,7 +115,7 @@ void STIFF(RunContext& c, std::array<double, 36>& K, const std::array<double, 6>
           for (int i = 0; i < 6; ++i) {
             double s = 0.0;
             for (int k = 0; k < 6; ++k) s += at(tr.TF, i, k) * at(ktd, k, j);
-            slot[static_cast<std::size_t>(j * 6 + i)] = s;
+            slot[ix(j * 6 + i)] = s;
           }
       } catch (...) {
         item.status.setIfClear(kStatusInternal);

@@ -13,11 +13,11 @@ namespace {
 // Element (i, j), 1-based, of a column-major matrix with leading dimension ld.
 template <std::size_t N>
 double& at(std::span<double, N> a, int ld, int i, int j) {
-  return a[static_cast<std::size_t>((j - 1) * ld + (i - 1))];
+  return a[ix((j - 1) * ld + (i - 1))];
 }
 template <std::size_t N>
 double at(std::span<const double, N> a, int ld, int i, int j) {
-  return a[static_cast<std::size_t>((j - 1) * ld + (i - 1))];
+  return a[ix((j - 1) * ld + (i - 1))];
 }
 
 // Row i (1-based) of T times u.
@@ -73,7 +73,7 @@ void MIXRHS(std::span<double, 12> b, std::span<double, 12> s, std::span<const do
     s[i] = f[i];
   }
   for (int i = 1; i <= 6; ++i) {
-    const auto k = static_cast<std::size_t>(i - 1);
+    const auto k = ix1(i);
     if (loadPrescribed(flags[k])) {
       b[6 + k] = 0.0;
       s[6 + k] = 0.0;

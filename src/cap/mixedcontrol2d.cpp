@@ -5,6 +5,7 @@
 #include "cap/kernels.h"
 #include "cap/mixedcontrol.h"
 #include "pile/results.h"
+#include "run/index.h"
 #include "run/tables.h"
 
 namespace kelmo {
@@ -12,7 +13,7 @@ namespace kelmo {
 namespace {
 
 // Element (i, j), 1-based, of a column-major 6x6 matrix.
-double& at6(std::span<double, 36> a, int i, int j) { return a[static_cast<std::size_t>((j - 1) * 6 + (i - 1))]; }
+double& at6(std::span<double, 36> a, int i, int j) { return a[ix((j - 1) * 6 + (i - 1))]; }
 
 // A constraint pair: M(i, j) = M(j, i) = v.
 void pair(std::span<double, 36> m, int i, int j, double v) {
@@ -26,7 +27,7 @@ void MIXCTL2D(std::span<double, 36> m, std::span<const double, 9> k, double x, d
               std::span<const int, 3> flags) {
   std::ranges::fill(m, 0.0);
   for (int c = 1; c <= 3; ++c)
-    for (int r = 1; r <= 3; ++r) at6(m, r, c) = k[static_cast<std::size_t>((c - 1) * 3 + (r - 1))];
+    for (int r = 1; r <= 3; ++r) at6(m, r, c) = k[ix((c - 1) * 3 + (r - 1))];
   if (loadPrescribed(flags[0])) {
     at6(m, 4, 4) = 1.0;
   } else {

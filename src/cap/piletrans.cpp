@@ -4,6 +4,7 @@
 #include <string>
 
 #include "run/abort.h"
+#include "run/index.h"
 #include "run/tables.h"
 
 namespace kelmo {
@@ -11,7 +12,7 @@ namespace kelmo {
 namespace {
 
 inline double& at(std::array<double, 36>& m, int i, int j) {
-  return m[static_cast<std::size_t>((j - 1) * 6 + (i - 1))];
+  return m[ix((j - 1) * 6 + (i - 1))];
 }
 
 }  // namespace
@@ -60,7 +61,7 @@ void PILETRANS(const RunContext& c, int p, PTRANS& t) {
                                   std::to_string(c.state.NPILES + 1));
   }
   const PileTab& pt = c.piles.PILETAB;
-  const auto k = static_cast<std::size_t>(p);
+  const auto k = ix(p);
   pileTransform(pt.CORX[k], pt.CORY[k], pt.CORZ[k], pt.ALPHA[k], pt.BETA[k], pt.THETA[k], t);
 }
 

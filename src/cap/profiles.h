@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "cap/soilmove.h"
+#include "run/index.h"
 #include "run/limits.h"
 
 namespace kelmo {
@@ -47,7 +48,7 @@ struct DistLoadNode {
   explicit DistLoadNode(int n) { size(n); }
   int entries() const { return static_cast<int>(pile.size()) - 1; }
   // Entries 1 .. n, no load.
-  void size(int n) { pile.assign(static_cast<std::size_t>(n + 1), DistLoadProfile{}); }
+  void size(int n) { pile.assign(sz(n + 1), DistLoadProfile{}); }
 };
 
 // The per-case profiles of the run context.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <numbers>
 
+#include "run/index.h"
 #include "run/modes.h"
 #include "run/tables.h"
 
@@ -15,7 +16,7 @@ void SOILMOVPILE(const RunContext& c, int p, SoilMoveTab& sm) {
   if (p < 1 || p > sm.entries() || p > c.piles.PILETAB.entries()) return;
   const SoilMoveIn& in = c.input.SMOVIN;
   const int n = std::min(in.SMNPT, SoilMoveProfile::kRows);
-  const auto s = static_cast<std::size_t>(p);
+  const auto s = ix(p);
   SoilMoveProfile& pr = sm.pile[s];
   pr = SoilMoveProfile{};
   if (n < 1) return;
@@ -27,8 +28,8 @@ void SOILMOVPILE(const RunContext& c, int p, SoilMoveTab& sm) {
     const double sB = std::sin(t.BETA[s]);
     const double sT = std::sin(t.THETA[s]), cT = std::cos(t.THETA[s]);
     for (int r = 1; r <= n; ++r) {
-      const auto k = static_cast<std::size_t>(r - 1);
-      const auto row = static_cast<std::size_t>(r);
+      const auto k = ix1(r);
+      const auto row = ix(r);
       const double y = in.SMOVY[k];
       const double z = in.SMOVZ[k];
       const double a = sB * (cA * y + sA * z);
@@ -40,8 +41,8 @@ void SOILMOVPILE(const RunContext& c, int p, SoilMoveTab& sm) {
   } else {
     const double f = std::sin(std::numbers::pi / 2.0 - t.ALPHA[s]);
     for (int r = 1; r <= n; ++r) {
-      const auto k = static_cast<std::size_t>(r - 1);
-      const auto row = static_cast<std::size_t>(r);
+      const auto k = ix1(r);
+      const auto row = ix(r);
       pr.depth[row] = in.SMDEPTH[k] - headX;
       pr.move1[row] = in.SMOVY[k] * f;
       pr.move2[row] = 0.0;

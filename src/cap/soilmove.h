@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "run/limits.h"
+#include "run/index.h"
 
 namespace kelmo {
 
@@ -39,7 +40,7 @@ struct SoilMoveTab {
   explicit SoilMoveTab(int n) { size(n); }
   int entries() const { return static_cast<int>(pile.size()) - 1; }
   // Entries 1 .. n, no movement.
-  void size(int n) { pile.assign(static_cast<std::size_t>(n + 1), SoilMoveProfile{}); }
+  void size(int n) { pile.assign(sz(n + 1), SoilMoveProfile{}); }
 };
 
 // Builds the profile of pile entry p from the current SMOVIN values and the

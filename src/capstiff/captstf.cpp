@@ -23,8 +23,8 @@
 namespace kelmo {
 namespace {
 
-inline std::size_t ix3(int i, int j) { return static_cast<std::size_t>((j - 1) * 3 + (i - 1)); }
-inline std::size_t ix6(int i, int j) { return static_cast<std::size_t>((j - 1) * 6 + (i - 1)); }
+inline std::size_t ix3(int i, int j) { return ix((j - 1) * 3 + (i - 1)); }
+inline std::size_t ix6(int i, int j) { return ix((j - 1) * 6 + (i - 1)); }
 
 int dofCount(const RunContext& c) { return isPlane(c.state) ? 3 : 6; }
 
@@ -62,7 +62,7 @@ LinPileInfo carriedSpace(const RunContext& c, int p, int g, Mat6& out) {
 void linearListing(RunContext& c, int p) {
   static const Format fHead("(5X,'PILE=',I5,5X,'NNODES=',I5)");
   Unit& u = c.units[unit::kLinear];
-  const auto ps = static_cast<std::size_t>(p);
+  const auto ps = ix(p);
   const int prop = c.piles.PILETAB.PROPNO[ps];
   const int n = c.piles.PILEPROPS.NINC[ix(prop)];
   const LinPileData& d = c.linpile;
@@ -130,7 +130,7 @@ void reportMatrix(RunContext& c, const Mat6& K, int n) {
 
 void PILETRANS2D(const RunContext& c, int p, Mat3& L, Mat3& R, Mat3& Lt, Mat3& Rt) {
   const PileTab& t = c.piles.PILETAB;
-  const auto ps = static_cast<std::size_t>(p);
+  const auto ps = ix(p);
   const double cs = std::cos(t.ALPHA[ps]), sn = std::sin(t.ALPHA[ps]);
   const double X = t.CORX[ps], Y = t.CORY[ps];
   L = {1.0, 0.0, -Y, 0.0, 1.0, X, 0.0, 0.0, 1.0};
@@ -148,9 +148,9 @@ void captstfMatrix(RunContext& c, int g, Mat6& KMAT, std::vector<LinPileInfo>& i
   for (int j = 1; j <= n; ++j)
     for (int i = 1; i <= n; ++i) KMAT[ix6(i, j)] = 0.0;
   const int npiles = std::min(std::max(c.state.NPILES, 0), c.entries() - 1);
-  info.assign(static_cast<std::size_t>(npiles), LinPileInfo{});
+  info.assign(sz(npiles), LinPileInfo{});
   if (npiles == 0) return;
-  std::vector<Mat6> carried(static_cast<std::size_t>(npiles));
+  std::vector<Mat6> carried(sz(npiles));
   const int threads = OMPNTHREADS(c, c.solv.THREADREQ, npiles, 0);
   const RunContext& cc = c;
   const double t0 = omp_get_wtime();
@@ -158,13 +158,13 @@ void captstfMatrix(RunContext& c, int g, Mat6& KMAT, std::vector<LinPileInfo>& i
 #pragma omp parallel for num_threads(threads) schedule(static) default(none) \
     shared(cc, carried, info, npiles, g, plane)
   for (int p = 1; p <= npiles; ++p) {
-    const auto k = static_cast<std::size_t>(p - 1);
+    const auto k = ix1(p);
     info[k] = plane ? carriedPlane(cc, p, g, carried[k]) : carriedSpace(cc, p, g, carried[k]);
   }
 
   c.solv.timing.parallelTime += omp_get_wtime() - t0;
   for (int p = 1; p <= npiles; ++p) {
-    const auto k = static_cast<std::size_t>(p - 1);
+    const auto k = ix1(p);
     if (info[k].badEntry) continue;
     for (int j = 1; j <= n; ++j)
       for (int i = 1; i <= n; ++i) KMAT[ix6(i, j)] += carried[k][ix6(i, j)];

@@ -13,7 +13,7 @@
 namespace kelmo {
 namespace {
 
-inline std::size_t ix6(int i, int j) { return static_cast<std::size_t>((j - 1) * 6 + (i - 1)); }
+inline std::size_t ix6(int i, int j) { return ix((j - 1) * 6 + (i - 1)); }
 
 }  // namespace
 
@@ -30,7 +30,7 @@ FlexRecords readFlexRecords(const std::string& path, int n, int P) {
   FlexRecords r;
   r.n = n;
   r.P = P > 0 ? P : 0;
-  r.v.assign(static_cast<std::size_t>(n * n * r.P), 0.0);
+  r.v.assign(sz(n * n * r.P), 0.0);
   if (r.P == 0) return r;
   FreeReader in(path, "estimation scratch file", kStatusInternal);
   for (int f = 1; f <= n; ++f) {
@@ -42,7 +42,7 @@ FlexRecords readFlexRecords(const std::string& path, int n, int P) {
       for (int i = 1; i <= n; ++i) {
         double x = 0.0;
         rec.get(x, "value " + std::to_string(i));
-        r.v[static_cast<std::size_t>(((f - 1) * r.P + (k - 1)) * n + (i - 1))] = x;
+        r.v[ix(((f - 1) * r.P + (k - 1)) * n + (i - 1))] = x;
       }
     }
   }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "capstiff/linpile.h"
+#include "run/index.h"
 
 namespace kelmo {
 
@@ -40,7 +41,7 @@ struct FlexRecords {
   int P = 0;
   std::vector<double> v;
   double at(int f, int k, int i) const {
-    return v[static_cast<std::size_t>(((f - 1) * P + (k - 1)) * n + (i - 1))];
+    return v[ix(((f - 1) * P + (k - 1)) * n + (i - 1))];
   }
 };
 

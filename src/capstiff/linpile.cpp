@@ -5,24 +5,26 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "run/index.h"
 #include "run/section_lookup.h"
 #include "run/tables.h"
 
 namespace kelmo {
 namespace {
 
-inline std::size_t ix(int n, int i, int j) { return static_cast<std::size_t>((j - 1) * n + (i - 1)); }
+// Position of (i, j) in an n x n matrix stored column by column.
+inline std::size_t mx(int n, int i, int j) { return ix((j - 1) * n + (i - 1)); }
 
 // Sets the symmetric pair (i, j), (j, i) of an n x n matrix.
 template <class M>
 void sym(M& a, int n, int i, int j, double v) {
-  a[ix(n, i, j)] = v;
-  a[ix(n, j, i)] = v;
+  a[mx(n, i, j)] = v;
+  a[mx(n, j, i)] = v;
 }
 template <class M>
 void symAdd(M& a, int n, int i, int j, double v) {
-  a[ix(n, i, j)] += v;
-  if (i != j) a[ix(n, j, i)] += v;
+  a[mx(n, i, j)] += v;
+  if (i != j) a[mx(n, j, i)] += v;
 }
 
 // An axial (or twist) bar of stiffness k between freedoms i and j.
@@ -80,12 +82,12 @@ struct EntryGeom {
 EntryGeom entryGeom(const RunContext& c, int p) {
   EntryGeom g;
   if (p < 1 || p > c.entries()) return g;
-  g.prop = c.piles.PILETAB.PROPNO[static_cast<std::size_t>(p)];
+  g.prop = c.piles.PILETAB.PROPNO[ix(p)];
   if (g.prop < 1 || g.prop > PileProps::kProps) return g;
-  g.n = c.piles.PILEPROPS.NINC[static_cast<std::size_t>(g.prop)];
-  g.h = c.piles.PILEPROPS.INCLEN[static_cast<std::size_t>(g.prop)];
+  g.n = c.piles.PILEPROPS.NINC[ix(g.prop)];
+  g.h = c.piles.PILEPROPS.INCLEN[ix(g.prop)];
   g.ok = g.n >= 1 && g.n + 1 <= NodeTable::kRows;
-  if (g.ok) g.N = c.linpile.LINAXFORCE[static_cast<std::size_t>(p)];
+  if (g.ok) g.N = c.linpile.LINAXFORCE[ix(p)];
   return g;
 }
 
@@ -109,14 +111,14 @@ double elementEI(const RunContext& c, int p, const EntryGeom& geo, int e, Sectio
 // release (its row and column carry no stiffness to condense): no correction.
 template <class M>
 void releaseRotation(M& K, int n, int r, std::initializer_list<int> others) {
-  const double krr = K[ix(n, r, r)];
+  const double krr = K[mx(n, r, r)];
   if (krr != 0.0) {
     for (int i : others)
-      for (int j : others) K[ix(n, i, j)] -= K[ix(n, i, r)] * K[ix(n, r, j)] / krr;
+      for (int j : others) K[mx(n, i, j)] -= K[mx(n, i, r)] * K[mx(n, r, j)] / krr;
   }
   for (int k = 1; k <= n; ++k) {
-    K[ix(n, r, k)] = 0.0;
-    K[ix(n, k, r)] = 0.0;
+    K[mx(n, r, k)] = 0.0;
+    K[mx(n, k, r)] = 0.0;
   }
 }
 
@@ -124,11 +126,11 @@ void releaseRotation(M& K, int n, int r, std::initializer_list<int> others) {
 // freedom l): q = 1 + K(r,r)/S.
 template <class M>
 void springRotation(M& K, int n, int l, int r, double S) {
-  const double q = 1.0 + K[ix(n, r, r)] / S;
-  K[ix(n, l, l)] -= K[ix(n, l, r)] * K[ix(n, r, l)] / (q * S);
-  K[ix(n, l, r)] /= q;
-  K[ix(n, r, l)] /= q;
-  K[ix(n, r, r)] /= q;
+  const double q = 1.0 + K[mx(n, r, r)] / S;
+  K[mx(n, l, l)] -= K[mx(n, l, r)] * K[mx(n, r, l)] / (q * S);
+  K[mx(n, l, r)] /= q;
+  K[mx(n, r, l)] /= q;
+  K[mx(n, r, r)] /= q;
 }
 
 // The head connection of one bending plane: code 1 (or 3 with S = 0) pinned,
@@ -168,18 +170,18 @@ void CONDENSE(double* ke, double* kc, int n, int m, int& f) {
   f = 0;
   for (int k = 0; k < m * m; ++k) kc[k] = 0.0;
   for (int i = 1; i <= n - m; ++i) {
-    const double piv = ke[ix(n, i, i)];
+    const double piv = ke[mx(n, i, i)];
     if (piv == 0.0) {
       f = 1;
       return;
     }
     for (int r = i + 1; r <= n; ++r) {
-      const double factor = -ke[ix(n, r, i)] / piv;
-      for (int col = i; col <= n; ++col) ke[ix(n, r, col)] += factor * ke[ix(n, i, col)];
+      const double factor = -ke[mx(n, r, i)] / piv;
+      for (int col = i; col <= n; ++col) ke[mx(n, r, col)] += factor * ke[mx(n, i, col)];
     }
   }
   for (int j = 1; j <= m; ++j)
-    for (int i = 1; i <= m; ++i) kc[ix(m, i, j)] = ke[ix(n, n - m + i, n - m + j)];
+    for (int i = 1; i <= m; ++i) kc[mx(m, i, j)] = ke[mx(n, n - m + i, n - m + j)];
 }
 
 namespace {
@@ -208,10 +210,10 @@ LinPileInfo condensedHead(const RunContext& c, int p, std::initializer_list<int>
   for (int e = geo.n; e >= 1; --e) {
     element(geo, e, ke);
     for (int j = 1; j <= M; ++j)
-      for (int i = 1; i <= M; ++i) ke[ix(E, i, j)] += K[ix(M, i, j)];
+      for (int i = 1; i <= M; ++i) ke[mx(E, i, j)] += K[mx(M, i, j)];
     if (e == geo.n)
-      for (int l : lateral) ke[ix(E, l, l)] += d.LINSPRING(p, geo.n + 1);
-    for (int l : lateral) ke[ix(E, M + l, M + l)] += d.LINSPRING(p, e);
+      for (int l : lateral) ke[mx(E, l, l)] += d.LINSPRING(p, geo.n + 1);
+    for (int l : lateral) ke[mx(E, M + l, M + l)] += d.LINSPRING(p, e);
     int f = 0;
     CONDENSE(ke.data(), K.data(), E, M, f);
     if (f != 0 && info.zeroPivotElement == 0) info.zeroPivotElement = e;
@@ -226,9 +228,9 @@ LinPileInfo LINPILEK(const RunContext& c, int p, int g, Mat3& K) {
     BEAMK6(elementEI(c, p, geo, e, PSEIZ), 1.0, geo.h, geo.N, g, ke);
   });
   if (info.badEntry) return info;
-  const auto ps = static_cast<std::size_t>(p);
+  const auto ps = ix(p);
   const PileTab& t = c.piles.PILETAB;
-  K[ix(3, 1, 1)] = c.linpile.LINAXSTIFF[ps];
+  K[mx(3, 1, 1)] = c.linpile.LINAXSTIFF[ps];
   connectHead(K, 3, t.CONNZ[ps], t.SPZ[ps], 2, 3, {1, 2});
   return info;
 }
@@ -238,12 +240,12 @@ LinPileInfo LINPILEK3D(const RunContext& c, int p, int g, Mat6& K) {
     BEAMK12(elementEI(c, p, geo, e, PSEIZ), elementEI(c, p, geo, e, PSEIY), 1.0, 1.0, geo.h, geo.N, g, ke);
   });
   if (info.badEntry) return info;
-  const auto ps = static_cast<std::size_t>(p);
+  const auto ps = ix(p);
   const PileTab& t = c.piles.PILETAB;
   connectHead(K, 6, t.CONNZ[ps], t.SPZ[ps], 2, 6, {1, 2, 3, 4, 5});
   connectHead(K, 6, t.CONNY[ps], t.SPY[ps], 3, 5, {1, 2, 3, 4, 6});
-  K[ix(6, 1, 1)] = c.linpile.LINAXSTIFF[ps];
-  K[ix(6, 4, 4)] = c.linpile.LINTORSTIFF[ps];
+  K[mx(6, 1, 1)] = c.linpile.LINAXSTIFF[ps];
+  K[mx(6, 4, 4)] = c.linpile.LINTORSTIFF[ps];
   return info;
 }
 

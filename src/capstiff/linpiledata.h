@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "echo/pile_tables.h"
+#include "run/index.h"
 
 namespace kelmo {
 
@@ -27,7 +28,7 @@ struct LinPileData {
   // Entries 1 .. n, all zero.
   void size(int n) {
     LINSPRING.size(n);
-    for (Col* col : {&LINAXSTIFF, &LINTORSTIFF, &LINAXFORCE}) col->assign(static_cast<std::size_t>(n + 1), 0.0);
+    for (Col* col : {&LINAXSTIFF, &LINTORSTIFF, &LINAXFORCE}) col->assign(sz(n + 1), 0.0);
   }
 };
 

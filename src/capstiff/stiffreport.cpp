@@ -20,7 +20,7 @@
 namespace kelmo {
 namespace {
 
-inline std::size_t ix6(int i, int j) { return static_cast<std::size_t>((j - 1) * 6 + (i - 1)); }
+inline std::size_t ix6(int i, int j) { return ix((j - 1) * 6 + (i - 1)); }
 
 bool isSpace(const RunContext& c) { return !isPlane(c.state); }
 int dofCount(const RunContext& c) { return isSpace(c) ? 6 : 3; }
@@ -191,7 +191,7 @@ struct PointRun {
 };
 
 std::vector<PointRun> readPointRuns(const std::string& path, int m, int runCount) {
-  std::vector<PointRun> runs(static_cast<std::size_t>(runCount));
+  std::vector<PointRun> runs(sz(runCount));
   if (runCount <= 0) return runs;
   FreeReader in(path, "estimation scratch file", kStatusInternal);
   for (int i = 1; i <= runCount; ++i) {
@@ -278,7 +278,7 @@ void coefHeadings(RunContext& c, int d, int m) {
 double estParam(std::span<const double> estvec, int j) {
   const int L = static_cast<int>(estvec.size());
   if (L <= 12 || j < 1 || j > 12) return 0.0;
-  return estvec[static_cast<std::size_t>(L - 12 + j - 1)];
+  return estvec[ix(L - 12 + j - 1)];
 }
 
 void stiffGraphBlock(RunContext& c, const Mat6& K, int n) {

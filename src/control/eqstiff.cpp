@@ -37,7 +37,7 @@ void pileBlocks(RunContext& c, bool space) {
   Unit& u = c.units[unit::kEqStiff];
   const EqkData& e = c.results.EQKDATA;
   for (int p = 1; p <= entries(c); ++p) {
-    const auto ps = static_cast<std::size_t>(p);
+    const auto ps = ix(p);
     const int n = incrementsOf(c, p);
     u.write(fGroup, {p});
     u.write(fTop, {});
@@ -73,7 +73,7 @@ void eqStiffMatrix(RunContext& c, const std::array<double, 36>& K) {
   u.write(f, {});
   for (int i = 0; i < n; ++i) {
     WBLANK(u, 5);
-    for (int j = 0; j < n; ++j) WREAL(u, 19, 5, K[static_cast<std::size_t>(j * 6 + i)]);
+    for (int j = 0; j < n; ++j) WREAL(u, 19, 5, K[ix(j * 6 + i)]);
     WENDLINE(u);
   }
 }
@@ -96,7 +96,7 @@ void READEQSTIFF(RunContext& c) {
     in->line(80, "the heading of the cap stiffness matrix (the run ended without the equivalent-spring pass)");
     for (int i = 1; i <= nmat; ++i) in->line(80, "row " + std::to_string(i) + " of the cap stiffness matrix");
     for (int p = 1; p <= entries(c); ++p) {
-      const auto ps = static_cast<std::size_t>(p);
+      const auto ps = ix(p);
       const int n = incrementsOf(c, p);
       const std::string pile = "pile group " + std::to_string(p);
       in->line(80, "the heading of " + pile);

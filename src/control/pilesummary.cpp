@@ -281,8 +281,8 @@ TableExtremes tableRows(RunContext& c, const TableSpec& t, const PrintFlags& fla
 // The minima and maxima of the printed columns of a pile-top table over the
 // piles, each with the piles where it occurs.
 void topExtremes(Unit& u, const TableSpec& t, const TableExtremes& x, const PileTopLayout& layout) {
-  const std::size_t first = static_cast<std::size_t>(t.first);
-  const std::size_t n = static_cast<std::size_t>(t.ncol - t.first);
+  const std::size_t first = ix(t.first);
+  const std::size_t n = ix(t.ncol - t.first);
   for (const bool minima : {true, false}) {
     u.write(minima ? *layout.minimum : *layout.maximum, {});
     WBLANK(u, layout.extremeBlanks);
@@ -348,7 +348,7 @@ void extremesRecord(std::istream& in, std::string& rec, const std::string& path,
 void TRACKINIT(int pile, int n, std::span<int> minPile, std::span<int> maxPile, std::span<const double> values,
                std::span<double> minima, std::span<double> maxima) {
   for (int i = 0; i < n; ++i) {
-    const std::size_t k = static_cast<std::size_t>(i);
+    const std::size_t k = ix(i);
     if (pile == 1) {
       minima[k] = maxima[k] = values[k];
       minPile[k] = maxPile[k] = 1;

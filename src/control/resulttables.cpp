@@ -147,7 +147,7 @@ void PILEHEADOUT(RunContext& c, int p, std::span<const double, hr::kRows> head) 
   };
   auto force = [&](int first, int stress) {
     std::array<double, 7> f{};
-    for (int i = 0; i < 6; ++i) f[i] = FORCEOUT(c, head[static_cast<std::size_t>(first + i)]);
+    for (int i = 0; i < 6; ++i) f[i] = FORCEOUT(c, head[ix(first + i)]);
     f[6] = FORCEOUT(c, head[ix(stress)]);
     u.write(fForce, {p, f[0], f[1], f[2], f[3], f[4], f[5], f[6]});
   };
@@ -165,7 +165,7 @@ void PILEEXTOUT(RunContext& c, int p, int n, double h, const NodeVals& v) {
   for (int r = kHeadRow; r <= n; ++r) {
     const double b = (r - kHeadRow) * h;
     for (int q = 1; q <= kQty; ++q) {
-      const std::size_t k = static_cast<std::size_t>(q - 1);
+      const std::size_t k = ix1(q);
       const double x = v(q, r);
       if (r == kHeadRow) {
         mn[k] = mx[k] = x;
@@ -184,7 +184,7 @@ void PILEEXTOUT(RunContext& c, int p, int n, double h, const NodeVals& v) {
   }
   for (int q = 1; q <= kQty; ++q) {
     if (!forceLike(q)) continue;
-    const std::size_t k = static_cast<std::size_t>(q - 1);
+    const std::size_t k = ix1(q);
     mn[k] = FORCEOUT(c, mn[k]);
     mx[k] = FORCEOUT(c, mx[k]);
   }

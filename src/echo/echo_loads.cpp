@@ -231,7 +231,7 @@ void specifiedPoint(RunContext& c, const LoadCase& lc) {
   const std::span<const Dof> dofs = space ? std::span<const Dof>(kSpace) : std::span<const Dof>(kPlane);
   int n = 0;
   for (const Dof& dof : dofs) {
-    const auto s = static_cast<std::size_t>(dof.slot - 1);
+    const auto s = ix1(dof.slot);
     u.write(fDof, {++n});
     if (sp.flag[s] != 0) {
       if (dof.rotational) {

@@ -13,6 +13,7 @@
 #include "echo/echo_piles.h"
 #include "run/convert.h"
 #include "run/format.h"
+#include "run/index.h"
 #include "run/modes.h"
 #include "run/report.h"
 #include "run/tables.h"
@@ -41,8 +42,8 @@ double copyGroups(RunContext& c) {
   const int n = c.state.NPILES;
   double m = 0.0;
   for (int p = 1; p <= n; ++p) {
-    const auto s = static_cast<std::size_t>(p);
-    const auto k = static_cast<std::size_t>(p - 1);  // input record, multiplier slot
+    const auto s = ix(p);
+    const auto k = ix1(p);  // input record, multiplier slot
     if (space) {
       const PileGroupSpaceIn& g = in.LAYOUTIN.space[k];
       t.NPROW[s] = 1.0;
@@ -101,7 +102,7 @@ double copyGroups(RunContext& c) {
 // The cap entry NPILES+1: a vertical short pile whose head is the cap top.
 void capEntry(RunContext& c, double minHeadX) {
   PileTab& t = c.piles.PILETAB;
-  const auto q = static_cast<std::size_t>(c.state.NPILES + 1);
+  const auto q = ix(c.state.NPILES + 1);
   const double top = minHeadX - c.solv.CAPTHICK;
   t.CORX[q] = top;
   t.HEADX[q] = top;
@@ -133,7 +134,7 @@ void firstPart(RunContext& c) {
   static const Format fPlane("(5X,I5,7X,A3,5X,I5,8X,I5,7X,I5,7X,I5,1X,A1,7X,I5)");
   static const Format fPlaneAx("(5X,I5,7X,A3,5X,I5,8X,I5,7X,I5,7X,I5,1X,A1,7X,I5,6X,F10.4)");
   for (int p = 1; p <= c.state.NPILES; ++p) {
-    const auto s = static_cast<std::size_t>(p);
+    const auto s = ix(p);
     const bool userLs = t.LSCURVE[s] != 0;
     const int ls = userLs ? t.LSCURVE[s] : t.GENLS[s];
     const char* lsMark = userLs ? "U" : "G";
@@ -169,7 +170,7 @@ void secondPartSpace(RunContext& c) {
   u.write(fHead, {l.outLenS, l.outLenS, l.outLenS, l.deg, l.deg, l.deg, l.outLenS, l.outForceS, l.dash, l.inLenS,
                   l.outForceS, l.dash, l.inLenS});
   for (int p = 1; p <= c.state.NPILES; ++p) {
-    const auto s = static_cast<std::size_t>(p);
+    const auto s = ix(p);
     WBLANK(u, 4);
     WINT(u, 4, p);
     WBLANK(u, 1);
@@ -184,7 +185,7 @@ void secondPartSpace(RunContext& c) {
   }
   // From here on the angles are in radians.
   for (int p = 1; p <= c.state.NPILES; ++p) {
-    const auto s = static_cast<std::size_t>(p);
+    const auto s = ix(p);
     t.ALPHA[s] = t.ALPHA[s] * kPi / 180.0;
     t.BETA[s] = t.BETA[s] * kPi / 180.0;
     t.THETA[s] = t.THETA[s] * kPi / 180.0;
@@ -199,7 +200,7 @@ void secondPartPlane(RunContext& c) {
   const UnitStr& l = c.ustr;
   PileTab& t = c.piles.PILETAB;
   for (int p = 1; p <= c.state.NPILES; ++p) {
-    const auto s = static_cast<std::size_t>(p);
+    const auto s = ix(p);
     t.HEADX[s] = t.CORX[s];
     t.HEADY[s] = t.CORY[s];
     t.INCLIN[s] = t.ALPHA[s];
@@ -210,7 +211,7 @@ void secondPartPlane(RunContext& c) {
   u.write(fHead, {l.outLenS, l.outLenS, l.inLenS, l.slash, l.inLenS, l.outLenS, l.outForceS, l.dash, l.inLenS,
                   l.outLenS});
   for (int p = 1; p <= c.state.NPILES; ++p) {
-    const auto s = static_cast<std::size_t>(p);
+    const auto s = ix(p);
     c.num.pi = kPi;
     const double a = t.ALPHA[s] * kPi / 180.0;
     t.ALPHA[s] = a;

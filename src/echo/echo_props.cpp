@@ -29,7 +29,7 @@ void copyProperties(RunContext& c) {
   const PropInTab& in = c.input.PROPIN;
   for (int P = 1; P <= in.NPILEPROP; ++P) {
     const PropIn& pr = in.prop[ix1(P)];
-    const auto s = static_cast<std::size_t>(P);
+    const auto s = ix(P);
     pp.NINC[s] = pr.NINC;
     pp.NSECT[s] = pr.NSECT;
     pp.PLENGTH[s] = pr.PLENGTH;
@@ -60,7 +60,7 @@ void propertyTable(RunContext& c) {
   u.write(fTitle, FmtArgs{});
   u.write(fHead, {c.ustr.outLen});
   for (int P = 1; P <= c.input.PROPIN.NPILEPROP; ++P) {
-    const auto s = static_cast<std::size_t>(P);
+    const auto s = ix(P);
     WBLANK(u, 5);
     WINT(u, 5, P);
     WINT(u, 7, pp.NSECT[s]);
@@ -265,7 +265,7 @@ void sectionValues(RunContext& c) {
       const CrossSectionIn& x = xsecOf(c, sec.SXSEC);
       for (int e = kTop; e <= kBot; ++e) {
         const XsecValues& v = e == kTop ? x.top : x.bot;
-        const auto i = static_cast<std::size_t>(e);
+        const auto i = ix(e);
         const double d = v[xv::kDiam];
         const double d4 = (d * d) * (d * d);
         sec.SDIAM[i] = d;

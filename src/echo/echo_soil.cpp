@@ -122,7 +122,7 @@ void TableF::pileScan() {
   const PileProps& pp = c_.piles.PILEPROPS;
   const int n = std::clamp(c_.state.NPILES, 0, lim::kPiles);
   for (int p = 1; p <= n; ++p) {
-    const auto ps = static_cast<std::size_t>(p);
+    const auto ps = ix(p);
     if (t.LSCURVE[ps] == 0) anyGenerated_ = true;
     const int prop = t.PROPNO[ps];
     if (prop < 1 || prop > PileProps::kProps) continue;
@@ -221,9 +221,9 @@ void TableF::layer(int L, RunStatus& status) {
 
   const SoilLayers& ly = c_.soil.layers;
   const SoilProf& pf = c_.soil.prof;
-  const auto l = static_cast<std::size_t>(L);
+  const auto l = ix(L);
   const int code = ly.LAYCODE[l];
-  const auto it = static_cast<std::size_t>(2 * L - 1), ib = static_cast<std::size_t>(2 * L);
+  const auto it = static_cast<std::size_t>(2 * L - 1), ib = ix(2 * L);
   const bool stressTransfer = pf.PROFSTR[it] > 0.0 || pf.PROFSTR[ib] > 0.0;
 
   u_.write(fLayer, {L});
@@ -254,7 +254,7 @@ void TableF::layer(int L, RunStatus& status) {
     std::array<int, 2> flag{}, cyc{};
     for (int j = 0; j < 2; ++j) {
       const auto i = j == 0 ? it : ib;
-      const auto js = static_cast<std::size_t>(j);
+      const auto js = ix(j);
       KDEFAULT(pf.PROFSTR[i], pf.PROFPHI[i], pf.PROFGAM[i], pf.PROFK[i], ks[js], kc[js], us, code, flag[js], cyc[js]);
     }
     const Cell top{FORCEOUT(c_, ks[0]), flag[0] != 0 ? kK : -1};
@@ -268,7 +268,7 @@ void TableF::layer(int L, RunStatus& status) {
     std::array<int, 2> flag{};
     for (int j = 0; j < 2; ++j) {
       const auto i = j == 0 ? it : ib;
-      const auto js = static_cast<std::size_t>(j);
+      const auto js = ix(j);
       E50DEFAULT(pf.PROFSTR[i], pf.PROFE50[i], e[js], c_.state.UNITSYS, code, flag[js]);
     }
     line(" STRAIN AT 50% STRESS", Field::Blank, Cell{e[0], flag[0] != 0 ? kE : -1},
@@ -292,7 +292,7 @@ void TableF::layer(int L, RunStatus& status) {
   std::array<double, 2> fsP{}, fsS{}, qP{}, qS{};
   if (anyGenerated_) {
     for (int j = 0; j < 2; ++j) {
-      const auto js = static_cast<std::size_t>(j);
+      const auto js = ix(j);
       const double x = j == 0 ? ly.LAYTOP[l] : ly.LAYBOT[l];
       ULTSIDETIP(c_, code, x, sideFlag[js], fsP[js], fsS[js], tipFlag[js], qP[js], qS[js], status);
       if (status != 0) return;
@@ -387,14 +387,14 @@ void buildSoilTables(RunContext& c) {
   pf.PROFNPT = pf.PROFNPTG = 2 * in.NLAYERS;
   for (int L = 1; L <= in.NLAYERS; ++L) {
     const SoilLayerIn& s = in.layer[ix1(L)];
-    const auto l = static_cast<std::size_t>(L);
+    const auto l = ix(L);
     ly.LAYCODE[l] = s.LAYCODE;
     ly.LAYTOP[l] = s.xTop;
     ly.LAYBOT[l] = s.xBot;
     const Cleared z = clearedBy(s.LAYCODE);
     for (int j = 0; j < 2; ++j) {
       const SoilValues& v = j == 0 ? s.top : s.bot;
-      const auto i = static_cast<std::size_t>(2 * L - 1 + j);
+      const auto i = ix(2 * L - 1 + j);
       pf.PROFX[i] = pf.PROFGAMX[i] = j == 0 ? s.xTop : s.xBot;
       pf.PROFGAM[i] = v[sp::kGamma];
       pf.PROFQT[i] = v[sp::kQt];

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "run/limits.h"
+#include "run/index.h"
 #include "run/status.h"
 
 namespace kelmo {
@@ -37,7 +38,7 @@ struct AxHeadTables {
   AxHeadTables() : AxHeadTables(kGenCurves) {}
   explicit AxHeadTables(int nGen) { size(nGen); }
   // Room for generated curves 1 .. nGen.
-  void size(int nGen) { gen.assign(static_cast<std::size_t>(nGen + 1), AxHeadCurve{}); }
+  void size(int nGen) { gen.assign(sz(nGen + 1), AxHeadCurve{}); }
 };
 
 // The curve that L-S curve number n selects, or nullptr when it selects none.

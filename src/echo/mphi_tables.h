@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "run/limits.h"
+#include "run/index.h"
 #include "run/zeroed.h"
 
 namespace kelmo {
@@ -43,23 +44,23 @@ struct MphiTables {
  private:
   static std::size_t ti(int t) {
     if (t < 1 || t > kTables) throw std::out_of_range("moment-curvature table out of range");
-    return static_cast<std::size_t>(t - 1);
+    return ix1(t);
   }
   static std::size_t lt(int l, int t) {
     if (l < 1 || l > kLevels) throw std::out_of_range("moment-curvature level out of range");
-    return static_cast<std::size_t>(l - 1) * kTables + ti(t);
+    return ix1(l) * kTables + ti(t);
   }
   static std::size_t plt(int p, int l, int t) {
     if (p < 1 || p > kPoints) throw std::out_of_range("moment-curvature point out of range");
-    return static_cast<std::size_t>(p - 1) * (kLevels * kTables) + lt(l, t);
+    return ix1(p) * (kLevels * kTables) + lt(l, t);
   }
 
   std::array<int, kTables> lev_{};
   // Zero until written (run/zeroed.h): a run pays only for the tables it fills.
-  ZeroedArray<double> axl_ = ZeroedArray<double>(static_cast<std::size_t>(kLevels) * kTables);
-  ZeroedArray<int> npt_ = ZeroedArray<int>(static_cast<std::size_t>(kLevels) * kTables);
-  ZeroedArray<double> m_ = ZeroedArray<double>(static_cast<std::size_t>(kPoints) * kLevels * kTables);
-  ZeroedArray<double> curv_ = ZeroedArray<double>(static_cast<std::size_t>(kPoints) * kLevels * kTables);
+  ZeroedArray<double> axl_ = ZeroedArray<double>(sz(kLevels) * kTables);
+  ZeroedArray<int> npt_ = ZeroedArray<int>(sz(kLevels) * kTables);
+  ZeroedArray<double> m_ = ZeroedArray<double>(sz(kPoints) * kLevels * kTables);
+  ZeroedArray<double> curv_ = ZeroedArray<double>(sz(kPoints) * kLevels * kTables);
 };
 
 struct RunContext;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "run/limits.h"
+#include "run/index.h"
 
 namespace kelmo {
 
@@ -73,7 +74,7 @@ struct PileTab {
   int entries() const { return static_cast<int>(NPROW.size()) - 1; }
   // Entries 1 .. n in every column, all zero.
   void size(int n) {
-    const auto rows = static_cast<std::size_t>(n + 1);
+    const auto rows = ix(n + 1);
     for (Real* col : {&NPROW, &CORX, &CORY, &CORZ, &ALPHA, &BETA, &THETA, &ANGLE0, &INCLIN, &SPZ, &SPY, &AXFACT,
                       &GROUNDOFF, &HEADX, &HEADY, &PILESPACE})
       col->assign(rows, 0.0);
@@ -127,7 +128,7 @@ struct SectTab {
   const Section& operator()(int prop, int sect) const { return rows[idx(prop)][idx(sect)]; }
 
  private:
-  static std::size_t idx(int k) { return static_cast<std::size_t>(k); }
+  static std::size_t idx(int k) { return ix(k); }
 };
 
 // A per-node table: rows 1 .. 107 of every pile entry 1 .. entries(), stored
@@ -142,7 +143,7 @@ struct NodeTable {
   explicit NodeTable(int n) { size(n); }
   int entries() const { return static_cast<int>(v.size() / kStride) - 1; }
   // Entries 1 .. n, all zero.
-  void size(int n) { v.assign(static_cast<std::size_t>(n + 1) * kStride, 0.0); }
+  void size(int n) { v.assign(sz(n + 1) * kStride, 0.0); }
   double& operator()(int p, int i) { return v[at(p, i)]; }
   double operator()(int p, int i) const { return v[at(p, i)]; }
   std::span<double, kStride> entry(int p) { return std::span<double, kStride>(&v[at(p, 0)], kStride); }
@@ -152,7 +153,7 @@ struct NodeTable {
 
  private:
   static std::size_t at(int p, int i) {
-    return static_cast<std::size_t>(p) * kStride + static_cast<std::size_t>(i);
+    return ix(p) * kStride + static_cast<std::size_t>(i);
   }
 };
 
@@ -170,8 +171,8 @@ struct LayNodes {
   int entries() const { return static_cast<int>(firstNode.size() / kStride) - 1; }
   // Entries 1 .. n, no node in any layer.
   void size(int n) {
-    firstNode.assign(static_cast<std::size_t>(n + 1) * kStride, 0);
-    lastNode.assign(static_cast<std::size_t>(n + 1) * kStride, 0);
+    firstNode.assign(sz(n + 1) * kStride, 0);
+    lastNode.assign(sz(n + 1) * kStride, 0);
   }
   int& first(int layer, int p) { return firstNode[at(layer, p)]; }
   int first(int layer, int p) const { return firstNode[at(layer, p)]; }
@@ -180,7 +181,7 @@ struct LayNodes {
 
  private:
   static std::size_t at(int layer, int p) {
-    return static_cast<std::size_t>(p) * kStride + static_cast<std::size_t>(layer);
+    return ix(p) * kStride + static_cast<std::size_t>(layer);
   }
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "run/limits.h"
+#include "run/index.h"
 #include "run/zeroed.h"
 
 namespace kelmo {
@@ -66,11 +67,11 @@ struct PyPileTables {
   static std::size_t at(int layer, int pile) {
     if (layer < 0 || layer >= kLayerSlots || pile < 0 || pile >= kSlots)
       throw std::out_of_range("per-pile soil table: layer or pile entry out of range");
-    return static_cast<std::size_t>(pile) * kLayerSlots + static_cast<std::size_t>(layer);
+    return ix(pile) * kLayerSlots + static_cast<std::size_t>(layer);
   }
   // Zero until written (run/zeroed.h): a run pays only for its piles.
-  ZeroedArray<double> pusum_ = ZeroedArray<double>(static_cast<std::size_t>(kSlots) * kLayerSlots);
-  ZeroedArray<double> eqdep_ = ZeroedArray<double>(static_cast<std::size_t>(kSlots) * kLayerSlots);
+  ZeroedArray<double> pusum_ = ZeroedArray<double>(sz(kSlots) * kLayerSlots);
+  ZeroedArray<double> eqdep_ = ZeroedArray<double>(sz(kSlots) * kLayerSlots);
 };
 
 struct SoilTables {

@@ -43,7 +43,7 @@ CapDeckInput capDeckInput(const RunContext& c, const std::array<double, 6>& eqlo
   in.maxIter = c.solv.CAPITER, in.tol = c.solv.CAPTOL;
   const PileTab& t = c.piles.PILETAB;
   for (int p = 1; p <= c.state.NPILES; ++p) {
-    const auto i = static_cast<std::size_t>(p);
+    const auto i = ix(p);
     in.piles.push_back({t.CORX[i], t.CORY[i], t.CORZ[i], t.ALPHA[i], t.BETA[i], t.ANGLE0[i], t.CONNZ[i]});
   }
   return in;

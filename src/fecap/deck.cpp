@@ -5,12 +5,13 @@
 #include "fecap/checks.h"
 #include "fecap/element.h"
 #include "run/format.h"
+#include "run/index.h"
 
 namespace kelmo::fecap {
 
 namespace {
 
-constexpr std::size_t sz(int i) { return static_cast<std::size_t>(i); }
+constexpr std::size_t sz(int i) { return ix(i); }
 
 std::string num(double v) {
   std::ostringstream s;

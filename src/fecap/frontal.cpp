@@ -5,11 +5,12 @@
 
 #include "run/f32.h"
 #include "run/format.h"
+#include "run/index.h"
 
 namespace kelmo::fecap {
 
 namespace {
-constexpr std::size_t sz(int i) { return static_cast<std::size_t>(i); }
+constexpr std::size_t sz(int i) { return ix(i); }
 // Packed position (0-based) of (i, j), 1-based slots, either order.
 inline std::size_t packed(int i, int j) {
   if (i > j) std::swap(i, j);

@@ -5,11 +5,12 @@
 #include "fecap/element.h"
 #include "fecap/tangent.h"
 #include "run/f32.h"
+#include "run/index.h"
 
 namespace kelmo::fecap {
 
 namespace {
-constexpr std::size_t sz(int i) { return static_cast<std::size_t>(i); }
+constexpr std::size_t sz(int i) { return ix(i); }
 }  // namespace
 
 double loadFactor(const SlabCtl& c) {

@@ -1,9 +1,10 @@
 #include "fecap/model.h"
+#include "run/index.h"
 
 namespace kelmo::fecap {
 
 namespace {
-constexpr std::size_t sz(long long i) { return static_cast<std::size_t>(i); }
+constexpr std::size_t sz(long long i) { return ix(i); }
 
 void sizeNumbered(NumberedSet& s, int n) {
   s.no.assign(sz(n), 0);

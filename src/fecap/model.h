@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "run/abort.h"
+#include "run/index.h"
 
 namespace kelmo::fecap {
 
@@ -143,9 +144,9 @@ struct SlabModel {
   PointSet concLoad, concStiff, pilePt;
   EdgeSet edgeLoad, edgeStiff;
 
-  int node(int e, int n) const { return lnods[static_cast<std::size_t>(e * ctl.NNODE + n)]; }
-  double x(int node1) const { return coord[static_cast<std::size_t>(2 * (node1 - 1))]; }
-  double y(int node1) const { return coord[static_cast<std::size_t>(2 * (node1 - 1) + 1)]; }
+  int node(int e, int n) const { return lnods[ix(e * ctl.NNODE + n)]; }
+  double x(int node1) const { return coord[ix(2 * (node1 - 1))]; }
+  double y(int node1) const { return coord[ix(2 * (node1 - 1) + 1)]; }
   int nvar() const { return kNdofn * ctl.NPOIN; }
   // Sets NEVAB and sizes the arrays from the counts.
   void allocate();

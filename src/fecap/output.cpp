@@ -4,11 +4,12 @@
 #include <cstring>
 
 #include "run/format.h"
+#include "run/index.h"
 
 namespace kelmo::fecap {
 
 namespace {
-constexpr std::size_t sz(int i) { return static_cast<std::size_t>(i); }
+constexpr std::size_t sz(int i) { return ix(i); }
 
 void nodeBlock(Unit& u, const std::vector<double>& v, int npoin) {
   static const Format line("(I10,6E14.6)");

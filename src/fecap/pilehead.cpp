@@ -14,9 +14,9 @@ std::vector<PileHead> PILEHEADF(SlabModel& m, const std::vector<double>& totdis,
   const std::array<double, 36> T = PILEXFORM();
   std::array<double, 36> Tt{};
   for (int i = 0; i < 6; ++i)
-    for (int j = 0; j < 6; ++j) Tt[static_cast<std::size_t>(j * 6 + i)] = T[static_cast<std::size_t>(i * 6 + j)];
+    for (int j = 0; j < 6; ++j) Tt[ix(j * 6 + i)] = T[ix(i * 6 + j)];
   for (int i = 0; i < m.pilePt.size(); ++i) {
-    const std::size_t si = static_cast<std::size_t>(i);
+    const std::size_t si = ix(i);
     const int e = m.pilePt.elem[si] - 1;
     SHAPEQ(m.work, m.pilePt.xy[2 * si], m.pilePt.xy[2 * si + 1], c.NNODE);
     PileHead h;
@@ -24,7 +24,7 @@ std::vector<PileHead> PILEHEADF(SlabModel& m, const std::vector<double>& totdis,
     for (int k = 0; k < kNdofn; ++k) {
       double sum = 0.0;
       for (int n = 0; n < c.NNODE; ++n)
-        sum += m.work.shape[n] * totdis[static_cast<std::size_t>(kNdofn * (m.node(e, n) - 1) + k)];
+        sum += m.work.shape[n] * totdis[ix(kNdofn * (m.node(e, n) - 1) + k)];
       h.d[ix(k)] = sum;
     }
     MATVEC6(h.dp.data(), Tt.data(), h.d.data(), 1);

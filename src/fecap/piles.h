@@ -45,7 +45,7 @@ class LinearPiles : public PileSprings {
   PileResult stiffness(int, const std::array<double, 6>&, const std::array<double, 6>&, int,
                        std::array<double, 36>& K) override {
     K.fill(0.0);
-    for (int i = 0; i < 6; ++i) K[static_cast<std::size_t>(7 * i)] = -k_[ix(i)];
+    for (int i = 0; i < 6; ++i) K[ix(7 * i)] = -k_[ix(i)];
     return PileResult::Ok;
   }
   PileResult forces(int, const std::array<double, 6>& d, std::array<double, 6>& f) override {

@@ -14,13 +14,14 @@
 #include "fecap/tangent.h"
 #include "run/f32.h"
 #include "run/format.h"
+#include "run/index.h"
 #include "run/reader.h"
 
 namespace kelmo::fecap {
 
 namespace {
 
-constexpr std::size_t sz(int i) { return static_cast<std::size_t>(i); }
+constexpr std::size_t sz(int i) { return ix(i); }
 
 std::string rtrim(std::string s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();

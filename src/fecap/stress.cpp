@@ -1,9 +1,10 @@
 #include "fecap/stress.h"
+#include "run/index.h"
 
 namespace kelmo::fecap {
 
 namespace {
-constexpr std::size_t sz(int i) { return static_cast<std::size_t>(i); }
+constexpr std::size_t sz(int i) { return ix(i); }
 }  // namespace
 
 StressResult STRESSREC(const SlabModel& m, const std::vector<ElemRecord>& records, const std::vector<double>& totdis) {

@@ -6,12 +6,13 @@
 #include "cap/kernels.h"
 #include "fecap/element.h"
 #include "run/f32.h"
+#include "run/index.h"
 
 namespace kelmo::fecap {
 
 namespace {
 
-constexpr std::size_t sz(int i) { return static_cast<std::size_t>(i); }
+constexpr std::size_t sz(int i) { return ix(i); }
 
 // Local node numbers (0-based) of side `side` (1-4): first corner, second
 // corner, mid-side node.

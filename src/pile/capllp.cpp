@@ -34,8 +34,8 @@ namespace {
 class CapPyScope {
  public:
   CapPyScope(RunContext& c, int entry, int ninc) : c_(c) {
-    prop_ = c.piles.PILETAB.PROPNO.at(static_cast<std::size_t>(entry));
-    int& slot = c.piles.PILEPROPS.NINC.at(static_cast<std::size_t>(prop_));
+    prop_ = c.piles.PILETAB.PROPNO.at(ix(entry));
+    int& slot = c.piles.PILEPROPS.NINC.at(ix(prop_));
     saved_ = slot;
     slot = ninc;
     c_.py.CAPPILEFLAG = 1;
@@ -79,7 +79,7 @@ bool CAPLLP(RunContext& c, double y, double rotz, double z, double roty, std::ar
   q.h = h;
   std::array<double, CapLlpNodes::kMax + 1> r{}, Es{}, ys1{}, ys2{}, Esys{}, p{};
   for (int j = 0; j <= n; ++j) {
-    const auto s = static_cast<std::size_t>(j);
+    const auto s = ix(j);
     q.y[s] = y + j * h * rotz;
     q.z[s] = z - j * h * roty;
     r[s + 1] = std::sqrt(q.y[s] * q.y[s] + q.z[s] * q.z[s]);
@@ -88,7 +88,7 @@ bool CAPLLP(RunContext& c, double y, double rotz, double z, double roty, std::ar
   // Secant moduli from the soil profile, the cap width as the diameter.
   {
     CapPyScope scope(c, cap, n);
-    PyArgs a{.prop = c.piles.PILETAB.PROPNO.at(static_cast<std::size_t>(cap)),
+    PyArgs a{.prop = c.piles.PILETAB.PROPNO.at(ix(cap)),
              .layer = 0,
              .status = status,
              .pile = cap,
@@ -109,7 +109,7 @@ bool CAPLLP(RunContext& c, double y, double rotz, double z, double roty, std::ar
   const auto w = [&](int j) { return (j == 0 || j == n) ? h / 2.0 : h; };
   const auto arm = [&](int j) { return j == 0 ? h / 4.0 : (j == n ? (n - 0.25) * h : j * h); };
   for (int j = 0; j <= n; ++j) {
-    const auto s = static_cast<std::size_t>(j);
+    const auto s = ix(j);
     q.Es[s] = Es[s + 1];
     q.py[s] = q.Es[s] * q.y[s];
     q.pz[s] = q.Es[s] * q.z[s];
@@ -120,7 +120,7 @@ bool CAPLLP(RunContext& c, double y, double rotz, double z, double roty, std::ar
   u.endRecord();
   u.list({"REACTIONS CAP"});
   for (int j = 0; j <= n; ++j) {
-    const auto s = static_cast<std::size_t>(j);
+    const auto s = ix(j);
     u.list({j + 4, q.Es[s], h});
     u.list({"DISP  ", q.y[s], q.z[s]});
     u.list({"RES   ", q.py[s], q.pz[s]});
@@ -153,14 +153,14 @@ bool CAPRESIST(RunContext& c, std::array<double, 6>& f, const std::array<double,
   // (none with user p-y curve sets: the cap then has no soil reaction).
   const double thick = c.input.CAPEMBED.capThick;
   const double h = thick / n;
-  c.input.CAPEMBED.capX = c.piles.PILETAB.HEADX.at(static_cast<std::size_t>(cap));
+  c.input.CAPEMBED.capX = c.piles.PILETAB.HEADX.at(ix(cap));
   const bool layers = c.state.USERPYOPT != 1;
   if (!placePileNodes(c, cap, n, h, h, layers, thick, status, 3)) return false;
 
   std::array<double, 4> r{};
   if (!CAPLLP(c, dl[1], dl[5], dl[2], dl[4], r, status)) return false;
 
-  const double rows = c.piles.PILETAB.NPROW.at(static_cast<std::size_t>(cap));
+  const double rows = c.piles.PILETAB.NPROW.at(ix(cap));
   const std::array<double, 6> g{0.0, r[0] * rows, r[1] * rows, 0.0, r[3] * rows, r[2] * rows};
   MATVEC6(f.data(), t.RG.data(), g.data(), 1);
   return true;
@@ -203,7 +203,7 @@ bool CAPSTIFFEMB(RunContext& c, std::array<double, 36>& K, std::array<double, 6>
       const double keep = u[ix(k)];
       u[ix(k)] = keep + (side == 0 ? s : -s);
       FVEC(c, u, F, status);
-      CAPREACT(c, R[static_cast<std::size_t>(side * 6 + k)], u, status);
+      CAPREACT(c, R[ix(side * 6 + k)], u, status);
       u[ix(k)] = keep;
     }
   }
@@ -211,9 +211,9 @@ bool CAPSTIFFEMB(RunContext& c, std::array<double, 36>& K, std::array<double, 6>
   for (int k = 0; k < 6; ++k) {
     const double s = k < 3 ? ht : hr;
     for (int i = 0; i < 6; ++i)
-      K[static_cast<std::size_t>(k * 6 + i)] =
+      K[ix(k * 6 + i)] =
           (R[ix(k)][ix(i)] -
-           R[static_cast<std::size_t>(6 + k)][ix(i)]) /
+           R[ix(6 + k)][ix(i)]) /
           (2.0 * s);
   }
   return true;

@@ -29,7 +29,7 @@ bool meshPile(RunContext& c, int p, RunStatus& status, int failCode) {
     status = kStatusInternal;
     return false;
   }
-  const auto ps = static_cast<std::size_t>(p);
+  const auto ps = ix(p);
   const int prop = pt.PILETAB.PROPNO[ps];
   const int n = prop >= 1 && prop <= PileProps::kProps ? pt.PILEPROPS.NINC[ix(prop)] : 0;
   // The reader keeps every property within 1 to 100 increments; anything else
@@ -83,7 +83,7 @@ bool placePileNodes(RunContext& c, int p, int n, double h, double hv, bool layer
   const double bottom = soil.LAYBOT[ix(nlay)];
   int L = 1;
   for (int i = 1; i <= n + 1; ++i) {
-    const auto is = static_cast<std::size_t>(i);
+    const auto is = ix(i);
     if (i > 1) {
       depth[is] = depth[is - 1] + hv;
       along[is] = along[is - 1] + h;
@@ -100,7 +100,7 @@ bool placePileNodes(RunContext& c, int p, int n, double h, double hv, bool layer
   }
   pt.LAYNODES.first(L, p) = n + 1;
 
-  const double tip = depth[static_cast<std::size_t>(n + 1)];
+  const double tip = depth[ix(n + 1)];
   for (int k = 1; k <= nlay; ++k) pt.LAYNODES.last(k, p) = pt.LAYNODES.first(k + 1, p) - 1;
   for (int k = 1; k <= nlay; ++k) {
     if (soil.LAYBOT[ix(k)] >= tip) pt.LAYNODES.last(k, p) = n + 1;

@@ -52,7 +52,7 @@ void capEnv(RunContext& c, std::span<const double> load, std::span<const double>
 
 }  // namespace
 
-PileResTable::PileResTable() : data_(static_cast<std::size_t>(kEntries) * kBlock) {}
+PileResTable::PileResTable() : data_(sz(kEntries) * kBlock) {}
 
 void PileResTable::load(int p, NodeVals& out) const {
   const auto src = pile(p);
@@ -97,7 +97,7 @@ bool HEADRESSTORE(RunContext& c, int p, double stress, std::span<const double, 6
   if (!validEntry(c, p))
     return refuse(c, status, "HEADRESSTORE: PILE GROUP " + std::to_string(p) + " OUTSIDE THE RESULT TABLES");
   for (int k = 0; k < 6; ++k) {
-    const auto i = static_cast<std::size_t>(k);
+    const auto i = ix(k);
     headResStoreRow(c, p, hr::kDispGlobal + k, dispGlobal[i], status);
     headResStoreRow(c, p, hr::kForceGlobal + k, forceGlobal[i], status);
     headResStoreRow(c, p, hr::kDispPile + k, dispPile[i], status);
@@ -123,7 +123,7 @@ bool eqkNodeSprings(RunContext& c, int p, int n, double h, std::span<const doubl
   EqkData& e = c.results.EQKDATA;
   for (int j = 0; j <= n; ++j) {
     const int r = j + kHeadRow;
-    const auto i = static_cast<std::size_t>(r);
+    const auto i = ix(r);
     e.N1(p, r) = j * h;
     e.N2(p, r) = modulus(p1[i], y1[i]);
     if (second) e.N3(p, r) = modulus(p2[i], y2[i]);

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "echo/pile_tables.h"
+#include "run/index.h"
 #include "run/limits.h"
 #include "run/status.h"
 #include "run/zeroed.h"
@@ -101,7 +102,7 @@ struct NodeVals {
   void clear() { v.fill(0.0); }
 
   static std::size_t at(int q, int r) {
-    return static_cast<std::size_t>(q - 1) * kRows + static_cast<std::size_t>(r - 1);
+    return ix1(q) * kRows + static_cast<std::size_t>(r - 1);
   }
 };
 
@@ -126,7 +127,7 @@ class PileResTable {
   void load(int p, NodeVals& out) const;
 
  private:
-  static std::size_t block(int p) { return static_cast<std::size_t>(p - 1) * kBlock; }
+  static std::size_t block(int p) { return ix1(p) * kBlock; }
   // Zero until written (run/zeroed.h): pages are touched only where a pile
   // is stored or an envelope reset.
   ZeroedArray<double> data_;
@@ -140,11 +141,11 @@ struct HeadResTable {
   explicit HeadResTable(int n) { size(n); }
   int entries() const { return static_cast<int>(v.size() / hr::kRows) - 1; }
   // Entries 1 .. n, all zero.
-  void size(int n) { v.assign(static_cast<std::size_t>(n + 1) * hr::kRows, 0.0); }
+  void size(int n) { v.assign(sz(n + 1) * hr::kRows, 0.0); }
   double& operator()(int p, int row) { return v[at(p, row)]; }
   double operator()(int p, int row) const { return v[at(p, row)]; }
   static std::size_t at(int p, int row) {
-    return static_cast<std::size_t>(p) * hr::kRows + static_cast<std::size_t>(row);
+    return ix(p) * hr::kRows + static_cast<std::size_t>(row);
   }
 };
 
@@ -168,7 +169,7 @@ struct EqkData {
   int entries() const { return static_cast<int>(K1.size()) - 1; }
   // Entries 1 .. n, all zero.
   void size(int n) {
-    for (Col* col : {&K1, &K2, &K3, &K4}) col->assign(static_cast<std::size_t>(n + 1), 0.0);
+    for (Col* col : {&K1, &K2, &K3, &K4}) col->assign(sz(n + 1), 0.0);
     for (NodeTable* t : {&N1, &N2, &N3}) t->size(n);
   }
 };

@@ -34,7 +34,7 @@ struct Sci {
 // `count` correctly rounded significant digits (glibc prints the exact
 // expansion, rounded at the last requested digit).
 Sci sciDigits(double ax, int count) {
-  std::vector<char> buf(static_cast<std::size_t>(count) + 32);
+  std::vector<char> buf(sz(count) + 32);
   std::snprintf(buf.data(), buf.size(), "%.*e", count - 1, ax);
   Sci s;
   const char* p = buf.data();
@@ -106,7 +106,7 @@ std::string stars(int w) { return std::string(static_cast<std::size_t>(w > 0 ? w
 std::string rightAlign(const std::string& body, int w) {
   if (w <= 0) return body;
   if (static_cast<int>(body.size()) > w) return stars(w);
-  return std::string(static_cast<std::size_t>(w) - body.size(), ' ') + body;
+  return std::string(sz(w) - body.size(), ' ') + body;
 }
 
 // Infinity and NaN in a real field of width w.
@@ -150,7 +150,7 @@ std::string fixedField(double x, int w, int d) {
     n = roundDigits(ax, [d](int exp) { return exp + d; }).digits;
   }
   std::string intPart, frac;
-  const std::size_t ud = static_cast<std::size_t>(d);
+  const std::size_t ud = ix(d);
   if (n.size() > ud) {
     intPart = n.substr(0, n.size() - ud);
     frac = n.substr(n.size() - ud);
@@ -181,25 +181,25 @@ std::string expField(double x, int w, int d, int k, int e) {
   std::string digits;
   int expo = 0;  // printed exponent
   if (ax == 0.0) {
-    digits.assign(static_cast<std::size_t>(sig), '0');
+    digits.assign(sz(sig), '0');
   } else {
     Sci r = roundDigits(ax, [sig](int) { return sig; });
     digits = std::move(r.digits);
     int e10 = r.exp;
     if (static_cast<int>(digits.size()) > sig) {  // carried into a new leading digit
-      digits.resize(static_cast<std::size_t>(sig));
+      digits.resize(sz(sig));
       ++e10;
     }
-    digits.resize(static_cast<std::size_t>(sig), '0');
+    digits.resize(sz(sig), '0');
     expo = e10 - k;
   }
   std::string mant;
   std::string before;  // digits before the point
   if (k > 0) {
     before = digits.substr(0, static_cast<std::size_t>(k));
-    mant = "." + digits.substr(static_cast<std::size_t>(k));
+    mant = "." + digits.substr(sz(k));
   } else {
-    mant = "." + std::string(static_cast<std::size_t>(-k), '0') + digits;
+    mant = "." + std::string(sz(-k), '0') + digits;
   }
   const int mag = expo < 0 ? -expo : expo;
   std::string expText;
@@ -219,7 +219,7 @@ std::string expField(double x, int w, int d, int k, int e) {
   } else {
     std::string ds = std::to_string(mag);
     if (static_cast<int>(ds.size()) > e) return stars(w);
-    expText = std::string("E") + sgn + std::string(static_cast<std::size_t>(e) - ds.size(), '0') + ds;
+    expText = std::string("E") + sgn + std::string(sz(e) - ds.size(), '0') + ds;
   }
   const int needed = (neg ? 1 : 0) + static_cast<int>(before.size() + mant.size() + expText.size());
   if (needed > w) return stars(w);
@@ -257,7 +257,7 @@ std::string generalField(double x, int w, int d, int k) {
 
 std::string textField(std::string_view s, int w) {
   if (w < 0) return std::string(s);
-  const std::size_t uw = static_cast<std::size_t>(w);
+  const std::size_t uw = ix(w);
   if (s.size() >= uw) return std::string(s.substr(0, uw));
   return std::string(uw - s.size(), ' ') + std::string(s);
 }
@@ -589,7 +589,7 @@ class Renderer {
           cur() += n.text;
           break;
         case Node::Kind::Blank:
-          pendingBlanks_ += static_cast<std::size_t>(n.w);
+          pendingBlanks_ += ix(n.w);
           break;
         case Node::Kind::Slash:
           for (int r = 0; r < n.repeat; ++r) newRecord();

@@ -5,7 +5,7 @@
 // std::size_t. ix(k) is the position of an index that already counts from the
 // storage's origin (tables with an unused slot 0, or 0-based loops); ix1(k) is
 // the position of a 1-based index in 0-based storage, and at1(v, k) element k
-// of such a table. Only integers convert: a real never becomes an index by
+// of such a table; sz(n) a count as a container size. Only integers convert: a real never becomes an index by
 // accident.
 #pragma once
 
@@ -22,6 +22,12 @@ constexpr std::size_t ix(T k) noexcept {
 template <std::integral T>
 constexpr std::size_t ix1(T k) noexcept {
   return static_cast<std::size_t>(k - 1);
+}
+
+// A count as a container size.
+template <std::integral T>
+constexpr std::size_t sz(T n) noexcept {
+  return static_cast<std::size_t>(n);
 }
 
 template <class C, std::integral T>

@@ -76,7 +76,7 @@ void readOptionsAndCap(Reading& rd) {
     static const Format f("(/,12X,20A4,/,/)");
     std::vector<FmtArg> words;
     const std::string& t = c.titles.title[0];
-    for (int k = 0; k < 20; ++k) words.emplace_back(std::string_view(t).substr(static_cast<std::size_t>(4 * k), 4));
+    for (int k = 0; k < 20; ++k) words.emplace_back(std::string_view(t).substr(sz(4 * k), 4));
     log.write(f, FmtArgs(words.data(), words.size()));
     static const Format g("(5X,'READING * TITLE AND VERSION')");
     log.write(g, {});

@@ -90,7 +90,7 @@ void checkEstimation(Reading& rd, const std::string& what, const LoadCase& lc) {
   const int L = static_cast<int>(lc.est.size());
   if (lc.STIFFOPT <= 10 || L <= 12) return;
   const int q = L - 12;
-  auto param = [&](int j) { return lc.est[static_cast<std::size_t>(q + j - 1)]; };
+  auto param = [&](int j) { return lc.est[ix(q + j - 1)]; };
   auto asInt = [](double v) {
     return std::isfinite(v) ? static_cast<int>(std::trunc(std::clamp(v, -1.0e6, 1.0e6))) : -1000000;
   };
@@ -154,7 +154,7 @@ void readLoadCase(Reading& rd, int i, LoadCase& lc, std::vector<int>& distLines)
 
   int n = r.record(what + ", record 8").getInt("number of concentrated loads");
   rd.count(n, lim::kConcLoads, what + ", record 8: number of concentrated loads");
-  lc.conc.assign(static_cast<std::size_t>(n), ConcLoad{});
+  lc.conc.assign(sz(n), ConcLoad{});
   static const char* const kConcItems[9] = {"vertical load", "horizontal load Y", "moment Z",
                                             "horizontal load Z", "moment Y", "moment X",
                                             "coordinate X", "coordinate Y", "coordinate Z"};
@@ -165,8 +165,8 @@ void readLoadCase(Reading& rd, int i, LoadCase& lc, std::vector<int>& distLines)
 
   n = r.record(what + ", record 9").getInt("number of distributed loads");
   rd.count(n, lim::kDistLoads, what + ", record 9: number of distributed loads");
-  lc.dist.assign(static_cast<std::size_t>(n), DistLoad{});
-  distLines.assign(static_cast<std::size_t>(n), 0);
+  lc.dist.assign(sz(n), DistLoad{});
+  distLines.assign(sz(n), 0);
   for (int k = 0; k < n; ++k) {
     DistLoad& d = lc.dist[ix(k)];
     {
@@ -191,7 +191,7 @@ void readLoadCase(Reading& rd, int i, LoadCase& lc, std::vector<int>& distLines)
 
   n = r.record(what + ", record 10").getInt("number of estimation values");
   rd.count(n, lim::kEstValues, what + ", record 10: number of estimation values");
-  lc.est.assign(static_cast<std::size_t>(n), 0.0);
+  lc.est.assign(sz(n), 0.0);
   for (int k = 0; k < n; ++k) {
     lc.est[ix(k)] = r.record(what + ", estimation value " + num(k + 1)).getReal("value");
   }
@@ -246,7 +246,7 @@ void readLoadComb(Reading& rd, int j, LoadComb& cb) {
   readFlags(rd, what, cb.flags);
   const int n = r.record(what + ", record 8").getInt("number of members");
   rd.count(n, lim::kCombMembers, what + ", record 8: number of members");
-  cb.members.assign(static_cast<std::size_t>(n), CombMember{});
+  cb.members.assign(sz(n), CombMember{});
   for (int k = 0; k < n; ++k) {
     CombMember& m = cb.members[ix(k)];
     const std::string mw = what + ", member " + num(k + 1);
@@ -267,29 +267,29 @@ void readLoads(Reading& rd) {
 
   rd.heading("load-case section");
   lt.NLOADCASE = readCountAndEnvelope(rd, "load-case section", lim::kLoadCases, lt.ENVSEL[0]);
-  lt.cases.assign(static_cast<std::size_t>(lt.NLOADCASE), LoadCase{});
-  rd.distLoadLine.assign(static_cast<std::size_t>(lt.NLOADCASE), {});
+  lt.cases.assign(sz(lt.NLOADCASE), LoadCase{});
+  rd.distLoadLine.assign(sz(lt.NLOADCASE), {});
   for (int i = 1; i <= lt.NLOADCASE; ++i) {
     readLoadCase(rd, i, lt.cases[ix1(i)], rd.distLoadLine[ix1(i)]);
   }
 
   rd.heading("load-combination section");
   lt.NLOADCOMB = readCountAndEnvelope(rd, "load-combination section", lim::kLoadCombos, lt.ENVSEL[1]);
-  lt.combs.assign(static_cast<std::size_t>(lt.NLOADCOMB), LoadComb{});
+  lt.combs.assign(sz(lt.NLOADCOMB), LoadComb{});
   for (int j = 1; j <= lt.NLOADCOMB; ++j) readLoadComb(rd, j, lt.combs[ix1(j)]);
 
   rd.heading("distributed-load-set section");
   DistSets& ds = rd.c.input.DISTSETS;
   ds.NSETS = r.record("distributed-load-set section, count record").getInt("number of sets");
   rd.count(ds.NSETS, lim::kDistSets, "distributed-load-set section, count record: number of sets");
-  ds.set.assign(static_cast<std::size_t>(ds.NSETS), DistSet{});
+  ds.set.assign(sz(ds.NSETS), DistSet{});
   for (int s = 1; s <= ds.NSETS; ++s) {
     DistSet& set = ds.set[ix1(s)];
     const std::string what = "distributed-load-set section, set " + num(s);
     const int n = r.record(what).getInt("number of points");
     rd.count(n, lim::kDistSetPoints, what + ": number of points");
-    set.depth.assign(static_cast<std::size_t>(n), 0.0);
-    set.load.assign(static_cast<std::size_t>(n), 0.0);
+    set.depth.assign(sz(n), 0.0);
+    set.load.assign(sz(n), 0.0);
     for (int k = 0; k < n; ++k) {
       auto rec = r.record(what + ", point " + num(k + 1));
       set.depth[ix(k)] = rec.getReal("depth");

@@ -41,7 +41,7 @@ void readPyRequests(Reading& rd) {
   const std::string sec = "requested p-y curve section";
   rd.heading(sec);
   pq.NPYREQ = countRecord(rd, sec + ", count record", "number of requested curves", lim::kPrintedPy);
-  pq.req.assign(static_cast<std::size_t>(pq.NPYREQ), PyRequest{});
+  pq.req.assign(sz(pq.NPYREQ), PyRequest{});
   for (int i = 0; i < pq.NPYREQ; ++i) {
     PyRequest& q = pq.req[ix(i)];
     const std::string what = sec + ", curve " + num(i + 1);
@@ -52,7 +52,7 @@ void readPyRequests(Reading& rd) {
     }
     rd.ref(q.pile, pileGroups(rd), false, what, "pile-group number", "pile group", r.lineNo());
     const int d = countRecord(rd, what + ", deflection count record", "number of deflections", lim::kPrintedPyDefl);
-    q.y.assign(static_cast<std::size_t>(d), 0.0);
+    q.y.assign(sz(d), 0.0);
     if (d > 0) {
       auto rec = r.record(what + ", deflection record");
       for (int k = 0; k < d; ++k) q.y[ix(k)] = rec.getReal("deflection " + num(k + 1));
@@ -66,7 +66,7 @@ void readUserPy(Reading& rd) {
   const std::string sec = "user p-y curve section";
   rd.heading(sec);
   pu.NSETS = countRecord(rd, sec + ", count record", "number of sets", lim::kUserPySets);
-  pu.set.assign(static_cast<std::size_t>(pu.NSETS), UserPySetIn{});
+  pu.set.assign(sz(pu.NSETS), UserPySetIn{});
   for (int s = 0; s < pu.NSETS; ++s) {
     UserPySetIn& set = pu.set[ix(s)];
     const std::string what = sec + ", set " + num(s + 1);
@@ -77,7 +77,7 @@ void readUserPy(Reading& rd) {
       nc = rec.getInt("number of curves");
     }
     rd.count(nc, lim::kUserPyCurves, what + ": number of curves", 1);
-    set.curve.assign(static_cast<std::size_t>(nc), UserPyCurveIn{});
+    set.curve.assign(sz(nc), UserPyCurveIn{});
     for (int k = 0; k < nc; ++k) {
       UserPyCurveIn& cv = set.curve[ix(k)];
       const std::string cw = what + ", curve " + num(k + 1);
@@ -91,8 +91,8 @@ void readUserPy(Reading& rd) {
       }
       const int np = r.record(cw + ", point count record").getInt("number of points");
       rd.count(np, lim::kUserPyPoints, cw + ", point count record: number of points", 2);
-      cv.y.assign(static_cast<std::size_t>(np), 0.0);
-      cv.p.assign(static_cast<std::size_t>(np), 0.0);
+      cv.y.assign(sz(np), 0.0);
+      cv.p.assign(sz(np), 0.0);
       for (int j = 0; j < np; ++j) {
         auto rec = r.record(cw + ", point " + num(j + 1));
         cv.y[ix(j)] = rec.getReal("y");
@@ -107,7 +107,7 @@ void readGenList(Reading& rd, const std::string& sec, int limit, std::vector<int
   FreeReader& r = rd.r;
   rd.heading(sec);
   const int n = countRecord(rd, sec + ", count record", "number of curves", limit);
-  list.assign(static_cast<std::size_t>(n), 0);
+  list.assign(sz(n), 0);
   for (int k = 0; k < n; ++k) {
     const std::string what = sec + ", curve " + num(k + 1);
     list[ix(k)] = r.record(what).getInt("pile-group number");
@@ -120,7 +120,7 @@ void readUserCurves(Reading& rd, const std::string& sec, const char* second, std
   FreeReader& r = rd.r;
   rd.heading(sec);
   const int n = countRecord(rd, sec + ", count record", "number of curves", lim::kUserCurves);
-  curves.assign(static_cast<std::size_t>(n), UserCurveIn{});
+  curves.assign(sz(n), UserCurveIn{});
   for (int k = 0; k < n; ++k) {
     UserCurveIn& cv = curves[ix(k)];
     const std::string what = sec + ", curve " + num(k + 1);
@@ -133,8 +133,8 @@ void readUserCurves(Reading& rd, const std::string& sec, const char* second, std
     // A head curve is interpolated between its points in increasing
     // displacement (or rotation).
     rd.count(np, lim::kUserCurvePoints, what + ": number of points", 2);
-    cv.v1.assign(static_cast<std::size_t>(np), 0.0);
-    cv.v2.assign(static_cast<std::size_t>(np), 0.0);
+    cv.v1.assign(sz(np), 0.0);
+    cv.v2.assign(sz(np), 0.0);
     for (int j = 0; j < np; ++j) {
       auto rec = r.record(what + ", point " + num(j + 1));
       cv.v1[ix(j)] = rec.getReal("value 1");
@@ -155,7 +155,7 @@ void readMphiLevels(Reading& rd, const std::string& what, MphiSetIn& set, bool k
     nl = rec.getInt("number of levels");
   }
   rd.count(nl, lim::kMphiLevels, what + ": number of levels");
-  set.level.assign(static_cast<std::size_t>(nl), MphiLevelIn{});
+  set.level.assign(sz(nl), MphiLevelIn{});
   for (int l = 0; l < nl; ++l) {
     MphiLevelIn& lv = set.level[ix(l)];
     const std::string lw = what + ", level " + num(l + 1);
@@ -168,8 +168,8 @@ void readMphiLevels(Reading& rd, const std::string& what, MphiSetIn& set, bool k
       np = rec.getInt("number of points");
     }
     rd.count(np, lim::kMphiPoints, lw + ": number of points");
-    lv.m.assign(static_cast<std::size_t>(np), 0.0);
-    lv.curv.assign(static_cast<std::size_t>(np), 0.0);
+    lv.m.assign(sz(np), 0.0);
+    lv.curv.assign(sz(np), 0.0);
     for (int p = 0; p < np; ++p) {
       auto rec = r.record(lw + ", point " + num(p + 1));
       lv.m[ix(p)] = rec.getReal("moment");
@@ -183,7 +183,7 @@ void readMphiUser(Reading& rd) {
   const std::string sec = "moment-curvature section";
   rd.heading(sec);
   mi.NUSER = countRecord(rd, sec + ", count record", "number of sets", lim::kMphiTables);
-  mi.user.assign(static_cast<std::size_t>(mi.NUSER), MphiSetIn{});
+  mi.user.assign(sz(mi.NUSER), MphiSetIn{});
   for (int s = 0; s < mi.NUSER; ++s) readMphiLevels(rd, sec + ", set " + num(s + 1), mi.user[ix(s)], false);
 }
 
@@ -197,7 +197,7 @@ void readMphiXsec(Reading& rd) {
     rd.fail(sec + ", count record: " + num(mi.NXSECSETS) + " entries refer to more cross sections than the " +
             num(rd.c.input.XSECIN.NXSEC) + " of the input");
   }
-  mi.xsec.assign(static_cast<std::size_t>(mi.NXSECSETS), MphiXsecIn{});
+  mi.xsec.assign(sz(mi.NXSECSETS), MphiXsecIn{});
   for (int j = 0; j < mi.NXSECSETS; ++j) {
     MphiXsecIn& e = mi.xsec[ix(j)];
     const std::string what = sec + ", entry " + num(j + 1);
@@ -213,7 +213,7 @@ void readRedFac(Reading& rd) {
   const std::string sec = "reduction-factor section";
   rd.heading(sec);
   rf.RFNSET = countRecord(rd, sec + ", count record", "number of sets", lim::kRedFacSets);
-  rf.set.assign(static_cast<std::size_t>(rf.RFNSET), RedFacSet{});
+  rf.set.assign(sz(rf.RFNSET), RedFacSet{});
   for (int s = 0; s < rf.RFNSET; ++s) {
     RedFacSet& set = rf.set[ix(s)];
     const std::string what = sec + ", set " + num(s + 1);
@@ -223,7 +223,7 @@ void readRedFac(Reading& rd) {
       set.RFNPT = rec.getInt("number of points");
     }
     rd.count(set.RFNPT, lim::kRedFacPoints, what + ": number of points");
-    const auto np = static_cast<std::size_t>(set.RFNPT);
+    const auto np = ix(set.RFNPT);
     set.RFDEPTH.assign(np, 0.0);
     set.RFPFAC.assign(np, 0.0);
     set.RFYFAC.assign(np, 0.0);
@@ -244,13 +244,13 @@ void readSoilMove(Reading& rd) {
   sm.SMNPT = countRecord(rd, sec + ", count record", "number of points", lim::kSoilMovePoints);
   for (int i = 0; i < sm.SMNPT; ++i) {
     auto rec = r.record(sec + ", point " + num(i + 1));
-    const auto k = static_cast<std::size_t>(i);
+    const auto k = ix(i);
     sm.SMDEPTH[k] = rec.getReal("depth");
     sm.SMOVY[k] = rec.getReal("movement along Y");
     sm.SMOVZ[k] = rec.getReal("movement along Z");
   }
   for (int i = 0; i < sm.SMNPT; ++i) {
-    const auto k = static_cast<std::size_t>(i);
+    const auto k = ix(i);
     sm.SMOVYSAVE[k] = sm.SMOVY[k];
     sm.SMOVZSAVE[k] = sm.SMOVZ[k];
   }
@@ -271,14 +271,14 @@ void readPlot(Reading& rd) {
   rd.count(pc.NINTERVAL, lim::kIncrements, sec + ", record 1: plot interval", 1);
   if (pc.switchA == 1) {
     const int n = countRecord(rd, sec + ", deflection count record", "number of deflections", lim::kPlotDefl);
-    pc.pyDefl.assign(static_cast<std::size_t>(n), 0.0);
+    pc.pyDefl.assign(sz(n), 0.0);
     for (int k = 0; k < n; ++k) {
       pc.pyDefl[ix(k)] = r.record(sec + ", deflection " + num(k + 1)).getReal("deflection");
     }
   }
   if (pc.switchB == 1) {
     pc.nList2 = countRecord(rd, sec + ", second list count record", "number of values", lim::kPlotList2);
-    pc.list2.assign(static_cast<std::size_t>(pc.nList2), 0.0);
+    pc.list2.assign(sz(pc.nList2), 0.0);
     for (int k = 0; k < pc.nList2; ++k) {
       pc.list2[ix(k)] = r.record(sec + ", second list value " + num(k + 1)).getReal("value");
     }

@@ -26,13 +26,13 @@ void readPileGroups(Reading& rd) {
   rd.heading("pile-group section");
   const int n = r.record("pile-group section, count record").getInt("number of pile groups");
   rd.count(n, lim::kPiles, "pile-group section, count record: number of pile groups");
-  rd.groupLine.assign(static_cast<std::size_t>(n), 0);
+  rd.groupLine.assign(sz(n), 0);
   if (space) {
     lay.NSPACE = n;
-    lay.space.assign(static_cast<std::size_t>(n), PileGroupSpaceIn{});
+    lay.space.assign(sz(n), PileGroupSpaceIn{});
   } else {
     lay.NPLANE = n;
-    lay.plane.assign(static_cast<std::size_t>(n), PileGroupPlaneIn{});
+    lay.plane.assign(sz(n), PileGroupPlaneIn{});
   }
   for (int p = 0; p < n; ++p) {
     const std::string what = "pile-group section, pile group " + num(p + 1);
@@ -111,8 +111,8 @@ void readProperties(Reading& rd) {
   rd.heading("pile-property section");
   pt.NPILEPROP = r.record("pile-property section, count record").getInt("number of pile properties");
   rd.count(pt.NPILEPROP, lim::kPropsInput, "pile-property section, count record: number of pile properties");
-  pt.prop.assign(static_cast<std::size_t>(pt.NPILEPROP), PropIn{});
-  rd.sectLine.assign(static_cast<std::size_t>(pt.NPILEPROP), {});
+  pt.prop.assign(sz(pt.NPILEPROP), PropIn{});
+  rd.sectLine.assign(sz(pt.NPILEPROP), {});
   for (int p = 0; p < pt.NPILEPROP; ++p) {
     PropIn& pr = pt.prop[ix(p)];
     const std::string what = "pile-property section, property " + num(p + 1);
@@ -134,9 +134,9 @@ void readProperties(Reading& rd) {
     if (!(pr.PLENGTH > 0.0) || !std::isfinite(pr.PLENGTH)) {
       rd.fail(what + ", record 2: the pile length must be positive");
     }
-    pr.sect.assign(static_cast<std::size_t>(pr.NSECT), PropSectionIn{});
+    pr.sect.assign(sz(pr.NSECT), PropSectionIn{});
     auto& lines = rd.sectLine[ix(p)];
-    lines.assign(static_cast<std::size_t>(pr.NSECT), 0);
+    lines.assign(sz(pr.NSECT), 0);
     for (int j = 0; j < pr.NSECT; ++j) {
       PropSectionIn& s = pr.sect[ix(j)];
       {
@@ -205,7 +205,7 @@ void readNonlinear(Reading& rd, const std::string& what, CrossSectionIn& x, int&
     static const char* const kItems[8] = {"diameter", "area", "Iz", "Iy", "GJ", "Mn", "Vn", "Young's modulus"};
     auto rec = r.record(what + ", record N1");
     for (int k = 0; k < 8; ++k) {
-      const auto s = static_cast<std::size_t>(kSlots[k]);
+      const auto s = ix(kSlots[k]);
       x.top[s] = rec.getReal(kItems[k]);
       x.bot[s] = x.top[s];
     }
@@ -271,7 +271,7 @@ void readNonlinear(Reading& rd, const std::string& what, CrossSectionIn& x, int&
     x.transSpacing = rec.getReal("transverse bar spacing");
     x.transFy = rec.getReal("transverse bar yield strength");
   }
-  x.rebarXY.assign(static_cast<std::size_t>(x.nRebar), {0.0, 0.0});
+  x.rebarXY.assign(sz(x.nRebar), {0.0, 0.0});
   for (int i = 0; i < x.nRebar; ++i) {
     auto rec = r.record(what + ", record N7 (rebar " + num(i + 1) + ")");
     x.rebarXY[ix(i)][0] = rec.getReal("coordinate 1");
@@ -291,7 +291,7 @@ void readNonlinear(Reading& rd, const std::string& what, CrossSectionIn& x, int&
     x.prestress = rec.getReal("initial prestressing force");
   }
   rd.count(x.nStrand, lim::kStrands, what + ", record N8: number of strands");
-  x.strandXY.assign(static_cast<std::size_t>(x.nStrand), {0.0, 0.0});
+  x.strandXY.assign(sz(x.nStrand), {0.0, 0.0});
   for (int i = 0; i < x.nStrand; ++i) {
     auto rec = r.record(what + ", record N9 (strand " + num(i + 1) + ")");
     x.strandXY[ix(i)][0] = rec.getReal("coordinate 1");
@@ -306,7 +306,7 @@ void readNonlinear(Reading& rd, const std::string& what, CrossSectionIn& x, int&
     x.n10Reals[1] = rec.getReal("item 5");
   }
   rd.count(x.nExtra, lim::kXsecExtra, what + ", record N10: count");
-  x.extra.assign(static_cast<std::size_t>(x.nExtra), 0.0);
+  x.extra.assign(sz(x.nExtra), 0.0);
   for (int i = 0; i < x.nExtra; ++i) {
     x.extra[ix(i)] = r.record(what + ", record N11 (value " + num(i + 1) + ")").getReal("value");
   }
@@ -333,8 +333,8 @@ void readCrossSections(Reading& rd) {
   rd.heading("cross-section section");
   xt.NXSEC = r.record("cross-section section, count record").getInt("number of cross sections");
   rd.count(xt.NXSEC, lim::kCrossSections, "cross-section section, count record: number of cross sections");
-  xt.xsec.assign(static_cast<std::size_t>(xt.NXSEC), CrossSectionIn{});
-  rd.xsecN12Line.assign(static_cast<std::size_t>(xt.NXSEC), 0);
+  xt.xsec.assign(sz(xt.NXSEC), CrossSectionIn{});
+  rd.xsecN12Line.assign(sz(xt.NXSEC), 0);
   for (int k = 0; k < xt.NXSEC; ++k) {
     CrossSectionIn& x = xt.xsec[ix(k)];
     const std::string what = "cross-section section, cross section " + num(k + 1);
@@ -364,7 +364,7 @@ void readSoil(Reading& rd) {
   rd.heading("soil-layer section");
   so.NLAYERS = r.record("soil-layer section, count record").getInt("number of soil layers");
   rd.count(so.NLAYERS, lim::kLayersInput, "soil-layer section, count record: number of soil layers");
-  so.layer.assign(static_cast<std::size_t>(so.NLAYERS), SoilLayerIn{});
+  so.layer.assign(sz(so.NLAYERS), SoilLayerIn{});
   for (int l = 0; l < so.NLAYERS; ++l) {
     SoilLayerIn& ly = so.layer[ix(l)];
     const std::string what = "soil-layer section, layer " + num(l + 1);

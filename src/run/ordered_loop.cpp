@@ -37,7 +37,7 @@ OrderedLoop::OrderedLoop(int first, int last, int threads)
     : first_(first),
       last_(last),
       level_(omp_get_level()),
-      buffers_(static_cast<std::size_t>(std::max(threads, 1))),
+      buffers_(sz(std::max(threads, 1))),
       status_(last >= first ? static_cast<std::size_t>(last - first + 1) : 0u, 0),
       ierr_(status_.size(), 0) {}
 
@@ -70,7 +70,7 @@ OrderedLoop::Item::~Item() {
     return;
   }
   tItem = outer_;
-  const auto k = static_cast<std::size_t>(item_ - loop_.first_);
+  const auto k = ix(item_ - loop_.first_);
   loop_.status_[k] = status.get();
   loop_.ierr_[k] = ierr_;
 }

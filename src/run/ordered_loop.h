@@ -60,6 +60,7 @@
 #include <vector>
 
 #include "run/status.h"
+#include "run/index.h"
 
 namespace kelmo {
 
@@ -155,12 +156,12 @@ class OrderedSums {
  public:
   OrderedSums(int first, int last)
       : first_(first), slots_(last >= first ? static_cast<std::size_t>(last - first + 1) : 0u) {}
-  std::array<double, N>& operator[](int item) { return slots_[static_cast<std::size_t>(item - first_)]; }
+  std::array<double, N>& operator[](int item) { return slots_[ix(item - first_)]; }
   // The sum of the items first .. upto, added one item after another from 0.
   std::array<double, N> sum(int upto) const {
     std::array<double, N> s{};
     for (int p = first_; p <= upto && static_cast<std::size_t>(p - first_) < slots_.size(); ++p) {
-      const std::array<double, N>& v = slots_[static_cast<std::size_t>(p - first_)];
+      const std::array<double, N>& v = slots_[ix(p - first_)];
       for (std::size_t i = 0; i < N; ++i) s[i] += v[i];
     }
     return s;

@@ -1,6 +1,7 @@
 #include "run/report.h"
 
 #include "run/format.h"
+#include "run/index.h"
 #include "run/units.h"
 
 namespace kelmo {
@@ -17,7 +18,7 @@ std::string fixed(std::string_view s, std::size_t len) {
 void place(std::string& buf, std::string_view text, int& col) {
   std::size_t end = static_cast<std::size_t>(col) + text.size();
   if (buf.size() < end) buf.resize(end, ' ');
-  buf.replace(static_cast<std::size_t>(col), text.size(), text);
+  buf.replace(sz(col), text.size(), text);
   col += static_cast<int>(text.size());
 }
 
@@ -26,7 +27,7 @@ void place(std::string& buf, std::string_view text, int& col) {
 void WREAL(Unit& u, int w, int n, double x) { u.append(numberText(x, w, n)); }
 void WINT(Unit& u, int w, int v) { u.append(editI(v, w)); }
 void WBLANK(Unit& u, int m) {
-  if (m > 0) u.append(std::string(static_cast<std::size_t>(m), ' '));
+  if (m > 0) u.append(std::string(sz(m), ' '));
 }
 void WTEXT10(Unit& u, std::string_view text10) { u.append(" " + fixed(text10, 10) + " "); }
 void WTEXT6(Unit& u, std::string_view text6) { u.append(" " + fixed(text6, 6) + " "); }
@@ -48,7 +49,7 @@ void SREAL(std::string& buf, int w, int n, double x, int& col) {
 }
 
 void SBLANK(std::string& buf, int m, int& col) {
-  if (m > 0) place(buf, std::string(static_cast<std::size_t>(m), ' '), col);
+  if (m > 0) place(buf, std::string(sz(m), ' '), col);
 }
 
 }  // namespace kelmo

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "run/abort.h"
+#include "run/index.h"
 #include "run/stages.h"
 #include "run/tables.h"
 
@@ -35,7 +36,7 @@ void readRunFileList(RunContext& c) {
     if (p.size() > static_cast<std::size_t>(RunFiles::kPathWidth))
       names.fail("the path of record " + std::to_string(rec) + " is longer than " +
                  std::to_string(RunFiles::kPathWidth) + " characters");
-    c.files.path[static_cast<std::size_t>(rec - 5)] = p;
+    c.files.path[ix(rec - 5)] = p;
   }
 }
 

@@ -172,7 +172,7 @@ double zdTable(const double* zd, const double* coef, int points, double r) {
 bool depthRatio(RunContext& c, int pile, int prop, double x, double& r) {
   const double d = PSDIAM(c, pile, prop, x);
   if (!(d > 0.0)) return false;
-  r = (x - c.soil.py.PILEZOFF.at(static_cast<std::size_t>(pile))) / d;
+  r = (x - c.soil.py.PILEZOFF.at(ix(pile))) / d;
   return true;
 }
 

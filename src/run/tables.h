@@ -19,6 +19,7 @@
 #include "echo/soil_tables.h"
 #include "pile/results.h"
 #include "run/f32.h"
+#include "run/index.h"
 #include "run/input_tables.h"
 #include "run/limits.h"
 #include "run/runstate.h"
@@ -38,7 +39,7 @@ struct RunFiles {
   std::string version;                 // 12 characters, blank-padded
   std::array<std::string, kPaths> path;  // records 5 to 27, trailing blanks removed
   // Path of the file of a record of the run-file list (5 to 27).
-  const std::string& record(int rec) const { return path.at(static_cast<std::size_t>(rec - 5)); }
+  const std::string& record(int rec) const { return path.at(ix(rec - 5)); }
 };
 
 // RUNTIMING (in SOLVCTL): wall-clock times in seconds and thread counts.

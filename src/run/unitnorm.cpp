@@ -63,7 +63,7 @@ void UNITNORM(RunContext& c, RunStatus&) {
   const int ncoord = space ? 3 : 2;
   for (LoadCase& lc : in.LOADTAB.cases) {
     for (ConcLoad& l : lc.conc) {
-      for (int k = 0; k < ncoord; ++k) l[static_cast<std::size_t>(cl::kX + k)] = FTTOIN(c, l[static_cast<std::size_t>(cl::kX + k)]);
+      for (int k = 0; k < ncoord; ++k) l[ix(cl::kX + k)] = FTTOIN(c, l[ix(cl::kX + k)]);
     }
   }
   for (LoadCase& lc : in.LOADTAB.cases) {

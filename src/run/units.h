@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "run/format.h"
+#include "run/index.h"
 #include "run/reader.h"
 
 namespace kelmo {
@@ -131,7 +132,7 @@ class Units {
   Units();
   Units(const Units&) = delete;
   Units& operator=(const Units&) = delete;
-  Unit& operator[](int no) { return units_.at(static_cast<std::size_t>(no)); }
+  Unit& operator[](int no) { return units_.at(ix(no)); }
   void closeAll();
   // Flushes every open output unit; failures are recorded as any others.
   void flushAll();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "run/limits.h"
+#include "run/index.h"
 #include "run/zeroed.h"
 #include "run/status.h"
 
@@ -40,7 +41,7 @@ struct AxlsTab {
   static std::size_t at(int row, int j) {
     if (row < 1 || row > kRows || j < 1 || j > kPoints)
       throw std::out_of_range("AXLSTAB: row or point out of range");
-    return static_cast<std::size_t>(row) * kStride + static_cast<std::size_t>(j);
+    return ix(row) * kStride + static_cast<std::size_t>(j);
   }
   // Zero until written (run/zeroed.h): a run pays only for the rows it fills.
   using Col = ZeroedArray<double>;

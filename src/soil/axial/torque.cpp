@@ -54,13 +54,13 @@ struct SoilPoints {
   std::vector<int> code;
   explicit SoilPoints(int count)
       : n(count),
-        X(static_cast<std::size_t>(count)),
-        P(static_cast<std::size_t>(count)),
-        tmax(static_cast<std::size_t>(count)),
-        phiDeg(static_cast<std::size_t>(count)),
-        t(static_cast<std::size_t>(count) * kTzRows),
-        z(static_cast<std::size_t>(count) * kTzRows),
-        code(static_cast<std::size_t>(count)) {}
+        X(sz(count)),
+        P(sz(count)),
+        tmax(sz(count)),
+        phiDeg(sz(count)),
+        t(sz(count) * kTzRows),
+        z(sz(count) * kTzRows),
+        code(sz(count)) {}
   double& x(int i) { return X[ix1(i)]; }
   double& p(int i) { return P[ix1(i)]; }
   double& tm(int i) { return tmax[ix1(i)]; }
@@ -90,7 +90,7 @@ struct SoilPoints {
       const double ps = P[ix1(s)];
       if (d < ps) {
         if (s == 1) return 0.0;
-        const double p0 = P[static_cast<std::size_t>(s - 2)];
+        const double p0 = P[ix(s - 2)];
         const double t0 = read(s - 1, u);
         return t0 + (read(s, u) - t0) * (d - p0) / (ps - p0);
       }
@@ -156,8 +156,8 @@ CurvePile checkedPile(const RunContext& c, int prop, int k, int entry, std::size
   if (results < kTrPairs) runAbort(kStatusInternal, who + ": result arrays hold fewer than 9 values");
   const PileProps& pp = c.piles.PILEPROPS;
   const PileTab& pt = c.piles.PILETAB;
-  const auto pr = static_cast<std::size_t>(prop);
-  const auto e = static_cast<std::size_t>(entry);
+  const auto pr = ix(prop);
+  const auto e = ix(entry);
   tp.prop = prop;
   tp.entry = entry;
   tp.nsect = pp.NSECT[pr];
@@ -185,7 +185,7 @@ void placeSoilPoints(const RunContext& c, const CurvePile& tp, SoilPoints& sp) {
   const SoilLayers& ly = c.soil.layers;
   const double d = isMetreKN(c.state) ? f32(0.00254) : f32(0.1);
   for (int m = 1; m <= ly.LAYCOUNT; ++m) {
-    const auto mm = static_cast<std::size_t>(m);
+    const auto mm = ix(m);
     const double first = m == 1 ? tp.headX + tp.ground + d : ly.LAYTOP[mm] + d;
     const int i = 3 * (m - 1) + 1;
     sp.x(i) = first;
@@ -430,7 +430,7 @@ void writeTorqueTable(RunContext& c, int pass, const TwistCurve& tc, const TrPai
   out.write(fResHead, {});
   out.write(fResUnits, {lb.inForceS, lb.inLen, lb.inLen, lb.inForceS});
   for (int q = 0; q < kTrPairs; ++q) {
-    const auto qq = static_cast<std::size_t>(q);
+    const auto qq = ix(q);
     out.write(fResRow, {sg * tc.headT[qq], sg * tc.headR[qq], sg * thTip[qq], sg * 0.0});
   }
 }
@@ -474,7 +474,7 @@ void TRLSCURVE(RunContext& c, int prop, int pass, int k, int entry, RunStatus& s
   // each increment middle.
   const TrPairs thTip = tipRotations(c.state.UNITSYS, tp.r);
   const double depthScale = c.state.BATTERADJ == 1 ? std::cos(tp.incl) : 1.0;
-  std::vector<double> gj(static_cast<std::size_t>(tp.ninc));
+  std::vector<double> gj(sz(tp.ninc));
   for (int i = 1; i <= tp.ninc; ++i)
     gj[ix1(i)] = rigidityAt(c, prop, incrementMiddle(tp.L, tp.dx, i));
   const TwistCurve tc = integrateTwist(sp, gj, tp.L, tp.dx, depthScale, tp.D, tp.r, thTip);
@@ -539,7 +539,7 @@ bool generateTorqueCurves(RunContext& c, RunStatus& status) {
                                    " generated torque-rotation curves");
   tq.NGEN = static_cast<int>(list.size());
   for (int p = 1; p <= npiles; ++p) {
-    const auto pp = static_cast<std::size_t>(p);
+    const auto pp = ix(p);
     if (pt.TRCURVE[pp] != 0) continue;
     const int g = pt.GENTR[pp];
     if (g < 1 || g > tq.NGEN)
@@ -563,15 +563,15 @@ bool generateTorqueCurves(RunContext& c, RunStatus& status) {
       TRLSCURVE(c, prop, pass, k, entry, status, n, T, R);
       if (status != 0) return true;
       for (int i = 1; i <= n; ++i) {
-        const auto ii = static_cast<std::size_t>(i - 1);
+        const auto ii = ix1(i);
         const auto slot = static_cast<std::size_t>(pass == 1 ? n + 1 - i : n + 1 + i);
         const double sg = pass == 1 ? -1.0 : 1.0;
         cv.torque[slot] = sg * T[ii];
         cv.rot[slot] = sg * R[ii];
       }
       cv.npt = 2 * n + 1;
-      cv.torque[static_cast<std::size_t>(n + 1)] = 0.0;
-      cv.rot[static_cast<std::size_t>(n + 1)] = 0.0;
+      cv.torque[ix(n + 1)] = 0.0;
+      cv.rot[ix(n + 1)] = 0.0;
     }
   }
   return true;
@@ -580,7 +580,7 @@ bool generateTorqueCurves(RunContext& c, RunStatus& status) {
 const TqCurve* torqueCurve(const RunContext& c, int n) {
   const TorqueTables& tq = c.torque;
   if (n > 0 && n <= tq.NUSER) return &tq.user[ix(n)];
-  if (n < 0 && -n <= tq.NGEN) return &tq.gen[static_cast<std::size_t>(-n)];
+  if (n < 0 && -n <= tq.NGEN) return &tq.gen[ix(-n)];
   return nullptr;
 }
 

@@ -90,7 +90,7 @@ void TZDRIVCLAY(const RunContext& c, int k, std::span<double> t, std::span<doubl
 void TZDRIVSAND(const RunContext& c, int k, std::span<double> t, std::span<double> z, std::span<double> tmax,
                 std::span<const double> phiDeg) {
   checkCurve("TZDRIVSAND", k, t.size(), z.size(), std::min(tmax.size(), phiDeg.size()));
-  const auto kk = static_cast<std::size_t>(k - 1);
+  const auto kk = ix1(k);
   if (tmax[kk] <= f32(1e-15)) tmax[kk] = f32(0.001);
   const double tm = tmax[kk];
 

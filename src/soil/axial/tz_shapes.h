@@ -16,6 +16,7 @@
 #include <span>
 
 #include "run/status.h"
+#include "run/index.h"
 
 namespace kelmo {
 
@@ -26,7 +27,7 @@ constexpr int kTzPoints = 10;  // points of every t-z curve
 constexpr int kTzCurves = 92;  // room for curves in the pile routines' work arrays
 
 constexpr std::size_t tzAt(int row, int k) {
-  return static_cast<std::size_t>(k - 1) * kTzRows + static_cast<std::size_t>(row - 1);
+  return ix1(k) * kTzRows + static_cast<std::size_t>(row - 1);
 }
 
 // Drilled shaft in cohesionless soil: movements in diameter ratios.

@@ -39,8 +39,8 @@ struct AxialWork {
   int nsect = 0;   // sections of the property
   double D = 0.0;  // diameter of every t-z curve (top of section 1)
   std::vector<double> depthList = std::vector<double>(kAxPoints, 0.0);
-  std::vector<double> t = std::vector<double>(static_cast<std::size_t>(kTzRows) * kAxPoints, 0.0);
-  std::vector<double> z = std::vector<double>(static_cast<std::size_t>(kTzRows) * kAxPoints, 0.0);
+  std::vector<double> t = std::vector<double>(sz(kTzRows) * kAxPoints, 0.0);
+  std::vector<double> z = std::vector<double>(sz(kTzRows) * kAxPoints, 0.0);
   std::vector<double> tmaxList = std::vector<double>(kAxPoints, 0.0);
   std::vector<double> phiList = std::vector<double>(kAxPoints, 0.0);
   std::vector<int> countList = std::vector<int>(kAxPoints, 0);

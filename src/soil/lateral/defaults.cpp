@@ -94,7 +94,7 @@ void E50DEFR(double c, double& eps50, int unitsys) { E50DEF(c, eps50, unitsys); 
 void E50STIFFDEF(double c, double& eps50, int unitsys) {
   if (unitsys != 1 && unitsys != 2) return;
   static constexpr std::array<double, 4> kE50{f32(0.011), f32(0.007), f32(0.005), f32(0.004)};
-  eps50 = kE50[static_cast<std::size_t>(strengthClass4(c, stiffClayLimit(unitsys)) - 1)];
+  eps50 = kE50[ix(strengthClass4(c, stiffClayLimit(unitsys)) - 1)];
 }
 
 void KSTIFFDEF(double c, double& k, int unitsys, int staticFlag) {

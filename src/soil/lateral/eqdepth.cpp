@@ -73,7 +73,7 @@ double EQDEPTH(RunContext& c, int p, int prop, int L, const EqDepthIn& in) {
   for (int l = 1; l < L; ++l) S += c.soil.py.PUSUM(l, p);
   const int code = c.soil.layers.LAYCODE[ix(L)];
   const bool cyclic = c.solv.STATICLOAD == 0;
-  const double zoff = c.soil.py.PILEZOFF.at(static_cast<std::size_t>(p));
+  const double zoff = c.soil.py.PILEZOFF.at(ix(p));
   const double trueTop = c.soil.layers.LAYTOP[ix(L)] - zoff;
   if (S <= 0.0) return 0.0;
   const double b = in.b, coh = in.c, gam = in.gam;

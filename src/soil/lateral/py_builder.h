@@ -107,8 +107,8 @@ struct PyArgs {
 // In report and plot mode a.y is not read and p(i) = pm (unsigned).
 
 // Multipliers of an entry e (1-based).
-inline double pyPMult(const RunContext& c, int e) { return c.input.PMULTTAB.PMULT.at(static_cast<std::size_t>(e - 1)); }
-inline double pyYMult(const RunContext& c, int e) { return c.input.PMULTTAB.YMULT.at(static_cast<std::size_t>(e - 1)); }
+inline double pyPMult(const RunContext& c, int e) { return c.input.PMULTTAB.PMULT.at(ix1(e)); }
+inline double pyYMult(const RunContext& c, int e) { return c.input.PMULTTAB.YMULT.at(ix1(e)); }
 
 // ---------------------------------------------------------------------------
 // What the frame tells the criterion about the node being handled. The
@@ -374,7 +374,7 @@ void replayLayer(RunContext& c, PyArgs& a, const PyNodeCache& cache, int k) {
   n.ymult = pyYMult(c, p);
   for (int v = lay.begin; v < lay.end; ++v) {
     const PyNodeCache::Visit& s = cache.visit(v);
-    const std::size_t ii = static_cast<std::size_t>(s.i);
+    const std::size_t ii = ix(s.i);
     a.Es[ii] = 0.0;
     if (s.above) continue;
     n.i = s.i;
@@ -600,7 +600,7 @@ bool nodeCurve(RunContext& c, PyArgs& a, Criterion& cr, const FrameWords& f, PyN
 // pass, and the printed pair as a report row or into the plot buffer.
 template <class Criterion>
 void printedPoints(RunContext& c, PyArgs& a, const Criterion& cr, const FrameWords& f, PyNode& n, bool printRows) {
-  const std::size_t ii = static_cast<std::size_t>(n.i);
+  const std::size_t ii = ix(n.i);
   if (printRows) {
     cr.header(n);
     if (cr.depthRecord(n)) c.units[unit::kCurves].list({n.x});

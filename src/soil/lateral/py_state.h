@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "run/limits.h"
+#include "run/index.h"
 #include "run/status.h"
 #include "run/zeroed.h"
 
@@ -53,7 +54,7 @@ struct PyPlotBuf {
   static std::size_t at(int curve, int half, int k) {
     if (curve < 1 || curve > kCurves || k < 1 || k > kPoints)
       throw std::out_of_range("PYPLOTBUF: curve or point out of range");
-    return static_cast<std::size_t>(((curve - 1) * 2 + half) * kPoints + (k - 1));
+    return ix(((curve - 1) * 2 + half) * kPoints + (k - 1));
   }
   std::array<double, kCurves * 2 * kPoints> v_{};
 };

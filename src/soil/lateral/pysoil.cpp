@@ -44,7 +44,7 @@ constexpr std::array<CodeEntry, kPyCodeLast + 1> kCodes{{
 }};
 
 const CodeEntry& entryOf(int code) {
-  return isKnownPyCode(code) ? kCodes[ix(code)] : kCodes[static_cast<std::size_t>(PyCode::kSoftClay)];
+  return isKnownPyCode(code) ? kCodes[ix(code)] : kCodes[ix(pyCodeValue(PyCode::kSoftClay))];
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ namespace {
 // The key of the node cache for this call (py_cache.h).
 PyNodeCache::Key cacheKey(const RunContext& c, const PyArgs& a, int nodes) {
   const PileTab& pt = c.piles.PILETAB;
-  const std::size_t p = static_cast<std::size_t>(a.pile);
+  const std::size_t p = ix(a.pile);
   PyNodeCache::Key k;
   k.ctx = &c;
   k.pile = a.pile;
@@ -92,12 +92,12 @@ std::array<double, PyNodeCache::kLayers + 1> cacheEqDepths(const RunContext& c, 
 void PYSOIL(RunContext& c, PyArgs& a) {
   const int p = a.pile;
   auto& pt = c.piles.PILETAB;
-  const int prop = pt.PROPNO.at(static_cast<std::size_t>(p));
-  const int nodes = c.piles.PILEPROPS.NINC.at(static_cast<std::size_t>(prop)) + 1;
+  const int prop = pt.PROPNO.at(ix(p));
+  const int nodes = c.piles.PILEPROPS.NINC.at(ix(prop)) + 1;
   if (a.Es.size() < static_cast<std::size_t>(nodes) + 1) pydetail::badArrays(p, nodes);
   const int outmode = c.state.PYOUTMODE;
   const double ground = pt.HEADX[ix(p)] + pt.GROUNDOFF[ix(p)];
-  double& zoff = c.soil.py.PILEZOFF.at(static_cast<std::size_t>(p));
+  double& zoff = c.soil.py.PILEZOFF.at(ix(p));
   if (outmode == 0 || outmode == 1) zoff = ground;
 
   // The node cache serves analysis calls only; a layer count beyond the

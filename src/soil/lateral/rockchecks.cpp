@@ -41,7 +41,7 @@ void checkRockLayer(const SoilLayerIn& layer, int number, const std::string& whe
     if (!pyCodeIn(code, PyCode::kWeakRock)) continue;
     positive(j, sp::kEr, "rock modulus Er");
     positive(j, sp::kE50, "krm");
-    const double rqd = (j == 0 ? layer.top : layer.bot)[static_cast<std::size_t>(sp::kJ)];
+    const double rqd = (j == 0 ? layer.top : layer.bot)[ix(sp::kJ)];
     if (!(rqd >= 0.0 && rqd <= 100.0))
       runAbort(kStatusInputData, head + "the RQD (property 7) at the " + endName(j) + " of the layer is " +
                                      text(rqd) + " per cent; it must lie between 0 and 100");

@@ -63,7 +63,7 @@ constexpr std::array<double, 10> kBCyclic{f32(0.53), f32(0.72), f32(0.83), f32(0
 }  // namespace
 
 SandCoef sandCoefficients(RunContext& c, int pile, int prop, double zeq, bool isStatic) {
-  const double x = c.soil.py.PILEZOFF.at(static_cast<std::size_t>(pile)) + zeq;
+  const double x = c.soil.py.PILEZOFF.at(ix(pile)) + zeq;
   SandCoef r;
   r.A = ZDTABUSER(c, pile, prop, x, isStatic ? kAStatic : kACyclic, kSandZd);
   r.B = ZDTABUSER(c, pile, prop, x, isStatic ? kBStatic : kBCyclic, kSandZd);

@@ -140,7 +140,7 @@ struct StiffWaterCriterion : PyCriterionBase {
   void ultimate(const PyNode& n) {
     RunContext& c = n.c;
     const double zeq = n.zeq < kPyTinyZ ? 0.0 : n.zeq;
-    const double zoff = c.soil.py.PILEZOFF.at(static_cast<std::size_t>(n.a.pile));
+    const double zoff = c.soil.py.PILEZOFF.at(ix(n.a.pile));
     const double As = ZDTABAS(c, n.a.pile, n.a.prop, zeq + zoff);
     const double Ac = ZDTABAC(c, n.a.pile, n.a.prop, zeq + zoff);
     cv.set(n.b, n.z, n.zeq, As, Ac, n.isStatic);
@@ -157,7 +157,7 @@ struct StiffWaterCriterion : PyCriterionBase {
   double k0(const PyNode&) const { return cv.kx; }
 
   double defaultY(const PyNode&, int kk) const {
-    const std::size_t i = static_cast<std::size_t>(kk - 1);
+    const std::size_t i = ix1(kk);
     if (cv.isStatic) return kStaticMultiples[i] * cv.As * cv.y50;
     return kCyclicMultiples[i] * f32(4.1) * cv.Ac * cv.y50;
   }

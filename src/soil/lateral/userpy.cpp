@@ -122,7 +122,7 @@ struct UserCurveCriterion : PyCriterionBase {
         static const Format f(
             "(/,/,'  -  P-Y CURVE SET ',I5,' OF PILE GROUP ',I5,' IS NOT DEFINED OR HOLDS NO CURVE',/,"
             "'     (SOIL LAYER ',I3,' USES USER-DEFINED P-Y CURVES)')");
-        const int named = std::abs(c.piles.PILETAB.PYSET.at(static_cast<std::size_t>(p)));
+        const int named = std::abs(c.piles.PILETAB.PYSET.at(ix(p)));
         c.units[unit::kResults].write(f, {named, p, n.L});
         c.units[unit::kLog].write(f, {named, p, n.L});
       }
@@ -136,10 +136,10 @@ struct UserCurveCriterion : PyCriterionBase {
       pass = n.pass;
       kc = std::min(2, nc);
     }
-    const double depth = n.capCurve ? kCapDepthFactor * c.piles.PILETAB.HEADX.at(static_cast<std::size_t>(p)) : n.x;
+    const double depth = n.capCurve ? kCapDepthFactor * c.piles.PILETAB.HEADX.at(ix(p)) : n.x;
     // The cap's curve takes the reduction factors at its own depth.
     if (n.capCurve && n.factors)
-      REDFACAT(c, c.piles.PILETAB.RFLSET.at(static_cast<std::size_t>(p)), depth, n.fp, n.fy);
+      REDFACAT(c, c.piles.PILETAB.RFLSET.at(ix(p)), depth, n.fp, n.fy);
     // The search ends at the set's last curve.
     while (kc <= nc && t.depth(kc, set) - depth < 0.0) ++kc;
     if (kc > nc) {
@@ -198,13 +198,13 @@ void PYUSERCRV(RunContext& c, PyArgs& a) {
   const auto& pt = c.piles.PILETAB;
   const int outmode = c.state.PYOUTMODE;
   if (outmode == 0 || outmode == 1)
-    c.soil.py.PILEZOFF.at(static_cast<std::size_t>(p)) =
-        pt.HEADX.at(static_cast<std::size_t>(p)) + pt.GROUNDOFF.at(static_cast<std::size_t>(p));
+    c.soil.py.PILEZOFF.at(ix(p)) =
+        pt.HEADX.at(ix(p)) + pt.GROUNDOFF.at(ix(p));
   // The p-y report generates no curve in a layer of user curves, and the
   // plot file takes none from it: nothing to evaluate while curves are printed.
   if (c.py.PYPRINTFLAG == 1) return;
-  const int set = std::abs(pt.PYSET.at(static_cast<std::size_t>(p)));
-  UserCurveCriterion cr(c.userpy, set, c.piles.PILEPROPS.INCLEN.at(static_cast<std::size_t>(a.prop)));
+  const int set = std::abs(pt.PYSET.at(ix(p)));
+  UserCurveCriterion cr(c.userpy, set, c.piles.PILEPROPS.INCLEN.at(ix(a.prop)));
   pyFrame(c, a, cr);
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "run/limits.h"
+#include "run/index.h"
 #include "run/zeroed.h"
 
 namespace kelmo {
@@ -53,7 +54,7 @@ struct UserPyTables {
  private:
   static std::size_t setAt(int s) {
     if (s < 1 || s > kSets) throw std::out_of_range("USERPYSET: set number out of range");
-    return static_cast<std::size_t>(s - 1);
+    return ix1(s);
   }
   static std::size_t curveAt(int c, int s) {
     if (c < 1 || c > kCurves) throw std::out_of_range("USERPYSET: curve number out of range");
@@ -66,9 +67,9 @@ struct UserPyTables {
 
   // Zero until written (run/zeroed.h): a run pays only for the sets it has.
   ZeroedArray<int> ncrv_ = ZeroedArray<int>(kSets);
-  ZeroedArray<int> npt_ = ZeroedArray<int>(static_cast<std::size_t>(kSets) * kCurves);
-  ZeroedArray<double> y_ = ZeroedArray<double>(static_cast<std::size_t>(kSets) * kCurves * (kPoints + 1));
-  ZeroedArray<double> p_ = ZeroedArray<double>(static_cast<std::size_t>(kSets) * kCurves * (kPoints + 1));
+  ZeroedArray<int> npt_ = ZeroedArray<int>(sz(kSets) * kCurves);
+  ZeroedArray<double> y_ = ZeroedArray<double>(sz(kSets) * kCurves * (kPoints + 1));
+  ZeroedArray<double> p_ = ZeroedArray<double>(sz(kSets) * kCurves * (kPoints + 1));
 };
 
 // Copies the user curve sets of the input staging (c.input.PYUSERIN) into
