@@ -8,6 +8,7 @@
 #include <string>
 
 #include "run/f32.h"
+#include "run/index.h"
 #include "run/limits.h"
 
 namespace kelmo {
