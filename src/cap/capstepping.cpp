@@ -74,8 +74,7 @@ void giveUpWarning(RunContext& c, int code, int maxIter) {
 
 }  // namespace
 
-ProgressForm progressForm(const RunContext& c, bool plane) {
-  const EstState& e = c.est;
+ProgressForm progressForm(const EstState& e, bool plane) {
   if (e.ESTNPOINTS == 1 || e.ESTPOINT == e.ESTNPOINTS) return ProgressForm::kPlain;
   return plane && e.TGTON == 1 ? ProgressForm::kPoint : ProgressForm::kDof;
 }
@@ -92,7 +91,7 @@ void progressIteration(RunContext& c, const SteppingRules& r, int step, double t
   const RunTiming& t = c.solv.timing;
   const char* word = setWord(r.combination);
   const int n = c.input.LOADTAB.ICASE, total = setCount(c, r.combination);
-  switch (progressForm(c, r.planeProgress)) {
+  switch (progressForm(c.est, r.planeProgress)) {
     case ProgressForm::kPlain:
       writeProgress(c, fPlain, {word, n, total, t.threadsMax, t.maxThreads, step, tcur, iter});
       break;
@@ -114,7 +113,7 @@ void progressStepDone(RunContext& c, const SteppingRules& r, int step, double q)
   const RunTiming& t = c.solv.timing;
   const char* word = setWord(r.combination);
   const int n = c.input.LOADTAB.ICASE, total = setCount(c, r.combination);
-  if (progressForm(c, r.planeProgress) == ProgressForm::kPlain)
+  if (progressForm(c.est, r.planeProgress) == ProgressForm::kPlain)
     writeProgress(c, fPlain, {word, n, total, t.threadsMax, t.maxThreads, step, q});
   else
     writeProgress(c, fDof, {word, n, total, t.threadsMax, t.maxThreads, c.est.ESTPOINT, c.est.ESTITER, step, q});
@@ -126,7 +125,7 @@ void progressSteppingDone(RunContext& c, const SteppingRules& r, int step) {
   const RunTiming& t = c.solv.timing;
   const char* word = setWord(r.combination);
   const int n = c.input.LOADTAB.ICASE, total = setCount(c, r.combination);
-  if (progressForm(c, r.planeProgress) == ProgressForm::kPlain)
+  if (progressForm(c.est, r.planeProgress) == ProgressForm::kPlain)
     writeProgress(c, fPlain, {word, n, total, t.threadsMax, t.maxThreads, step});
   else
     writeProgress(c, fDof, {word, n, total, t.threadsMax, t.maxThreads, c.est.ESTPOINT, c.est.ESTITER, step});

@@ -116,7 +116,7 @@ void tableSection(RunContext& c, const RowCopy& r, int set, int level, int every
   if (set == 2 ? level > 1 : level > 0) {
     u.write(fEffects, {});
     PrintFlags flags{};
-    PRINTFLAGS(c, set == 0 ? 0 : 1, axCurve, c.solv.AXVARSW, c.state.ANALDIM, flags);
+    PRINTFLAGS(c.input.LOADTAB, set == 0 ? 0 : 1, axCurve, c.solv.AXVARSW, c.state.ANALDIM, flags);
     TABHEADER(c, flags, 0);
     NODELIST(c, flags, r.N, every, r.h, r.vals);
   }
@@ -217,7 +217,7 @@ void ENVEWR2D(RunContext& c, int set, int kind) {
   RowCopy row;
   for (int p = 1; p <= npiles; ++p) {
     loadRow(c, p, kind, row);
-    const int threads = std::max(1, OMPNTHREADS(c, c.solv.THREADREQ, npiles, 1));
+    const int threads = std::max(1, OMPNTHREADS(c.solv.timing, c.solv.THREADREQ, npiles, 1));
     const double t0 = omp_get_wtime();
     std::array<std::exception_ptr, 2> failed{};
 #pragma omp parallel num_threads(threads) default(none) shared(c, row, set, level, every, axCurve, failed)
@@ -243,7 +243,7 @@ void ENVEWR2D(RunContext& c, int set, int kind) {
 
   c.units[unit::kExtremes].close();
   PrintFlags flags{};
-  PRINTFLAGS(c, set == 0 ? 0 : 1, axCurve, c.solv.AXVARSW, c.state.ANALDIM, flags);
+  PRINTFLAGS(c.input.LOADTAB, set == 0 ? 0 : 1, axCurve, c.solv.AXVARSW, c.state.ANALDIM, flags);
   PILESUM2D(c, flags);
 }
 

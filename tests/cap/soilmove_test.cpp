@@ -42,7 +42,7 @@ TEST(SoilMoveProfile, SpacePilesVerticalAndBattered) {
     t.ALPHA[p] = alpha[p], t.BETA[p] = beta[p], t.THETA[p] = theta[p], t.CORX[p] = corx[p];
   }
   SoilMoveTab sm;
-  for (int p = 1; p <= 3; ++p) SOILMOVPILE(c, p, sm);
+  for (int p = 1; p <= 3; ++p) SOILMOVPILE(c.state, c.input.SMOVIN, c.piles.PILETAB, p, sm);
 
   // Rows are X minus the head's CORX.
   const SoilMoveProfile& v = sm.pile[1];
@@ -72,12 +72,12 @@ TEST(SoilMoveProfile, SpacePilesVerticalAndBattered) {
 
   // Rebuilt from fewer points (and none): no row of the earlier build stays.
   c.input.SMOVIN.SMNPT = 1;
-  SOILMOVPILE(c, 2, sm);
+  SOILMOVPILE(c.state, c.input.SMOVIN, c.piles.PILETAB, 2, sm);
   EXPECT_EQ(sm.pile[2].n, 1);
   EXPECT_EQ(sm.pile[2].depth[3], 0.0);
   EXPECT_EQ(sm.pile[2].move1[2], 0.0);
   c.input.SMOVIN.SMNPT = 0;
-  SOILMOVPILE(c, 2, sm);
+  SOILMOVPILE(c.state, c.input.SMOVIN, c.piles.PILETAB, 2, sm);
   EXPECT_EQ(sm.pile[2].n, 0);
   EXPECT_EQ(sm.pile[2].move1[1], 0.0);
 }
@@ -90,8 +90,8 @@ TEST(SoilMoveProfile, PlaneRowsVerticalAndBattered) {
   t.CORX[2] = 0.0;
   t.ALPHA[2] = 30 * kDeg;        // batter 30 deg from the vertical
   SoilMoveTab sm;
-  SOILMOVPILE(c, 1, sm);
-  SOILMOVPILE(c, 2, sm);
+  SOILMOVPILE(c.state, c.input.SMOVIN, c.piles.PILETAB, 1, sm);
+  SOILMOVPILE(c.state, c.input.SMOVIN, c.piles.PILETAB, 2, sm);
   EXPECT_EQ(sm.pile[1].depth[1], 2.0);
   EXPECT_EQ(sm.pile[2].depth[2], 8.0);
   EXPECT_NEAR(sm.pile[1].move1[1], 2.0, 1e-15);
