@@ -49,4 +49,11 @@ void SOILMOVPILE(const RunState& st, const SoilMoveIn& in, const PileTab& t, int
   }
 }
 
+void scaleSoilMovement(SoilMoveIn& in, double f) {
+  for (int j = 0; j < in.SMNPT && j < lim::kSoilMovePoints; ++j) {
+    in.SMOVY[ix(j)] = in.SMOVYSAVE[ix(j)] * f;
+    in.SMOVZ[ix(j)] = in.SMOVZSAVE[ix(j)] * f;
+  }
+}
+
 }  // namespace kelmo

@@ -56,4 +56,9 @@ struct SoilMoveTab {
 // left alone.
 void SOILMOVPILE(const RunState& s, const SoilMoveIn& in, const PileTab& t, int p, SoilMoveTab& sm);
 
+// The soil-movement input scaled to the load factor f of a cap solver's step:
+// SMOVY and SMOVZ := their saved input values (SMOVYSAVE, SMOVZSAVE) times f,
+// for the SMNPT points (at most 25).
+void scaleSoilMovement(SoilMoveIn& in, double f);
+
 }  // namespace kelmo

@@ -30,16 +30,15 @@ struct RowCopy {
   NodeVals vals;
 };
 
-void loadRow(const RunContext& c, int p, int kind, RowCopy& r) {
-  const PileResults& res = c.results;
+void loadRow(const PileResults& res, const PileTables& t, int p, int kind, RowCopy& r) {
   const HeadResTable& hr = kind == 1 ? res.HEADRESMIN : kind == 2 ? res.HEADRESMAX : res.HEADRES;
   const PileResTable& pr = kind == 1 ? res.PILERESMIN : kind == 2 ? res.PILERESMAX : res.PILERES;
   r.p = p;
-  const int prop = c.piles.PILETAB.PROPNO[ix(p)];
+  const int prop = t.PILETAB.PROPNO[ix(p)];
   const bool valid = prop >= 1 && prop <= PileProps::kProps;
-  const int n = valid ? c.piles.PILEPROPS.NINC[ix(prop)] : 0;
+  const int n = valid ? t.PILEPROPS.NINC[ix(prop)] : 0;
   r.N = std::min(n + 4, NodeVals::kRows);
-  r.h = valid ? c.piles.PILEPROPS.INCLEN[ix(prop)] : 0.0;
+  r.h = valid ? t.PILEPROPS.INCLEN[ix(prop)] : 0.0;
   for (int i = 0; i < 7; ++i) r.head.global[ix(i)] = hr(p, i);
   for (int i = 0; i < 6; ++i) r.head.pile[ix(i)] = hr(p, 13 + i);
   pr.load(p, r.vals);
@@ -216,7 +215,7 @@ void ENVEWR2D(RunContext& c, int set, int kind) {
   const int every = set == 0 ? c.solv.PRINTEVERY : lt.ENVSEL[set == 1 ? 0 : 1].printEvery;
   RowCopy row;
   for (int p = 1; p <= npiles; ++p) {
-    loadRow(c, p, kind, row);
+    loadRow(c.results, c.piles, p, kind, row);
     const int threads = std::max(1, OMPNTHREADS(c.solv.timing, c.solv.THREADREQ, npiles, 1));
     const double t0 = omp_get_wtime();
     std::array<std::exception_ptr, 2> failed{};

@@ -99,5 +99,31 @@ TEST(SoilMoveProfile, PlaneRowsVerticalAndBattered) {
   for (std::size_t r = 1; r <= 3; ++r) EXPECT_EQ(sm.pile[2].move2[r], 0.0);  // plane: component 1 only
 }
 
+// A step's load factor scales the saved input of the SMNPT points only; the
+// profile built afterwards carries the scaled movement.
+TEST(SoilMoveProfile, ScaledToTheLoadFactorFromTheSavedInput) {
+  auto cp = moving(3);
+  RunContext& c = *cp;
+  SoilMoveIn& in = c.input.SMOVIN;
+  in.SMNPT = 2;
+  in.SMOVYSAVE = {};
+  in.SMOVZSAVE = {};
+  in.SMOVYSAVE[0] = 4.0, in.SMOVYSAVE[1] = -2.0, in.SMOVYSAVE[2] = 8.0;
+  in.SMOVZSAVE[0] = 1.0, in.SMOVZSAVE[1] = 3.0, in.SMOVZSAVE[2] = 8.0;
+  for (double f : {0.25, 1.0, 0.5}) {  // from the saved values each time, not compounded
+    scaleSoilMovement(in, f);
+    EXPECT_EQ(in.SMOVY[0], 4.0 * f);
+    EXPECT_EQ(in.SMOVY[1], -2.0 * f);
+    EXPECT_EQ(in.SMOVZ[1], 3.0 * f);
+  }
+  EXPECT_EQ(in.SMOVY[2], 0.0);  // beyond SMNPT: left as it was
+  EXPECT_EQ(in.SMOVZ[2], -1.0);
+  c.piles.PILETAB.BETA[1] = 90 * kDeg;  // vertical pile: pile y is global Y, pile z global Z
+  SoilMoveTab sm;
+  SOILMOVPILE(c.state, in, c.piles.PILETAB, 1, sm);
+  EXPECT_NEAR(sm.pile[1].move1[1], 2.0, 1e-15);
+  EXPECT_NEAR(sm.pile[1].move2[2], 1.5, 1e-15);
+}
+
 }  // namespace
 }  // namespace kelmo
