@@ -46,7 +46,7 @@ void FVEC(RunContext& c, const std::array<double, 6>& u, std::array<double, 6>& 
   // A pile solution returns at once on a set status: no pile would count.
   if (status.get() != 0) return;
   const int npiles = c.state.NPILES;
-  const int threads = OMPNTHREADS(c, c.solv.THREADREQ, npiles, 0);
+  const int threads = OMPNTHREADS(c.solv.timing, c.solv.THREADREQ, npiles, 0);
   std::vector<HeadWork> work = threadWork(threads);
   OrderedLoop order(1, npiles, threads);
   OrderedSums<6> part(1, npiles);
@@ -61,7 +61,7 @@ void FVEC(RunContext& c, const std::array<double, 6>& u, std::array<double, 6>& 
     for (int p = 1; p <= npiles; ++p) {
       OrderedLoop::Item item(order, p);
       try {
-        PILETRANS(c, p, tr);
+        PILETRANS(c.piles.PILETAB, c.state.NPILES, p, tr);
         MATVEC6(d.data(), tr.TD.data(), ucap.data(), 1);
         // A failed pile gives f = 0: its slot stays 0.
         if (HEADFORCES(c, p, fh, d, item.status, w)) MATVEC6(part[p].data(), tr.TF.data(), fh.data(), 1);
@@ -87,7 +87,7 @@ void STIFF(RunContext& c, std::array<double, 36>& K, const std::array<double, 6>
   // A pile solution returns at once on a set status: every pile would add 0.
   if (status.get() != 0) return;
   const int npiles = c.state.NPILES;
-  const int threads = OMPNTHREADS(c, c.solv.THREADREQ, npiles, 0);
+  const int threads = OMPNTHREADS(c.solv.timing, c.solv.THREADREQ, npiles, 0);
   std::vector<HeadWork> work = threadWork(threads);
   OrderedLoop order(1, npiles, threads);
   OrderedSums<36> part(1, npiles);
@@ -104,7 +104,7 @@ void STIFF(RunContext& c, std::array<double, 36>& K, const std::array<double, 6>
     for (int p = 1; p <= npiles; ++p) {
       OrderedLoop::Item item(order, p);
       try {
-        PILETRANS(c, p, tr);
+        PILETRANS(c.piles.PILETAB, c.state.NPILES, p, tr);
         MATVEC6(d.data(), tr.TD.data(), ucap.data(), 1);
         // A failed head solution gives a zero matrix: its slot stays 0.
         if (!HEADSTIFF(c, p, kh, d, prev, iteration, passFlag, item.status, w)) continue;

@@ -12,6 +12,7 @@
 #include "cap/fvec2d.h"
 #include "cap/kernels.h"
 #include "cap/mixedcontrol2d.h"
+#include "cap/soilmove.h"
 #include "cap/vec3.h"
 #include "control/envewr2d.h"
 #include "control/estimation.h"
@@ -41,14 +42,6 @@ bool allFinite(const A& a) {
 }
 
 double& at(Mat3& k, int i, int j) { return k[ix(j * 3 + i)]; }
-
-void scaleSoilMovement(RunContext& c, double f) {
-  SoilMoveIn& m = c.input.SMOVIN;
-  for (int j = 0; j < m.SMNPT && j < lim::kSoilMovePoints; ++j) {
-    m.SMOVY[ix(j)] = m.SMOVYSAVE[ix(j)] * f;
-    m.SMOVZ[ix(j)] = m.SMOVZSAVE[ix(j)] * f;
-  }
-}
 
 void traceVec(Unit& u, const Format& f, const double* v, int n) {
   std::array<FmtArg, 6> a{0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
@@ -129,7 +122,7 @@ IterEnd PlaneNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
   Plane& st = st_;
   RunState& rs = c_.state;
   rs.WARNREC = 1;
-  scaleSoilMovement(c_, tcur);
+  scaleSoilMovement(c_.input.SMOVIN, tcur);
   Unit& warn = c_.units[unit::kWarnings];
   warn.open(c_.files.record(21), UnitMode::Write, "warning scratch");
   FVEC2D(c_, st.R, st.u, status, st.space);
@@ -501,7 +494,7 @@ void caseEnd(RunContext& c, Plane& st, const SteppingEnd& e, RunStatus& status) 
 
   // The committed state at the load factor Q.
   const double Q = e.Q;
-  scaleSoilMovement(c, Q);
+  scaleSoilMovement(c.input.SMOVIN, Q);
   {
     Vec3 applied{};
     for (int k = 0; k < 3; ++k) applied[ix(k)] = Q * st.P[ix(k)];

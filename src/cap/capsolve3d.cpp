@@ -12,6 +12,7 @@
 #include "cap/groupdir.h"
 #include "cap/kernels.h"
 #include "cap/mixedcontrol.h"
+#include "cap/soilmove.h"
 #include "fecap/flexcap.h"
 #include "pile/capllp.h"
 #include "run/abort.h"
@@ -34,15 +35,6 @@ bool allFinite(const A& a) {
   for (double v : a)
     if (!std::isfinite(v)) return false;
   return true;
-}
-
-// The soil-movement input scaled to the load factor f.
-void scaleSoilMovement(RunContext& c, double f) {
-  SoilMoveIn& m = c.input.SMOVIN;
-  for (int j = 0; j < m.SMNPT && j < lim::kSoilMovePoints; ++j) {
-    m.SMOVY[ix(j)] = m.SMOVYSAVE[ix(j)] * f;
-    m.SMOVZ[ix(j)] = m.SMOVZSAVE[ix(j)] * f;
-  }
 }
 
 void traceRow(Unit& u, const Format& f, int row, const double* v, int n) {
@@ -113,7 +105,7 @@ IterEnd SpaceNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
 
   // Residual evaluation; only its warnings stay on the warning scratch file.
   rs.WARNREC = 1;
-  scaleSoilMovement(c_, tcur);
+  scaleSoilMovement(c_.input.SMOVIN, tcur);
   Unit& warn = c_.units[unit::kWarnings];
   warn.open(c_.files.record(21), UnitMode::Write, "warning scratch");
   FVEC(c_, st.u, st.F, status);

@@ -22,8 +22,8 @@ constexpr double kGiveUp = f32(1.1);
 
 const char* setWord(bool combination) { return combination ? "- ANALYSIS FOR LOAD COMB " : "- ANALYSIS FOR LOAD CASE "; }
 
-int setCount(const RunContext& c, bool combination) {
-  return combination ? c.input.LOADTAB.NLOADCOMB : c.input.LOADTAB.NLOADCASE;
+int setCount(const LoadTab& lt, bool combination) {
+  return combination ? lt.NLOADCOMB : lt.NLOADCASE;
 }
 
 // Convergence of one of the two parts (translations or rotations).
@@ -74,8 +74,7 @@ void giveUpWarning(RunContext& c, int code, int maxIter) {
 
 }  // namespace
 
-ProgressForm progressForm(const RunContext& c, bool plane) {
-  const EstState& e = c.est;
+ProgressForm progressForm(const EstState& e, bool plane) {
   if (e.ESTNPOINTS == 1 || e.ESTPOINT == e.ESTNPOINTS) return ProgressForm::kPlain;
   return plane && e.TGTON == 1 ? ProgressForm::kPoint : ProgressForm::kDof;
 }
@@ -91,8 +90,8 @@ void progressIteration(RunContext& c, const SteppingRules& r, int step, double t
       "(A,I3,'/',I3,' (',I2,'/',I2,' proc.)',/,' POINT:',I3,'/',I3,' STEP:',I5,' TCUR:',F9.3,' ITERATION:',I5,/)");
   const RunTiming& t = c.solv.timing;
   const char* word = setWord(r.combination);
-  const int n = c.input.LOADTAB.ICASE, total = setCount(c, r.combination);
-  switch (progressForm(c, r.planeProgress)) {
+  const int n = c.input.LOADTAB.ICASE, total = setCount(c.input.LOADTAB, r.combination);
+  switch (progressForm(c.est, r.planeProgress)) {
     case ProgressForm::kPlain:
       writeProgress(c, fPlain, {word, n, total, t.threadsMax, t.maxThreads, step, tcur, iter});
       break;
@@ -113,8 +112,8 @@ void progressStepDone(RunContext& c, const SteppingRules& r, int step, double q)
       "(A,I3,'/',I3,' (',I2,'/',I2,' proc.)',/,' DOF:',I3,'/',I3,' STEP:',I5,' TCUR:',F9.3,' COMPLETED',/)");
   const RunTiming& t = c.solv.timing;
   const char* word = setWord(r.combination);
-  const int n = c.input.LOADTAB.ICASE, total = setCount(c, r.combination);
-  if (progressForm(c, r.planeProgress) == ProgressForm::kPlain)
+  const int n = c.input.LOADTAB.ICASE, total = setCount(c.input.LOADTAB, r.combination);
+  if (progressForm(c.est, r.planeProgress) == ProgressForm::kPlain)
     writeProgress(c, fPlain, {word, n, total, t.threadsMax, t.maxThreads, step, q});
   else
     writeProgress(c, fDof, {word, n, total, t.threadsMax, t.maxThreads, c.est.ESTPOINT, c.est.ESTITER, step, q});
@@ -125,8 +124,8 @@ void progressSteppingDone(RunContext& c, const SteppingRules& r, int step) {
   static const Format fDof("(A,I3,'/',I3,' (',I2,'/',I2,' proc.)',/,' DOF:',I3,'/',I3,' STEP:',I5,' COMPLETED',/)");
   const RunTiming& t = c.solv.timing;
   const char* word = setWord(r.combination);
-  const int n = c.input.LOADTAB.ICASE, total = setCount(c, r.combination);
-  if (progressForm(c, r.planeProgress) == ProgressForm::kPlain)
+  const int n = c.input.LOADTAB.ICASE, total = setCount(c.input.LOADTAB, r.combination);
+  if (progressForm(c.est, r.planeProgress) == ProgressForm::kPlain)
     writeProgress(c, fPlain, {word, n, total, t.threadsMax, t.maxThreads, step});
   else
     writeProgress(c, fDof, {word, n, total, t.threadsMax, t.maxThreads, c.est.ESTPOINT, c.est.ESTITER, step});

@@ -28,6 +28,7 @@
 
 namespace kelmo {
 
+struct EstState;
 struct RunContext;
 
 // Measures of the last Newton increment and of the sum over the step:
@@ -111,7 +112,7 @@ SteppingEnd CAPSTEPPING(RunContext& c, CapNewton& newton, const SteppingRules& r
 // point, then the run of the point); in the plane, a level point reads
 // "POINT:" instead.
 enum class ProgressForm { kPlain, kDof, kPoint };
-ProgressForm progressForm(const RunContext& c, bool plane);
+ProgressForm progressForm(const EstState& e, bool plane);
 void progressIteration(RunContext& c, const SteppingRules& r, int step, double tcur, int iter);
 void progressStepDone(RunContext& c, const SteppingRules& r, int step, double q);
 void progressSteppingDone(RunContext& c, const SteppingRules& r, int step);

@@ -2,27 +2,27 @@
 
 #include "run/index.h"
 #include "run/modes.h"
-#include "run/tables.h"
+#include "run/input_tables.h"
+#include "run/runstate.h"
 
 namespace kelmo {
 
 namespace {
 
-const LoadCase* findCase(const RunContext& c, int caseNo) {
-  const LoadTab& lt = c.input.LOADTAB;
+const LoadCase* findCase(const LoadTab& lt, int caseNo) {
   if (caseNo < 1 || caseNo > static_cast<int>(lt.cases.size())) return nullptr;
   return &lt.cases[ix1(caseNo)];
 }
 
 }  // namespace
 
-void EQLOADCASE(const RunContext& c, int caseNo, std::array<double, 6>& eq) {
+void EQLOADCASE(const LoadTab& lt, const RunState& s, int caseNo, std::array<double, 6>& eq) {
   eq.fill(0.0);
-  const LoadCase* lc = findCase(c, caseNo);
+  const LoadCase* lc = findCase(lt, caseNo);
   // The loads of a case defined at a specified point come from SPECPOINT.
   if (lc == nullptr || lc->SPECPTFLAG == 1) return;
 
-  if (isSpace(c.state)) {
+  if (isSpace(s)) {
     for (const ConcLoad& l : lc->conc) {
       const double fx = l[cl::kVert], fy = l[cl::kHorY], fz = l[cl::kHorZ];
       const double mx = l[cl::kMomX], my = l[cl::kMomY], mz = l[cl::kMomZ];
@@ -46,23 +46,22 @@ void EQLOADCASE(const RunContext& c, int caseNo, std::array<double, 6>& eq) {
   for (double& v : eq) v *= lc->scale;
 }
 
-void EQLOADCOMB(const RunContext& c, int combNo, std::array<double, 6>& eq) {
+void EQLOADCOMB(const LoadTab& lt, const RunState& s, int combNo, std::array<double, 6>& eq) {
   eq.fill(0.0);
-  const LoadTab& lt = c.input.LOADTAB;
   if (combNo < 1 || combNo > static_cast<int>(lt.combs.size())) return;
   std::array<double, 6> member{};
   for (const CombMember& m : lt.combs[ix1(combNo)].members) {
-    EQLOADCASE(c, m.caseNo, member);
+    EQLOADCASE(lt, s, m.caseNo, member);
     for (std::size_t k = 0; k < 6; ++k) eq[k] += m.factor * member[k];
   }
 }
 
-void SPECPOINT(const RunContext& c, int caseNo, std::array<double, 6>& eq, SpecPt& sp) {
+void SPECPOINT(const LoadTab& lt, const RunState& s, int caseNo, std::array<double, 6>& eq, SpecPt& sp) {
   eq.fill(0.0);
   sp.load.fill(0.0);
   sp.disp.fill(0.0);
   sp.coord.fill(0.0);
-  const LoadCase* lc = findCase(c, caseNo);
+  const LoadCase* lc = findCase(lt, caseNo);
   // Records 11a to 11d exist only for the switch 1.
   if (lc == nullptr || lc->SPECPTFLAG != 1) return;
 
@@ -78,7 +77,7 @@ void SPECPOINT(const RunContext& c, int caseNo, std::array<double, 6>& eq, SpecP
     if (flag[k] == 1) disp[k] = 0.0;
   }
 
-  if (isSpace(c.state)) {
+  if (isSpace(s)) {
     // Global order X, Y, Z, about X, about Y, about Z.
     static constexpr std::array<std::size_t, 6> kFromInput{0, 1, 3, 5, 4, 2};
     for (std::size_t g = 0; g < 6; ++g) {
@@ -113,11 +112,11 @@ void SPECPOINT(const RunContext& c, int caseNo, std::array<double, 6>& eq, SpecP
     eq[5] = load[2] + x * load[1] - y * load[0];
   }
 
-  const double s = lc->scale;
+  const double scale = lc->scale;
   for (std::size_t k = 0; k < 6; ++k) {
-    eq[k] *= s;
-    sp.load[k] *= s;
-    sp.disp[k] *= s;
+    eq[k] *= scale;
+    sp.load[k] *= scale;
+    sp.disp[k] *= scale;
   }
 }
 

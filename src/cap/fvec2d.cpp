@@ -55,7 +55,7 @@ void FVEC2D(RunContext& c, std::array<double, 3>& R, const std::array<double, 3>
     status.setIfClear(kStatusInternal);
     return;
   }
-  const int threads = std::max(1, OMPNTHREADS(c, c.solv.THREADREQ, npiles, 0));
+  const int threads = std::max(1, OMPNTHREADS(c.solv.timing, c.solv.THREADREQ, npiles, 0));
   space.prepare(threads);
   const bool adding = status.get() == 0;
   OrderedLoop order(1, npiles, threads);

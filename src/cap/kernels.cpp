@@ -6,7 +6,8 @@
 #include <cmath>
 #include <utility>
 
-#include "run/tables.h"
+#include "run/index.h"  // runwords.h uses ix without including it
+#include "run/runwords.h"
 
 namespace kelmo {
 
@@ -156,8 +157,7 @@ int threadCountRule(int processors, int caseThreads, int limit, int pairFlag) {
   return std::max(t, 1);
 }
 
-int OMPNTHREADS(RunContext& c, int caseThreads, int limit, int pairFlag) {
-  RunTiming& tm = c.solv.timing;
+int OMPNTHREADS(RunTiming& tm, int caseThreads, int limit, int pairFlag) {
   const int p = tm.maxThreads > 0 ? tm.maxThreads : omp_get_num_procs();
   const int t = threadCountRule(p, caseThreads, limit, pairFlag);
   tm.threadsInUse = std::max(tm.threadsInUse, t);

@@ -13,7 +13,7 @@
 
 namespace kelmo {
 
-struct RunContext;
+struct RunTiming;
 
 // Largest order GAUSSJ inverts (its pivot bookkeeping is fixed-size).
 constexpr int kGaussjMaxOrder = 50;
@@ -61,15 +61,15 @@ inline void MAXUPD(double& t, double v) {
 int threadCountRule(int processors, int caseThreads, int limit, int pairFlag);
 
 // The thread count of the next parallel pile loop by the rule above, on the
-// run's processor count (RUNTIMING, stored once before the analysis). Both
-// largest-count words of RUNTIMING (of the case and of the run) are raised to
-// the count. The count is returned for the loop's num_threads clause rather
+// run's processor count (tm: the run's RUNTIMING, stored once before the
+// analysis). Both largest-count words of tm (of the case and of the run) are
+// raised to the count. The count is returned for the loop's num_threads clause rather
 // than set as the process-wide OpenMP default, which would outlive the run.
 // Call it on the caller's thread, outside any parallel region.
-int OMPNTHREADS(RunContext& c, int caseThreads, int limit, int pairFlag);
+int OMPNTHREADS(RunTiming& tm, int caseThreads, int limit, int pairFlag);
 // The same rule (the result tables use this name).
-inline int OMPNTHREADSB(RunContext& c, int caseThreads, int limit, int pairFlag) {
-  return OMPNTHREADS(c, caseThreads, limit, pairFlag);
+inline int OMPNTHREADSB(RunTiming& tm, int caseThreads, int limit, int pairFlag) {
+  return OMPNTHREADS(tm, caseThreads, limit, pairFlag);
 }
 
 }  // namespace kelmo

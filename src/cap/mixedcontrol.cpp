@@ -4,7 +4,7 @@
 
 #include "cap/kernels.h"
 #include "run/index.h"
-#include "run/tables.h"
+#include "run/runwords.h"
 
 namespace kelmo {
 

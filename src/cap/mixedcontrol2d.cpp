@@ -6,7 +6,7 @@
 #include "cap/mixedcontrol.h"
 #include "pile/results.h"
 #include "run/index.h"
-#include "run/tables.h"
+#include "run/runwords.h"
 
 namespace kelmo {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "echo/pile_tables.h"
 #include "run/abort.h"
 #include "run/index.h"
-#include "run/tables.h"
 
 namespace kelmo {
 
@@ -55,12 +55,11 @@ void pileTransform(double x, double y, double z, double alpha, double beta, doub
   }
 }
 
-void PILETRANS(const RunContext& c, int p, PTRANS& t) {
-  if (p < 1 || p > c.state.NPILES + 1 || p > c.piles.PILETAB.entries()) {
+void PILETRANS(const PileTab& pt, int npiles, int p, PTRANS& t) {
+  if (p < 1 || p > npiles + 1 || p > pt.entries()) {
     runAbort(kStatusInternal, "PILETRANS: pile entry " + std::to_string(p) + " outside 1.." +
-                                  std::to_string(c.state.NPILES + 1));
+                                  std::to_string(npiles + 1));
   }
-  const PileTab& pt = c.piles.PILETAB;
   const auto k = ix(p);
   pileTransform(pt.CORX[k], pt.CORY[k], pt.CORZ[k], pt.ALPHA[k], pt.BETA[k], pt.THETA[k], t);
 }

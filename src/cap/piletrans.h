@@ -18,7 +18,7 @@
 
 namespace kelmo {
 
-struct RunContext;
+struct PileTab;
 
 // The four matrices of one pile entry.
 struct PTRANS {
@@ -38,9 +38,9 @@ struct PTRANS {
 // internal length units) with the angles alpha, beta, theta in radians.
 void pileTransform(double x, double y, double z, double alpha, double beta, double theta, PTRANS& t);
 
-// The matrices of pile entry p (1..NPILES, or NPILES+1 for the embedded cap)
-// from the pile table. Writes only t: safe inside the parallel pile loops with
-// t in the thread's own storage.
-void PILETRANS(const RunContext& c, int p, PTRANS& t);
+// The matrices of pile entry p (1..npiles, or npiles+1 for the embedded cap)
+// from the pile table pt; npiles is the run's NPILES. Writes only t: safe
+// inside the parallel pile loops with t in the thread's own storage.
+void PILETRANS(const PileTab& pt, int npiles, int p, PTRANS& t);
 
 }  // namespace kelmo

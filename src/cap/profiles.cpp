@@ -62,8 +62,8 @@ void addLoad(RunContext& c, const LoadCase& lc, const DistLoad& d, int caseNo, i
   for (int l = 1; l <= n + 1; ++l) {
     const double s = (l - 1) * h;
     pr.pos[ix(l)] = s;
-    qy[ix(l)] = DISTSETLOAD(c, d.SET_Y, s) * d.FACTOR_Y * factor;
-    if (space) qz[ix(l)] = DISTSETLOAD(c, d.SET_Z, s) * d.FACTOR_Z * factor;
+    qy[ix(l)] = DISTSETLOAD(c.input.DISTSETS, d.SET_Y, s) * d.FACTOR_Y * factor;
+    if (space) qz[ix(l)] = DISTSETLOAD(c.input.DISTSETS, d.SET_Z, s) * d.FACTOR_Z * factor;
   }
 
   if (!global) {
@@ -107,8 +107,7 @@ void addLoad(RunContext& c, const LoadCase& lc, const DistLoad& d, int caseNo, i
 
 }  // namespace
 
-double DISTSETLOAD(const RunContext& c, int set, double s) {
-  const DistSets& ds = c.input.DISTSETS;
+double DISTSETLOAD(const DistSets& ds, int set, double s) {
   if (set < 1 || set > static_cast<int>(ds.set.size())) return 0.0;
   const DistSet& st = ds.set[ix(set - 1)];
   const int m = static_cast<int>(std::min(st.depth.size(), st.load.size()));
@@ -127,10 +126,10 @@ double DISTSETLOAD(const RunContext& c, int set, double s) {
   return st.load[ix(k - 1)] + (s - z0) * (st.load[ix(k)] - st.load[ix(k - 1)]) / (z1 - z0);
 }
 
-void CLRLOADS(RunContext& c) {
-  const int np = std::min(c.state.NPILES, c.prof.DISTLOADNODE.entries());
+void CLRLOADS(DistLoadNode& d, int npiles) {
+  const int np = std::min(npiles, d.entries());
   for (int p = 1; p <= np; ++p) {
-    DistLoadProfile& pr = c.prof.DISTLOADNODE.pile[ix(p)];
+    DistLoadProfile& pr = d.pile[ix(p)];
     pr.n = 0;
     pr.axial = 0.0;
     pr.q1.fill(0.0);
@@ -159,14 +158,14 @@ void DISTLOADS(RunContext& c, int caseNo, double factor) {
 }
 
 void CASELOADS(RunContext& c, int caseNo) {
-  CLRLOADS(c);
+  CLRLOADS(c.prof.DISTLOADNODE, c.state.NPILES);
   c.prof.DLOADAXIAL = 0;
   const LoadCase* lc = findCase(c, caseNo);
   DISTLOADS(c, caseNo, lc != nullptr ? lc->scale : 0.0);
 }
 
 void COMBLOADS(RunContext& c, int combNo) {
-  CLRLOADS(c);
+  CLRLOADS(c.prof.DISTLOADNODE, c.state.NPILES);
   c.prof.DLOADAXIAL = 0;
   const LoadTab& lt = c.input.LOADTAB;
   if (combNo < 1 || combNo > static_cast<int>(lt.combs.size())) return;

@@ -27,6 +27,7 @@
 
 namespace kelmo {
 
+struct DistSets;
 struct RunContext;
 
 // Profile of one pile entry; points 1 .. n (element 0 unused).
@@ -66,10 +67,10 @@ struct CaseProfiles {
   }
 };
 
-// Clears the profiles of entries 1 .. NPILES: point count, axial head part and
-// both lateral components of all 101 points (positions stay). DLOADAXIAL is
-// not touched.
-void CLRLOADS(RunContext& c);
+// Clears the profiles of entries 1 .. npiles (the run's NPILES): point count,
+// axial head part and both lateral components of all 101 points (positions
+// stay). DLOADAXIAL is not touched.
+void CLRLOADS(DistLoadNode& d, int npiles);
 
 // Adds the distributed loads of load case caseNo, each times `factor`, to the
 // profiles. A load of AXIS 0 gives its set values in the pile axes; any other
@@ -96,10 +97,11 @@ void COMBLOADS(RunContext& c, int combNo);
 // exact pi into NUMCONST.
 void DISTAXIALEQ(RunContext& c, std::array<double, 6>& eq);
 
-// Load of distributed-load set `set` at the distance s from the pile head:
+// Load of distributed-load set `set` of ds (DISTSETS) at the distance s from
+// the pile head:
 // 0 for a set number outside the table or a set of fewer than 2 points, and
 // outside the set's depth range; the end values within 1e-8 of the first or
 // last depth; linear between the two points around s otherwise.
-double DISTSETLOAD(const RunContext& c, int set, double s);
+double DISTSETLOAD(const DistSets& ds, int set, double s);
 
 }  // namespace kelmo

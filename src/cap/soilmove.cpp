@@ -6,24 +6,23 @@
 #include <cstddef>
 #include <numbers>
 
+#include "echo/pile_tables.h"
 #include "run/index.h"
+#include "run/input_tables.h"
 #include "run/modes.h"
-#include "run/tables.h"
 
 namespace kelmo {
 
-void SOILMOVPILE(const RunContext& c, int p, SoilMoveTab& sm) {
-  if (p < 1 || p > sm.entries() || p > c.piles.PILETAB.entries()) return;
-  const SoilMoveIn& in = c.input.SMOVIN;
+void SOILMOVPILE(const RunState& st, const SoilMoveIn& in, const PileTab& t, int p, SoilMoveTab& sm) {
+  if (p < 1 || p > sm.entries() || p > t.entries()) return;
   const int n = std::min(in.SMNPT, SoilMoveProfile::kRows);
   const auto s = ix(p);
   SoilMoveProfile& pr = sm.pile[s];
   pr = SoilMoveProfile{};
   if (n < 1) return;
-  const PileTab& t = c.piles.PILETAB;
   pr.n = n;
   const double headX = t.CORX[s];
-  if (isSpace(c.state)) {
+  if (isSpace(st)) {
     const double sA = std::sin(t.ALPHA[s]), cA = std::cos(t.ALPHA[s]);
     const double sB = std::sin(t.BETA[s]);
     const double sT = std::sin(t.THETA[s]), cT = std::cos(t.THETA[s]);
@@ -47,6 +46,13 @@ void SOILMOVPILE(const RunContext& c, int p, SoilMoveTab& sm) {
       pr.move1[row] = in.SMOVY[k] * f;
       pr.move2[row] = 0.0;
     }
+  }
+}
+
+void scaleSoilMovement(SoilMoveIn& in, double f) {
+  for (int j = 0; j < in.SMNPT && j < lim::kSoilMovePoints; ++j) {
+    in.SMOVY[ix(j)] = in.SMOVYSAVE[ix(j)] * f;
+    in.SMOVZ[ix(j)] = in.SMOVZSAVE[ix(j)] * f;
   }
 }
 

@@ -18,7 +18,9 @@
 
 namespace kelmo {
 
-struct RunContext;
+struct PileTab;
+struct RunState;
+struct SoilMoveIn;
 
 // Profile of one pile entry; rows 1 .. n (element 0 unused).
 struct SoilMoveProfile {
@@ -43,14 +45,20 @@ struct SoilMoveTab {
   void size(int n) { pile.assign(sz(n + 1), SoilMoveProfile{}); }
 };
 
-// Builds the profile of pile entry p from the current SMOVIN values and the
-// entry's orientation in PILETAB (plane runs: the batter angle in ALPHA).
+// Builds the profile of pile entry p from the current SMOVIN values `in` and
+// the entry's orientation in the pile table t (plane runs, by the analysis
+// dimension of s: the batter angle in ALPHA).
 // An empty profile when the point count is below 1; at most 25 rows.
 // Writes only profile p, so calls for different entries may run in
 // parallel; it does not store pi into NUMCONST as the load routines do (a
 // shared write inside the pile loops), the echo and the load routines having
 // stored the same value before any analysis. An entry outside the table is
 // left alone.
-void SOILMOVPILE(const RunContext& c, int p, SoilMoveTab& sm);
+void SOILMOVPILE(const RunState& s, const SoilMoveIn& in, const PileTab& t, int p, SoilMoveTab& sm);
+
+// The soil-movement input scaled to the load factor f of a cap solver's step:
+// SMOVY and SMOVZ := their saved input values (SMOVYSAVE, SMOVZSAVE) times f,
+// for the SMNPT points (at most 25).
+void scaleSoilMovement(SoilMoveIn& in, double f);
 
 }  // namespace kelmo

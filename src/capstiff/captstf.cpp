@@ -33,7 +33,7 @@ int dofCount(const RunContext& c) { return isPlane(c.state) ? 3 : 6; }
 // upper-left block of out (leading dimension 6), times NO OF PILE.
 LinPileInfo carriedPlane(const RunContext& c, int p, int g, Mat6& out) {
   Mat3 L{}, R{}, Lt{}, Rt{}, k{}, a{}, b{};
-  PILETRANS2D(c, p, L, R, Lt, Rt);
+  PILETRANS2D(c.piles.PILETAB, p, L, R, Lt, Rt);
   const LinPileInfo info = LINPILEK(c, p, g, k);
   MATVEC3(a.data(), R.data(), k.data(), 3);
   MATVEC3(b.data(), a.data(), Rt.data(), 3);
@@ -48,7 +48,7 @@ LinPileInfo carriedPlane(const RunContext& c, int p, int g, Mat6& out) {
 
 LinPileInfo carriedSpace(const RunContext& c, int p, int g, Mat6& out) {
   PTRANS tr;
-  PILETRANS(c, p, tr);
+  PILETRANS(c.piles.PILETAB, c.state.NPILES, p, tr);
   Mat6 k{}, a{};
   const LinPileInfo info = LINPILEK3D(c, p, g, k);
   MATVEC6(a.data(), tr.RG.data(), k.data(), 6);
@@ -128,8 +128,7 @@ void reportMatrix(RunContext& c, const Mat6& K, int n) {
 
 }  // namespace
 
-void PILETRANS2D(const RunContext& c, int p, Mat3& L, Mat3& R, Mat3& Lt, Mat3& Rt) {
-  const PileTab& t = c.piles.PILETAB;
+void PILETRANS2D(const PileTab& t, int p, Mat3& L, Mat3& R, Mat3& Lt, Mat3& Rt) {
   const auto ps = ix(p);
   const double cs = std::cos(t.ALPHA[ps]), sn = std::sin(t.ALPHA[ps]);
   const double X = t.CORX[ps], Y = t.CORY[ps];
@@ -151,7 +150,7 @@ void captstfMatrix(RunContext& c, int g, Mat6& KMAT, std::vector<LinPileInfo>& i
   info.assign(sz(npiles), LinPileInfo{});
   if (npiles == 0) return;
   std::vector<Mat6> carried(sz(npiles));
-  const int threads = OMPNTHREADS(c, c.solv.THREADREQ, npiles, 0);
+  const int threads = OMPNTHREADS(c.solv.timing, c.solv.THREADREQ, npiles, 0);
   const RunContext& cc = c;
   const double t0 = omp_get_wtime();
 

@@ -25,6 +25,7 @@
 
 namespace kelmo {
 
+struct PileTab;
 struct RunContext;
 
 // The values of one stiffness level point that the report of the matrix
@@ -40,10 +41,11 @@ struct EqLoadPoint {
   std::array<double, 6> disp{};    // CAPDISP
 };
 
-// The four 3x3 matrices of plane entry p (column-major): L (lever arm, rows
+// The four 3x3 matrices of plane entry p of the pile table t (column-major):
+// L (lever arm, rows
 // (1,0,0), (0,1,0), (-HOR, VERT, 1)), R (rows (c,-s,0), (s,c,0), (0,0,1) with
 // the batter angle SLOPE) and their transposes.
-void PILETRANS2D(const RunContext& c, int p, Mat3& L, Mat3& R, Mat3& Lt, Mat3& Rt);
+void PILETRANS2D(const PileTab& t, int p, Mat3& L, Mat3& R, Mat3& Lt, Mat3& Rt);
 
 // The summed matrix at the origin (numeric part of CAPTSTF, no I/O): KMAT's
 // n x n block (n = 3 in plane, 6 in space analysis; leading dimension 6) is

@@ -165,9 +165,9 @@ bool writeFailed(RunContext& c, RunStatus& status) {
 
 // The loads of load case n at the cap origin, with its profiles.
 void caseLoads(RunContext& c, int n, std::array<double, 6>& eq, SpecPt& sp) {
-  EQLOADCASE(c, n, eq);
+  EQLOADCASE(c.input.LOADTAB, c.state, n, eq);
   sp = SpecPt{};
-  if (c.input.LOADTAB.cases[ix(n - 1)].SPECPTFLAG == 1) SPECPOINT(c, n, eq, sp);
+  if (c.input.LOADTAB.cases[ix(n - 1)].SPECPTFLAG == 1) SPECPOINT(c.input.LOADTAB, c.state, n, eq, sp);
   CASELOADS(c, n);
   DISTAXIALEQ(c, eq);
 }
@@ -272,7 +272,7 @@ bool caseLoop(RunContext& c, RunStatus& status) {
     }
     c.units[unit::kSummaryScratch].write(fComb30, {n});
     copyCaseSettings(c, cb.set);
-    EQLOADCOMB(c, n, eq);
+    EQLOADCOMB(c.input.LOADTAB, c.state, n, eq);
     COMBLOADS(c, n);
     DISTAXIALEQ(c, eq);
     sp = SpecPt{};

@@ -191,7 +191,7 @@ void reportSection(RunContext& c, const PileCopy& pc, int set, int level, int ev
   if (nodeTable) {
     u.write(fEffects, {});
     PrintFlags flags{};
-    PRINTFLAGS(c, set == 0 ? 0 : 1, axCurveFlag, c.solv.AXVARSW, c.state.ANALDIM, flags);
+    PRINTFLAGS(c.input.LOADTAB, set == 0 ? 0 : 1, axCurveFlag, c.solv.AXVARSW, c.state.ANALDIM, flags);
     TABHEADER(c, flags, 0);
     NODELIST(c, flags, pc.rows, every, pc.h, pc.v);
   }
@@ -233,7 +233,7 @@ void ENVEWR(RunContext& c, int set, int kind) {
     for (int row = 0; row < hr::kRows; ++row) pc->head[ix(row)] = head(p, row);
     tab.load(p, pc->v);
 
-    const int threads = OMPNTHREADSB(c, c.solv.THREADREQ, 2, 1);
+    const int threads = OMPNTHREADSB(c.solv.timing, c.solv.THREADREQ, 2, 1);
     const double t0 = omp_get_wtime();
     const PileCopy& copy = *pc;
     // A failure inside a section is carried out of the region and raised on
@@ -266,7 +266,7 @@ void ENVEWR(RunContext& c, int set, int kind) {
   c.units[unit::kExtremes].close();
 
   PrintFlags flags{};
-  PRINTFLAGS(c, set == 0 ? 0 : 1, axCurveFlag, c.solv.AXVARSW, c.state.ANALDIM, flags);
+  PRINTFLAGS(c.input.LOADTAB, set == 0 ? 0 : 1, axCurveFlag, c.solv.AXVARSW, c.state.ANALDIM, flags);
   PILESUM(c, flags);
 }
 

@@ -30,16 +30,15 @@ struct RowCopy {
   NodeVals vals;
 };
 
-void loadRow(const RunContext& c, int p, int kind, RowCopy& r) {
-  const PileResults& res = c.results;
+void loadRow(const PileResults& res, const PileTables& t, int p, int kind, RowCopy& r) {
   const HeadResTable& hr = kind == 1 ? res.HEADRESMIN : kind == 2 ? res.HEADRESMAX : res.HEADRES;
   const PileResTable& pr = kind == 1 ? res.PILERESMIN : kind == 2 ? res.PILERESMAX : res.PILERES;
   r.p = p;
-  const int prop = c.piles.PILETAB.PROPNO[ix(p)];
+  const int prop = t.PILETAB.PROPNO[ix(p)];
   const bool valid = prop >= 1 && prop <= PileProps::kProps;
-  const int n = valid ? c.piles.PILEPROPS.NINC[ix(prop)] : 0;
+  const int n = valid ? t.PILEPROPS.NINC[ix(prop)] : 0;
   r.N = std::min(n + 4, NodeVals::kRows);
-  r.h = valid ? c.piles.PILEPROPS.INCLEN[ix(prop)] : 0.0;
+  r.h = valid ? t.PILEPROPS.INCLEN[ix(prop)] : 0.0;
   for (int i = 0; i < 7; ++i) r.head.global[ix(i)] = hr(p, i);
   for (int i = 0; i < 6; ++i) r.head.pile[ix(i)] = hr(p, 13 + i);
   pr.load(p, r.vals);
@@ -116,7 +115,7 @@ void tableSection(RunContext& c, const RowCopy& r, int set, int level, int every
   if (set == 2 ? level > 1 : level > 0) {
     u.write(fEffects, {});
     PrintFlags flags{};
-    PRINTFLAGS(c, set == 0 ? 0 : 1, axCurve, c.solv.AXVARSW, c.state.ANALDIM, flags);
+    PRINTFLAGS(c.input.LOADTAB, set == 0 ? 0 : 1, axCurve, c.solv.AXVARSW, c.state.ANALDIM, flags);
     TABHEADER(c, flags, 0);
     NODELIST(c, flags, r.N, every, r.h, r.vals);
   }
@@ -216,8 +215,8 @@ void ENVEWR2D(RunContext& c, int set, int kind) {
   const int every = set == 0 ? c.solv.PRINTEVERY : lt.ENVSEL[set == 1 ? 0 : 1].printEvery;
   RowCopy row;
   for (int p = 1; p <= npiles; ++p) {
-    loadRow(c, p, kind, row);
-    const int threads = std::max(1, OMPNTHREADS(c, c.solv.THREADREQ, npiles, 1));
+    loadRow(c.results, c.piles, p, kind, row);
+    const int threads = std::max(1, OMPNTHREADS(c.solv.timing, c.solv.THREADREQ, npiles, 1));
     const double t0 = omp_get_wtime();
     std::array<std::exception_ptr, 2> failed{};
 #pragma omp parallel num_threads(threads) default(none) shared(c, row, set, level, every, axCurve, failed)
@@ -243,7 +242,7 @@ void ENVEWR2D(RunContext& c, int set, int kind) {
 
   c.units[unit::kExtremes].close();
   PrintFlags flags{};
-  PRINTFLAGS(c, set == 0 ? 0 : 1, axCurve, c.solv.AXVARSW, c.state.ANALDIM, flags);
+  PRINTFLAGS(c.input.LOADTAB, set == 0 ? 0 : 1, axCurve, c.solv.AXVARSW, c.state.ANALDIM, flags);
   PILESUM2D(c, flags);
 }
 

@@ -21,10 +21,10 @@ bool isSpace(const RunContext& c) { return !isPlane(c.state); }
 
 // Increments of entry p's property; 0 when the entry has no pile that fits
 // the node tables.
-int incrementsOf(const RunContext& c, int p) {
-  const int prop = c.piles.PILETAB.PROPNO[ix(p)];
+int incrementsOf(const PileTables& t, int p) {
+  const int prop = t.PILETAB.PROPNO[ix(p)];
   if (prop < 1 || prop > PileProps::kProps) return 0;
-  const int n = c.piles.PILEPROPS.NINC[ix(prop)];
+  const int n = t.PILEPROPS.NINC[ix(prop)];
   return n >= 1 && n + kHeadRow <= NodeTable::kRows ? n : 0;
 }
 
@@ -38,7 +38,7 @@ void pileBlocks(RunContext& c, bool space) {
   const EqkData& e = c.results.EQKDATA;
   for (int p = 1; p <= entries(c); ++p) {
     const auto ps = ix(p);
-    const int n = incrementsOf(c, p);
+    const int n = incrementsOf(c.piles, p);
     u.write(fGroup, {p});
     u.write(fTop, {});
     WREAL(u, 17, 8, e.K1[ps]);
@@ -97,7 +97,7 @@ void READEQSTIFF(RunContext& c) {
     for (int i = 1; i <= nmat; ++i) in->line(80, "row " + std::to_string(i) + " of the cap stiffness matrix");
     for (int p = 1; p <= entries(c); ++p) {
       const auto ps = ix(p);
-      const int n = incrementsOf(c, p);
+      const int n = incrementsOf(c.piles, p);
       const std::string pile = "pile group " + std::to_string(p);
       in->line(80, "the heading of " + pile);
       in->line(80, "the pile-top heading of " + pile);

@@ -183,7 +183,7 @@ bool PointLoop::flexibility() {
     }
     const int d = p;
     es.ESTRUNMODE = EstRunMode::kOrdinary;
-    CLRLOADS(c_);
+    CLRLOADS(c_.prof.DISTLOADNODE, c_.state.NPILES);
     es.ESTRUNMODE = EstRunMode::kFlexibility;
     if (CAPSTIFDOF(c_, d, L, std::span<const double, 6>(saved)) == 1) continue;
     c_.units[unit::kEstPoints].open(c_.files.record(16), UnitMode::Write, "flexibility points");

@@ -46,9 +46,8 @@ double reportValue(const RunContext& c, const NodeVals& v, int q, int r) {
 
 }  // namespace
 
-void PRINTFLAGS(const RunContext& c, int envFlag, int axCurveFlag, int axvarsw, int analDim, PrintFlags& flags) {
+void PRINTFLAGS(const LoadTab& lt, int envFlag, int axCurveFlag, int axvarsw, int analDim, PrintFlags& flags) {
   flags.fill(0);
-  const LoadTab& lt = c.input.LOADTAB;
   if (envFlag == 0) {
     if (lt.ICOMB == 0) {
       if (lt.ICASE >= 1 && lt.ICASE <= static_cast<int>(lt.cases.size()))

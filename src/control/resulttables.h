@@ -27,12 +27,13 @@ namespace kelmo {
 
 struct RunContext;
 
-// The print flags of the tables: envFlag 0 the case just solved (the flags of
-// load case ICASE, or of combination ICOMB when it is not 0), 1 the envelopes
-// (ENVSEL of the combinations when ICOMB is not 0, else of the load cases);
-// then the plane exclusions (analDim 2), the axial exclusions (axCurveFlag
-// above 0 or axvarsw 0) and, with ICOMB 0, no demand/capacity ratios.
-void PRINTFLAGS(const RunContext& c, int envFlag, int axCurveFlag, int axvarsw, int analDim, PrintFlags& flags);
+// The print flags of the tables from the load table lt: envFlag 0 the case
+// just solved (the flags of load case ICASE, or of combination ICOMB when it
+// is not 0), 1 the envelopes (ENVSEL of the combinations when ICOMB is not 0,
+// else of the load cases); then the plane exclusions (analDim 2), the axial
+// exclusions (axCurveFlag above 0 or axvarsw 0) and, with ICOMB 0, no
+// demand/capacity ratios.
+void PRINTFLAGS(const LoadTab& lt, int envFlag, int axCurveFlag, int axvarsw, int analDim, PrintFlags& flags);
 
 // True when quantity q (1 .. 25) is printed by flags.
 inline bool printed(const PrintFlags& flags, int q) { return flags[ix1(q)] > 0; }

@@ -177,7 +177,7 @@ void concentratedLoads(RunContext& c, int caseNo, const LoadCase& lc) {
   }
 
   std::array<double, 6> eq{};
-  EQLOADCASE(c, caseNo, eq);
+  EQLOADCASE(c.input.LOADTAB, c.state, caseNo, eq);
   u.write(fEqTitle, {});
   if (space) {
     u.write(fEqForceS, {f, f, f});

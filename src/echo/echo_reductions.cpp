@@ -189,7 +189,7 @@ void tableKPlane(RunContext& c) {
   if (meth == 0) return;
   Unit& u = c.units[unit::kEcho];
   std::array<double, 6> eq{};
-  EQLOADCASE(c, 1, eq);
+  EQLOADCASE(c.input.LOADTAB, c.state, 1, eq);
   double d = signOf(eq[1]);
   if (meth == 1) {
     PMULTX(c, d);
@@ -231,7 +231,7 @@ void tableKSpace(RunContext& c) {
   PMultTab& m = c.input.PMULTTAB;
   if (meth == 1 || meth == 3) {
     std::array<double, 6> eq{};
-    EQLOADCASE(c, 1, eq);
+    EQLOADCASE(c.input.LOADTAB, c.state, 1, eq);
     double vy = 0.0, vz = 0.0;  // the governing components of the direction
     if (meth == 1) {
       vy = eq[1];

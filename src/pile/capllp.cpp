@@ -145,7 +145,7 @@ bool CAPRESIST(RunContext& c, std::array<double, 6>& f, const std::array<double,
   if (!validIncrements(c, n, status)) return false;
 
   PTRANS t;
-  PILETRANS(c, cap, t);
+  PILETRANS(c.piles.PILETAB, c.state.NPILES, cap, t);
   std::array<double, 6> dl{};
   MATVEC6(dl.data(), t.RP.data(), d.data(), 1);
 
@@ -169,7 +169,7 @@ bool CAPRESIST(RunContext& c, std::array<double, 6>& f, const std::array<double,
 bool CAPREACT(RunContext& c, std::array<double, 6>& R, const std::array<double, 6>& u, RunStatus& status) {
   R = {};
   PTRANS t;
-  PILETRANS(c, c.state.NPILES + 1, t);
+  PILETRANS(c.piles.PILETAB, c.state.NPILES, c.state.NPILES + 1, t);
   std::array<double, 6> d{}, f{};
   MATVEC6(d.data(), t.TD.data(), u.data(), 1);
   if (!CAPRESIST(c, f, d, status) || status != 0) return false;

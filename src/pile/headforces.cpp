@@ -27,7 +27,7 @@ bool HEADFORCES(RunContext& c, int entry, std::span<double, 6> f, std::span<cons
   const std::size_t pe = ix(entry);
 
   // 1-2. Transformation matrices; head displacement in pile axes.
-  PILETRANS(c, entry, w.tr);
+  PILETRANS(c.piles.PILETAB, c.state.NPILES, entry, w.tr);
   std::array<double, 6> dl{};
   MATVEC6B(dl.data(), w.tr.RP.data(), d.data(), 1);
 

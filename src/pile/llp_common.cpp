@@ -56,7 +56,7 @@ void llpNoClosure(RunContext& c, int limit, int entry) {
 bool llpLoadRows(RunContext& c, int entry, LlpRows& ys1, LlpRows* ys2, LlpRows& w1, LlpRows* w2) {
   // Node-indexed routines: node j lands in row j+3.
   if (c.input.SMOVIN.SMNPT > 0) {
-    SOILMOVPILE(c, entry, c.prof.SOILMOVE);
+    SOILMOVPILE(c.state, c.input.SMOVIN, c.piles.PILETAB, entry, c.prof.SOILMOVE);
     SOILMOV1(c, c.prof.SOILMOVE, entry, std::span<double>(ys1).subspan(3));
     if (ys2 != nullptr) SOILMOV2(c, c.prof.SOILMOVE, entry, std::span<double>(*ys2).subspan(3));
   }

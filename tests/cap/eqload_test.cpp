@@ -73,7 +73,7 @@ TEST(EqLoadCase, ResultantAtOriginByHand) {
     auto c = context(r.dim, {r.lc});
     Vec6 eq;
     eq.fill(7.0);  // content at entry does not matter
-    EQLOADCASE(*c, 1, eq);
+    EQLOADCASE(c->input.LOADTAB, c->state, 1, eq);
     expectVec(eq, r.want);
   }
 }
@@ -83,7 +83,7 @@ TEST(EqLoadCase, CaseNumberOutsideTheTableGivesZero) {
   for (int n : {0, 2, -1}) {
     Vec6 eq;
     eq.fill(7.0);
-    EQLOADCASE(*c, n, eq);
+    EQLOADCASE(c->input.LOADTAB, c->state, n, eq);
     expectVec(eq, {0, 0, 0, 0, 0, 0});
   }
 }
@@ -102,14 +102,14 @@ TEST(EqLoadComb, FactoredSumOfMembers) {
 
   Vec6 eq;
   eq.fill(7.0);
-  EQLOADCOMB(*c, 1, eq);
+  EQLOADCOMB(c->input.LOADTAB, c->state, 1, eq);
   const Vec6 case1{-450, 15, 45, 615, -5880, 2010};
   const Vec6 case3{0, 0, 20, 0, -240, 0};
   for (std::size_t k = 0; k < 6; ++k) {
     EXPECT_NEAR(eq[k], 1.2 * case1[k] + 0.5 * case1[k] - case3[k], 1e-9 * (1 + std::abs(eq[k]))) << k;
   }
   eq.fill(7.0);
-  EQLOADCOMB(*c, 2, eq);
+  EQLOADCOMB(c->input.LOADTAB, c->state, 2, eq);
   expectVec(eq, {0, 0, 0, 0, 0, 0});
 }
 
@@ -129,7 +129,7 @@ TEST(SpecPoint, SpaceGlobalOrderScaledAndMovedToOrigin) {
                                 {5, 500, 600, 9, 700, 800}, {12, 24, 36})});
   Vec6 eq;
   SpecPt sp;
-  SPECPOINT(*c, 1, eq, sp);
+  SPECPOINT(c->input.LOADTAB, c->state, 1, eq, sp);
   // Global order X, Y, Z, about X, about Y, about Z.
   EXPECT_EQ(sp.flag, (std::array<int, 6>{0, 1, 0, 1, 2, 1}));
   // Flag 0 drops the load, flag 1 the displacement, flag 2 keeps both.
@@ -147,7 +147,7 @@ TEST(SpecPoint, PlaneSlots) {
   Vec6 eq;
   SpecPt sp;
   sp.flag = {5, 5, 5, 5, 5, 5};
-  SPECPOINT(*c, 1, eq, sp);
+  SPECPOINT(c->input.LOADTAB, c->state, 1, eq, sp);
   EXPECT_EQ(sp.flag, (std::array<int, 6>{1, 0, 5, 5, 5, 1}));  // slots 3 to 5 not written
   expectVec(sp.load, {-150, 0, 90, 0, 0, 0});
   expectVec(sp.disp, {0, 0.30000000000000004, 0, 0, 0, 0});
@@ -168,7 +168,7 @@ TEST(SpecPoint, CaseWithoutSpecifiedPointClearsValuesAndKeepsFlags) {
     sp.load.fill(7.0);
     sp.disp.fill(7.0);
     sp.coord.fill(7.0);
-    SPECPOINT(*c, 1, eq, sp);
+    SPECPOINT(c->input.LOADTAB, c->state, 1, eq, sp);
     expectVec(eq, {0, 0, 0, 0, 0, 0});
     expectVec(sp.load, {0, 0, 0, 0, 0, 0});
     expectVec(sp.disp, {0, 0, 0, 0, 0, 0});

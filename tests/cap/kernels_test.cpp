@@ -262,19 +262,19 @@ TEST(CapKernelsThreads, RunProcessorCountAndLargestCountWords) {
   tm.maxThreads = 8;
   tm.threadsInUse = 1;
   tm.threadsMax = 1;
-  EXPECT_EQ(OMPNTHREADS(*c, 0, 50, 0), 6);
+  EXPECT_EQ(OMPNTHREADS(tm, 0, 50, 0), 6);
   EXPECT_EQ(tm.threadsInUse, 6);
   EXPECT_EQ(tm.threadsMax, 6);
   // A smaller count leaves both words at their largest value.
-  EXPECT_EQ(OMPNTHREADSB(*c, 0, 50, 1), 2);
+  EXPECT_EQ(OMPNTHREADSB(tm, 0, 50, 1), 2);
   EXPECT_EQ(tm.threadsInUse, 6);
   EXPECT_EQ(tm.threadsMax, 6);
   // A new case restarts the case word; the run word keeps the run's largest.
   tm.threadsInUse = 1;
-  EXPECT_EQ(OMPNTHREADS(*c, 3, 50, 0), 3);
+  EXPECT_EQ(OMPNTHREADS(tm, 3, 50, 0), 3);
   EXPECT_EQ(tm.threadsInUse, 3);
   EXPECT_EQ(tm.threadsMax, 6);
-  EXPECT_EQ(OMPNTHREADS(*c, 16, 50, 0), 8);
+  EXPECT_EQ(OMPNTHREADS(tm, 16, 50, 0), 8);
   EXPECT_EQ(tm.threadsInUse, 8);
   EXPECT_EQ(tm.threadsMax, 8);
 }

@@ -63,7 +63,7 @@ TEST_F(PileTransCtx, VerticalPileAtTheOriginIsTheIdentity) {
   setEntry(2, 0, 0, 0, 0, kPi / 2.0, 0);
   PTRANS t;
   t.TF.fill(9.0);
-  PILETRANS(*c, 2, t);
+  PILETRANS(c->piles.PILETAB, c->state.NPILES, 2, t);
   for (int i = 1; i <= 6; ++i)
     for (int j = 1; j <= 6; ++j) {
       const double id = i == j ? 1.0 : 0.0;
@@ -80,7 +80,7 @@ TEST_F(PileTransCtx, VerticalPileTurnedAQuarterAboutItsAxis) {
   c->state.NPILES = 1;
   setEntry(1, 0, 0, 0, 0, kPi / 2.0, kPi / 2.0);
   PTRANS t;
-  PILETRANS(*c, 1, t);
+  PILETRANS(c->piles.PILETAB, c->state.NPILES, 1, t);
   expectVec(mul(t.RP, {0, 0, 1, 0, 0, 0}), {0, 1, 0, 0, 0, 0}, 1e-15, "force Z");
   expectVec(mul(t.RP, {0, 1, 0, 0, 0, 0}), {0, 0, -1, 0, 0, 0}, 1e-15, "force Y");
   expectVec(mul(t.RP, {0, 0, 0, 0, 0, 1}), {0, 0, 0, 0, 1, 0}, 1e-15, "moment Z");
@@ -170,12 +170,12 @@ TEST_F(PileTransCtx, EmbeddedCapEntryIsValidAndEntriesBeyondAreRefused) {
   c->state.NPILES = 3;
   setEntry(4, 1.0, 0, 0, 0, kPi / 2.0, 0);  // the embedded cap's pseudo-pile
   PTRANS t;
-  PILETRANS(*c, 4, t);
+  PILETRANS(c->piles.PILETAB, c->state.NPILES, 4, t);
   // Head 1 below the origin: a cap rotation about Y moves it by -1 along Z
   // ((0, 1, 0) x (1, 0, 0) = (0, 0, -1)).
   expectVec(mul(t.TD, {0, 0, 0, 0, 1, 0}), {0, 0, -1, 0, 1, 0}, 0.0, "cap pseudo-pile");
-  EXPECT_THROW(PILETRANS(*c, 5, t), RunAbort);
-  EXPECT_THROW(PILETRANS(*c, 0, t), RunAbort);
+  EXPECT_THROW(PILETRANS(c->piles.PILETAB, c->state.NPILES, 5, t), RunAbort);
+  EXPECT_THROW(PILETRANS(c->piles.PILETAB, c->state.NPILES, 0, t), RunAbort);
 }
 
 }  // namespace

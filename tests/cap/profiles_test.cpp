@@ -142,11 +142,11 @@ TEST(DistLoadProfile, SetValuesScaleFactorsAndSums) {
   EXPECT_NEAR(run.pr(2).q1[3], 1.5 * 3.0, 1e-12);
   EXPECT_EQ(run.pr(2).q2[3], 0.0);
   // Set lookups at the ends, within the single-precision 1e-8, and outside.
-  EXPECT_EQ(DISTSETLOAD(run.c, s2, 40.0 + 5e-9), -1.0);
-  EXPECT_EQ(DISTSETLOAD(run.c, s2, -5e-9), 1.0);
-  EXPECT_EQ(DISTSETLOAD(run.c, s2, 40.1), 0.0);
-  EXPECT_EQ(DISTSETLOAD(run.c, 0, 10.0), 0.0);
-  EXPECT_EQ(DISTSETLOAD(run.c, 9, 10.0), 0.0);
+  EXPECT_EQ(DISTSETLOAD(run.c.input.DISTSETS, s2, 40.0 + 5e-9), -1.0);
+  EXPECT_EQ(DISTSETLOAD(run.c.input.DISTSETS, s2, -5e-9), 1.0);
+  EXPECT_EQ(DISTSETLOAD(run.c.input.DISTSETS, s2, 40.1), 0.0);
+  EXPECT_EQ(DISTSETLOAD(run.c.input.DISTSETS, 0, 10.0), 0.0);
+  EXPECT_EQ(DISTSETLOAD(run.c.input.DISTSETS, 9, 10.0), 0.0);
 }
 
 // Global loads on a battered space pile: the lateral components are the
@@ -285,7 +285,7 @@ TEST(DistLoadProfile, CombinationsClearAndAccumulate) {
   EXPECT_EQ(run.pr(3).q1[2], 0.0);
   EXPECT_EQ(run.c.prof.DLOADAXIAL, 1);
   // CLRLOADS keeps positions and DLOADAXIAL, drops loads and counts.
-  CLRLOADS(run.c);
+  CLRLOADS(run.c.prof.DISTLOADNODE, run.c.state.NPILES);
   EXPECT_EQ(run.pr(1).n, 0);
   EXPECT_EQ(run.pr(1).q1[2], 0.0);
   EXPECT_EQ(run.pr(1).axial, 0.0);

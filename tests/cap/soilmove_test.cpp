@@ -42,7 +42,7 @@ TEST(SoilMoveProfile, SpacePilesVerticalAndBattered) {
     t.ALPHA[p] = alpha[p], t.BETA[p] = beta[p], t.THETA[p] = theta[p], t.CORX[p] = corx[p];
   }
   SoilMoveTab sm;
-  for (int p = 1; p <= 3; ++p) SOILMOVPILE(c, p, sm);
+  for (int p = 1; p <= 3; ++p) SOILMOVPILE(c.state, c.input.SMOVIN, c.piles.PILETAB, p, sm);
 
   // Rows are X minus the head's CORX.
   const SoilMoveProfile& v = sm.pile[1];
@@ -72,12 +72,12 @@ TEST(SoilMoveProfile, SpacePilesVerticalAndBattered) {
 
   // Rebuilt from fewer points (and none): no row of the earlier build stays.
   c.input.SMOVIN.SMNPT = 1;
-  SOILMOVPILE(c, 2, sm);
+  SOILMOVPILE(c.state, c.input.SMOVIN, c.piles.PILETAB, 2, sm);
   EXPECT_EQ(sm.pile[2].n, 1);
   EXPECT_EQ(sm.pile[2].depth[3], 0.0);
   EXPECT_EQ(sm.pile[2].move1[2], 0.0);
   c.input.SMOVIN.SMNPT = 0;
-  SOILMOVPILE(c, 2, sm);
+  SOILMOVPILE(c.state, c.input.SMOVIN, c.piles.PILETAB, 2, sm);
   EXPECT_EQ(sm.pile[2].n, 0);
   EXPECT_EQ(sm.pile[2].move1[1], 0.0);
 }
@@ -90,13 +90,39 @@ TEST(SoilMoveProfile, PlaneRowsVerticalAndBattered) {
   t.CORX[2] = 0.0;
   t.ALPHA[2] = 30 * kDeg;        // batter 30 deg from the vertical
   SoilMoveTab sm;
-  SOILMOVPILE(c, 1, sm);
-  SOILMOVPILE(c, 2, sm);
+  SOILMOVPILE(c.state, c.input.SMOVIN, c.piles.PILETAB, 1, sm);
+  SOILMOVPILE(c.state, c.input.SMOVIN, c.piles.PILETAB, 2, sm);
   EXPECT_EQ(sm.pile[1].depth[1], 2.0);
   EXPECT_EQ(sm.pile[2].depth[2], 8.0);
   EXPECT_NEAR(sm.pile[1].move1[1], 2.0, 1e-15);
   EXPECT_NEAR(sm.pile[2].move1[1], 2.0 * std::cos(30 * kDeg), 1e-15);
   for (std::size_t r = 1; r <= 3; ++r) EXPECT_EQ(sm.pile[2].move2[r], 0.0);  // plane: component 1 only
+}
+
+// A step's load factor scales the saved input of the SMNPT points only; the
+// profile built afterwards carries the scaled movement.
+TEST(SoilMoveProfile, ScaledToTheLoadFactorFromTheSavedInput) {
+  auto cp = moving(3);
+  RunContext& c = *cp;
+  SoilMoveIn& in = c.input.SMOVIN;
+  in.SMNPT = 2;
+  in.SMOVYSAVE = {};
+  in.SMOVZSAVE = {};
+  in.SMOVYSAVE[0] = 4.0, in.SMOVYSAVE[1] = -2.0, in.SMOVYSAVE[2] = 8.0;
+  in.SMOVZSAVE[0] = 1.0, in.SMOVZSAVE[1] = 3.0, in.SMOVZSAVE[2] = 8.0;
+  for (double f : {0.25, 1.0, 0.5}) {  // from the saved values each time, not compounded
+    scaleSoilMovement(in, f);
+    EXPECT_EQ(in.SMOVY[0], 4.0 * f);
+    EXPECT_EQ(in.SMOVY[1], -2.0 * f);
+    EXPECT_EQ(in.SMOVZ[1], 3.0 * f);
+  }
+  EXPECT_EQ(in.SMOVY[2], 0.0);  // beyond SMNPT: left as it was
+  EXPECT_EQ(in.SMOVZ[2], -1.0);
+  c.piles.PILETAB.BETA[1] = 90 * kDeg;  // vertical pile: pile y is global Y, pile z global Z
+  SoilMoveTab sm;
+  SOILMOVPILE(c.state, in, c.piles.PILETAB, 1, sm);
+  EXPECT_NEAR(sm.pile[1].move1[1], 2.0, 1e-15);
+  EXPECT_NEAR(sm.pile[1].move2[2], 1.5, 1e-15);
 }
 
 }  // namespace

@@ -83,24 +83,24 @@ TEST(ResultTablesPrintFlags, SourceAndExclusions) {
   // Load case 2, space, axial variation on with a pile lacking an axial curve:
   // everything but the combination-only ratios.
   lt.ICASE = 2;
-  PRINTFLAGS(c, 0, -1, 1, 3, f);
+  PRINTFLAGS(lt, 0, -1, 1, 3, f);
   on({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23});
   // Plane, axial-variation switch off.
-  PRINTFLAGS(c, 0, -1, 0, 2, f);
+  PRINTFLAGS(lt, 0, -1, 0, 2, f);
   on({2, 9, 12, 15, 19, 20, 22});
   // Every pile has an axial curve: no axial quantities even with the switch on.
-  PRINTFLAGS(c, 0, 1, 1, 3, f);
+  PRINTFLAGS(lt, 0, 1, 1, 3, f);
   on({2, 3, 4, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22, 23});
   // A combination prints its ratios; its envelopes take the combination ENVSEL.
   lt.ICOMB = 1;
-  PRINTFLAGS(c, 0, -1, 1, 3, f);
+  PRINTFLAGS(lt, 0, -1, 1, 3, f);
   EXPECT_EQ(f[23], 1);
   EXPECT_EQ(f[24], 1);
-  PRINTFLAGS(c, 1, -1, 1, 3, f);
+  PRINTFLAGS(lt, 1, -1, 1, 3, f);
   on({2, 24});
   // Load-case envelopes never print the ratios.
   lt.ICOMB = 0;
-  PRINTFLAGS(c, 1, -1, 1, 3, f);
+  PRINTFLAGS(lt, 1, -1, 1, 3, f);
   EXPECT_EQ(f[23], 0);
   EXPECT_EQ(f[0], 1);
 }

@@ -281,7 +281,7 @@ TEST(Llp3d, ResultPassStoresNodeAndHeadValues) {
   // largest at beta x = pi/4.
   LlpPile p;
   PTRANS tr;
-  PILETRANS(p.c, 1, tr);
+  PILETRANS(p.c.piles.PILETAB, p.c.state.NPILES, 1, tr);
   p.RG = tr.RG;
   p.c.piles.SECTTAB(1, 1).SAREA = {100.0, 100.0};
   p.c.state.PRINTPASS = 1;

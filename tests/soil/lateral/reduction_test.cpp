@@ -94,7 +94,7 @@ struct MovePile {
     m.fill(-7.0);
   }
   void run(int comp) {
-    SOILMOVPILE(c, 1, sm);
+    SOILMOVPILE(c.state, c.input.SMOVIN, c.piles.PILETAB, 1, sm);
     m.fill(-7.0);
     if (comp == 1) SOILMOV1(c, sm, 1, m);
     if (comp == 2) SOILMOV2(c, sm, 1, m);
