@@ -112,13 +112,13 @@ void echoMomentCurvature(RunContext& c, RunStatus&) {
       for (int t = 1; t <= mt.MPHINUSER; ++t) {
         u.write(fSet, {t, mt.MPHILEV(t)});
         for (int l = 1; l <= mt.MPHILEV(t); ++l) {
-          u.write(fLevel, {l, FORCEOUT(c, mt.MPHIAXL(l, t)), lb.outForce});
+          u.write(fLevel, {l, FORCEOUT(c.state, mt.MPHIAXL(l, t)), lb.outForce});
           u.write(fCols, {lb.outForce, lb.inLenS, lb.inLenS});
           for (int p = 1; p <= mt.MPHINPT(l, t); ++p) {
             WBLANK(u, 10);
             WINT(u, 5, p);
             WBLANK(u, 11);
-            WREAL(u, 12, 5, FORCEOUT(c, mt.MPHIM(p, l, t)));
+            WREAL(u, 12, 5, FORCEOUT(c.state, mt.MPHIM(p, l, t)));
             WBLANK(u, 9);
             WREAL(u, 12, 5, mt.MPHICURV(p, l, t));
             WENDLINE(u);

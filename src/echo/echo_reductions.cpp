@@ -45,7 +45,7 @@ void tableJ1(RunContext& c) {
                              static_cast<int>(set.RFYFAC.size())});
     for (int p = 0; p < np; ++p) {
       WBLANK(u, 11);
-      WREAL(u, 12, 5, INTOFT(c, set.RFDEPTH[ix(p)]));
+      WREAL(u, 12, 5, INTOFT(c.state, set.RFDEPTH[ix(p)]));
       WBLANK(u, 9);
       WREAL(u, 12, 5, set.RFPFAC[ix(p)]);
       WBLANK(u, 9);
@@ -75,7 +75,7 @@ void tableJ2(RunContext& c) {
     WBLANK(u, 10);
     WINT(u, 5, i);
     WBLANK(u, 11);
-    WREAL(u, 12, 5, INTOFT(c, sm.SMDEPTH[k]));
+    WREAL(u, 12, 5, INTOFT(c.state, sm.SMDEPTH[k]));
     WBLANK(u, 9);
     WREAL(u, 12, 5, sm.SMOVY[k]);  // internal length
     if (space) {
@@ -138,7 +138,7 @@ void diameterLine(RunContext& c) {
     const int prop = c.piles.PILETAB.PROPNO[1];
     if (prop >= 1 && prop <= PileProps::kProps) b = c.piles.SECTTAB(prop, 1).SDIAM[kTop];
   }
-  c.units[unit::kEcho].write(f, {MTOMM(c, b), c.ustr.secLen});
+  c.units[unit::kEcho].write(f, {MTOMM(c.state, b), c.ustr.secLen});
 }
 
 void averageLine(Unit& u) {

@@ -140,7 +140,7 @@ struct TableFRun {
   RunStatus status;
 
   TableFRun() {
-    UNITLABELS(c, 1, 0);
+    UNITLABELS(c.ustr, 1, 0);
     c.state.UNITSYS = 1;
     c.num.pi = kPi;
   }
@@ -262,7 +262,7 @@ TEST(TableF, SideAndTipEstimatesByPileType) {
       ULTSIDETIP(r.c, 1, j == 0 ? 0.0 : 120.0, sf[j], fsP[j], fsS[j], tf[j], qP[j], qS[j], r.status);
     auto out2 = [&](const std::array<double, 2>& v, char m) {
       const std::string mark = std::string(" (") + m + ")";
-      return v14(FORCEOUT(r.c, PSITOPSF(r.c, v[0]))) + mark + v14(FORCEOUT(r.c, PSITOPSF(r.c, v[1]))) + mark + " ";
+      return v14(FORCEOUT(r.c.state, PSITOPSF(r.c.state, v[0]))) + mark + v14(FORCEOUT(r.c.state, PSITOPSF(r.c.state, v[1]))) + mark + " ";
     };
     auto value = [&](char m) -> const std::array<double, 2>& {
       return m == 'P' ? fsP : m == 'S' ? fsS : m == 'R' ? qP : qS;
@@ -353,7 +353,7 @@ TEST(TableF, TenLayersShowAStarCount) {
 
 TEST(TableF, MetreKilonewtonLabels) {
   TableFRun r;
-  UNITLABELS(r.c, -1, 0);
+  UNITLABELS(r.c.ustr, -1, 0);
   r.c.state.UNITSYS = 2;
   SoilLayerIn& l = r.layer(12, 1.5, 3.0);
   l.top[sp::kGamma] = l.bot[sp::kGamma] = 18.0;
