@@ -88,7 +88,7 @@ void controlBlock(RunContext& c, const CaseSettings& s, bool combination) {
   static const Format fEiPrev("(9X,'USE EI FROM PREVIOUS ITERATION          ')");
 
   Unit& u = c.units[unit::kEcho];
-  copyCaseSettings(c, s);
+  copyCaseSettings(c.solv, s);
   // The largest thread count of the current case starts again.
   c.solv.timing.threadsInUse = 1;
   const SolvCtl& sv = c.solv;
@@ -482,8 +482,7 @@ std::string LOADTYPENAME(int code) {
   return fixedText(name, 32);
 }
 
-void copyCaseSettings(RunContext& c, const CaseSettings& s) {
-  SolvCtl& sv = c.solv;
+void copyCaseSettings(SolvCtl& sv, const CaseSettings& s) {
   sv.NCYCLES = static_cast<double>(s.NCYCLES);
   sv.STATICLOAD = s.STATICLOAD;
   sv.CAPTOL = s.CAPTOL;

@@ -374,14 +374,12 @@ void TableF::write(RunStatus& status) {
 
 }  // namespace
 
-void buildSoilTables(RunContext& c) {
-  const SoilIn& in = c.input.SOILIN;
+void buildSoilTables(SoilTables& soil, const SoilIn& in, double pi) {
   if (in.NLAYERS < 0 || in.NLAYERS > lim::kLayersInput || static_cast<std::size_t>(in.NLAYERS) > in.layer.size())
     runAbort(kStatusInternal, "soil tables: the soil-layer input holds " + std::to_string(in.layer.size()) +
                                   " layers for a count of " + std::to_string(in.NLAYERS));
-  SoilLayers& ly = c.soil.layers;
-  SoilProf& pf = c.soil.prof;
-  const double pi = c.num.pi;
+  SoilLayers& ly = soil.layers;
+  SoilProf& pf = soil.prof;
 
   ly.LAYCOUNT = in.NLAYERS;
   pf.PROFNPT = pf.PROFNPTG = 2 * in.NLAYERS;
@@ -410,7 +408,7 @@ void buildSoilTables(RunContext& c) {
 }
 
 void echoSoil(RunContext& c, RunStatus& status) {
-  buildSoilTables(c);
+  buildSoilTables(c.soil, c.input.SOILIN, c.num.pi);
   TableF(c).write(status);
 }
 

@@ -59,7 +59,7 @@ TEST(SoilTables, BuiltFromTheSpaceFixture) {
   UNITNORM(c, st);
   ASSERT_EQ(st, 0);
   c.num.pi = kPi;  // as the pile table stores it before the soil tables
-  buildSoilTables(c);
+  buildSoilTables(c.soil, c.input.SOILIN, c.num.pi);
 
   const SoilLayers& ly = c.soil.layers;
   const SoilProf& p = c.soil.prof;
@@ -110,7 +110,7 @@ TEST(SoilTables, ColumnsClearedByCriterionCode) {
     c.input.SOILIN.layer.assign(1, SoilLayerIn{k.code, 0.0, 10.0, {}, {}});
     c.input.SOILIN.layer[0].top.fill(2.0);
     c.input.SOILIN.layer[0].bot.fill(2.0);
-    buildSoilTables(c);
+    buildSoilTables(c.soil, c.input.SOILIN, c.num.pi);
     const SoilProf& p = c.soil.prof;
     for (int i = 1; i <= 2; ++i) {
       const double got[6] = {p.PROFK[i], p.PROFER[i], p.PROFSTR[i], p.PROFPHI[i], p.PROFE50[i], p.PROFPRM[i]};

@@ -43,7 +43,7 @@ void twoLayers(RunContext& c, int prop, std::array<double, 4> v) {
     s.top[static_cast<std::size_t>(prop)] = v[static_cast<std::size_t>(2 * l)];
     s.bot[static_cast<std::size_t>(prop)] = v[static_cast<std::size_t>(2 * l + 1)];
   }
-  buildSoilTables(c);
+  buildSoilTables(c.soil, c.input.SOILIN, c.num.pi);
 }
 
 std::string warning(const std::string& number, const std::string& t1, const std::string& t2) {
@@ -192,7 +192,7 @@ TEST(SoilLookup, DefaultModulusByStrengthClass) {
     c.state.UNITSYS = k.unitsys;
     twoLayers(c, sp::kK, {k.k, k.k, k.k, k.k});
     for (SoilLayerIn& l : c.input.SOILIN.layer) l.top[sp::kStrength] = l.bot[sp::kStrength] = k.strength;
-    buildSoilTables(c);
+    buildSoilTables(c.soil, c.input.SOILIN, c.num.pi);
     EXPECT_DOUBLE_EQ(SOILKDEF(c, k.x), k.expected) << k.unitsys << " " << k.strength;
   }
 
@@ -235,7 +235,7 @@ TEST(SoilLookup, ZeroThicknessLayersGiveNoNaN) {
   in.layer[1].top[sp::kK] = 8.0;
   in.layer[1].bot[sp::kK] = 8.0;
   in.layer[1].top[sp::kFs] = in.layer[1].bot[sp::kFs] = 2.0;
-  buildSoilTables(c);
+  buildSoilTables(c.soil, c.input.SOILIN, c.num.pi);
   EXPECT_DOUBLE_EQ(SOILKVAL(c.soil.prof, 5.0), 5.0);  // above the layer: its two points as one boundary
   EXPECT_DOUBLE_EQ(SOILFSMAX(c, 5.0, st), 0.0);
   EXPECT_DOUBLE_EQ(SOILGAMAVG(c, 15.0, st), 0.0);
