@@ -219,8 +219,9 @@ void secondPartPlane(RunContext& c) {
     WBLANK(u, 5);
     WINT(u, 5, p);
     WBLANK(u, 3);
-    const double v[6] = {INTOFT(c.state, t.CORX[s]), INTOFT(c.state, t.CORY[s]), std::tan(a), INTOFT(c.state, t.GROUNDOFF[s]),
-                         FORCEOUT(c.state, t.SPZ[s]), INTOFT(c.state, t.PILESPACE[s])};
+    const double v[6] = {INTOFT(c.state, t.CORX[s]), INTOFT(c.state, t.CORY[s]), std::tan(a),
+                         INTOFT(c.state, t.GROUNDOFF[s]), FORCEOUT(c.state, t.SPZ[s]),
+                         INTOFT(c.state, t.PILESPACE[s])};
     for (double x : v) WREAL(u, 13, 5, x);
     WENDLINE(u);
   }

@@ -19,8 +19,8 @@ namespace {
 
 std::string num(int v) { return std::to_string(v); }
 
-const CrossSectionIn& xsecOf(const RunContext& c, int k) {
-  return c.input.XSECIN.xsec[ix1(k)];
+const CrossSectionIn& xsecOf(const XsecInTab& xs, int k) {
+  return xs.xsec[ix1(k)];
 }
 
 // Step 1: property records and section bounds.
@@ -107,7 +107,7 @@ void tableNumbers(RunContext& c) {
   for (int P = 1; P <= c.input.PROPIN.NPILEPROP; ++P) {
     for (int j = 1; j <= c.piles.PILEPROPS.NSECT[ix(P)]; ++j) {
       Section& sec = c.piles.SECTTAB(P, j);
-      const CrossSectionIn& x = xsecOf(c, sec.SXSEC);
+      const CrossSectionIn& x = xsecOf(c.input.XSECIN, sec.SXSEC);
       sec.SEMOD = {x.top[xv::kEmod], x.bot[xv::kEmod]};
       if (x.nonlinear == 1) {
         sec.SMPHIZ = x.mphiZ;
@@ -136,7 +136,7 @@ void elasticTable(RunContext& c) {
                      l.outForceS});
   }
   for (int k = 1; k <= c.input.XSECIN.NXSEC; ++k) {
-    const CrossSectionIn& x = xsecOf(c, k);
+    const CrossSectionIn& x = xsecOf(c.input.XSECIN, k);
     if (x.nonlinear != 0) continue;
     const bool tapered = x.tapered >= 1;
     for (int end = 0; end < (tapered ? 2 : 1); ++end) {
@@ -214,7 +214,7 @@ void nonlinearTable(RunContext& c) {
                      l.outForceS});
   }
   for (int k = 1; k <= c.input.XSECIN.NXSEC; ++k) {
-    const CrossSectionIn& x = xsecOf(c, k);
+    const CrossSectionIn& x = xsecOf(c.input.XSECIN, k);
     if (x.nonlinear != 1) continue;
     const XsecValues& v = x.top;
     const bool user = x.nlType == 10;
@@ -262,7 +262,7 @@ void sectionValues(RunContext& c) {
   for (int P = 1; P <= c.input.PROPIN.NPILEPROP; ++P) {
     for (int j = 1; j <= c.piles.PILEPROPS.NSECT[ix(P)]; ++j) {
       Section& sec = c.piles.SECTTAB(P, j);
-      const CrossSectionIn& x = xsecOf(c, sec.SXSEC);
+      const CrossSectionIn& x = xsecOf(c.input.XSECIN, sec.SXSEC);
       for (int e = kTop; e <= kBot; ++e) {
         const XsecValues& v = e == kTop ? x.top : x.bot;
         const auto i = ix(e);

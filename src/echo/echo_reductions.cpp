@@ -159,12 +159,12 @@ void factorRows(RunContext& c, const std::vector<double>& pf, const std::vector<
   }
 }
 
-// Keeps the Y pair in PMULTSAVE and puts the combination of the Y and Z
-// pairs for the direction (cy, cz) into PMULT, YMULT.
-void combine(RunContext& c, double cy, double cz) {
-  PMultTab& m = c.input.PMULTTAB;
-  PMultSave& sv = c.input.PMULTSAVE;
-  const int n = c.state.NPILES;
+// Keeps the Y pair of the n pile groups in PMULTSAVE and puts the
+// combination of the Y and Z pairs for the direction (cy, cz) into PMULT,
+// YMULT.
+void combine(InputTables& in, int n, double cy, double cz) {
+  PMultTab& m = in.PMULTTAB;
+  PMultSave& sv = in.PMULTSAVE;
   for (int i = 0; i < n; ++i) {
     sv.PMULT[ix(i)] = m.PMULT[ix(i)];
     sv.YMULT[ix(i)] = m.YMULT[ix(i)];
@@ -261,7 +261,7 @@ void tableKSpace(RunContext& c) {
       cy = 1.0;
       cz = 1.0;
     }
-    combine(c, cy, cz);
+    combine(c.input, c.state.NPILES, cy, cz);
   } else if (meth == 2 || meth == 4) {
     title(u);
     u.write(fInputY, {});

@@ -238,7 +238,8 @@ void TableF::layer(int L, RunStatus& status) {
 
   put(" X COORDINATE", Field::Length, plain(INTOFT(c_.state, ly.LAYTOP[l]), INTOFT(c_.state, ly.LAYBOT[l])));
   put(" EFFECTIVE UNIT WEIGHT", Field::PerFt3,
-      plain(FORCEOUT(c_.state, PCITOPCF(c_.state, pf.PROFGAM[it])), FORCEOUT(c_.state, PCITOPCF(c_.state, pf.PROFGAM[ib]))));
+      plain(FORCEOUT(c_.state, PCITOPCF(c_.state, pf.PROFGAM[it])),
+            FORCEOUT(c_.state, PCITOPCF(c_.state, pf.PROFGAM[ib]))));
   if (hasCohesionAndE50(code))
     put(" UNDRAINED COHESION, C", Field::PerFt2, plain(stressOut(pf.PROFSTR[it]), stressOut(pf.PROFSTR[ib])));
   if (isRockCode(code))
@@ -261,7 +262,8 @@ void TableF::layer(int L, RunStatus& status) {
     const Cell bot{FORCEOUT(c_.state, ks[1]), flag[1] != 0 ? kK : -1};
     line(" P-Y SUBGRADE MODULUS", Field::PerIn3, top, bot);
     if ((flag[0] != 0 || flag[1] != 0) && hasCyclicPyModulus(code))
-      continuation(flag[0] != 0, Cell{FORCEOUT(c_.state, kc[0]), kC}, flag[1] != 0, Cell{FORCEOUT(c_.state, kc[1]), kC});
+      continuation(flag[0] != 0, Cell{FORCEOUT(c_.state, kc[0]), kC}, flag[1] != 0,
+                   Cell{FORCEOUT(c_.state, kc[1]), kC});
   }
   if (hasCohesionAndE50(code)) {
     std::array<double, 2> e{};
@@ -275,14 +277,16 @@ void TableF::layer(int L, RunStatus& status) {
          Cell{e[1], flag[1] != 0 ? kE : -1});
   }
   if (pyCodeIn(code, PyCode::kWeakRock)) {
-    put(" YOUNG MODULUS,ER", Field::PerIn2, plain(FORCEOUT(c_.state, pf.PROFER[it]), FORCEOUT(c_.state, pf.PROFER[ib])));
+    put(" YOUNG MODULUS,ER", Field::PerIn2,
+        plain(FORCEOUT(c_.state, pf.PROFER[it]), FORCEOUT(c_.state, pf.PROFER[ib])));
     put(" KRM", Field::Blank, plain(pf.PROFE50[it], pf.PROFE50[ib]));
     put(" RQD", Field::Percent, plain(pf.PROFPRM[it], pf.PROFPRM[ib]));
   }
   if (pyCodeIn(code, PyCode::kElastic)) {
     if (stressTransfer)
       put(" MAXIMUM STRESS TRANSFER", Field::PerFt2, plain(stressOut(pf.PROFSTR[it]), stressOut(pf.PROFSTR[ib])));
-    put(" ELASTIC SUBGRADE MODULUS", Field::PerIn3, plain(FORCEOUT(c_.state, pf.PROFK[it]), FORCEOUT(c_.state, pf.PROFK[ib])));
+    put(" ELASTIC SUBGRADE MODULUS", Field::PerIn3,
+        plain(FORCEOUT(c_.state, pf.PROFK[it]), FORCEOUT(c_.state, pf.PROFK[ib])));
   }
   if (hasJFactor(code)) put(" J FACTOR", Field::Blank, plain(pf.PROFPRM[it], pf.PROFPRM[ib]));
 

@@ -293,8 +293,8 @@ double ZDTABAC(const PileTables& piles, const PyPileTables& py, int pile, int pr
   return zdLookup(piles, py, pile, prop, x, zd, coef, 4);
 }
 
-double ZDTABUSER(const PileTables& piles, const PyPileTables& py, int pile, int prop, double x, std::span<const double, 10> coef,
-                 std::span<const double, 10> zd) {
+double ZDTABUSER(const PileTables& piles, const PyPileTables& py, int pile, int prop, double x,
+                 std::span<const double, 10> coef, std::span<const double, 10> zd) {
   return zdLookup(piles, py, pile, prop, x, zd.data(), coef.data(), 10);
 }
 

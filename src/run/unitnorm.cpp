@@ -14,33 +14,33 @@ namespace kelmo {
 
 namespace {
 
-void convertXsec(const RunContext& c, CrossSectionIn& x, bool space) {
+void convertXsec(const RunState& s, CrossSectionIn& x, bool space) {
   for (XsecValues* v : {&x.top, &x.bot}) {
-    for (int k = 0; k < 8; ++k) (*v)[ix(k)] = MMTOM(c.state, (*v)[ix(k)]);
-    (*v)[xv::kArea] = MM2TOM2(c.state, (*v)[xv::kArea]);
-    (*v)[xv::kIz] = MM4TOM4(c.state, (*v)[xv::kIz]);
-    if (space) (*v)[xv::kIy] = MM4TOM4(c.state, (*v)[xv::kIy]);
+    for (int k = 0; k < 8; ++k) (*v)[ix(k)] = MMTOM(s, (*v)[ix(k)]);
+    (*v)[xv::kArea] = MM2TOM2(s, (*v)[xv::kArea]);
+    (*v)[xv::kIz] = MM4TOM4(s, (*v)[xv::kIz]);
+    if (space) (*v)[xv::kIy] = MM4TOM4(s, (*v)[xv::kIy]);
   }
   // The wall thickness of an AISC pipe is a section dimension like the others.
-  x.wallThick = MMTOM(c.state, x.wallThick);
+  x.wallThick = MMTOM(s, x.wallThick);
   // Record N2, and the steel thickness of N3.
   for (double* d : {&x.extWidth, &x.extDepth, &x.extDiam, &x.voidDiam, &x.chamfer, &x.webThick, &x.flangeThick,
                     &x.casingDiam, &x.casingThick, &x.steelDiam, &x.steelThick}) {
-    *d = MMTOM(c.state, *d);
+    *d = MMTOM(s, *d);
   }
-  x.rebarArea = MM2TOM2(c.state, x.rebarArea);
-  x.transArea = MM2TOM2(c.state, x.transArea);
-  x.strandArea = MM2TOM2(c.state, x.strandArea);
+  x.rebarArea = MM2TOM2(s, x.rebarArea);
+  x.transArea = MM2TOM2(s, x.transArea);
+  x.strandArea = MM2TOM2(s, x.strandArea);
   for (double* d : {&x.rebarDiam, &x.rebarCover, &x.transDiam, &x.transSpacing, &x.strandDiam, &x.strandCover}) {
-    *d = MMTOM(c.state, *d);
+    *d = MMTOM(s, *d);
   }
   for (auto& xy : x.rebarXY) {
-    xy[0] = MMTOM(c.state, xy[0]);
-    xy[1] = MMTOM(c.state, xy[1]);
+    xy[0] = MMTOM(s, xy[0]);
+    xy[1] = MMTOM(s, xy[1]);
   }
   for (auto& xy : x.strandXY) {
-    xy[0] = MMTOM(c.state, xy[0]);
-    xy[1] = MMTOM(c.state, xy[1]);
+    xy[0] = MMTOM(s, xy[0]);
+    xy[1] = MMTOM(s, xy[1]);
   }
 }
 
@@ -106,7 +106,7 @@ void UNITNORM(RunContext& c, RunStatus&) {
   }
 
   // 7 to 9. Cross sections.
-  for (CrossSectionIn& x : in.XSECIN.xsec) convertXsec(c, x, space);
+  for (CrossSectionIn& x : in.XSECIN.xsec) convertXsec(c.state, x, space);
 
   // 10, 11. Soil layers.
   for (SoilLayerIn& l : in.SOILIN.layer) {
