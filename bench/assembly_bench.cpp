@@ -69,7 +69,7 @@ struct BenchGroup {
     layer(1, 0.0, 120.0, 0.02, 3.0, 0.0, 0.02);
     layer(4, 120.0, 2400.0, 0.036, 0.0, 35.0, 0.0);
     c.input.SOILIN.NLAYERS = static_cast<int>(c.input.SOILIN.layer.size());
-    buildSoilTables(c);
+    buildSoilTables(c.soil, c.input.SOILIN, c.num.pi);
 
     // Pile property 1.
     PileProps& pp = c.piles.PILEPROPS;

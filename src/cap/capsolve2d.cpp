@@ -339,7 +339,7 @@ bool pileWarnings(RunContext& c) {
 
 void valueLine(RunContext& c, Unit& u, int b, int w, int d, const double* v, bool force) {
   WBLANK(u, b);
-  for (int k = 0; k < 3; ++k) WREAL(u, w, d, force ? FORCEOUT(c, v[k]) : v[k]);
+  for (int k = 0; k < 3; ++k) WREAL(u, w, d, force ? FORCEOUT(c.state, v[k]) : v[k]);
   WENDLINE(u);
 }
 
@@ -371,8 +371,8 @@ void pointBlocks(RunContext& c, Unit& u, double x, double y, const Vec3& pl, con
   u.write(fHead, {});
   u.write(fCoord, {s.outLenS, s.outLenS});
   WBLANK(u, 5);
-  WREAL(u, 19, 5, INTOFT(c, x));
-  WREAL(u, 19, 5, INTOFT(c, y));
+  WREAL(u, 19, 5, INTOFT(c.state, x));
+  WREAL(u, 19, 5, INTOFT(c.state, y));
   WENDLINE(u);
   u.write(fConc, {});
   u.write(fLoadL, {s.outForce, lm[0], s.outForce, lm[1], s.outForceS, s.dash, s.inLenS, lm[2]});
@@ -392,7 +392,7 @@ void scratchBlocks(RunContext& c, const Vec3& po, const Vec3& d) {
   u.write(fLoad, {});
   u.write(fLoadL, {s.outForceS, s.outForceS, s.outForceS, s.dash, s.inLenS});
   WBLANK(u, 7);
-  for (double v : po) WREAL(u, 15, 5, FORCEOUT(c, v));
+  for (double v : po) WREAL(u, 15, 5, FORCEOUT(c.state, v));
   WENDLINE(u);
   u.write(fDisp, {});
   u.write(fDispL, {s.inLenS, s.inLenS, s.rad});
@@ -469,9 +469,9 @@ void passiveTable(RunContext& c, const PlanePassive& pp) {
       u.write(fHead, {});
       u.write(fLabels, {s.outForceS, s.outLen, " " + s.outLenS});
       WBLANK(u, 10);
-      WREAL(u, 18, 5, FORCEOUT(c, pp.force));
-      WREAL(u, 18, 5, INTOFT(c, pp.position));
-      WREAL(u, 18, 5, INTOFT(c, c.solv.CAPWIDTH));
+      WREAL(u, 18, 5, FORCEOUT(c.state, pp.force));
+      WREAL(u, 18, 5, INTOFT(c.state, pp.position));
+      WREAL(u, 18, 5, INTOFT(c.state, c.solv.CAPWIDTH));
       WENDLINE(u);
     }
   }

@@ -98,7 +98,7 @@ void groupFactors(RunContext& c) {
 // force is set.
 void valueLine(RunContext& c, Unit& u, int b, int w, int d, const double* v, int n, bool force) {
   WBLANK(u, b);
-  for (int k = 0; k < n; ++k) WREAL(u, w, d, force ? FORCEOUT(c, v[k]) : v[k]);
+  for (int k = 0; k < n; ++k) WREAL(u, w, d, force ? FORCEOUT(c.state, v[k]) : v[k]);
   WENDLINE(u);
 }
 
@@ -156,7 +156,7 @@ void pointBlocks(RunContext& c, Unit& u, bool marked, const std::array<double, 3
   const UnitStr& s = c.ustr;
   u.write(fHead, {});
   u.write(fCoord, {s.outLenS, s.outLenS, s.outLenS});
-  const double xyz[3] = {INTOFT(c, coord[0]), INTOFT(c, coord[1]), INTOFT(c, coord[2])};
+  const double xyz[3] = {INTOFT(c.state, coord[0]), INTOFT(c.state, coord[1]), INTOFT(c.state, coord[2])};
   valueLine(c, u, 5, 19, 5, xyz, 3, false);
   u.write(fConc, {});
   if (marked)
@@ -201,7 +201,7 @@ void scratchBlocks(RunContext& c, const std::array<double, 6>& eq, const std::ar
                    s.inLenS, s.outForceS, s.dash, s.inLenS});
 
   WBLANK(u, 7);
-  for (double v : eq) WREAL(u, 15, 5, FORCEOUT(c, v));
+  for (double v : eq) WREAL(u, 15, 5, FORCEOUT(c.state, v));
   WENDLINE(u);
   u.write(fDisp, {});
   u.write(fDispL, {s.inLenS, s.inLenS, s.inLenS, s.rad, s.rad, s.rad});
@@ -243,10 +243,10 @@ void passiveTable(RunContext& c, const CapSolve3DState& st) {
       u.write(fHead, {});
       u.write(fLabels, {s.outForceS, s.outForceS, s.outLen, s.outLen});
       WBLANK(u, 5);
-      WREAL(u, 19, 5, FORCEOUT(c, st.passFY));
-      WREAL(u, 19, 5, FORCEOUT(c, st.passFZ));
-      WREAL(u, 19, 5, INTOFT(c, st.passPos));
-      WREAL(u, 19, 5, INTOFT(c, c.solv.CAPWIDTH));
+      WREAL(u, 19, 5, FORCEOUT(c.state, st.passFY));
+      WREAL(u, 19, 5, FORCEOUT(c.state, st.passFZ));
+      WREAL(u, 19, 5, INTOFT(c.state, st.passPos));
+      WREAL(u, 19, 5, INTOFT(c.state, c.solv.CAPWIDTH));
       WENDLINE(u);
     }
   }

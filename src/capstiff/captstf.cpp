@@ -120,7 +120,7 @@ void reportMatrix(RunContext& c, const Mat6& K, int n) {
       Unit& u = c.units[no];
       WBLANK(u, 2);
       WINT(u, 5, i);
-      for (int j = 1; j <= n; ++j) WREAL(u, 15, 5, FORCEOUT(c, K[ix6(i, j)]));
+      for (int j = 1; j <= n; ++j) WREAL(u, 15, 5, FORCEOUT(c.state, K[ix6(i, j)]));
       WENDLINE(u);
     }
   }

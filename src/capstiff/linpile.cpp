@@ -97,12 +97,12 @@ inline double eiPosition(const RunContext& c, int p, int j) {
   return c.piles.NODEALONG(p, j > 1 ? j - 1 : 1);
 }
 
-using SectionLookup = double (*)(const RunContext&, int, int, double);
+using SectionLookup = double (*)(const PileTables&, int, int, double);
 
 // Bending stiffness of element e (upper node e): the mean of the section
 // values (PSEIZ or PSEIY) that its two nodes take.
 double elementEI(const RunContext& c, int p, const EntryGeom& geo, int e, SectionLookup ei) {
-  return 0.5 * (ei(c, p, geo.prop, eiPosition(c, p, e)) + ei(c, p, geo.prop, eiPosition(c, p, e + 1)));
+  return 0.5 * (ei(c.piles, p, geo.prop, eiPosition(c, p, e)) + ei(c.piles, p, geo.prop, eiPosition(c, p, e + 1)));
 }
 
 // The pinned-head release of rotation r in an n x n head matrix: the other

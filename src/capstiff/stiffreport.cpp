@@ -123,7 +123,7 @@ void flexStiffnessTable(RunContext& c, Unit& u, const Mat6& M, int diag, int n) 
   static const Format fDofP("(5X,' DOF ',4X,7(I9,9X))");
   static const Format fDiagP("(5X,'     ',3X,3(7X,'K',I1,I1,8X))");
   static const Format fRowP("(5X,I5,2X,$)");
-  auto out = [&](double x) { return FORCEOUT(c, x); };
+  auto out = [&](double x) { return FORCEOUT(c.state, x); };
   if (n != 3) {
     if (diag != 1) {
       dofNumbers(u, fDofS, 6);
@@ -410,7 +410,7 @@ void EQLOADOUT(RunContext& c, const EqLoadPoint& pt) {
   for (int no : kResSum) {
     Unit& u = c.units[no];
     u.write(fLoad, {});
-    for (int i = 0; i < n; ++i) WREAL(u, 15, 5, FORCEOUT(c, pt.load[ix(i)]));
+    for (int i = 0; i < n; ++i) WREAL(u, 15, 5, FORCEOUT(c.state, pt.load[ix(i)]));
     WENDLINE(u);
     u.write(fDisp, {});
     for (int i = 0; i < n; ++i) WREAL(u, 15, 5, pt.disp[ix(i)]);
@@ -488,7 +488,7 @@ void CAPSTIFPTS(RunContext& c, int runMode, int d, int runCount, int& unit12Flag
     } else if (!space) {
       r.write(fRow, {run.n});
       WBLANK(r, 5);
-      WREAL(r, 14, 5, FORCEOUT(c, run.F));
+      WREAL(r, 14, 5, FORCEOUT(c.state, run.F));
       WENDLINE(r);
       WBLANK(r, 29);
       for (int k = 0; k < m; ++k) {
@@ -499,7 +499,7 @@ void CAPSTIFPTS(RunContext& c, int runMode, int d, int runCount, int& unit12Flag
     } else {
       WBLANK(r, 5);
       WINT(r, 5, run.n);
-      WREAL(r, 15, 5, FORCEOUT(c, run.F));
+      WREAL(r, 15, 5, FORCEOUT(c.state, run.F));
       WENDLINE(r);
       WBLANK(r, 10);
       for (int k = 0; k < m; ++k) WREAL(r, 15, 5, run.u[ix(k)]);
@@ -528,14 +528,14 @@ void CAPSTIFPTS(RunContext& c, int runMode, int d, int runCount, int& unit12Flag
         u.write(fRow, {run.n});
         WBLANK(u, 5);
         for (int k = 0; k < m; ++k) {
-          WREAL(u, 14, 5, FORCEIN(c, run.coef[ix(k)]));
+          WREAL(u, 14, 5, FORCEIN(c.state, run.coef[ix(k)]));
           WBLANK(u, 4);
         }
         WENDLINE(u);
       } else {
         WBLANK(u, 5);
         WINT(u, 5, run.n);
-        for (int k = 0; k < m; ++k) WREAL(u, 15, 5, FORCEIN(c, run.coef[ix(k)]));
+        for (int k = 0; k < m; ++k) WREAL(u, 15, 5, FORCEIN(c.state, run.coef[ix(k)]));
         WENDLINE(u);
       }
     }
@@ -550,7 +550,7 @@ void CAPSTIFTAB(RunContext& c, int print, int diag, int P, int n, std::span<cons
   for (int no : kResSum) flexUnitsTable(c, c.units[no], diag, n);
   if (P <= 0) return;
   const FlexRecords recs = readFlexRecords(c.files.record(15), n, P);
-  const bool kips = FORCEOUT(c, 1.0) < f32(0.1);
+  const bool kips = FORCEOUT(c.state, 1.0) < f32(0.1);
   for (int d = 1; d <= P; ++d) {
     FlexStiffness s = flexStiffness(recs, d, diag);
     const double factor = d <= static_cast<int>(levels.size()) ? levels[ix1(d)] : 0.0;

@@ -215,7 +215,7 @@ bool caseLoop(RunContext& c, RunStatus& status) {
     }
     c.units[unit::kSummaryScratch].write(fCase30, {n});
     c.units[unit::kTrace].write(fCaseNo, {n});
-    copyCaseSettings(c, lc.set);
+    copyCaseSettings(c.solv, lc.set);
     c.solv.STIFFOPT = lc.STIFFOPT;
 
     if (lc.STIFFOPT > 0) {
@@ -271,7 +271,7 @@ bool caseLoop(RunContext& c, RunStatus& status) {
       continue;
     }
     c.units[unit::kSummaryScratch].write(fComb30, {n});
-    copyCaseSettings(c, cb.set);
+    copyCaseSettings(c.solv, cb.set);
     EQLOADCOMB(c.input.LOADTAB, c.state, n, eq);
     COMBLOADS(c, n);
     DISTAXIALEQ(c, eq);

@@ -65,7 +65,7 @@ void envelopeHead(RunContext& c, int set, int kind) {
   const UnitStr& s = c.ustr;
   auto values = [&](Unit& u, int blanks, int w, int d, int first, bool force) {
     WBLANK(u, blanks);
-    for (int k = first; k < first + 3; ++k) WREAL(u, w, d, force ? FORCEOUT(c, env[ix(k)]) : env[ix(k)]);
+    for (int k = first; k < first + 3; ++k) WREAL(u, w, d, force ? FORCEOUT(c.state, env[ix(k)]) : env[ix(k)]);
     WENDLINE(u);
   };
   for (int no : {unit::kResults, unit::kSummary}) {
@@ -167,7 +167,7 @@ void reportSection(RunContext& c, const PileCopy& pc, int set, int level, int ev
       WBLANK(u, 3);
       for (int k = 0; k < n; ++k) {
         const double x = pc.head[ix(first + k)];
-        WREAL(u, 13, 4, force ? FORCEOUT(c, x) : x);
+        WREAL(u, 13, 4, force ? FORCEOUT(c.state, x) : x);
       }
       WENDLINE(u);
     };

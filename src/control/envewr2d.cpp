@@ -96,9 +96,9 @@ void tableSection(RunContext& c, const RowCopy& r, int set, int level, int every
     auto values = [&](const double* d, const double* f) {
       WBLANK(u, 6);
       for (int i = 0; i < 3; ++i) WREAL(u, 12, 4, d[i]);
-      for (int i = 0; i < 3; ++i) WREAL(u, 12, 4, FORCEOUT(c, f[i]));
+      for (int i = 0; i < 3; ++i) WREAL(u, 12, 4, FORCEOUT(c.state, f[i]));
       WBLANK(u, 4);
-      WREAL(u, 12, 4, FORCEOUT(c, r.head.global[6]));
+      WREAL(u, 12, 4, FORCEOUT(c.state, r.head.global[6]));
       WENDLINE(u);
     };
     const std::initializer_list<FmtArg> labels = {s.inLenS, s.inLenS, s.outForceS, s.outForceS, s.outForceS, s.dash,
@@ -160,7 +160,7 @@ void envelopeHead(RunContext& c, int set, int kind) {
     u->write(fLoad, {});
     u->write(fLoadHead, {s.outForce, s.outForce, s.outForceS, s.dash, s.inLenS});
     WBLANK(*u, 8);
-    for (int i = 1; i <= 3; ++i) WREAL(*u, 18, 5, FORCEOUT(c, env[ix(i)]));
+    for (int i = 1; i <= 3; ++i) WREAL(*u, 18, 5, FORCEOUT(c.state, env[ix(i)]));
     WENDLINE(*u);
     u->write(fDisp, {});
     u->write(fDispHead, {s.inLenS, s.inLenS, s.rad});
@@ -193,11 +193,11 @@ void PILEHEADOUT2D(RunContext& c, int p, const PlaneHead& head) {
   static const Format fForce("(5X,I6,6X,1P,3(G12.5,2X),3(G12.5,2X),G12.5)");
   Unit& u = c.units[unit::kExtremes];
   auto lock = u.hold();
-  const double stress = FORCEOUT(c, head.global[6]);
+  const double stress = FORCEOUT(c.state, head.global[6]);
   u.write(fDisp, {p, head.global[0], head.global[1], head.global[2]});
-  u.write(fForce, {p, FORCEOUT(c, head.global[3]), FORCEOUT(c, head.global[4]), FORCEOUT(c, head.global[5]), stress});
+  u.write(fForce, {p, FORCEOUT(c.state, head.global[3]), FORCEOUT(c.state, head.global[4]), FORCEOUT(c.state, head.global[5]), stress});
   u.write(fDisp, {p, head.pile[0], head.pile[1], head.pile[2]});
-  u.write(fForce, {p, FORCEOUT(c, head.pile[3]), FORCEOUT(c, head.pile[4]), FORCEOUT(c, head.pile[5]), stress});
+  u.write(fForce, {p, FORCEOUT(c.state, head.pile[3]), FORCEOUT(c.state, head.pile[4]), FORCEOUT(c.state, head.pile[5]), stress});
 }
 
 void ENVEWR2D(RunContext& c, int set, int kind) {

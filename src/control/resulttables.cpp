@@ -41,7 +41,7 @@ void applyExclusions(PrintFlags& f, int axCurveFlag, int axvarsw, int analDim, i
 
 // Quantity q at row r as printed on the report units.
 double reportValue(const RunContext& c, const NodeVals& v, int q, int r) {
-  return forceLike(q) ? FORCEOUT(c, v(q, r)) : v(q, r);
+  return forceLike(q) ? FORCEOUT(c.state, v(q, r)) : v(q, r);
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ void NODELIST(RunContext& c, const PrintFlags& flags, int n, int every, double h
     if (r != next) continue;
     int col = 0;
     SBLANK(buf, 1, col);
-    SREAL(buf, 12, 4, INTOFT(c, (r - kHeadRow) * h), col);
+    SREAL(buf, 12, 4, INTOFT(c.state, (r - kHeadRow) * h), col);
     for (int q = 1; q <= kQty; ++q)
       if (printed(flags, q)) SREAL(buf, 12, 4, reportValue(c, v, q, r), col);
     u.line(std::string_view(buf).substr(0, static_cast<std::size_t>(col)));
@@ -146,8 +146,8 @@ void PILEHEADOUT(RunContext& c, int p, std::span<const double, hr::kRows> head) 
   };
   auto force = [&](int first, int stress) {
     std::array<double, 7> f{};
-    for (int i = 0; i < 6; ++i) f[i] = FORCEOUT(c, head[ix(first + i)]);
-    f[6] = FORCEOUT(c, head[ix(stress)]);
+    for (int i = 0; i < 6; ++i) f[i] = FORCEOUT(c.state, head[ix(first + i)]);
+    f[6] = FORCEOUT(c.state, head[ix(stress)]);
     u.write(fForce, {p, f[0], f[1], f[2], f[3], f[4], f[5], f[6]});
   };
   disp(hr::kDispGlobal);
@@ -184,8 +184,8 @@ void PILEEXTOUT(RunContext& c, int p, int n, double h, const NodeVals& v) {
   for (int q = 1; q <= kQty; ++q) {
     if (!forceLike(q)) continue;
     const std::size_t k = ix1(q);
-    mn[k] = FORCEOUT(c, mn[k]);
-    mx[k] = FORCEOUT(c, mx[k]);
+    mn[k] = FORCEOUT(c.state, mn[k]);
+    mx[k] = FORCEOUT(c.state, mx[k]);
   }
   Unit& u = c.units[unit::kExtremes];
   auto lock = u.hold();
@@ -200,7 +200,7 @@ void PILEEXTOUT(RunContext& c, int p, int n, double h, const NodeVals& v) {
   auto positions = [&](const std::array<double, kQty>& a) {
     args.clear();
     args.emplace_back(c.ustr.outLenS);
-    for (double x : a) args.emplace_back(INTOFT(c, x));
+    for (double x : a) args.emplace_back(INTOFT(c.state, x));
     u.write(fPos, FmtArgs(args));
   };
   values(mn);

@@ -98,8 +98,9 @@ void echoFrame(RunContext& c) {
   if (hasPassiveCap(s) || sv.CAPLENGTH + sv.CAPWIDTH + sv.CAPTHICK > 1e-10) {
     const std::string& ft = us.outLenS;
     u.write(fTableB, {});
-    u.write(fDims, {ft, INTOFT(c, sv.CAPLENGTH), ft, INTOFT(c, sv.CAPWIDTH), ft, INTOFT(c, sv.CAPTHICK)});
-    if (sv.CAPEQDIAM > 0.0) u.write(fEqDiam, {ft, INTOFT(c, sv.CAPEQDIAM)});
+    u.write(fDims, {ft, INTOFT(c.state, sv.CAPLENGTH), ft, INTOFT(c.state, sv.CAPWIDTH), ft,
+                    INTOFT(c.state, sv.CAPTHICK)});
+    if (sv.CAPEQDIAM > 0.0) u.write(fEqDiam, {ft, INTOFT(c.state, sv.CAPEQDIAM)});
     u.write(hasPassiveCap(s) ? fEmbedded : fNotConsidered, {});
     if (s.CAPPASSOPT == static_cast<int>(CapPass::kOwnParameters)) {  // 3 and above are read, not shown
       const CapEmbed& ce = c.input.CAPEMBED;

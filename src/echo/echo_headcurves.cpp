@@ -35,7 +35,7 @@ void echoCurve(RunContext& c, int n, int npt, const double* x, const double* y, 
     WBLANK(u, 10);
     WREAL(u, 12, 5, x[j]);
     WBLANK(u, 9);
-    WREAL(u, 12, 5, FORCEOUT(c, y[j]));
+    WREAL(u, 12, 5, FORCEOUT(c.state, y[j]));
     WENDLINE(u);
   }
 }
@@ -69,8 +69,7 @@ void curvesFileCurve(RunContext& c, int k, int npt, const double* x, const doubl
 
 }  // namespace
 
-const AxHeadCurve* axialHeadCurve(const RunContext& c, int n) {
-  const AxHeadTables& ax = c.axhead;
+const AxHeadCurve* axialHeadCurve(const AxHeadTables& ax, int n) {
   if (n > 0 && n <= ax.NUSER) return &ax.user[ix(n)];
   if (n < 0 && -n <= ax.NGEN) return &ax.gen[ix(-n)];
   return nullptr;
@@ -167,7 +166,7 @@ void checkAxialCurveNumbers(const RunContext& c) {
     if (n == 0)
       runAbort(kStatusInputData, "pile group " + num(p) + ": L-S curve 0 asks for a generated load-displacement "
                                  "curve, but none was generated (the input has no soil layer)");
-    const AxHeadCurve* cv = axialHeadCurve(c, n);
+    const AxHeadCurve* cv = axialHeadCurve(c.axhead, n);
     if (cv == nullptr)
       runAbort(kStatusInputData, "pile group " + num(p) + ": L-S curve " + num(n) +
                                      " selects no load-displacement curve");

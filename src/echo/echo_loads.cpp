@@ -88,7 +88,7 @@ void controlBlock(RunContext& c, const CaseSettings& s, bool combination) {
   static const Format fEiPrev("(9X,'USE EI FROM PREVIOUS ITERATION          ')");
 
   Unit& u = c.units[unit::kEcho];
-  copyCaseSettings(c, s);
+  copyCaseSettings(c.solv, s);
   // The largest thread count of the current case starts again.
   c.solv.timing.threadsInUse = 1;
   const SolvCtl& sv = c.solv;
@@ -157,9 +157,9 @@ void concentratedLoads(RunContext& c, int caseNo, const LoadCase& lc) {
       WINT(u, 4, ++k);
       WBLANK(u, 1);
       for (int v : {cl::kVert, cl::kHorY, cl::kHorZ, cl::kMomX, cl::kMomY, cl::kMomZ}) {
-        WREAL(u, 10, 2, FORCEOUT(c, l[ix(v)]));
+        WREAL(u, 10, 2, FORCEOUT(c.state, l[ix(v)]));
       }
-      for (int v : {cl::kX, cl::kY, cl::kZ}) WREAL(u, 10, 2, INTOFT(c, l[ix(v)]));
+      for (int v : {cl::kX, cl::kY, cl::kZ}) WREAL(u, 10, 2, INTOFT(c.state, l[ix(v)]));
       WENDLINE(u);
     }
   } else {
@@ -170,8 +170,8 @@ void concentratedLoads(RunContext& c, int caseNo, const LoadCase& lc) {
       WBLANK(u, 5);
       WINT(u, 4, ++k);
       WBLANK(u, 1);
-      for (int v : {cl::kVert, cl::kHorY, cl::kMomZ}) WREAL(u, 13, 5, FORCEOUT(c, l[ix(v)]));
-      for (int v : {cl::kX, cl::kY}) WREAL(u, 13, 5, INTOFT(c, l[ix(v)]));
+      for (int v : {cl::kVert, cl::kHorY, cl::kMomZ}) WREAL(u, 13, 5, FORCEOUT(c.state, l[ix(v)]));
+      for (int v : {cl::kX, cl::kY}) WREAL(u, 13, 5, INTOFT(c.state, l[ix(v)]));
       WENDLINE(u);
     }
   }
@@ -182,16 +182,16 @@ void concentratedLoads(RunContext& c, int caseNo, const LoadCase& lc) {
   if (space) {
     u.write(fEqForceS, {f, f, f});
     WBLANK(u, 8);
-    for (std::size_t k = 0; k < 3; ++k) WREAL(u, 18, 5, FORCEOUT(c, eq[k]));
+    for (std::size_t k = 0; k < 3; ++k) WREAL(u, 18, 5, FORCEOUT(c.state, eq[k]));
     WENDLINE(u);
     u.write(fEqMomS, {f, d, in, f, d, in, f, d, in});
     WBLANK(u, 8);
-    for (std::size_t k = 3; k < 6; ++k) WREAL(u, 18, 5, FORCEOUT(c, eq[k]));
+    for (std::size_t k = 3; k < 6; ++k) WREAL(u, 18, 5, FORCEOUT(c.state, eq[k]));
     WENDLINE(u);
   } else {
     u.write(fEqP, {f, f, f, d, in});
     WBLANK(u, 8);
-    for (std::size_t k : {0u, 1u, 5u}) WREAL(u, 18, 5, FORCEOUT(c, eq[k]));
+    for (std::size_t k : {0u, 1u, 5u}) WREAL(u, 18, 5, FORCEOUT(c.state, eq[k]));
     WENDLINE(u);
   }
 }
@@ -241,7 +241,7 @@ void specifiedPoint(RunContext& c, const LoadCase& lc) {
         u.write(fForce, {dof.loadText, us.outForceS});
         WBLANK(u, 5);
       }
-      WREAL(u, 13, 5, FORCEOUT(c, sp.load[s]));
+      WREAL(u, 13, 5, FORCEOUT(c.state, sp.load[s]));
     } else {
       if (dof.rotational) {
         u.write(fRotation, {dof.dispText});
@@ -259,7 +259,7 @@ void specifiedPoint(RunContext& c, const LoadCase& lc) {
     u.write(fLocation, {});
     u.write(fCoord, {kAxis[k], us.outLenS});
     WBLANK(u, 5);
-    WREAL(u, 13, 5, INTOFT(c, sp.coord[ix(k)]));
+    WREAL(u, 13, 5, INTOFT(c.state, sp.coord[ix(k)]));
     // The plane Y line is ended by the leading new record of the next write.
     if (space || k < 1) WENDLINE(u);
   }
@@ -464,9 +464,9 @@ void distributedSets(RunContext& c) {
       WBLANK(u, 5);
       WINT(u, 4, static_cast<int>(k + 1));
       WBLANK(u, 4);
-      WREAL(u, 12, 4, INTOFT(c, set.depth[k]));
+      WREAL(u, 12, 4, INTOFT(c.state, set.depth[k]));
       WBLANK(u, 2);
-      WREAL(u, 12, 4, FORCEOUT(c, set.load[k]));
+      WREAL(u, 12, 4, FORCEOUT(c.state, set.load[k]));
       WENDLINE(u);
     }
   }
@@ -482,8 +482,7 @@ std::string LOADTYPENAME(int code) {
   return fixedText(name, 32);
 }
 
-void copyCaseSettings(RunContext& c, const CaseSettings& s) {
-  SolvCtl& sv = c.solv;
+void copyCaseSettings(SolvCtl& sv, const CaseSettings& s) {
   sv.NCYCLES = static_cast<double>(s.NCYCLES);
   sv.STATICLOAD = s.STATICLOAD;
   sv.CAPTOL = s.CAPTOL;

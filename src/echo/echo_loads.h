@@ -6,8 +6,8 @@
 
 namespace kelmo {
 
-struct RunContext;
 struct CaseSettings;
+struct SolvCtl;
 
 // The 32-character, blank-padded name of a load-type code ("Special, Sp" for
 // any code outside 0 to 11).
@@ -15,6 +15,6 @@ std::string LOADTYPENAME(int code);
 
 // Copies the solver settings of a load case or combination into the per-case
 // words of SOLVCTL (NCYCLES as a double).
-void copyCaseSettings(RunContext& c, const CaseSettings& s);
+void copyCaseSettings(SolvCtl& sv, const CaseSettings& s);
 
 }  // namespace kelmo

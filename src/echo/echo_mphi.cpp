@@ -50,10 +50,9 @@ int nextTable(int& n) {
 
 }  // namespace
 
-int fillMphiTables(RunContext& c) {
-  MphiTables& mt = c.mphi;
-  const MphiIn& in = c.input.MPHIIN;
-  mt.MPHIOPT = c.state.MPHIOPT;
+int fillMphiTables(MphiTables& mt, const InputTables& input, const RunState& s) {
+  const MphiIn& in = input.MPHIIN;
+  mt.MPHIOPT = s.MPHIOPT;
   mt.MPHINUSER = in.NUSER;
   int n = 0;
   if (mt.MPHIOPT > 0) {
@@ -68,7 +67,7 @@ int fillMphiTables(RunContext& c) {
   n = in.NUSER;
   mt.NTABLES = mt.MPHIOPT > 0 ? n : 0;
   int appended = 0;
-  const XsecInTab& xs = c.input.XSECIN;
+  const XsecInTab& xs = input.XSECIN;
   if (xs.NXSEC >= 1 && in.NXSECSETS >= 1) {
     const int sets = std::min({in.NXSECSETS, xs.NXSEC, static_cast<int>(in.xsec.size()),
                                static_cast<int>(xs.xsec.size())});
@@ -79,7 +78,7 @@ int fillMphiTables(RunContext& c) {
       const std::string what = "cross section " + num(j) + ", moment-curvature data";
       copySet(mt, nextTable(n), e.z, what + " (bending about z)");
       ++appended;
-      if (isSpace(c.state)) {
+      if (isSpace(s)) {
         copySet(mt, nextTable(n), e.y, what + " (bending about y)");
         ++appended;
       }
@@ -99,7 +98,7 @@ void echoMomentCurvature(RunContext& c, RunStatus&) {
       "(12X,'POINT',14X,'MOMENT',13X,'CURVATURE',/,12X,'     ',13X,A4,'-',A2,13X,'RADIAN/',A2)");
   static const Format fGenerated("(/,/,5X,'  INTERNALLY GENERATED MOMENT CURVATURE',/)");
 
-  const int appended = fillMphiTables(c);
+  const int appended = fillMphiTables(c.mphi, c.input, c.state);
   const MphiTables& mt = c.mphi;
   const UnitStr& lb = c.ustr;
   Unit& u = c.units[unit::kEcho];
@@ -112,13 +111,13 @@ void echoMomentCurvature(RunContext& c, RunStatus&) {
       for (int t = 1; t <= mt.MPHINUSER; ++t) {
         u.write(fSet, {t, mt.MPHILEV(t)});
         for (int l = 1; l <= mt.MPHILEV(t); ++l) {
-          u.write(fLevel, {l, FORCEOUT(c, mt.MPHIAXL(l, t)), lb.outForce});
+          u.write(fLevel, {l, FORCEOUT(c.state, mt.MPHIAXL(l, t)), lb.outForce});
           u.write(fCols, {lb.outForce, lb.inLenS, lb.inLenS});
           for (int p = 1; p <= mt.MPHINPT(l, t); ++p) {
             WBLANK(u, 10);
             WINT(u, 5, p);
             WBLANK(u, 11);
-            WREAL(u, 12, 5, FORCEOUT(c, mt.MPHIM(p, l, t)));
+            WREAL(u, 12, 5, FORCEOUT(c.state, mt.MPHIM(p, l, t)));
             WBLANK(u, 9);
             WREAL(u, 12, 5, mt.MPHICURV(p, l, t));
             WENDLINE(u);

@@ -174,9 +174,9 @@ void secondPartSpace(RunContext& c) {
     WBLANK(u, 4);
     WINT(u, 4, p);
     WBLANK(u, 1);
-    const double v[9] = {INTOFT(c, t.CORX[s]), INTOFT(c, t.CORY[s]), INTOFT(c, t.CORZ[s]),
-                         t.ALPHA[s], t.BETA[s], t.THETA[s], INTOFT(c, t.GROUNDOFF[s]),
-                         FORCEOUT(c, t.SPZ[s]), FORCEOUT(c, t.SPY[s])};
+    const double v[9] = {INTOFT(c.state, t.CORX[s]), INTOFT(c.state, t.CORY[s]), INTOFT(c.state, t.CORZ[s]),
+                         t.ALPHA[s], t.BETA[s], t.THETA[s], INTOFT(c.state, t.GROUNDOFF[s]),
+                         FORCEOUT(c.state, t.SPZ[s]), FORCEOUT(c.state, t.SPY[s])};
     for (double x : v) {
       WBLANK(u, 1);
       WREAL(u, 10, 3, x);
@@ -219,8 +219,9 @@ void secondPartPlane(RunContext& c) {
     WBLANK(u, 5);
     WINT(u, 5, p);
     WBLANK(u, 3);
-    const double v[6] = {INTOFT(c, t.CORX[s]), INTOFT(c, t.CORY[s]), std::tan(a), INTOFT(c, t.GROUNDOFF[s]),
-                         FORCEOUT(c, t.SPZ[s]), INTOFT(c, t.PILESPACE[s])};
+    const double v[6] = {INTOFT(c.state, t.CORX[s]), INTOFT(c.state, t.CORY[s]), std::tan(a),
+                         INTOFT(c.state, t.GROUNDOFF[s]), FORCEOUT(c.state, t.SPZ[s]),
+                         INTOFT(c.state, t.PILESPACE[s])};
     for (double x : v) WREAL(u, 13, 5, x);
     WENDLINE(u);
   }

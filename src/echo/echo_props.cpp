@@ -19,8 +19,8 @@ namespace {
 
 std::string num(int v) { return std::to_string(v); }
 
-const CrossSectionIn& xsecOf(const RunContext& c, int k) {
-  return c.input.XSECIN.xsec[ix1(k)];
+const CrossSectionIn& xsecOf(const XsecInTab& xs, int k) {
+  return xs.xsec[ix1(k)];
 }
 
 // Step 1: property records and section bounds.
@@ -67,7 +67,7 @@ void propertyTable(RunContext& c) {
     WINT(u, 8, pp.NINC[s]);
     WINT(u, 11, pp.PTYPE[s]);
     WBLANK(u, 3);
-    WREAL(u, 16, 4, INTOFT(c, pp.PLENGTH[s]));
+    WREAL(u, 16, 4, INTOFT(c.state, pp.PLENGTH[s]));
     WENDLINE(u);
   }
 }
@@ -85,8 +85,8 @@ void sectionTable(RunContext& c) {
       WINT(u, 5, P);
       WINT(u, 8, j);
       WBLANK(u, 1);
-      WREAL(u, 14, 5, INTOFT(c, sec.SFROM));
-      WREAL(u, 15, 5, INTOFT(c, sec.STO));
+      WREAL(u, 14, 5, INTOFT(c.state, sec.SFROM));
+      WREAL(u, 15, 5, INTOFT(c.state, sec.STO));
       WINT(u, 8, sec.SXSEC);
       WENDLINE(u);
     }
@@ -107,7 +107,7 @@ void tableNumbers(RunContext& c) {
   for (int P = 1; P <= c.input.PROPIN.NPILEPROP; ++P) {
     for (int j = 1; j <= c.piles.PILEPROPS.NSECT[ix(P)]; ++j) {
       Section& sec = c.piles.SECTTAB(P, j);
-      const CrossSectionIn& x = xsecOf(c, sec.SXSEC);
+      const CrossSectionIn& x = xsecOf(c.input.XSECIN, sec.SXSEC);
       sec.SEMOD = {x.top[xv::kEmod], x.bot[xv::kEmod]};
       if (x.nonlinear == 1) {
         sec.SMPHIZ = x.mphiZ;
@@ -136,7 +136,7 @@ void elasticTable(RunContext& c) {
                      l.outForceS});
   }
   for (int k = 1; k <= c.input.XSECIN.NXSEC; ++k) {
-    const CrossSectionIn& x = xsecOf(c, k);
+    const CrossSectionIn& x = xsecOf(c.input.XSECIN, k);
     if (x.nonlinear != 0) continue;
     const bool tapered = x.tapered >= 1;
     for (int end = 0; end < (tapered ? 2 : 1); ++end) {
@@ -157,14 +157,14 @@ void elasticTable(RunContext& c) {
           WBLANK(u, 1);
           WTEXT3(u, "BOT");
         }
-        WREAL(u, 12, 4, MTOMM(c, v[xv::kDiam]));
-        WREAL(u, 12, 4, M2TOMM2(c, v[xv::kArea]));
-        WREAL(u, 12, 4, M4TOMM4(c, v[xv::kIz]));
-        WREAL(u, 12, 4, M4TOMM4(c, v[xv::kIy]));
+        WREAL(u, 12, 4, MTOMM(c.state, v[xv::kDiam]));
+        WREAL(u, 12, 4, M2TOMM2(c.state, v[xv::kArea]));
+        WREAL(u, 12, 4, M4TOMM4(c.state, v[xv::kIz]));
+        WREAL(u, 12, 4, M4TOMM4(c.state, v[xv::kIy]));
         WBLANK(u, 1);
-        WREAL(u, 12, 4, FORCEOUT(c, v[xv::kGJ]));
-        WREAL(u, 12, 4, FORCEOUT(c, v[xv::kMn]));
-        WREAL(u, 12, 4, FORCEOUT(c, v[xv::kVn]));
+        WREAL(u, 12, 4, FORCEOUT(c.state, v[xv::kGJ]));
+        WREAL(u, 12, 4, FORCEOUT(c.state, v[xv::kMn]));
+        WREAL(u, 12, 4, FORCEOUT(c.state, v[xv::kVn]));
       } else {
         if (end == 0) {
           WBLANK(u, 5);
@@ -183,11 +183,11 @@ void elasticTable(RunContext& c) {
           WTEXT3(u, "BOT");
           WBLANK(u, 1);
         }
-        WREAL(u, 14, 5, MTOMM(c, v[xv::kDiam]));
-        WREAL(u, 14, 5, M2TOMM2(c, v[xv::kArea]));
-        WREAL(u, 14, 5, M4TOMM4(c, v[xv::kIz]));
-        WREAL(u, 14, 5, FORCEOUT(c, v[xv::kMn]));
-        WREAL(u, 14, 5, FORCEOUT(c, v[xv::kVn]));
+        WREAL(u, 14, 5, MTOMM(c.state, v[xv::kDiam]));
+        WREAL(u, 14, 5, M2TOMM2(c.state, v[xv::kArea]));
+        WREAL(u, 14, 5, M4TOMM4(c.state, v[xv::kIz]));
+        WREAL(u, 14, 5, FORCEOUT(c.state, v[xv::kMn]));
+        WREAL(u, 14, 5, FORCEOUT(c.state, v[xv::kVn]));
       }
       WENDLINE(u);
     }
@@ -214,44 +214,44 @@ void nonlinearTable(RunContext& c) {
                      l.outForceS});
   }
   for (int k = 1; k <= c.input.XSECIN.NXSEC; ++k) {
-    const CrossSectionIn& x = xsecOf(c, k);
+    const CrossSectionIn& x = xsecOf(c.input.XSECIN, k);
     if (x.nonlinear != 1) continue;
     const XsecValues& v = x.top;
     const bool user = x.nlType == 10;
     // A user-defined section without a table bends with its given inertia.
-    const double iz = user && x.mphiZ == 0 ? M4TOMM4(c, v[xv::kIz]) : 0.0;
-    const double iy = user && x.mphiY == 0 ? M4TOMM4(c, v[xv::kIy]) : 0.0;
+    const double iz = user && x.mphiZ == 0 ? M4TOMM4(c.state, v[xv::kIz]) : 0.0;
+    const double iy = user && x.mphiY == 0 ? M4TOMM4(c.state, v[xv::kIy]) : 0.0;
     const int tz = user && x.mphiZ >= 1 ? x.mphiZ : 0;
     const int ty = user && x.mphiY >= 1 ? x.mphiY : 0;
     if (space) {
       WBLANK(u, 2);
       WINT(u, 5, k);
       WBLANK(u, 1);
-      WREAL(u, 11, 4, MTOMM(c, v[xv::kDiam]));
-      WREAL(u, 11, 4, M2TOMM2(c, v[xv::kArea]));
+      WREAL(u, 11, 4, MTOMM(c.state, v[xv::kDiam]));
+      WREAL(u, 11, 4, M2TOMM2(c.state, v[xv::kArea]));
       WREAL(u, 11, 4, iz);
       WREAL(u, 11, 4, iy);
       WBLANK(u, 2);
-      WREAL(u, 11, 4, FORCEOUT(c, v[xv::kGJ]));
+      WREAL(u, 11, 4, FORCEOUT(c.state, v[xv::kGJ]));
       WBLANK(u, 2);
       WINT(u, 5, tz);
       WBLANK(u, 4);
       WINT(u, 5, ty);
       WBLANK(u, 4);
-      WREAL(u, 11, 4, FORCEOUT(c, v[xv::kMn]));
-      WREAL(u, 11, 4, FORCEOUT(c, v[xv::kVn]));
+      WREAL(u, 11, 4, FORCEOUT(c.state, v[xv::kMn]));
+      WREAL(u, 11, 4, FORCEOUT(c.state, v[xv::kVn]));
     } else {
       WBLANK(u, 5);
       WINT(u, 5, k);
       WBLANK(u, 1);
       WBLANK(u, 5);
-      WREAL(u, 14, 5, MTOMM(c, v[xv::kDiam]));
-      WREAL(u, 14, 5, M2TOMM2(c, v[xv::kArea]));
+      WREAL(u, 14, 5, MTOMM(c.state, v[xv::kDiam]));
+      WREAL(u, 14, 5, M2TOMM2(c.state, v[xv::kArea]));
       WREAL(u, 14, 5, iz);
       WBLANK(u, 5);
       WINT(u, 5, tz);
-      WREAL(u, 14, 5, FORCEOUT(c, v[xv::kMn]));
-      WREAL(u, 14, 5, FORCEOUT(c, v[xv::kVn]));
+      WREAL(u, 14, 5, FORCEOUT(c.state, v[xv::kMn]));
+      WREAL(u, 14, 5, FORCEOUT(c.state, v[xv::kVn]));
     }
     WENDLINE(u);
   }
@@ -262,7 +262,7 @@ void sectionValues(RunContext& c) {
   for (int P = 1; P <= c.input.PROPIN.NPILEPROP; ++P) {
     for (int j = 1; j <= c.piles.PILEPROPS.NSECT[ix(P)]; ++j) {
       Section& sec = c.piles.SECTTAB(P, j);
-      const CrossSectionIn& x = xsecOf(c, sec.SXSEC);
+      const CrossSectionIn& x = xsecOf(c.input.XSECIN, sec.SXSEC);
       for (int e = kTop; e <= kBot; ++e) {
         const XsecValues& v = e == kTop ? x.top : x.bot;
         const auto i = ix(e);

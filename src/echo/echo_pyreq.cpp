@@ -32,7 +32,7 @@ void echoPyRequests(RunContext& c, RunStatus&) {
     WBLANK(u, 8);
     WINT(u, 8, q.pile);
     WBLANK(u, 10);
-    WREAL(u, 14, 5, INTOFT(c, q.depth));
+    WREAL(u, 14, 5, INTOFT(c.state, q.depth));
     WENDLINE(u);
   }
 }
@@ -62,7 +62,7 @@ void echoUserPy(RunContext& c, RunStatus&) {
       WBLANK(u, 6);
       u.write(fDistance, {});
       WBLANK(u, 3);
-      WREAL(u, 10, 5, INTOFT(c, t.depth(k, s)));
+      WREAL(u, 10, 5, INTOFT(c.state, t.depth(k, s)));
       u.write(fLabel, {us.outLen});
       WENDLINE(u);
       u.write(fHead, {us.inForce, us.inLen});

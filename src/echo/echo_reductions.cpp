@@ -45,7 +45,7 @@ void tableJ1(RunContext& c) {
                              static_cast<int>(set.RFYFAC.size())});
     for (int p = 0; p < np; ++p) {
       WBLANK(u, 11);
-      WREAL(u, 12, 5, INTOFT(c, set.RFDEPTH[ix(p)]));
+      WREAL(u, 12, 5, INTOFT(c.state, set.RFDEPTH[ix(p)]));
       WBLANK(u, 9);
       WREAL(u, 12, 5, set.RFPFAC[ix(p)]);
       WBLANK(u, 9);
@@ -75,7 +75,7 @@ void tableJ2(RunContext& c) {
     WBLANK(u, 10);
     WINT(u, 5, i);
     WBLANK(u, 11);
-    WREAL(u, 12, 5, INTOFT(c, sm.SMDEPTH[k]));
+    WREAL(u, 12, 5, INTOFT(c.state, sm.SMDEPTH[k]));
     WBLANK(u, 9);
     WREAL(u, 12, 5, sm.SMOVY[k]);  // internal length
     if (space) {
@@ -138,7 +138,7 @@ void diameterLine(RunContext& c) {
     const int prop = c.piles.PILETAB.PROPNO[1];
     if (prop >= 1 && prop <= PileProps::kProps) b = c.piles.SECTTAB(prop, 1).SDIAM[kTop];
   }
-  c.units[unit::kEcho].write(f, {MTOMM(c, b), c.ustr.secLen});
+  c.units[unit::kEcho].write(f, {MTOMM(c.state, b), c.ustr.secLen});
 }
 
 void averageLine(Unit& u) {
@@ -159,12 +159,12 @@ void factorRows(RunContext& c, const std::vector<double>& pf, const std::vector<
   }
 }
 
-// Keeps the Y pair in PMULTSAVE and puts the combination of the Y and Z
-// pairs for the direction (cy, cz) into PMULT, YMULT.
-void combine(RunContext& c, double cy, double cz) {
-  PMultTab& m = c.input.PMULTTAB;
-  PMultSave& sv = c.input.PMULTSAVE;
-  const int n = c.state.NPILES;
+// Keeps the Y pair of the n pile groups in PMULTSAVE and puts the
+// combination of the Y and Z pairs for the direction (cy, cz) into PMULT,
+// YMULT.
+void combine(InputTables& in, int n, double cy, double cz) {
+  PMultTab& m = in.PMULTTAB;
+  PMultSave& sv = in.PMULTSAVE;
   for (int i = 0; i < n; ++i) {
     sv.PMULT[ix(i)] = m.PMULT[ix(i)];
     sv.YMULT[ix(i)] = m.YMULT[ix(i)];
@@ -261,7 +261,7 @@ void tableKSpace(RunContext& c) {
       cy = 1.0;
       cz = 1.0;
     }
-    combine(c, cy, cz);
+    combine(c.input, c.state.NPILES, cy, cz);
   } else if (meth == 2 || meth == 4) {
     title(u);
     u.write(fInputY, {});

@@ -107,7 +107,7 @@ class TableF {
   bool estimated(int L, RunStatus& status);
   void pileScan();
 
-  double stressOut(double v) const { return FORCEOUT(c_, PSITOPSF(c_, v)); }
+  double stressOut(double v) const { return FORCEOUT(c_.state, PSITOPSF(c_.state, v)); }
 
   RunContext& c_;
   Unit& u_;
@@ -236,14 +236,15 @@ void TableF::layer(int L, RunStatus& status) {
   auto plain = [](double top, double bot) { return std::pair{Cell{top, -1}, Cell{bot, -1}}; };
   auto put = [&](std::string_view label, Field f, std::pair<Cell, Cell> v) { line(label, f, v.first, v.second); };
 
-  put(" X COORDINATE", Field::Length, plain(INTOFT(c_, ly.LAYTOP[l]), INTOFT(c_, ly.LAYBOT[l])));
+  put(" X COORDINATE", Field::Length, plain(INTOFT(c_.state, ly.LAYTOP[l]), INTOFT(c_.state, ly.LAYBOT[l])));
   put(" EFFECTIVE UNIT WEIGHT", Field::PerFt3,
-      plain(FORCEOUT(c_, PCITOPCF(c_, pf.PROFGAM[it])), FORCEOUT(c_, PCITOPCF(c_, pf.PROFGAM[ib]))));
+      plain(FORCEOUT(c_.state, PCITOPCF(c_.state, pf.PROFGAM[it])),
+            FORCEOUT(c_.state, PCITOPCF(c_.state, pf.PROFGAM[ib]))));
   if (hasCohesionAndE50(code))
     put(" UNDRAINED COHESION, C", Field::PerFt2, plain(stressOut(pf.PROFSTR[it]), stressOut(pf.PROFSTR[ib])));
   if (isRockCode(code))
     put(" UNIAXIAL COMPRESSIVE STRENGTH", Field::PerIn2,
-        plain(FORCEOUT(c_, pf.PROFSTR[it]), FORCEOUT(c_, pf.PROFSTR[ib])));
+        plain(FORCEOUT(c_.state, pf.PROFSTR[it]), FORCEOUT(c_.state, pf.PROFSTR[ib])));
   if (hasFrictionAngle(code)) {
     const double pi = c_.num.pi;
     put(" FRICTION ANGLE", Field::Degrees, plain(pf.PROFPHI[it] * 180.0 / pi, pf.PROFPHI[ib] * 180.0 / pi));
@@ -257,11 +258,12 @@ void TableF::layer(int L, RunStatus& status) {
       const auto js = ix(j);
       KDEFAULT(pf.PROFSTR[i], pf.PROFPHI[i], pf.PROFGAM[i], pf.PROFK[i], ks[js], kc[js], us, code, flag[js], cyc[js]);
     }
-    const Cell top{FORCEOUT(c_, ks[0]), flag[0] != 0 ? kK : -1};
-    const Cell bot{FORCEOUT(c_, ks[1]), flag[1] != 0 ? kK : -1};
+    const Cell top{FORCEOUT(c_.state, ks[0]), flag[0] != 0 ? kK : -1};
+    const Cell bot{FORCEOUT(c_.state, ks[1]), flag[1] != 0 ? kK : -1};
     line(" P-Y SUBGRADE MODULUS", Field::PerIn3, top, bot);
     if ((flag[0] != 0 || flag[1] != 0) && hasCyclicPyModulus(code))
-      continuation(flag[0] != 0, Cell{FORCEOUT(c_, kc[0]), kC}, flag[1] != 0, Cell{FORCEOUT(c_, kc[1]), kC});
+      continuation(flag[0] != 0, Cell{FORCEOUT(c_.state, kc[0]), kC}, flag[1] != 0,
+                   Cell{FORCEOUT(c_.state, kc[1]), kC});
   }
   if (hasCohesionAndE50(code)) {
     std::array<double, 2> e{};
@@ -275,14 +277,16 @@ void TableF::layer(int L, RunStatus& status) {
          Cell{e[1], flag[1] != 0 ? kE : -1});
   }
   if (pyCodeIn(code, PyCode::kWeakRock)) {
-    put(" YOUNG MODULUS,ER", Field::PerIn2, plain(FORCEOUT(c_, pf.PROFER[it]), FORCEOUT(c_, pf.PROFER[ib])));
+    put(" YOUNG MODULUS,ER", Field::PerIn2,
+        plain(FORCEOUT(c_.state, pf.PROFER[it]), FORCEOUT(c_.state, pf.PROFER[ib])));
     put(" KRM", Field::Blank, plain(pf.PROFE50[it], pf.PROFE50[ib]));
     put(" RQD", Field::Percent, plain(pf.PROFPRM[it], pf.PROFPRM[ib]));
   }
   if (pyCodeIn(code, PyCode::kElastic)) {
     if (stressTransfer)
       put(" MAXIMUM STRESS TRANSFER", Field::PerFt2, plain(stressOut(pf.PROFSTR[it]), stressOut(pf.PROFSTR[ib])));
-    put(" ELASTIC SUBGRADE MODULUS", Field::PerIn3, plain(FORCEOUT(c_, pf.PROFK[it]), FORCEOUT(c_, pf.PROFK[ib])));
+    put(" ELASTIC SUBGRADE MODULUS", Field::PerIn3,
+        plain(FORCEOUT(c_.state, pf.PROFK[it]), FORCEOUT(c_.state, pf.PROFK[ib])));
   }
   if (hasJFactor(code)) put(" J FACTOR", Field::Blank, plain(pf.PROFPRM[it], pf.PROFPRM[ib]));
 
@@ -357,7 +361,7 @@ void TableF::write(RunStatus& status) {
   }
   u_.write(fInfo, {});
   u_.write(fGround, {});
-  WREAL(u_, 13, 5, INTOFT(c_, ly.LAYTOP[1]));
+  WREAL(u_, 13, 5, INTOFT(c_.state, ly.LAYTOP[1]));
   u_.write(fGroundUnit, {c_.ustr.outLen});
   u_.write(fCount, {ly.LAYCOUNT});
 
@@ -374,14 +378,12 @@ void TableF::write(RunStatus& status) {
 
 }  // namespace
 
-void buildSoilTables(RunContext& c) {
-  const SoilIn& in = c.input.SOILIN;
+void buildSoilTables(SoilTables& soil, const SoilIn& in, double pi) {
   if (in.NLAYERS < 0 || in.NLAYERS > lim::kLayersInput || static_cast<std::size_t>(in.NLAYERS) > in.layer.size())
     runAbort(kStatusInternal, "soil tables: the soil-layer input holds " + std::to_string(in.layer.size()) +
                                   " layers for a count of " + std::to_string(in.NLAYERS));
-  SoilLayers& ly = c.soil.layers;
-  SoilProf& pf = c.soil.prof;
-  const double pi = c.num.pi;
+  SoilLayers& ly = soil.layers;
+  SoilProf& pf = soil.prof;
 
   ly.LAYCOUNT = in.NLAYERS;
   pf.PROFNPT = pf.PROFNPTG = 2 * in.NLAYERS;
@@ -410,7 +412,7 @@ void buildSoilTables(RunContext& c) {
 }
 
 void echoSoil(RunContext& c, RunStatus& status) {
-  buildSoilTables(c);
+  buildSoilTables(c.soil, c.input.SOILIN, c.num.pi);
   TableF(c).write(status);
 }
 

@@ -28,23 +28,23 @@ class Catalogue {
 
   void dim(std::string_view label, double v) {
     caption(label);
-    WREAL(u_, 13, 5, MTOMM(c_, v));
+    WREAL(u_, 13, 5, MTOMM(c_.state, v));
     dimLabel();
   }
   void area(std::string_view label, double v) {
     caption(label);
-    WREAL(u_, 13, 5, M2TOMM2(c_, v));
+    WREAL(u_, 13, 5, M2TOMM2(c_.state, v));
     static const Format f("(' ',A2,A2,A1)");
     u_.write(f, {l_.secLenS, l_.power, l_.two});
   }
   void stress(std::string_view label, double v) {
     caption(label);
-    WREAL(u_, 13, 5, FORCEOUT(c_, v));
+    WREAL(u_, 13, 5, FORCEOUT(c_.state, v));
     stressLabel();
   }
   void force(std::string_view label, double v) {
     caption(label);
-    WREAL(u_, 13, 5, FORCEOUT(c_, v));
+    WREAL(u_, 13, 5, FORCEOUT(c_.state, v));
     static const Format f("(' ',A3)");
     u_.write(f, {l_.outForceS});
   }
@@ -61,17 +61,17 @@ class Catalogue {
   // Top and bottom value of a tapered section, section lengths.
   void dim2(std::string_view label, double top, double bot) {
     caption(label);
-    WREAL(u_, 13, 5, MTOMM(c_, top));
+    WREAL(u_, 13, 5, MTOMM(c_.state, top));
     WBLANK(u_, 1);
     WTEXT2(u_, l_.secLenS);
     WBLANK(u_, 7);
-    WREAL(u_, 13, 5, MTOMM(c_, bot));
+    WREAL(u_, 13, 5, MTOMM(c_.state, bot));
     dimLabel();
   }
   // Top and bottom value of a tapered section, moduli.
   void stress2(std::string_view label, double top, double bot) {
     caption(label);
-    WREAL(u_, 13, 5, FORCEOUT(c_, top));
+    WREAL(u_, 13, 5, FORCEOUT(c_.state, top));
     WBLANK(u_, 1);
     WTEXT3(u_, l_.outForceS);
     WCHAR(u_, l_.slash.empty() ? '/' : l_.slash[0]);
@@ -79,7 +79,7 @@ class Catalogue {
     WTEXT2(u_, l_.power);
     WCHAR(u_, l_.two.empty() ? '2' : l_.two[0]);
     WBLANK(u_, 7);
-    WREAL(u_, 13, 5, FORCEOUT(c_, bot));
+    WREAL(u_, 13, 5, FORCEOUT(c_.state, bot));
     stressLabel();
   }
   // The heading of a list of coordinates: caption and the two unit labels.
@@ -95,9 +95,9 @@ class Catalogue {
   void coord(const char* layout, int i, const std::array<double, 2>& xy) {
     const Format f(layout);
     u_.write(f, {i});
-    WREAL(u_, 13, 5, MTOMM(c_, xy[0]));
+    WREAL(u_, 13, 5, MTOMM(c_.state, xy[0]));
     WBLANK(u_, 3);
-    WREAL(u_, 13, 5, MTOMM(c_, xy[1]));
+    WREAL(u_, 13, 5, MTOMM(c_.state, xy[1]));
     WENDLINE(u_);
   }
   void aiscName(const std::string& name) {

@@ -42,7 +42,7 @@ struct AxHeadTables {
 };
 
 // The curve that L-S curve number n selects, or nullptr when it selects none.
-const AxHeadCurve* axialHeadCurve(const RunContext& c, int n);
+const AxHeadCurve* axialHeadCurve(const AxHeadTables& ax, int n);
 
 // AXHEADCRV, user part: copies the user axial curves of the input (when
 // USERAXOPT is 1). More curves or points than the table holds end the run

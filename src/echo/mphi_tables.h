@@ -63,7 +63,8 @@ struct MphiTables {
   ZeroedArray<double> curv_ = ZeroedArray<double>(sz(kPoints) * kLevels * kTables);
 };
 
-struct RunContext;
+struct InputTables;
+struct RunState;
 
 // Fills MPHITAB from the moment-curvature input: the user sets when MPHIOPT
 // is above 0, then one table per bending axis of every nonlinear cross
@@ -71,6 +72,6 @@ struct RunContext;
 // the section tables use. Returns the number of tables appended for cross
 // sections. More tables than the limit end the run (RunAbort,
 // kStatusInputData).
-int fillMphiTables(RunContext& c);
+int fillMphiTables(MphiTables& mt, const InputTables& input, const RunState& s);
 
 }  // namespace kelmo

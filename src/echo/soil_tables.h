@@ -80,12 +80,12 @@ struct SoilTables {
   PyPileTables py;  // per-pile values of the p-y builders
 };
 
-struct RunContext;
+struct SoilIn;
 
 // Builds SOILLAYERS and SOILPROF from the soil-layer input SOILIN: layers in
 // input order, two profile points per layer, the properties that a layer's
 // criterion does not use cleared, friction angles in radians (with the pi of
 // NUMCONST). The echo calls it just before Table F.
-void buildSoilTables(RunContext& c);
+void buildSoilTables(SoilTables& soil, const SoilIn& in, double pi);
 
 }  // namespace kelmo

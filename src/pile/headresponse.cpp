@@ -30,7 +30,7 @@ constexpr std::string_view kTorsionFailure = "APPARENT FAILURE IN TORSION     ";
 }  // namespace
 
 HeadCurveRef axialCurveRef(const RunContext& c, int n) {
-  const AxHeadCurve* cv = axialHeadCurve(c, n);
+  const AxHeadCurve* cv = axialHeadCurve(c.axhead, n);
   if (cv == nullptr) return {};
   return {cv->npt, cv->disp.data(), cv->load.data()};
 }

@@ -142,13 +142,13 @@ bool resultPass(RunContext& c, const LlpPile& pile, const RowLoads& ld, double V
     const std::size_t k = ix(r);
     const double x = c.piles.NODEALONG(entry, r - 3);
     const double Mr = s.M[k], Vr = s.V[k];
-    const double D = PSDIAM(c, entry, prop, x), I = PSIZ(c, entry, prop, x), A = PSAREA(c, entry, prop, x);
+    const double D = PSDIAM(c.piles, entry, prop, x), I = PSIZ(c.piles, entry, prop, x), A = PSAREA(c.piles, entry, prop, x);
     const double axial = axVar ? ax.force[k] : F;
     const double stress = over(std::fabs(Mr) * D, 2.0 * I) + over(std::fabs(s.Q[k]), A);
     if (r == 4) headStress = stress;
     double dcM = 0.0, dcV = 0.0;
     if (rf.comb != 0) {
-      const double Mn = PSMN(c, entry, prop, x), Vn = PSVN(c, entry, prop, x);
+      const double Mn = PSMN(c.piles, entry, prop, x), Vn = PSVN(c.piles, entry, prop, x);
       if (Mn > f32(1e-14)) dcM = over(std::fabs(Mr) / Mn, rf.bend);
       if (Vn > f32(1e-14)) dcV = over(std::fabs(Vr) / Vn, rf.shear);
     }

@@ -188,15 +188,15 @@ void momentsAndShears(const LlpRows& y, const LlpRows& R, const LlpRows& Q, int 
 // and the two bending moments: about the section's extreme fibres, or for a
 // round section at its diameter.
 double sectionStress(const RunContext& c, int entry, int prop, double x, double axial, double M1, double M2) {
-  const double area = PSAREA(c, entry, prop, x);
-  const double Iz = PSIZ(c, entry, prop, x), Iy = PSIY(c, entry, prop, x);
+  const double area = PSAREA(c.piles, entry, prop, x);
+  const double Iz = PSIZ(c.piles, entry, prop, x), Iy = PSIY(c.piles, entry, prop, x);
   double stress = area > 0.0 ? std::fabs(axial) / area : 0.0;
   const double bz = Iz != 0.0 ? M1 / (2.0 * Iz) : 0.0;
   const double by = Iy != 0.0 ? M2 / (2.0 * Iy) : 0.0;
-  if (PSSHAPE(c, entry, prop, x) > 1) {
-    stress += std::fabs(bz * PSFIBREZ(c, entry, prop, x)) + std::fabs(by * PSFIBREY(c, entry, prop, x));
+  if (PSSHAPE(c.piles, entry, prop, x) > 1) {
+    stress += std::fabs(bz * PSFIBREZ(c.piles, entry, prop, x)) + std::fabs(by * PSFIBREY(c.piles, entry, prop, x));
   } else {
-    const double D = PSDIAM(c, entry, prop, x);
+    const double D = PSDIAM(c.piles, entry, prop, x);
     stress += std::sqrt((bz * D) * (bz * D) + (by * D) * (by * D));
   }
   return stress;
@@ -234,7 +234,7 @@ bool resultPass(RunContext& c, const LlpPile& pile, const LlpSolveLoads& ld, con
     if (r == 4) headStress = stress;
     double dcM = 0.0, dcV = 0.0;
     if (rf.comb != 0) {
-      const double Mn = PSMN(c, entry, prop, x), Vn = PSVN(c, entry, prop, x);
+      const double Mn = PSMN(c.piles, entry, prop, x), Vn = PSVN(c.piles, entry, prop, x);
       if (Mn > f32(1e-14) && rf.bend > 0.0) dcM = std::sqrt(M1 * M1 + M2 * M2) / Mn / rf.bend;
       if (Vn > f32(1e-14) && rf.shear > 0.0) dcV = std::sqrt(V1 * V1 + V2 * V2) / Vn / rf.shear;
     }

@@ -73,8 +73,8 @@ void llpStiffnessRows(const RunContext& c, const LlpPile& pile, double F, bool a
     const int node = std::clamp(r - 3, 1, n + 1);
     Q[ix(r)] = axVar ? axialForce[ix(node + 3)] : F;
     const double x = c.piles.NODEALONG(entry, node);
-    Rz[ix(r)] = PSEIZ(c, entry, pile.prop, x);
-    if (Ry != nullptr) (*Ry)[ix(r)] = PSEIY(c, entry, pile.prop, x);
+    Rz[ix(r)] = PSEIZ(c.piles, entry, pile.prop, x);
+    if (Ry != nullptr) (*Ry)[ix(r)] = PSEIY(c.piles, entry, pile.prop, x);
   }
 }
 

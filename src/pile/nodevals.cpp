@@ -73,7 +73,7 @@ void eiBend(const RunContext& c, int entry, double P, std::span<double> EI, std:
   if (!(h2 > 0.0)) return;
   for (int r = 4; r <= tip; ++r) {
     const double x = c.piles.NODEALONG(entry, r - 3);
-    const int t = about2 ? PSMPHIY(c, entry, g.prop, x) : PSMPHIX(c, entry, g.prop, x);
+    const int t = about2 ? PSMPHIY(c.piles, entry, g.prop, x) : PSMPHIX(c.piles, entry, g.prop, x);
     if (t < 1 || t > MphiTables::kTables) continue;
     double phi = std::fabs(Y[ix(r + 1)] - 2.0 * Y[ix(r)] + Y[ix(r - 1)]) / h2;
     if (phi < kTinyCurvature) phi = 0.0;

@@ -144,8 +144,8 @@ void readOptionsAndCap(Reading& rd) {
     }
   }
 
-  UNITLABELS(c, isInchPound(s) ? 1 : (isMetreKN(s) ? -1 : 0), s.KIPSOUT);
-  COLHEADERS(c, s.ANALDIM);
+  UNITLABELS(c.ustr, isInchPound(s) ? 1 : (isMetreKN(s) ? -1 : 0), s.KIPSOUT);
+  COLHEADERS(c.colhead, c.ustr, s.ANALDIM);
   c.solv.STIFFOPT = 1;
 
   // Pile-cap section.

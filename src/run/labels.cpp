@@ -2,12 +2,11 @@
 
 #include "run/format.h"
 #include "run/index.h"
-#include "run/tables.h"
+#include "run/runwords.h"
 
 namespace kelmo {
 
-void UNITLABELS(RunContext& c, int code, int kips) {
-  UnitStr& u = c.ustr;
+void UNITLABELS(UnitStr& u, int code, int kips) {
   // Fields common to every unit system.
   u.slash = "/";
   u.dash = "-";
@@ -59,9 +58,7 @@ void UNITLABELS(RunContext& c, int code, int kips) {
   }
 }
 
-void COLHEADERS(RunContext& c, int dimension) {
-  const UnitStr& u = c.ustr;
-  ColHeadings& h = c.colhead;
+void COLHEADERS(ColHeadings& h, const UnitStr& u, int dimension) {
   const std::string blank10(10, ' ');
   for (auto& q : h.q) q = {blank10, blank10, blank10};
 

@@ -8,7 +8,7 @@
 
 #include "run/f32.h"
 #include "run/index.h"
-#include "run/tables.h"
+#include "echo/pile_tables.h"
 
 namespace kelmo {
 
@@ -23,15 +23,15 @@ struct Sections {
   const Section& at(int j) const { return tab(prop, j); }
 };
 
-Sections sectionsOf(const RunContext& c, int entry, int prop, double x) {
-  Sections q{c.piles.SECTTAB, prop, 0, 0.0};
+Sections sectionsOf(const PileTables& p, int entry, int prop, double x) {
+  Sections q{p.SECTTAB, prop, 0, 0.0};
   if (prop >= 1 && prop <= PileProps::kProps) {
-    q.n = c.piles.PILEPROPS.NSECT[ix(prop)];
+    q.n = p.PILEPROPS.NSECT[ix(prop)];
     if (q.n > SectTab::kSects) q.n = SectTab::kSects;
     if (q.n < 0) q.n = 0;
   }
   double head = 0.0;
-  if (entry >= 1 && entry <= c.piles.PILETAB.entries()) head = c.piles.PILETAB.HEADX[ix(entry)];
+  if (entry >= 1 && entry <= p.PILETAB.entries()) head = p.PILETAB.HEADX[ix(entry)];
   q.s = x - head;
   return q;
 }
@@ -81,10 +81,10 @@ auto single(const Sections& q, Get get) -> decltype(get(q.at(1))) {
 // pile length. A point on the bound between two sections belongs to the
 // lower one. Beyond the sentinel the last section stands.
 template <class Get>
-auto byNextTop(const RunContext& c, const Sections& q, Get get) -> decltype(get(q.at(1))) {
+auto byNextTop(const PileTables& p, const Sections& q, Get get) -> decltype(get(q.at(1))) {
   using T = decltype(get(q.at(1)));
   if (q.n < 1) return T{};
-  const double sentinel = f32(1.2) * c.piles.PILEPROPS.PLENGTH[ix(q.prop)];
+  const double sentinel = f32(1.2) * p.PILEPROPS.PLENGTH[ix(q.prop)];
   for (int j = 1; j <= q.n; ++j) {
     const double nextTop = j < q.n ? q.at(j + 1).SFROM : sentinel;
     if (nextTop > q.s) return get(q.at(j));
@@ -94,8 +94,8 @@ auto byNextTop(const RunContext& c, const Sections& q, Get get) -> decltype(get(
 
 }  // namespace
 
-double PSDIAM(const RunContext& c, int entry, int prop, double x) {
-  const Sections q = sectionsOf(c, entry, prop, x);
+double PSDIAM(const PileTables& p, int entry, int prop, double x) {
+  const Sections q = sectionsOf(p, entry, prop, x);
   double d = interpolated(q, [](const Section& s) -> const Section::Ends& { return s.SDIAM; });
   // A diameter tapering to nothing takes the diameter at the top of the last
   // section (the echo makes sure that one is positive).
@@ -104,8 +104,8 @@ double PSDIAM(const RunContext& c, int entry, int prop, double x) {
 }
 
 #define KELMO_INTERP(NAME, FIELD)                                                           \
-  double NAME(const RunContext& c, int entry, int prop, double x) {                         \
-    return interpolated(sectionsOf(c, entry, prop, x),                                      \
+  double NAME(const PileTables& p, int entry, int prop, double x) {                         \
+    return interpolated(sectionsOf(p, entry, prop, x),                                      \
                         [](const Section& s) -> const Section::Ends& { return s.FIELD; }); \
   }
 KELMO_INTERP(PSAREA, SAREA)
@@ -118,25 +118,25 @@ KELMO_INTERP(PSMN, SMN)
 KELMO_INTERP(PSVN, SVN)
 #undef KELMO_INTERP
 
-double PSFIBREZ(const RunContext& c, int entry, int prop, double x) {
-  return single(sectionsOf(c, entry, prop, x), [](const Section& s) { return s.SFIBREZ; });
+double PSFIBREZ(const PileTables& p, int entry, int prop, double x) {
+  return single(sectionsOf(p, entry, prop, x), [](const Section& s) { return s.SFIBREZ; });
 }
-double PSFIBREY(const RunContext& c, int entry, int prop, double x) {
-  return single(sectionsOf(c, entry, prop, x), [](const Section& s) { return s.SFIBREY; });
+double PSFIBREY(const PileTables& p, int entry, int prop, double x) {
+  return single(sectionsOf(p, entry, prop, x), [](const Section& s) { return s.SFIBREY; });
 }
-int PSSHAPE(const RunContext& c, int entry, int prop, double x) {
-  return single(sectionsOf(c, entry, prop, x), [](const Section& s) { return s.SSHAPE; });
+int PSSHAPE(const PileTables& p, int entry, int prop, double x) {
+  return single(sectionsOf(p, entry, prop, x), [](const Section& s) { return s.SSHAPE; });
 }
 
 // The modulus of a section is one value: the one at its top.
-double PSEMOD(const RunContext& c, int entry, int prop, double x) {
-  return byNextTop(c, sectionsOf(c, entry, prop, x), [](const Section& s) { return s.SEMOD[kTop]; });
+double PSEMOD(const PileTables& p, int entry, int prop, double x) {
+  return byNextTop(p, sectionsOf(p, entry, prop, x), [](const Section& s) { return s.SEMOD[kTop]; });
 }
-int PSMPHIX(const RunContext& c, int entry, int prop, double x) {
-  return byNextTop(c, sectionsOf(c, entry, prop, x), [](const Section& s) { return s.SMPHIZ; });
+int PSMPHIX(const PileTables& p, int entry, int prop, double x) {
+  return byNextTop(p, sectionsOf(p, entry, prop, x), [](const Section& s) { return s.SMPHIZ; });
 }
-int PSMPHIY(const RunContext& c, int entry, int prop, double x) {
-  return byNextTop(c, sectionsOf(c, entry, prop, x), [](const Section& s) { return s.SMPHIY; });
+int PSMPHIY(const PileTables& p, int entry, int prop, double x) {
+  return byNextTop(p, sectionsOf(p, entry, prop, x), [](const Section& s) { return s.SMPHIY; });
 }
 
 double VECLEN2(double a, double b) {

@@ -5,23 +5,23 @@
 
 namespace kelmo {
 
-struct RunContext;
+struct PileTables;
 
-double PSDIAM(const RunContext& c, int entry, int prop, double x);
-double PSAREA(const RunContext& c, int entry, int prop, double x);
-double PSIZ(const RunContext& c, int entry, int prop, double x);
-double PSIY(const RunContext& c, int entry, int prop, double x);
-double PSEIZ(const RunContext& c, int entry, int prop, double x);
-double PSEIY(const RunContext& c, int entry, int prop, double x);
-double PSGJ(const RunContext& c, int entry, int prop, double x);
-double PSMN(const RunContext& c, int entry, int prop, double x);
-double PSVN(const RunContext& c, int entry, int prop, double x);
-double PSFIBREZ(const RunContext& c, int entry, int prop, double x);
-double PSFIBREY(const RunContext& c, int entry, int prop, double x);
-int PSSHAPE(const RunContext& c, int entry, int prop, double x);
-double PSEMOD(const RunContext& c, int entry, int prop, double x);
-int PSMPHIX(const RunContext& c, int entry, int prop, double x);
-int PSMPHIY(const RunContext& c, int entry, int prop, double x);
+double PSDIAM(const PileTables& p, int entry, int prop, double x);
+double PSAREA(const PileTables& p, int entry, int prop, double x);
+double PSIZ(const PileTables& p, int entry, int prop, double x);
+double PSIY(const PileTables& p, int entry, int prop, double x);
+double PSEIZ(const PileTables& p, int entry, int prop, double x);
+double PSEIY(const PileTables& p, int entry, int prop, double x);
+double PSGJ(const PileTables& p, int entry, int prop, double x);
+double PSMN(const PileTables& p, int entry, int prop, double x);
+double PSVN(const PileTables& p, int entry, int prop, double x);
+double PSFIBREZ(const PileTables& p, int entry, int prop, double x);
+double PSFIBREY(const PileTables& p, int entry, int prop, double x);
+int PSSHAPE(const PileTables& p, int entry, int prop, double x);
+double PSEMOD(const PileTables& p, int entry, int prop, double x);
+int PSMPHIX(const PileTables& p, int entry, int prop, double x);
+int PSMPHIY(const PileTables& p, int entry, int prop, double x);
 double VECLEN2(double a, double b);
 
 }  // namespace kelmo

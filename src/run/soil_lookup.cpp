@@ -70,7 +70,7 @@ bool pointRule(const Column& z, const Column& v, int n, double x, Boundary rule,
 
 // The interval rule on column v. Returns false when x lies beyond the last
 // point (or the curve has no points).
-bool intervalRule(const RunContext& c, const Column& z, const Column& v, int n, double x, double& out) {
+bool intervalRule(double tolDepth, const Column& z, const Column& v, int n, double x, double& out) {
   int i = 2;
   while (i <= n && !(at(z, i) > x)) ++i;
   if (n < 2) return false;
@@ -79,7 +79,7 @@ bool intervalRule(const RunContext& c, const Column& z, const Column& v, int n, 
     i = n;
   }
   const double h = at(z, i) - at(z, i - 1);
-  if (h < c.num.tolDepth) {
+  if (h < tolDepth) {
     out = (at(v, i - 1) + at(v, i)) / 2.0;
   } else {
     out = at(v, i - 1) + (at(v, i) - at(v, i - 1)) / h * (x - at(z, i - 1));
@@ -90,13 +90,13 @@ bool intervalRule(const RunContext& c, const Column& z, const Column& v, int n, 
 // The sum of the average rule from point 1 down to x (d = x - ground > 0).
 // Returns false when x lies below the last point; sum then holds the full
 // average of the curve.
-bool averageSum(const RunContext& c, const Column& z, const Column& v, int n, double x, double d, double& sum) {
+bool averageSum(double tolDepth, const Column& z, const Column& v, int n, double x, double d, double& sum) {
   sum = 0.0;
   for (int i = 2; i <= n; ++i) {
     const double z0 = at(z, i - 1), z1 = at(z, i), v0 = at(v, i - 1), v1 = at(v, i);
     if (z1 > x) {
       const double h = z1 - z0;
-      if (h >= c.num.tolDepth) {
+      if (h >= tolDepth) {
         const double dx = x - z0;
         sum += dx / 2.0 * (2.0 * v0 + dx * (v1 - v0) / h) / d;
       }
@@ -133,8 +133,7 @@ void warnBeyond(RunContext& c, bool toLog, int decimals, std::string_view text1,
 constexpr std::string_view kStrength1 = " IS BEYOND THE EXTENT OF";
 constexpr std::string_view kStrength2 = "THE INPUT STRENGTH CURVE";
 
-double silentPoint(RunContext& c, const Column& v, double x) {
-  const SoilProf& p = c.soil.prof;
+double silentPoint(const SoilProf& p, const Column& v, double x) {
   double out = 0.0;
   return pointRule(p.PROFX, v, p.PROFNPT, x, Boundary::Mean, out) ? out : 0.0;
 }
@@ -144,7 +143,7 @@ double intervalLookup(RunContext& c, const Column& v, double x, RunStatus& statu
                       std::string_view text1, std::string_view text2, bool freeFormLine) {
   const SoilProf& p = c.soil.prof;
   double out = 0.0;
-  if (intervalRule(c, p.PROFX, v, p.PROFNPT, x, out)) return out;
+  if (intervalRule(c.num.tolDepth, p.PROFX, v, p.PROFNPT, x, out)) return out;
   if (freeFormLine) {
     const std::string line = listDirected({x, p.PROFNPT, at(p.PROFX, p.PROFNPT)});
     warnBeyond(c, true, 2, text1, text2, x, &line);
@@ -169,26 +168,27 @@ double zdTable(const double* zd, const double* coef, int points, double r) {
 // section table without a positive diameter gives no ratio (false): the
 // caller then takes the table's deepest value, the limit of a vanishing
 // diameter, instead of dividing by zero.
-bool depthRatio(RunContext& c, int pile, int prop, double x, double& r) {
-  const double d = PSDIAM(c, pile, prop, x);
+bool depthRatio(const PileTables& piles, const PyPileTables& py, int pile, int prop, double x, double& r) {
+  const double d = PSDIAM(piles, pile, prop, x);
   if (!(d > 0.0)) return false;
-  r = (x - c.soil.py.PILEZOFF.at(ix(pile))) / d;
+  r = (x - py.PILEZOFF.at(ix(pile))) / d;
   return true;
 }
 
-double zdLookup(RunContext& c, int pile, int prop, double x, const double* zd, const double* coef, int points) {
+double zdLookup(const PileTables& piles, const PyPileTables& py, int pile, int prop, double x, const double* zd,
+                const double* coef, int points) {
   double r = 0.0;
-  if (!depthRatio(c, pile, prop, x, r)) return coef[points - 1];
+  if (!depthRatio(piles, py, pile, prop, x, r)) return coef[points - 1];
   return zdTable(zd, coef, points, r);
 }
 
 }  // namespace
 
-double SOILKVAL(RunContext& c, double x) { return silentPoint(c, c.soil.prof.PROFK, x); }
-double SOILPRMB(RunContext& c, double x) { return silentPoint(c, c.soil.prof.PROFER, x); }
-double SOILE50(RunContext& c, double x) { return silentPoint(c, c.soil.prof.PROFE50, x); }
-double SOILPRMD(RunContext& c, double x) { return silentPoint(c, c.soil.prof.PROFPRM, x); }
-double SOILPRMD2(RunContext& c, double x) { return SOILPRMD(c, x); }
+double SOILKVAL(const SoilProf& p, double x) { return silentPoint(p, p.PROFK, x); }
+double SOILPRMB(const SoilProf& p, double x) { return silentPoint(p, p.PROFER, x); }
+double SOILE50(const SoilProf& p, double x) { return silentPoint(p, p.PROFE50, x); }
+double SOILPRMD(const SoilProf& p, double x) { return silentPoint(p, p.PROFPRM, x); }
+double SOILPRMD2(const SoilProf& p, double x) { return SOILPRMD(p, x); }
 
 double SOILPHI(RunContext& c, double x, RunStatus& status) {
   const SoilProf& p = c.soil.prof;
@@ -211,7 +211,7 @@ double SOILCOH(RunContext& c, double x, RunStatus& status) {
 double SOILKDEF(RunContext& c, double x) {
   const SoilProf& p = c.soil.prof;
   if (at(p.PROFX, 1) > x) return 0.0;
-  const double k = silentPoint(c, p.PROFK, x);
+  const double k = silentPoint(p, p.PROFK, x);
   if (std::fabs(k) > f32(1e-4)) return k;
   double s = 0.0;
   if (!pointRule(p.PROFX, p.PROFSTR, p.PROFNPT, x, Boundary::Lower, s)) {
@@ -260,7 +260,7 @@ double SOILGAMAVG(RunContext& c, double x, RunStatus& status) {
     return at(p.PROFGAM, n);
   }
   double sum = 0.0;
-  if (d >= c.num.tolDepth && averageSum(c, p.PROFGAMX, p.PROFGAM, n, x, d, sum)) return sum;
+  if (d >= c.num.tolDepth && averageSum(c.num.tolDepth, p.PROFGAMX, p.PROFGAM, n, x, d, sum)) return sum;
   warnBeyond(c, true, 2, "IS BEYOND THE EXTENT OF", "THE INPUT CURVE FOR UNIT WEIGHT", x);
   status = 22;
   return 0.0;
@@ -274,28 +274,28 @@ double SOILSTRLAY(RunContext& c, double x, RunStatus& status) {
   const double d = x - g;
   if (d < c.num.tolDepth) return SOILCOH(c, x, status);
   double sum = 0.0;
-  if (averageSum(c, p.PROFX, p.PROFSTR, n, x, d, sum)) return sum;
+  if (averageSum(c.num.tolDepth, p.PROFX, p.PROFSTR, n, x, d, sum)) return sum;
   warnBeyond(c, false, 2, "IS BEYOND THE EXTENT OF THE", "INPUT CURVE FOR STRENGTH", x);
   // Below the curve the strength is held at its last value.
   if (n >= 1 && x > at(p.PROFX, n)) sum += at(p.PROFSTR, n) * (x - at(p.PROFX, n)) / d;
   return sum;
 }
 
-double ZDTABAS(RunContext& c, int pile, int prop, double x) {
+double ZDTABAS(const PileTables& piles, const PyPileTables& py, int pile, int prop, double x) {
   static const double zd[6] = {0.0, 1.0, 2.0, 3.0, 4.0, 5.0};
   static const double coef[6] = {f32(0.223), f32(0.46), f32(0.55), f32(0.59), f32(0.6), f32(0.6)};
-  return zdLookup(c, pile, prop, x, zd, coef, 6);
+  return zdLookup(piles, py, pile, prop, x, zd, coef, 6);
 }
 
-double ZDTABAC(RunContext& c, int pile, int prop, double x) {
+double ZDTABAC(const PileTables& piles, const PyPileTables& py, int pile, int prop, double x) {
   static const double zd[4] = {0.0, 1.0, 2.0, 3.0};
   static const double coef[4] = {f32(0.2), f32(0.29), f32(0.3), f32(0.3)};
-  return zdLookup(c, pile, prop, x, zd, coef, 4);
+  return zdLookup(piles, py, pile, prop, x, zd, coef, 4);
 }
 
-double ZDTABUSER(RunContext& c, int pile, int prop, double x, std::span<const double, 10> coef,
-                 std::span<const double, 10> zd) {
-  return zdLookup(c, pile, prop, x, zd.data(), coef.data(), 10);
+double ZDTABUSER(const PileTables& piles, const PyPileTables& py, int pile, int prop, double x,
+                 std::span<const double, 10> coef, std::span<const double, 10> zd) {
+  return zdLookup(piles, py, pile, prop, x, zd.data(), coef.data(), 10);
 }
 
 }  // namespace kelmo

@@ -35,7 +35,7 @@ struct PlaneCap : PlaneRows {
     row(2, 1.5, 3.0, 1);
     for (int rec : {kResultsRec, kSummaryRec, kLogRec, kStatusRec, kGraphRec, kTraceRec, kScratchRec})
       c.units[HandContext::unitOf(rec)].open(h.t.path(rec).string(), UnitMode::Write, "test");
-    COLHEADERS(c, 2);
+    COLHEADERS(c.colhead, c.ustr, 2);
     SolvCtl& s = c.solv;
     s.FIRSTSTEP = 1.0;
     s.MINSTEP = 0.1;

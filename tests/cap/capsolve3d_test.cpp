@@ -39,7 +39,7 @@ struct HandCap : CapGroup {
     AxHeadTables& ax = c.axhead;
     setCurve(ax.user[1].npt, ax.user[1].disp, ax.user[1].load, {{-1.0, -kAxial}, {0.0, 0.0}, {1.0, kAxial}});
     for (int e = 1; e <= n; ++e) c.piles.PILETAB.AXFACT[static_cast<std::size_t>(e)] = 1.0;
-    COLHEADERS(c, 3);
+    COLHEADERS(c.colhead, c.ustr, 3);
     SolvCtl& s = c.solv;
     s.FIRSTSTEP = 1.0;
     s.MINSTEP = 0.1;

@@ -25,7 +25,7 @@ void inchPound(RunContext& c, int dim, int kips) {
   c.state.UNITSYS = 1;
   c.state.KIPSOUT = kips;
   c.state.ANALDIM = dim;
-  UNITLABELS(c, 1, kips);
+  UNITLABELS(c.ustr, 1, kips);
 }
 
 // Unit 11 of a space flexibility estimation with P = 3 runs and diagonal

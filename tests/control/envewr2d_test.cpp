@@ -31,8 +31,8 @@ struct PlaneTables {
     c.state.UNITSYS = 2;
     c.state.ANALDIM = 2;
     c.state.NPILES = 2;
-    UNITLABELS(c, -1, 0);
-    COLHEADERS(c, 2);
+    UNITLABELS(c.ustr, -1, 0);
+    COLHEADERS(c.colhead, c.ustr, 2);
     c.solv.PRINTLEVEL = 1;
     c.solv.PRINTEVERY = 1;
     c.solv.timing.maxThreads = 4;

@@ -38,7 +38,7 @@ struct EstGroup : CapGroup {
     AxHeadTables& ax = c.axhead;
     setCurve(ax.user[1].npt, ax.user[1].disp, ax.user[1].load, {{-1.0, -kAxial}, {0.0, 0.0}, {1.0, kAxial}});
     for (int e = 1; e <= n; ++e) c.piles.PILETAB.AXFACT[static_cast<std::size_t>(e)] = 1.0;
-    COLHEADERS(c, 3);
+    COLHEADERS(c.colhead, c.ustr, 3);
     SolvCtl& s = c.solv;
     s.FIRSTSTEP = 1.0;
     s.MINSTEP = 0.1;
@@ -276,7 +276,7 @@ struct PlaneEstGroup : PlaneRows {
     row(2, 1.5, 2.0, 1);
     for (int rec : {kResultsRec, kSummaryRec, kLogRec, kStatusRec, kGraphRec, kTraceRec, kScratchRec, kStiffListRec})
       c.units[HandContext::unitOf(rec)].open(h.t.path(rec).string(), UnitMode::Write, "test");
-    COLHEADERS(c, 2);
+    COLHEADERS(c.colhead, c.ustr, 2);
     SolvCtl& s = c.solv;
     s.FIRSTSTEP = 1.0;
     s.MINSTEP = 0.1;

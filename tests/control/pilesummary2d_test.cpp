@@ -55,8 +55,8 @@ struct Summary {
     c.state.UNITSYS = 1;
     c.state.ANALDIM = 2;
     c.state.NPILES = 2;
-    UNITLABELS(c, 1, 1);
-    COLHEADERS(c, 2);
+    UNITLABELS(c.ustr, 1, 1);
+    COLHEADERS(c.colhead, c.ustr, 2);
     flags[rq::kDispy - 1] = flags[rq::kMomentz - 1] = 1;
     std::string text;
     for (int p = 1; p <= 2; ++p) {

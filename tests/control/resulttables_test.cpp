@@ -43,8 +43,8 @@ PrintFlags flagsOf(std::initializer_list<int> qs) {
 void kipsSpace(RunContext& c) {
   c.state.UNITSYS = 1;
   c.state.KIPSOUT = 1;
-  UNITLABELS(c, 1, 1);
-  COLHEADERS(c, 3);
+  UNITLABELS(c.ustr, 1, 1);
+  COLHEADERS(c.colhead, c.ustr, 3);
 }
 
 // A pile of three increments (rows 4 to 7): displacement y 0.05 per row
@@ -124,8 +124,8 @@ TEST(ResultTablesHeader, SpaceKipsAndPlaneMetric) {
     HandContext h({kSum, kSumSc});
     RunContext& c = *h.c;
     c.state.UNITSYS = 2;
-    UNITLABELS(c, -1, 0);
-    COLHEADERS(c, 2);
+    UNITLABELS(c.ustr, -1, 0);
+    COLHEADERS(c.colhead, c.ustr, 2);
     const PrintFlags f = flagsOf({rq::kDispy, rq::kMomentz, rq::kStress});
     TABHEADER(c, f, 1);
     TABHEADER(c, f, 2);

@@ -173,7 +173,7 @@ struct HandFrame {
   explicit HandFrame(int dim = 3, int unitsys = 1) {
     c.state.ANALDIM = dim;
     c.state.UNITSYS = unitsys;
-    UNITLABELS(c, unitsys == 1 ? 1 : (unitsys == 2 ? -1 : 0), 0);
+    UNITLABELS(c.ustr, unitsys == 1 ? 1 : (unitsys == 2 ? -1 : 0), 0);
     c.titles.title[0] = pad("T", 80);
     c.titles.endWord = "XXXX";
   }

@@ -310,7 +310,7 @@ struct HandEcho {
   HandEcho(int dim = 3, int unitsys = 1) {
     c.state.ANALDIM = dim;
     c.state.UNITSYS = unitsys;
-    UNITLABELS(c, unitsys == 1 ? 1 : (unitsys == 2 ? -1 : 0), 0);
+    UNITLABELS(c.ustr, unitsys == 1 ? 1 : (unitsys == 2 ? -1 : 0), 0);
   }
   LoadCase& addCase() {
     LoadTab& lt = c.input.LOADTAB;

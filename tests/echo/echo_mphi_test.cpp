@@ -126,7 +126,7 @@ TEST(EchoMomentCurvature, TableNumbering) {
     in.NXSECSETS = 4;
     for (int j = 1; j <= 4; ++j) in.xsec.push_back(MphiXsecIn{set(100 + j), set(200 + j)});
 
-    EXPECT_EQ(fillMphiTables(c), k.appended);
+    EXPECT_EQ(fillMphiTables(c.mphi, c.input, c.state), k.appended);
     const MphiTables& mt = c.mphi;
     EXPECT_EQ(mt.MPHINUSER, 3);
     EXPECT_EQ(mt.NTABLES, static_cast<int>(k.tags.size()));

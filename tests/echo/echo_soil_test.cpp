@@ -59,7 +59,7 @@ TEST(SoilTables, BuiltFromTheSpaceFixture) {
   UNITNORM(c, st);
   ASSERT_EQ(st, 0);
   c.num.pi = kPi;  // as the pile table stores it before the soil tables
-  buildSoilTables(c);
+  buildSoilTables(c.soil, c.input.SOILIN, c.num.pi);
 
   const SoilLayers& ly = c.soil.layers;
   const SoilProf& p = c.soil.prof;
@@ -110,7 +110,7 @@ TEST(SoilTables, ColumnsClearedByCriterionCode) {
     c.input.SOILIN.layer.assign(1, SoilLayerIn{k.code, 0.0, 10.0, {}, {}});
     c.input.SOILIN.layer[0].top.fill(2.0);
     c.input.SOILIN.layer[0].bot.fill(2.0);
-    buildSoilTables(c);
+    buildSoilTables(c.soil, c.input.SOILIN, c.num.pi);
     const SoilProf& p = c.soil.prof;
     for (int i = 1; i <= 2; ++i) {
       const double got[6] = {p.PROFK[i], p.PROFER[i], p.PROFSTR[i], p.PROFPHI[i], p.PROFE50[i], p.PROFPRM[i]};
@@ -140,7 +140,7 @@ struct TableFRun {
   RunStatus status;
 
   TableFRun() {
-    UNITLABELS(c, 1, 0);
+    UNITLABELS(c.ustr, 1, 0);
     c.state.UNITSYS = 1;
     c.num.pi = kPi;
   }
@@ -262,7 +262,7 @@ TEST(TableF, SideAndTipEstimatesByPileType) {
       ULTSIDETIP(r.c, 1, j == 0 ? 0.0 : 120.0, sf[j], fsP[j], fsS[j], tf[j], qP[j], qS[j], r.status);
     auto out2 = [&](const std::array<double, 2>& v, char m) {
       const std::string mark = std::string(" (") + m + ")";
-      return v14(FORCEOUT(r.c, PSITOPSF(r.c, v[0]))) + mark + v14(FORCEOUT(r.c, PSITOPSF(r.c, v[1]))) + mark + " ";
+      return v14(FORCEOUT(r.c.state, PSITOPSF(r.c.state, v[0]))) + mark + v14(FORCEOUT(r.c.state, PSITOPSF(r.c.state, v[1]))) + mark + " ";
     };
     auto value = [&](char m) -> const std::array<double, 2>& {
       return m == 'P' ? fsP : m == 'S' ? fsS : m == 'R' ? qP : qS;
@@ -353,7 +353,7 @@ TEST(TableF, TenLayersShowAStarCount) {
 
 TEST(TableF, MetreKilonewtonLabels) {
   TableFRun r;
-  UNITLABELS(r.c, -1, 0);
+  UNITLABELS(r.c.ustr, -1, 0);
   r.c.state.UNITSYS = 2;
   SoilLayerIn& l = r.layer(12, 1.5, 3.0);
   l.top[sp::kGamma] = l.bot[sp::kGamma] = 18.0;

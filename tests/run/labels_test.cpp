@@ -16,8 +16,8 @@ RunContext& fresh(std::unique_ptr<RunContext>& p, int unitsys, int kips, int dim
   p->state.UNITSYS = unitsys;
   p->state.KIPSOUT = kips;
   p->state.ANALDIM = dim;
-  UNITLABELS(*p, unitsys == 1 ? 1 : unitsys == 2 ? -1 : 0, kips);
-  COLHEADERS(*p, dim);
+  UNITLABELS(p->ustr, unitsys == 1 ? 1 : unitsys == 2 ? -1 : 0, kips);
+  COLHEADERS(p->colhead, p->ustr, dim);
   return *p;
 }
 
@@ -84,27 +84,27 @@ TEST(Labels, LeadingColumnsAndFieldWidths) {
 }
 
 TEST(Convert, OutputAndInputConversions) {
-  RunContext ip;
-  ip.state.UNITSYS = 1;
-  ip.state.KIPSOUT = 1;
+  RunState ip;
+  ip.UNITSYS = 1;
+  ip.KIPSOUT = 1;
   EXPECT_DOUBLE_EQ(FORCEOUT(ip, 2500.0), 2.5);
   EXPECT_DOUBLE_EQ(FORCEIN(ip, 2.5), 2500.0);
   EXPECT_EQ(PSITOPSF(ip, 1.0), 144.0);
   EXPECT_EQ(PSFTOPSI(ip, 144.0), 144.0 / 12.0 / 12.0);
   EXPECT_EQ(PCFTOPCI(ip, 1728.0), 1728.0 / 12.0 / 12.0 / 12.0);
-  ip.state.KIPSOUT = 0;
+  ip.KIPSOUT = 0;
   EXPECT_EQ(FORCEOUT(ip, 2500.0), 2500.0);
 
-  RunContext gen;
-  gen.state.UNITSYS = 3;
-  gen.state.KIPSOUT = 1;
+  RunState gen;
+  gen.UNITSYS = 3;
+  gen.KIPSOUT = 1;
   EXPECT_EQ(FORCEOUT(gen, 2500.0), 2500.0);
   EXPECT_EQ(INTOFT(gen, 120.0), 10.0);
   EXPECT_EQ(FTTOIN(gen, 10.0), 120.0);
   EXPECT_EQ(MMTOM(gen, 610.0), 610.0);
 
-  RunContext si;
-  si.state.UNITSYS = 2;
+  RunState si;
+  si.UNITSYS = 2;
   EXPECT_EQ(INTOFT(si, 3.5), 3.5);
   EXPECT_NEAR(MTOMM(si, 0.61), 610.0, 1e-9);
   EXPECT_EQ(MMTOM(si, 610.0), 0.61);

@@ -55,18 +55,18 @@ TEST(SectionLookup, OneTaperedSectionInsideAndOutside) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.s);
     const double x = 100 + k.s;
-    EXPECT_DOUBLE_EQ(PSDIAM(*c, 1, 1, x), k.diam);
-    EXPECT_DOUBLE_EQ(PSAREA(*c, 1, 1, x), 10 * k.diam);
-    EXPECT_DOUBLE_EQ(PSIZ(*c, 1, 1, x), k.diam);
-    EXPECT_DOUBLE_EQ(PSIY(*c, 1, 1, x), 2 * k.diam);
-    EXPECT_DOUBLE_EQ(PSEIZ(*c, 1, 1, x), 7 * k.diam);
-    EXPECT_DOUBLE_EQ(PSEIY(*c, 1, 1, x), 14 * k.diam);
-    EXPECT_DOUBLE_EQ(PSGJ(*c, 1, 1, x), 3 * k.diam);
-    EXPECT_DOUBLE_EQ(PSMN(*c, 1, 1, x), 4 * k.diam);
-    EXPECT_DOUBLE_EQ(PSVN(*c, 1, 1, x), 5 * k.diam);
-    EXPECT_EQ(PSEMOD(*c, 1, 1, x), 7.0);
-    EXPECT_EQ(PSMPHIX(*c, 1, 1, x), 1);
-    EXPECT_EQ(PSMPHIY(*c, 1, 1, x), 2);
+    EXPECT_DOUBLE_EQ(PSDIAM(c->piles, 1, 1, x), k.diam);
+    EXPECT_DOUBLE_EQ(PSAREA(c->piles, 1, 1, x), 10 * k.diam);
+    EXPECT_DOUBLE_EQ(PSIZ(c->piles, 1, 1, x), k.diam);
+    EXPECT_DOUBLE_EQ(PSIY(c->piles, 1, 1, x), 2 * k.diam);
+    EXPECT_DOUBLE_EQ(PSEIZ(c->piles, 1, 1, x), 7 * k.diam);
+    EXPECT_DOUBLE_EQ(PSEIY(c->piles, 1, 1, x), 14 * k.diam);
+    EXPECT_DOUBLE_EQ(PSGJ(c->piles, 1, 1, x), 3 * k.diam);
+    EXPECT_DOUBLE_EQ(PSMN(c->piles, 1, 1, x), 4 * k.diam);
+    EXPECT_DOUBLE_EQ(PSVN(c->piles, 1, 1, x), 5 * k.diam);
+    EXPECT_EQ(PSEMOD(c->piles, 1, 1, x), 7.0);
+    EXPECT_EQ(PSMPHIX(c->piles, 1, 1, x), 1);
+    EXPECT_EQ(PSMPHIY(c->piles, 1, 1, x), 2);
   }
 }
 
@@ -86,32 +86,32 @@ TEST(SectionLookup, BoundBetweenSectionsBothConventions) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.s);
     const double x = 100 + k.s;
-    EXPECT_NEAR(PSDIAM(*c, 1, 1, x), k.diam, 1e-12);
-    EXPECT_EQ(PSEMOD(*c, 1, 1, x), k.emod);
-    EXPECT_EQ(PSMPHIX(*c, 1, 1, x), k.mz);
-    EXPECT_EQ(PSMPHIY(*c, 1, 1, x), k.my);
+    EXPECT_NEAR(PSDIAM(c->piles, 1, 1, x), k.diam, 1e-12);
+    EXPECT_EQ(PSEMOD(c->piles, 1, 1, x), k.emod);
+    EXPECT_EQ(PSMPHIX(c->piles, 1, 1, x), k.mz);
+    EXPECT_EQ(PSMPHIY(c->piles, 1, 1, x), k.my);
   }
-  EXPECT_EQ(PSEIZ(*c, 1, 1, 110.0), 300.0);  // bottom of section 1
+  EXPECT_EQ(PSEIZ(c->piles, 1, 1, 110.0), 300.0);  // bottom of section 1
 }
 
 TEST(SectionLookup, DiameterTaperingToNothingTakesTopOfLastSection) {
   auto c = piles({{0, 10, 2, 0, 1, 0, 0}, {10, 20, 6, 8, 1, 0, 0}}, 20);
-  EXPECT_EQ(PSDIAM(*c, 1, 1, 110.0), 6.0);      // interpolates to 0
-  EXPECT_EQ(PSDIAM(*c, 1, 1, 109.99999), 6.0);  // below 1e-5
-  EXPECT_NEAR(PSDIAM(*c, 1, 1, 105.0), 1.0, 1e-15);
-  EXPECT_EQ(PSAREA(*c, 1, 1, 110.0), 0.0);      // only the diameter falls back
+  EXPECT_EQ(PSDIAM(c->piles, 1, 1, 110.0), 6.0);      // interpolates to 0
+  EXPECT_EQ(PSDIAM(c->piles, 1, 1, 109.99999), 6.0);  // below 1e-5
+  EXPECT_NEAR(PSDIAM(c->piles, 1, 1, 105.0), 1.0, 1e-15);
+  EXPECT_EQ(PSAREA(c->piles, 1, 1, 110.0), 0.0);      // only the diameter falls back
 }
 
 TEST(SectionLookup, DegenerateSectionsAndPropertiesGiveNoNaN) {
   // A section of no length has no slope: its top value.
   auto c = piles({{0, 9.5, 2, 3, 1, 0, 0}, {10, 10, 4, 9, 1, 0, 0}, {10, 20, 5, 5, 1, 0, 0}}, 20);
-  EXPECT_EQ(PSAREA(*c, 1, 1, 110.0), 40.0);
+  EXPECT_EQ(PSAREA(c->piles, 1, 1, 110.0), 40.0);
   c->piles.SECTTAB(1, 1).STO = 0.0;  // first section of no length
-  EXPECT_EQ(PSAREA(*c, 1, 1, 100.0), 20.0);
+  EXPECT_EQ(PSAREA(c->piles, 1, 1, 100.0), 20.0);
   // A property without sections or outside the table.
-  EXPECT_EQ(PSDIAM(*c, 1, 2, 105.0), 0.0);
-  EXPECT_EQ(PSEMOD(*c, 1, 0, 105.0), 0.0);
-  EXPECT_EQ(PSMPHIX(*c, 1, 103, 105.0), 0);
+  EXPECT_EQ(PSDIAM(c->piles, 1, 2, 105.0), 0.0);
+  EXPECT_EQ(PSEMOD(c->piles, 1, 0, 105.0), 0.0);
+  EXPECT_EQ(PSMPHIX(c->piles, 1, 103, 105.0), 0);
 }
 
 TEST(SectionLookup, TwentySectionsRepeatableAndReadOnly) {
@@ -120,14 +120,14 @@ TEST(SectionLookup, TwentySectionsRepeatableAndReadOnly) {
   auto c = piles(s, 100);
   const auto before = c->piles.SECTTAB.rows;
   for (int rep = 0; rep < 3; ++rep) {
-    EXPECT_DOUBLE_EQ(PSDIAM(*c, 1, 1, 100 + 97.5), 20.5);
-    EXPECT_EQ(PSEMOD(*c, 1, 1, 100 + 95.0), 29.0);
-    EXPECT_EQ(PSMPHIY(*c, 1, 1, 100 + 94.9), 18);
+    EXPECT_DOUBLE_EQ(PSDIAM(c->piles, 1, 1, 100 + 97.5), 20.5);
+    EXPECT_EQ(PSEMOD(c->piles, 1, 1, 100 + 95.0), 29.0);
+    EXPECT_EQ(PSMPHIY(c->piles, 1, 1, 100 + 94.9), 18);
   }
   for (std::size_t j = 1; j <= 20; ++j) EXPECT_EQ(c->piles.SECTTAB.rows[1][j].SDIAM, before[1][j].SDIAM);
-  EXPECT_EQ(PSSHAPE(*c, 1, 1, 150.0), 0);
-  EXPECT_EQ(PSFIBREZ(*c, 1, 1, 150.0), 0.0);
-  EXPECT_EQ(PSFIBREY(*c, 1, 1, 150.0), 0.0);
+  EXPECT_EQ(PSSHAPE(c->piles, 1, 1, 150.0), 0);
+  EXPECT_EQ(PSFIBREZ(c->piles, 1, 1, 150.0), 0.0);
+  EXPECT_EQ(PSFIBREY(c->piles, 1, 1, 150.0), 0.0);
 }
 
 TEST(SectionLookup, VecLen2) {

@@ -43,7 +43,7 @@ void twoLayers(RunContext& c, int prop, std::array<double, 4> v) {
     s.top[static_cast<std::size_t>(prop)] = v[static_cast<std::size_t>(2 * l)];
     s.bot[static_cast<std::size_t>(prop)] = v[static_cast<std::size_t>(2 * l + 1)];
   }
-  buildSoilTables(c);
+  buildSoilTables(c.soil, c.input.SOILIN, c.num.pi);
 }
 
 std::string warning(const std::string& number, const std::string& t1, const std::string& t2) {
@@ -68,7 +68,7 @@ TEST(SoilLookup, PointRuleMeanAndLowerValueAtBoundaries) {
   for (const Case& k : cases) {
     HandContext h({kRes, kLog});
     twoLayers(*h.c, sp::kK, k.k);
-    EXPECT_DOUBLE_EQ(SOILKVAL(*h.c, k.x), k.kval) << "x = " << k.x;
+    EXPECT_DOUBLE_EQ(SOILKVAL(h.c->soil.prof, k.x), k.kval) << "x = " << k.x;
     EXPECT_EQ(h.text(kRes), "");
   }
 
@@ -192,7 +192,7 @@ TEST(SoilLookup, DefaultModulusByStrengthClass) {
     c.state.UNITSYS = k.unitsys;
     twoLayers(c, sp::kK, {k.k, k.k, k.k, k.k});
     for (SoilLayerIn& l : c.input.SOILIN.layer) l.top[sp::kStrength] = l.bot[sp::kStrength] = k.strength;
-    buildSoilTables(c);
+    buildSoilTables(c.soil, c.input.SOILIN, c.num.pi);
     EXPECT_DOUBLE_EQ(SOILKDEF(c, k.x), k.expected) << k.unitsys << " " << k.strength;
   }
 
@@ -212,7 +212,7 @@ TEST(SoilLookup, DefaultModulusByStrengthClass) {
 TEST(SoilLookup, EmptyProfileCountsAsBeyond) {
   HandContext h({kRes, kLog});
   RunStatus st;
-  EXPECT_DOUBLE_EQ(SOILKVAL(*h.c, 10.0), 0.0);
+  EXPECT_DOUBLE_EQ(SOILKVAL(h.c->soil.prof, 10.0), 0.0);
   EXPECT_DOUBLE_EQ(SOILFSMAX(*h.c, 0.0, st), 0.0);
   EXPECT_EQ(st, 25);
   st = 0;
@@ -235,8 +235,8 @@ TEST(SoilLookup, ZeroThicknessLayersGiveNoNaN) {
   in.layer[1].top[sp::kK] = 8.0;
   in.layer[1].bot[sp::kK] = 8.0;
   in.layer[1].top[sp::kFs] = in.layer[1].bot[sp::kFs] = 2.0;
-  buildSoilTables(c);
-  EXPECT_DOUBLE_EQ(SOILKVAL(c, 5.0), 5.0);  // above the layer: its two points as one boundary
+  buildSoilTables(c.soil, c.input.SOILIN, c.num.pi);
+  EXPECT_DOUBLE_EQ(SOILKVAL(c.soil.prof, 5.0), 5.0);  // above the layer: its two points as one boundary
   EXPECT_DOUBLE_EQ(SOILFSMAX(c, 5.0, st), 0.0);
   EXPECT_DOUBLE_EQ(SOILGAMAVG(c, 15.0, st), 0.0);
   EXPECT_EQ(st, 0);
@@ -265,25 +265,25 @@ TEST(SoilLookup, DepthOverDiameterTables) {
   };
   for (const Case& k : cases) {
     const double x = 5.0 + 10.0 * k.r;
-    EXPECT_NEAR(ZDTABAS(c, 1, 1, x), k.as, 1e-15) << k.r;
-    EXPECT_NEAR(ZDTABAC(c, 1, 1, x), k.ac, 1e-15) << k.r;
+    EXPECT_NEAR(ZDTABAS(c.piles, c.soil.py, 1, 1, x), k.as, 1e-15) << k.r;
+    EXPECT_NEAR(ZDTABAC(c.piles, c.soil.py, 1, 1, x), k.ac, 1e-15) << k.r;
   }
-  EXPECT_NEAR(ZDTABAS(c, 1, 1, 30.0), 0.57, 1e-7);
-  EXPECT_NEAR(ZDTABAS(c, 1, 1, -5.0), -0.014, 1e-7);
-  EXPECT_NEAR(ZDTABAC(c, 1, 1, 10.0), 0.245, 1e-7);
+  EXPECT_NEAR(ZDTABAS(c.piles, c.soil.py, 1, 1, 30.0), 0.57, 1e-7);
+  EXPECT_NEAR(ZDTABAS(c.piles, c.soil.py, 1, 1, -5.0), -0.014, 1e-7);
+  EXPECT_NEAR(ZDTABAC(c.piles, c.soil.py, 1, 1, 10.0), 0.245, 1e-7);
 
   const std::array<double, 10> zd = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   const std::array<double, 10> co = {0, 1, 2, 3, 4, 5, 6, 7, 8, 8};
-  EXPECT_DOUBLE_EQ(ZDTABUSER(c, 1, 1, 5.0 + 35.0, co, zd), 3.5);
-  EXPECT_DOUBLE_EQ(ZDTABUSER(c, 1, 1, 5.0 + 200.0, co, zd), 8.0);  // last segment, flat
+  EXPECT_DOUBLE_EQ(ZDTABUSER(c.piles, c.soil.py, 1, 1, 5.0 + 35.0, co, zd), 3.5);
+  EXPECT_DOUBLE_EQ(ZDTABUSER(c.piles, c.soil.py, 1, 1, 5.0 + 200.0, co, zd), 8.0);  // last segment, flat
   // A repeated abscissa gives no division by zero.
   const std::array<double, 10> zd2 = {1, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-  EXPECT_DOUBLE_EQ(ZDTABUSER(c, 1, 1, 5.0, co, zd2), 0.0);
+  EXPECT_DOUBLE_EQ(ZDTABUSER(c.piles, c.soil.py, 1, 1, 5.0, co, zd2), 0.0);
 
   // A property without a positive diameter: the deepest value, not NaN.
   s.SDIAM = {0.0, 0.0};
-  EXPECT_DOUBLE_EQ(ZDTABAS(c, 1, 1, 30.0), f32(0.6));
-  EXPECT_DOUBLE_EQ(ZDTABUSER(c, 1, 1, 30.0, co, zd), 8.0);
+  EXPECT_DOUBLE_EQ(ZDTABAS(c.piles, c.soil.py, 1, 1, 30.0), f32(0.6));
+  EXPECT_DOUBLE_EQ(ZDTABUSER(c.piles, c.soil.py, 1, 1, 30.0, co, zd), 8.0);
 }
 
 }  // namespace

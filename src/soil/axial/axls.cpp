@@ -39,7 +39,7 @@ void tzListing(RunContext& c, int k, const AxialWork& w) {
   u.write(fCols, FmtArgs{});
   u.write(fUnits, {c.ustr.outLen, c.ustr.stress, c.ustr.inLen});
   for (int p = 1; p <= w.npts; ++p) {
-    u.write(fPoint, {p, kTzPoints, INTOFT(c, w.depth(p))});
+    u.write(fPoint, {p, kTzPoints, INTOFT(c.state, w.depth(p))});
     for (int r = 1; r <= kTzPoints; ++r) u.write(fCurve, {w.T(r, p), w.Z(r, p)});
   }
 }

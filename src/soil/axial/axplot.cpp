@@ -168,7 +168,7 @@ void axialBlock(RunContext& c, int p, RunStatus& status, bool torsion) {
     if (j <= N) {
       PlotCurve h;
       if (!tzCurveAt(c, prop, m, z, status, h)) return;
-      const double Dm = PSDIAM(c, p, prop, m);
+      const double Dm = PSDIAM(c.piles, p, prop, m);
       const double r = Dm / 2.0;
       for (int k = 1; k <= kPts; ++k) {
         const double force = h.p[k] * 0.5 * kAxPlotPi * Dm * delta;

@@ -315,7 +315,7 @@ bool checkTip(RunContext& c, const CurvePile& tp, int pass, RunStatus& status) {
     }
   }
   const double area = pass == 1 ? f32(1e-4) : c.piles.SECTTAB(tp.prop, tp.nsect).SAREA[kBot];
-  double e50 = SOILE50(c, xt);
+  double e50 = SOILE50(c.soil.prof, xt);
   const double coh = SOILCOH(c, xt, status);
   if (status != 0) return false;
   if (e50 <= 0.0) E50BYTYPE(coh, e50, tipCode, c.state.UNITSYS);

@@ -227,7 +227,7 @@ void QWTIPBUILD(RunContext& c, int entry, int prop, double xt, double h, double 
 
   int code = tipLayerCode(c, xt);
 
-  double e50 = SOILE50(c, xt);
+  double e50 = SOILE50(c.soil.prof, xt);
   const double coh = SOILCOH(c, xt, status);
   if (status != 0) return;
   if (e50 <= 0.0) E50BYTYPE(coh, e50, code, us);

@@ -24,7 +24,7 @@ struct ElasticCriterion : PyCriterionBase {
   bool soil(PyNode& n) {
     RunContext& c = n.c;
     cv.st = SOILCOH(c, n.x, n.a.status);
-    cv.k = SOILKVAL(c, n.x);
+    cv.k = SOILKVAL(c.soil.prof, n.x);
     if (n.a.status != 0) return false;
     SOILGAMAVG(c, n.x, n.a.status);  // for its extent check only
     return n.a.status == 0;

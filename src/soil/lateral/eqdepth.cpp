@@ -97,8 +97,8 @@ double EQDEPTH(RunContext& c, int p, int prop, int L, const EqDepthIn& in) {
       zeq = stepDown(
           S, xr, 40,
           [&](double xk, double h) {
-            const double As = ZDTABAS(c, p, prop, zoff + xk);
-            const double Ac = ZDTABAC(c, p, prop, zoff + xk);
+            const double As = ZDTABAS(c.piles, c.soil.py, p, prop, zoff + xk);
+            const double Ac = ZDTABAC(c.piles, c.soil.py, p, prop, zoff + xk);
             F = cyclic ? f32(0.936) * Ac - f32(0.418) * As
                        : f32(1.225) * std::sqrt(As) - f32(0.411) - f32(0.75) * As;
             return h * F * (den * xk + 2.0 * in.ca * b);
@@ -121,7 +121,7 @@ double EQDEPTH(RunContext& c, int p, int prop, int L, const EqDepthIn& in) {
       if (!(xt > 0.0)) break;
       auto A = [&](double xk) {
         if (pyCodeIn(code, PyCode::kApiSand)) return cyclic ? f32(0.9) : std::max(3.0 - f32(0.8) * xk / b, f32(0.9));
-        return ZDTABUSER(c, p, prop, zoff + xk, cyclic ? kCyclicA : kStaticA, in.zd);
+        return ZDTABUSER(c.piles, c.soil.py, p, prop, zoff + xk, cyclic ? kCyclicA : kStaticA, in.zd);
       };
       const double deep = f32(0.88) * C3 * gam * in.z * b + (pyCodeIn(code, PyCode::kSilt) ? 9.0 * coh * b : 0.0);
       zeq = stepDown(

@@ -16,7 +16,7 @@ struct ModSoftClayCriterion : SoftClayCriterion<true, ModSoftClayCurve> {
     if (!Base::soil(n)) return false;
     // k with the stiff-clay default by strength class (unit systems 1, 2;
     // unit system 3 keeps the input value).
-    cv.k = SOILKVAL(n.c, n.x);
+    cv.k = SOILKVAL(n.c.soil.prof, n.x);
     if (!(cv.k > 0.0)) KSTIFFDEF(cv.c, cv.k, n.c.state.UNITSYS, n.isStatic ? 1 : 0);
     return true;
   }

@@ -245,7 +245,7 @@ struct PyCriterionBase {
     Unit& u32 = n.c.units[unit::kEcho];
     WBLANK(u32, 21);
     WREAL(u32, 20, 5, yP);
-    WREAL(u32, 20, 5, FORCEOUT(n.c, pP));
+    WREAL(u32, 20, 5, FORCEOUT(n.c.state, pP));
     WENDLINE(u32);
     n.c.units[unit::kCurves].write(f17, {yP, pP});
   }
@@ -575,7 +575,7 @@ inline CapBand capBand(const RunContext& c, const FrameWords& f, const PyNode& n
 template <class Criterion>
 bool nodeCurve(RunContext& c, PyArgs& a, Criterion& cr, const FrameWords& f, PyNode& n, PySum& sum) {
   // Step 9: diameter.
-  n.b = PSDIAM(c, f.p, a.prop, n.along);
+  n.b = PSDIAM(c.piles, f.p, a.prop, n.along);
   if constexpr (Criterion::kCapWidth) {
     if ((n.pass == 1 && f.cappass == 1) || f.capPile) n.b = c.solv.CAPWIDTH;
   }

@@ -10,7 +10,7 @@ namespace {
 // The equivalent-depth line under a header block.
 void eqDepthLine(const PyNode& n, double zeq) {
   static const Format eq("(13X,'EQ. DEPTH =',F8.2,1X,A2)");
-  n.c.units[unit::kEcho].write(eq, {INTOFT(n.c, zeq), n.c.ustr.outLenS});
+  n.c.units[unit::kEcho].write(eq, {INTOFT(n.c.state, zeq), n.c.ustr.outLenS});
 }
 
 // The label line over the rows: Y in the input length, P through FORCEOUT in
@@ -27,8 +27,8 @@ void clayBlock(const PyNode& n, const Format& h1, double coh, double ca, double 
   const UnitStr& u = c.ustr;
   c.units[unit::kEcho].write(
       h1, {u.outLenS, u.secLenS, u.outForceS, u.slash, u.outLenS, u.power, u.two, u.outForceS, u.slash, u.outLenS,
-           u.power, u.two, u.outForceS, u.slash, u.outLenS, u.power, u.three, INTOFT(c, n.z), MTOMM(c, n.b),
-           FORCEOUT(c, PSITOPSF(c, coh)), FORCEOUT(c, PSITOPSF(c, ca)), FORCEOUT(c, PCITOPCF(c, gam)), e50});
+           u.power, u.two, u.outForceS, u.slash, u.outLenS, u.power, u.three, INTOFT(c.state, n.z), MTOMM(c.state, n.b),
+           FORCEOUT(c.state, PSITOPSF(c.state, coh)), FORCEOUT(c.state, PSITOPSF(c.state, ca)), FORCEOUT(c.state, PCITOPCF(c.state, gam)), e50});
 }
 
 }  // namespace
@@ -48,10 +48,10 @@ void pyHeaderSoftClay(const PyNode& n, const SoftClayCurve& cv, double gam, bool
   Unit& out = c.units[unit::kEcho];
   out.write(userJ ? h1j : h1, {u.outLenS, u.secLenS, u.outForceS, u.slash, u.outLenS, u.power, u.two,
                                u.outForceS, u.slash, u.outLenS, u.power, u.three});
-  const double zP = INTOFT(c, n.z);
-  const double bP = MTOMM(c, n.b);
-  const double cP = FORCEOUT(c, PSITOPSF(c, cv.c));
-  const double gP = FORCEOUT(c, PCITOPCF(c, gam));
+  const double zP = INTOFT(c.state, n.z);
+  const double bP = MTOMM(c.state, n.b);
+  const double cP = FORCEOUT(c.state, PSITOPSF(c.state, cv.c));
+  const double gP = FORCEOUT(c.state, PCITOPCF(c.state, gam));
   if (userJ)
     out.write(v1j, {zP, bP, cP, gP, cv.e50, cv.J});
   else
@@ -70,7 +70,7 @@ void pyHeaderStiffClay(const PyNode& n, const StiffClayCurve& cv) {
   const UnitStr& u = c.ustr;
   Unit& out = c.units[unit::kEcho];
   clayBlock(n, h1, cv.coh, cv.ca, cv.gam, cv.e50);
-  out.write(h2, {cv.As, cv.Ac, INTOFT(c, cv.zeq), u.outLenS});
+  out.write(h2, {cv.As, cv.Ac, INTOFT(c.state, cv.zeq), u.outLenS});
   yPLine(n, h3);
 }
 
@@ -96,12 +96,12 @@ void pyHeaderSand(const PyNode& n, double phi, double gam, double A, double B, d
   RunContext& c = n.c;
   const UnitStr& u = c.ustr;
   Unit& out = c.units[unit::kEcho];
-  const double zP = INTOFT(c, n.z);
-  const double bP = MTOMM(c, n.b);
+  const double zP = INTOFT(c.state, n.z);
+  const double bP = MTOMM(c.state, n.b);
   const double phiDeg = phi * 180.0 / kPi;
-  const double gP = FORCEOUT(c, PCITOPCF(c, gam));
+  const double gP = FORCEOUT(c.state, PCITOPCF(c.state, gam));
   out.write(api ? apiH : sandH, {u.outLenS, u.secLenS, u.outForceS, u.slash, u.outLenS, u.power, u.three, zP, bP,
-                                 phiDeg, gP, A, B, FORCEOUT(c, pct), FORCEOUT(c, pcd)});
+                                 phiDeg, gP, A, B, FORCEOUT(c.state, pct), FORCEOUT(c.state, pcd)});
   eqDepthLine(n, n.zeq);
   yPLine(n, api ? apiYP : sandYP);
 }
@@ -115,8 +115,8 @@ void pyHeaderSilt(const PyNode& n, double phi, double gam, double A, double B, d
   const UnitStr& u = c.ustr;
   Unit& out = c.units[unit::kEcho];
   out.write(h, {u.outLenS, u.secLenS, u.outForceS, u.slash, u.outLenS, u.power, u.three, u.outForceS, u.slash,
-                u.inLenS, u.outForceS, u.slash, u.inLenS, INTOFT(c, n.z), MTOMM(c, n.b), phi * 180.0 / kPi,
-                FORCEOUT(c, PCITOPCF(c, gam)), A, B, FORCEOUT(c, pc), FORCEOUT(c, ps)});
+                u.inLenS, u.outForceS, u.slash, u.inLenS, INTOFT(c.state, n.z), MTOMM(c.state, n.b), phi * 180.0 / kPi,
+                FORCEOUT(c.state, PCITOPCF(c.state, gam)), A, B, FORCEOUT(c.state, pc), FORCEOUT(c.state, ps)});
   eqDepthLine(n, n.zeq);
   yPLine(n, yp);
 }
@@ -132,8 +132,8 @@ void pyHeaderLiqSand(const PyNode& n, double gam, double pu) {
   RunContext& c = n.c;
   const UnitStr& u = c.ustr;
   c.units[unit::kEcho].write(
-      h, {INTOFT(c, n.z), u.outLenS, MTOMM(c, n.b), u.secLenS, FORCEOUT(c, PCITOPCF(c, gam)), u.outForceS, u.slash,
-          u.outLenS, u.power, u.three, FORCEOUT(c, pu), u.outForceS, u.slash, u.inLenS, u.inLenS, u.outForceS,
+      h, {INTOFT(c.state, n.z), u.outLenS, MTOMM(c.state, n.b), u.secLenS, FORCEOUT(c.state, PCITOPCF(c.state, gam)), u.outForceS, u.slash,
+          u.outLenS, u.power, u.three, FORCEOUT(c.state, pu), u.outForceS, u.slash, u.inLenS, u.inLenS, u.outForceS,
           u.slash, u.inLenS});
 }
 
@@ -146,7 +146,7 @@ void pyHeaderElastic(const PyNode& n, double st, double k) {
   const UnitStr& u = c.ustr;
   c.units[unit::kEcho].write(
       h, {u.outLenS, u.secLenS, u.outForceS, u.slash, u.inLenS, u.power, u.two, u.outForceS, u.slash, u.inLenS,
-          u.power, u.three, INTOFT(c, n.z), MTOMM(c, n.b), FORCEOUT(c, st), FORCEOUT(c, k), u.inLenS, u.outForceS,
+          u.power, u.three, INTOFT(c.state, n.z), MTOMM(c.state, n.b), FORCEOUT(c.state, st), FORCEOUT(c.state, k), u.inLenS, u.outForceS,
           u.slash, u.inLenS});
 }
 
@@ -159,7 +159,7 @@ void pyHeaderVuggy(const PyNode& n, double su) {
   RunContext& c = n.c;
   const UnitStr& u = c.ustr;
   c.units[unit::kEcho].write(h, {u.outLenS, u.secLenS, u.outForceS, u.slash, u.inLenS, u.power, u.two,
-                                 INTOFT(c, n.z), MTOMM(c, n.b), FORCEOUT(c, su), u.inLenS, u.outForceS, u.slash,
+                                 INTOFT(c.state, n.z), MTOMM(c.state, n.b), FORCEOUT(c.state, su), u.inLenS, u.outForceS, u.slash,
                                  u.inLenS});
 }
 
@@ -179,7 +179,7 @@ void pyHeaderWeakRock(const PyNode& n, double su, double pur, double gam, double
           u.outForceS, u.slash, u.inLenS, u.power, u.two,
           u.outForceS, u.slash, u.inLenS, "  ", " ",
           u.outForceS, u.slash, u.outLenS, u.power, u.three,
-          INTOFT(c, n.z), MTOMM(c, n.b), FORCEOUT(c, su), FORCEOUT(c, pur), FORCEOUT(c, PCITOPCF(c, gam)), krm,
+          INTOFT(c.state, n.z), MTOMM(c.state, n.b), FORCEOUT(c.state, su), FORCEOUT(c.state, pur), FORCEOUT(c.state, PCITOPCF(c.state, gam)), krm,
           u.inLenS, u.outForceS, u.slash, u.inLenS});
 }
 
@@ -196,7 +196,7 @@ void pyRowRock(const PyNode& n, double yP, double pP) {
 void pyRowWeakRock(const PyNode& n, double yP, double pP) {
   static const Format f32row("(21X,2E20.3)");
   static const Format f17("(1P,2(2X,G15.8))");
-  n.c.units[unit::kEcho].write(f32row, {yP, FORCEOUT(n.c, pP)});
+  n.c.units[unit::kEcho].write(f32row, {yP, FORCEOUT(n.c.state, pP)});
   n.c.units[unit::kCurves].write(f17, {yP, pP});
 }
 
@@ -205,7 +205,7 @@ void pyRowLiqSand(const PyNode& n, double yP, double pP) {
   Unit& u32 = n.c.units[unit::kEcho];
   WBLANK(u32, 27);
   WREAL(u32, 14, 5, yP);
-  WREAL(u32, 20, 5, FORCEOUT(n.c, pP));
+  WREAL(u32, 20, 5, FORCEOUT(n.c.state, pP));
   WENDLINE(u32);
   n.c.units[unit::kCurves].write(f17, {yP, pP});
 }

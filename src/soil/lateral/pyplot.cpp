@@ -131,11 +131,11 @@ void PILEPLOT(RunContext& c, int p) {
     plotRecord(c, station(), {i, x});
     if (plane) {
       plotRecord(c, realsRow(),
-                 {PSDIAM(c, p, prop, x), PSAREA(c, p, prop, x), PSIZ(c, p, prop, x), PSEMOD(c, p, prop, x)});
+                 {PSDIAM(c.piles, p, prop, x), PSAREA(c.piles, p, prop, x), PSIZ(c.piles, p, prop, x), PSEMOD(c.piles, p, prop, x)});
     } else {
       plotRecord(c, realsRow(),
-                 {PSDIAM(c, p, prop, x), PSAREA(c, p, prop, x), PSIZ(c, p, prop, x), PSIY(c, p, prop, x),
-                  PSEMOD(c, p, prop, x), PSGJ(c, p, prop, x)});
+                 {PSDIAM(c.piles, p, prop, x), PSAREA(c.piles, p, prop, x), PSIZ(c.piles, p, prop, x), PSIY(c.piles, p, prop, x),
+                  PSEMOD(c.piles, p, prop, x), PSGJ(c.piles, p, prop, x)});
     }
   }
 }

@@ -201,7 +201,7 @@ void PYREPORT(RunContext& c, RunStatus& status) {
     PyProbe probe(c, E);
     probe.place(x, l);
 
-    const double xP = INTOFT(c, x);
+    const double xP = INTOFT(c.state, x);
     auto notGenerated = [&] { curves.write(fRec, {i, E, 0}); };
     switch (cls[ix(i - 1)]) {
       case kCapAgain:
@@ -209,31 +209,31 @@ void PYREPORT(RunContext& c, RunStatus& status) {
         notGenerated();
         continue;
       case kAboveGround:
-        echo.write(m3, {i, E, xP, lab, INTOFT(c, h + pt.GROUNDOFF[ix(E)]), lab});
+        echo.write(m3, {i, E, xP, lab, INTOFT(c.state, h + pt.GROUNDOFF[ix(E)]), lab});
         notGenerated();
         continue;
       case kBelowTip:
-        echo.write(m4, {i, E, xP, lab, INTOFT(c, h + c.piles.PILEPROPS.PLENGTH[ix(pt.PROPNO[ix(E)])]), lab});
+        echo.write(m4, {i, E, xP, lab, INTOFT(c.state, h + c.piles.PILEPROPS.PLENGTH[ix(pt.PROPNO[ix(E)])]), lab});
         notGenerated();
         continue;
       case kAboveCap:
-        echo.write(m5, {i, E, xP, lab, INTOFT(c, h - capThick), lab});
+        echo.write(m5, {i, E, xP, lab, INTOFT(c.state, h - capThick), lab});
         notGenerated();
         continue;
       case kAboveHead:
-        echo.write(m6, {i, E, xP, lab, INTOFT(c, h), lab});
+        echo.write(m6, {i, E, xP, lab, INTOFT(c.state, h), lab});
         notGenerated();
         continue;
       default:
         break;
     }
     if (ly.LAYCOUNT < 1 || x <= ly.LAYTOP[1]) {
-      echo.write(m7, {i, E, xP, lab, INTOFT(c, ly.LAYTOP[1]), lab});
+      echo.write(m7, {i, E, xP, lab, INTOFT(c.state, ly.LAYTOP[1]), lab});
       notGenerated();
       continue;
     }
     if (x >= ly.LAYBOT[ix(ly.LAYCOUNT)] || l < 1) {
-      echo.write(m8, {i, E, xP, lab, INTOFT(c, ly.LAYBOT[ix(ly.LAYCOUNT)]), lab});
+      echo.write(m8, {i, E, xP, lab, INTOFT(c.state, ly.LAYBOT[ix(ly.LAYCOUNT)]), lab});
       notGenerated();
       continue;
     }

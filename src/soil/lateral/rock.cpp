@@ -110,7 +110,7 @@ struct WeakRockCriterion : PyCriterionBase {
     const double qu = SOILCOH(c, n.x, n.a.status);
     if (n.a.status != 0) return false;
     su = qu / 2.0;
-    cv.alpha = 1.0 - SOILPRMD(c, n.x) * kRqdFactor;
+    cv.alpha = 1.0 - SOILPRMD(c.soil.prof, n.x) * kRqdFactor;
     if (!n.firstOfLayer && su < 1e-10) {
       static const Format w(
           "(/,7X,'--------------------WARNING----------------------',/,"
@@ -143,8 +143,8 @@ struct WeakRockCriterion : PyCriterionBase {
     }
     gam = SOILGAMAVG(c, n.x, n.a.status);
     if (n.a.status != 0) return false;
-    cv.krm = SOILE50(c, n.x);
-    cv.eir = SOILPRMB(c, n.x);
+    cv.krm = SOILE50(c.soil.prof, n.x);
+    cv.eir = SOILPRMB(c.soil.prof, n.x);
     return true;
   }
 

@@ -65,8 +65,8 @@ constexpr std::array<double, 10> kBCyclic{f32(0.53), f32(0.72), f32(0.83), f32(0
 SandCoef sandCoefficients(RunContext& c, int pile, int prop, double zeq, bool isStatic) {
   const double x = c.soil.py.PILEZOFF.at(ix(pile)) + zeq;
   SandCoef r;
-  r.A = ZDTABUSER(c, pile, prop, x, isStatic ? kAStatic : kACyclic, kSandZd);
-  r.B = ZDTABUSER(c, pile, prop, x, isStatic ? kBStatic : kBCyclic, kSandZd);
+  r.A = ZDTABUSER(c.piles, c.soil.py, pile, prop, x, isStatic ? kAStatic : kACyclic, kSandZd);
+  r.B = ZDTABUSER(c.piles, c.soil.py, pile, prop, x, isStatic ? kBStatic : kBCyclic, kSandZd);
   return r;
 }
 
@@ -164,7 +164,7 @@ struct SandCriterion : PyCriterionBase {
     const double phi = SOILPHI(c, n.x, n.a.status);
     if (n.a.status != 0) return false;
     ang.set(phi);
-    cv.k = SOILKVAL(c, n.x);
+    cv.k = SOILKVAL(c.soil.prof, n.x);
     if (!(cv.k > 0.0)) KAPISAND(phi, gam, cv.k, c.state.UNITSYS);
     return true;
   }
@@ -242,7 +242,7 @@ struct ApiSandCriterion : PyCriterionBase {
       return false;
     }
     ang.set(phi);
-    cv.k = SOILKVAL(c, n.x);
+    cv.k = SOILKVAL(c.soil.prof, n.x);
     if (!(cv.k > 0.0)) KAPISAND(phi, gam, cv.k, c.state.UNITSYS);
     cv.setFriction(ang);
     return true;

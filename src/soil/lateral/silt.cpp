@@ -57,7 +57,7 @@ struct SiltCriterion : PyCriterionBase {
       return false;
     }
     ang.set(phi);
-    cv.k = SOILKVAL(c, n.x);
+    cv.k = SOILKVAL(c.soil.prof, n.x);
     if (!(cv.k > 0.0)) KSILTDEF(cv.gam, cv.coh, phi, cv.k, c.state.UNITSYS, n.isStatic ? 1 : 0);
     return true;
   }

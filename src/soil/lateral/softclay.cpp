@@ -29,9 +29,9 @@ bool SoftClayCriterion<UserJ, Curve>::soil(PyNode& n) {
   if (n.a.status != 0) return false;
   gam = SOILGAMAVG(c, n.x, n.a.status);
   if (n.a.status != 0) return false;
-  cv.e50 = SOILE50(c, n.x);
+  cv.e50 = SOILE50(c.soil.prof, n.x);
   if (!(cv.e50 > 0.0)) E50DEF(cv.c, cv.e50, c.state.UNITSYS);
-  cv.J = UserJ ? SOILPRMD2(c, n.x) : 0.5;
+  cv.J = UserJ ? SOILPRMD2(c.soil.prof, n.x) : 0.5;
   return true;
 }
 

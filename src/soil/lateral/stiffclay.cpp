@@ -70,13 +70,13 @@ struct AverageCohesion {
 // Stiff-clay eps50 and k with their defaults by strength class (unit systems
 // 1 and 2; unit system 3 keeps the input values).
 double stiffE50(RunContext& c, double x, double coh) {
-  double e50 = SOILE50(c, x);
+  double e50 = SOILE50(c.soil.prof, x);
   if (!(e50 > 0.0)) E50STIFFDEF(coh, e50, c.state.UNITSYS);
   return e50;
 }
 
 double stiffK(RunContext& c, double x, double coh, bool isStatic) {
-  double k = SOILKVAL(c, x);
+  double k = SOILKVAL(c.soil.prof, x);
   if (!(k > 0.0)) KSTIFFDEF(coh, k, c.state.UNITSYS, isStatic ? 1 : 0);
   return k;
 }
@@ -141,8 +141,8 @@ struct StiffWaterCriterion : PyCriterionBase {
     RunContext& c = n.c;
     const double zeq = n.zeq < kPyTinyZ ? 0.0 : n.zeq;
     const double zoff = c.soil.py.PILEZOFF.at(ix(n.a.pile));
-    const double As = ZDTABAS(c, n.a.pile, n.a.prop, zeq + zoff);
-    const double Ac = ZDTABAC(c, n.a.pile, n.a.prop, zeq + zoff);
+    const double As = ZDTABAS(c.piles, c.soil.py, n.a.pile, n.a.prop, zeq + zoff);
+    const double Ac = ZDTABAC(c.piles, c.soil.py, n.a.pile, n.a.prop, zeq + zoff);
     cv.set(n.b, n.z, n.zeq, As, Ac, n.isStatic);
   }
 

@@ -49,7 +49,7 @@ struct AxialPile {
     }
     c.input.SOILIN.layer.push_back(L);
     c.input.SOILIN.NLAYERS = static_cast<int>(c.input.SOILIN.layer.size());
-    buildSoilTables(c);
+    buildSoilTables(c.soil, c.input.SOILIN, c.num.pi);
   }
 
   // Property prop: one section of constant diameter, area and modulus.

@@ -82,7 +82,7 @@ TEST(AxPlot, HalvesSumsAndTheTip) {
   ASSERT_EQ(tip.pts.size(), 19u);
   for (int i = 1; i <= 9; ++i) expectNear(tip.pts[static_cast<std::size_t>(i - 1)][2], -kT[static_cast<std::size_t>(10 - i)] * t4 * half, "uplift");
   const double qt = SOILQTMAX(c, 480.0, st);
-  const double e50 = SOILE50(c, 480.0);
+  const double e50 = SOILE50(c.soil.prof, 480.0);
   const double Q = qt * 100.0;
   const double wf = 8.0 * e50 * 24.0;
   ASSERT_LT(10.0 * wf, 10.0);  // the last movement lies beyond the tip curve

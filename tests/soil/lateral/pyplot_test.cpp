@@ -108,7 +108,7 @@ TEST(PyPlot, StationsFlagsHalvesAndMirror) {
   // Node 2 carries the half increment below it alone: the code 13 soft clay
   // curve at 180 in (e50 0.01, b 24 in), times half the increment (60 in):
   // y = 8 y50 times the default fractions, p = pu/2 (y/y50)^(1/3) up to 8 y50.
-  const double y50 = 2.5 * SOILE50(r.pr.c, 180.0) * 24.0;
+  const double y50 = 2.5 * SOILE50(r.pr.c.soil.prof, 180.0) * 24.0;
   const double top = b[1].pts[32][2];  // pu * 60, at 1.2 * 8 y50
   const double fr[17] = {0.0,       f32(0.00025), f32(0.0025), f32(0.0075), f32(0.02), f32(0.04),
                          f32(0.06), f32(0.10),    f32(0.15),   f32(0.225),  f32(0.30), f32(0.40),

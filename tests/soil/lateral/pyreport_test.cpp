@@ -166,7 +166,7 @@ TEST(PyReport, EmbeddedCapCurveAtCapLevelPrintedOnce) {
   const double x = -12.0, z = 24.0, b = 24.0, J = 0.5;
   const double coh = SOILCOH(c, x, st);
   const double gam = SOILGAMAVG(c, x, st);
-  const double y50 = 2.5 * SOILE50(c, x) * b;
+  const double y50 = 2.5 * SOILE50(c.soil.prof, x) * b;
   ASSERT_EQ(st, 0);
   const double pu = coh * b * std::min(3.0 + gam * z / coh + J * z / b, 9.0);
   const double ys[3] = {0.1, 0.5, 2.0};
@@ -199,7 +199,7 @@ TEST(PyReport, DefaultCurveAgainstTheSoftClayFormula) {
   const double x = 60.0, z = 96.0, b = 24.0, J = 0.5;
   const double coh = SOILCOH(c, x, st);
   const double gam = SOILGAMAVG(c, x, st);
-  const double e50 = SOILE50(c, x);
+  const double e50 = SOILE50(c.soil.prof, x);
   ASSERT_EQ(st, 0);
   const double y50 = 2.5 * e50 * b;
   const double pu = coh * b * std::min(3.0 + gam * z / coh + J * z / b, 9.0);
