@@ -240,7 +240,7 @@ bool resultPass(RunContext& c, const LlpPile& pile, const LlpSolveLoads& ld, con
     }
     const double ux = ld.axVar ? ld.axialDisp[k] : 0.0;
     double X, Y, Z;
-    PILEROT(c, entry, ux, y1, y2, X, Y, Z);
+    PILEROT(c.piles.PILETAB, entry, ux, y1, y2, X, Y, Z);
     v(rq::kDispx, r) = ux;
     v(rq::kDispy, r) = y1;
     v(rq::kDispz, r) = y2;
@@ -300,8 +300,7 @@ bool springPass(RunContext& c, const LlpPile& pile, const LlpSolveLoads& ld, Run
 
 }  // namespace
 
-void PILEROT(const RunContext& c, int p, double x, double y, double z, double& X, double& Y, double& Z) {
-  const PileTab& pt = c.piles.PILETAB;
+void PILEROT(const PileTab& pt, int p, double x, double y, double z, double& X, double& Y, double& Z) {
   const double th = pt.THETA.at(ix(p)), be = pt.BETA.at(ix(p)), al = pt.ALPHA.at(ix(p));
   const double yr = y * std::cos(th) - z * std::sin(th);
   const double zr = y * std::sin(th) + z * std::cos(th);

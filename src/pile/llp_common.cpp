@@ -57,8 +57,8 @@ bool llpLoadRows(RunContext& c, int entry, LlpRows& ys1, LlpRows* ys2, LlpRows& 
   // Node-indexed routines: node j lands in row j+3.
   if (c.input.SMOVIN.SMNPT > 0) {
     SOILMOVPILE(c, entry, c.prof.SOILMOVE);
-    SOILMOV1(c, c.prof.SOILMOVE, entry, std::span<double>(ys1).subspan(3));
-    if (ys2 != nullptr) SOILMOV2(c, c.prof.SOILMOVE, entry, std::span<double>(*ys2).subspan(3));
+    SOILMOV1(c.piles, c.prof.SOILMOVE, entry, std::span<double>(ys1).subspan(3));
+    if (ys2 != nullptr) SOILMOV2(c.piles, c.prof.SOILMOVE, entry, std::span<double>(*ys2).subspan(3));
   }
   if (c.prof.DISTLOADNODE.pile[ix(entry)].n == 0) return false;
   DLOADNODE1(c, entry, std::span<double>(w1).subspan(3));

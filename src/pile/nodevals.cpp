@@ -309,7 +309,7 @@ void SOILMODULI(RunContext& c, int entry, std::span<const double> y, std::span<d
     const std::size_t rr = ix(r);
     const double s = (r - 4) * g.h;
     double fp = 1.0, fy = 1.0;
-    if (factors) REDFACAT(c, rfset, s, fp, fy);
+    if (factors) REDFACAT(c.input.REDFACSET, rfset, s, fp, fy);
     const double d = s + headx;
     if (d < 0.0) {
       // Above the ground line: no spring and no reaction.
