@@ -289,7 +289,7 @@ bool springPass(RunContext& c, const LlpPile& pile, const LlpSolveLoads& ld, Run
   if (std::fabs(ld.dl[0]) > tiny) q.K2[pe] = ld.F / ld.dl[0];
   else AXKINIT(c, entry, q.K2[pe]);
   if (std::fabs(ld.dl[3]) > tiny) q.K3[pe] = ld.T / ld.dl[3];
-  else TORKINIT(c, entry, q.K3[pe]);
+  else TORKINIT(c.piles.PILETAB, c.torque, entry, q.K3[pe]);
   q.K4[pe] = pile.h;
   for (int pl = 0; pl < 2; ++pl) {
     s.react[pl].fill(0.0);

@@ -61,8 +61,8 @@ bool llpLoadRows(RunContext& c, int entry, LlpRows& ys1, LlpRows* ys2, LlpRows& 
     if (ys2 != nullptr) SOILMOV2(c.piles, c.prof.SOILMOVE, entry, std::span<double>(*ys2).subspan(3));
   }
   if (c.prof.DISTLOADNODE.pile[ix(entry)].n == 0) return false;
-  DLOADNODE1(c, entry, std::span<double>(w1).subspan(3));
-  if (w2 != nullptr) DLOADNODE2(c, entry, std::span<double>(*w2).subspan(3));
+  DLOADNODE1(c.piles, c.prof.DISTLOADNODE, entry, std::span<double>(w1).subspan(3));
+  if (w2 != nullptr) DLOADNODE2(c.piles, c.prof.DISTLOADNODE, entry, std::span<double>(*w2).subspan(3));
   return true;
 }
 

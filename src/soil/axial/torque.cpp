@@ -577,8 +577,7 @@ bool generateTorqueCurves(RunContext& c, RunStatus& status) {
   return true;
 }
 
-const TqCurve* torqueCurve(const RunContext& c, int n) {
-  const TorqueTables& tq = c.torque;
+const TqCurve* torqueCurve(const TorqueTables& tq, int n) {
   if (n > 0 && n <= tq.NUSER) return &tq.user[ix(n)];
   if (n < 0 && -n <= tq.NGEN) return &tq.gen[ix(-n)];
   return nullptr;
@@ -588,7 +587,7 @@ void checkTorqueCurveNumbers(const RunContext& c) {
   if (!isSpace(c.state)) return;
   for (int p = 1; p <= c.state.NPILES; ++p) {
     const int n = c.piles.PILETAB.TRCURVE[ix(p)];
-    const TqCurve* cv = torqueCurve(c, n);
+    const TqCurve* cv = torqueCurve(c.torque, n);
     if (n == 0)
       runAbort(kStatusInputData, "pile group " + num(p) + ": T-R curve 0 asks for a generated torque-rotation curve, "
                                  "but none was generated (the input has no soil layer)");
