@@ -146,7 +146,7 @@ bool iterateModuli(RunContext& c, const LlpPile& pile, const LlpHeadDisp& d, dou
     return settled ? LlpCheck::settled : LlpCheck::open;
   };
   auto update = [&] { return updateModuli(c, pile, userSet, status, s); };
-  return llpIterate(c, pile.entry, llpIterControl(c), s.iterations, bend, solve, check, update);
+  return llpIterate(c, pile.entry, llpIterControl(c.mphi, c.solv), s.iterations, bend, solve, check, update);
 }
 
 // Head forces: the soil reaction against the relative displacement, less
@@ -209,7 +209,7 @@ bool resultPass(RunContext& c, const LlpPile& pile, const LlpSolveLoads& ld, con
   const int entry = pile.entry, prop = pile.prop, t = pile.tip();
   LlpRows M[2]{}, V[2]{};
   for (int pl = 0; pl < 2; ++pl) momentsAndShears(s.y[pl], s.R[pl], s.Q, t, pile.h, M[pl], V[pl]);
-  const LlpResistFactors rf = llpResistFactors(c);
+  const LlpResistFactors rf = llpResistFactors(c.input.LOADTAB);
   const bool moving = c.input.SMOVIN.SMNPT > 0;
   NodeVals& v = s.vals;
   v.clear();
@@ -392,10 +392,10 @@ bool LLP3D(RunContext& c, int entry, const LlpHeadDisp& d, double F, double T, s
                          .T = T,
                          .dl = dl,
                          .RG = RG,
-                         .axVar = llpAxialAlongPile(c, entry),
+                         .axVar = llpAxialAlongPile(c.solv, c.piles.PILETAB, entry),
                          .axialForce = axialForce,
                          .axialDisp = axialDisp};
-  const bool userSet = llpUserPySet(c, entry);
+  const bool userSet = llpUserPySet(c.state, c.piles.PILETAB, entry);
   const bool mphi = c.mphi.MPHIOPT > 0;
 
   setUpRows(c, pile, s);
