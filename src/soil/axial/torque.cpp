@@ -214,7 +214,7 @@ double ultimateSideFriction(RunContext& c, const CurvePile& tp, int code, double
     const double coh = SOILCOH(c, X, status);
     if (status != 0) return 0.0;
     if (z < f32(1e-10)) z = 1.0;
-    sideFrictionRules(c, code, z, gam, phi, coh, fs, fsDriven, fsDrilled);
+    sideFrictionRules(c.state, code, z, gam, phi, coh, fs, fsDriven, fsDrilled);
     return fsDriven;
   }
   if (hasFrictionAngle(code)) {
@@ -235,7 +235,7 @@ double ultimateSideFriction(RunContext& c, const CurvePile& tp, int code, double
   if (isInputSideCode(code)) return fs;
   const double coh = SOILCOH(c, X, status);
   if (status != 0) return 0.0;
-  sideFrictionRules(c, code, z, 0.0, 0.0, coh, fs, fsDriven, fsDrilled);
+  sideFrictionRules(c.state, code, z, 0.0, 0.0, coh, fs, fsDriven, fsDrilled);
   return fsDrilled;
 }
 
@@ -253,7 +253,7 @@ bool resistSoilPoints(RunContext& c, const CurvePile& tp, SoilPoints& sp, RunSta
     sp.phi(i) = SOILBPHI(c, X, status) * 180.0 / f32(3.1416);
     if (status != 0) return false;
     // A point without a shape (unknown code or pile type) resists nothing.
-    if (!TZGENERATE(c, tp.ptype, code, i, tp.D, sp.t, sp.z, sp.tmax, sp.phiDeg)) {
+    if (!TZGENERATE(c.state, tp.ptype, code, i, tp.D, sp.t, sp.z, sp.tmax, sp.phiDeg)) {
       for (int j = 1; j <= kTzPoints; ++j) sp.t[tzAt(j, i)] = sp.z[tzAt(j, i)] = 0.0;
     }
   }
