@@ -96,7 +96,7 @@ bool tipCurve(RunContext& c, int p, int prop, double mN, RunStatus& status, Axia
   if (c.piles.PILEPROPS.PTYPE[ix(prop)] != 1) return true;
 
   // The tip code and class as the tip curve took them.
-  int code = tipLayerCode(c, xt);
+  int code = tipLayerCode(c.soil.layers, xt);
   const double coh = SOILCOH(c, xt, status);
   const double phi = SOILPHI(c, xt, status);
   const double phiTip = SOILBPHI(c, xt, status) * 180.0 / f32(3.1416);

@@ -198,8 +198,7 @@ void QWTIPCURVE(RunContext& c, int entry, int prop, double d, RunStatus& status,
   QWTIPBUILD(c, entry, prop, xt, h, at, TipRules::Pile, status, w);
 }
 
-int tipLayerCode(const RunContext& c, double xt) {
-  const SoilLayers& ly = c.soil.layers;
+int tipLayerCode(const SoilLayers& ly, double xt) {
   const int nlay = std::clamp(ly.LAYCOUNT, 0, lim::kLayersTable);
   for (int j = 1; j <= nlay; ++j)
     if (xt < ly.LAYBOT[ix(j)]) return ly.LAYCODE[ix(j)];
@@ -225,7 +224,7 @@ void QWTIPBUILD(RunContext& c, int entry, int prop, double xt, double h, double 
     w.tipQ[ix(i)] = 0.0;
   }
 
-  int code = tipLayerCode(c, xt);
+  int code = tipLayerCode(c.soil.layers, xt);
 
   double e50 = SOILE50(c, xt);
   const double coh = SOILCOH(c, xt, status);
