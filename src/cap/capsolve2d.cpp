@@ -545,7 +545,7 @@ void caseEnd(RunContext& c, Plane& st, const SteppingEnd& e, RunStatus& status) 
   u18.write(fL, {});
   originBlocks(c, u18, po, st.u, false, 0);
   graphRows(c, po, st.u);
-  CAPENVUPD(c, po, st.u);
+  CAPENVUPD(c.results, po, st.u);
   if (Q < 1.0 - c.num.tiny) partialLoadWarning(c, Q);
 
   setPrintPass(c.state, PrintPass::kResult);

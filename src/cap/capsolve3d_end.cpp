@@ -350,7 +350,7 @@ void capSolve3DEnd(RunContext& c, CapSolve3DState& st, const SteppingEnd& e, Run
   c.units[unit::kSummary].write(fLoad18, {});
   originBlocks(c, c.units[unit::kSummary], eqload, st.u);
   graphRows(c, eqload, st.u);
-  capEnvStore(c, eqload, st.u);
+  capEnvStore(c.results, eqload, st.u);
 
   if (Q < 1.0 - c.num.tiny) partialLoadWarning(c, Q);
 

@@ -25,7 +25,7 @@ void fvec2dRow(RunContext& c, int p, const std::array<double, 3>& u, RowWork& w,
                RunStatus& st) {
   force = {0.0, 0.0, 0.0};
   const PileTab& pt = c.piles.PILETAB;
-  const PlaneTrans T = planeTrans(c, p);
+  const PlaneTrans T = planeTrans(c.piles.PILETAB, p);
   // Head displacement in pile axes: d = T^T u.
   const double d1 = T[0] * u[0] + T[1] * u[1] + T[2] * u[2];
   const double d2 = T[3] * u[0] + T[4] * u[1] + T[5] * u[2];

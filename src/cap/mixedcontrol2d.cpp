@@ -106,6 +106,6 @@ void CTLMARKS2D(const UnitStr& us, std::span<const int, 3> flags, std::array<std
   }
 }
 
-void CAPENVUPD(RunContext& c, std::span<const double, 3> p, std::span<const double, 3> u) { capEnvStore(c, p, u); }
+void CAPENVUPD(PileResults& r, std::span<const double, 3> p, std::span<const double, 3> u) { capEnvStore(r, p, u); }
 
 }  // namespace kelmo

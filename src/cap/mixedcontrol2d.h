@@ -17,7 +17,7 @@
 
 namespace kelmo {
 
-struct RunContext;
+struct PileResults;
 struct UnitStr;
 
 // M := K in rows and columns 1-3; vertical, flag 0: M(1,4) = M(4,1) = 1,
@@ -57,6 +57,6 @@ void CTLMARKS2D(const UnitStr& us, std::span<const int, 3> flags, std::array<std
 // The cap envelopes of a plane case: load at the origin into slots 1-3 and
 // displacement at the origin into slots 7-9 of CAPENVMIN/CAPENVMAX, by the
 // envelope rule (ENVFIRST 1 initialises both).
-void CAPENVUPD(RunContext& c, std::span<const double, 3> p, std::span<const double, 3> u);
+void CAPENVUPD(PileResults& r, std::span<const double, 3> p, std::span<const double, 3> u);
 
 }  // namespace kelmo

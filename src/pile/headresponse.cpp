@@ -35,8 +35,8 @@ HeadCurveRef axialCurveRef(const RunContext& c, int n) {
   return {cv->npt, cv->disp.data(), cv->load.data()};
 }
 
-HeadCurveRef torqueCurveRef(const RunContext& c, int n) {
-  const TqCurve* cv = torqueCurve(c, n);
+HeadCurveRef torqueCurveRef(const TorqueTables& tq, int n) {
+  const TqCurve* cv = torqueCurve(tq, n);
   if (cv == nullptr) return {};
   return {cv->npt, cv->rot.data(), cv->torque.data()};
 }
@@ -145,7 +145,7 @@ void PILETORSION(RunContext& c, int entry, std::span<const double, 6> headDisp, 
   if (!validEntry(c, entry)) return;
   const double rot = headDisp[3];
   const int extend = c.state.EXTINTERP;
-  const HeadCurveReading r = readHeadCurve(torqueCurveRef(c, c.piles.PILETAB.TRCURVE[ix(entry)]), rot, extend);
+  const HeadCurveReading r = readHeadCurve(torqueCurveRef(c.torque, c.piles.PILETAB.TRCURVE[ix(entry)]), rot, extend);
   torque = r.value;
   if (r.end != CurveEnd::Inside)
     recordHeadWarning(c, HeadWarning::Torsion, extend == 1 ? kTorsionExtended : kTorsionFailure, entry, rot,
@@ -156,8 +156,9 @@ void AXKINIT(const RunContext& c, int entry, double& slope) {
   slope = validEntry(c, entry) ? headCurveInitialSlope(axialCurveRef(c, c.piles.PILETAB.LSCURVE[ix(entry)])) : 0.0;
 }
 
-void TORKINIT(const RunContext& c, int entry, double& slope) {
-  slope = validEntry(c, entry) ? headCurveInitialSlope(torqueCurveRef(c, c.piles.PILETAB.TRCURVE[ix(entry)])) : 0.0;
+void TORKINIT(const PileTab& pt, const TorqueTables& tq, int entry, double& slope) {
+  const bool valid = entry >= 1 && entry <= pt.entries();
+  slope = valid ? headCurveInitialSlope(torqueCurveRef(tq, pt.TRCURVE[ix(entry)])) : 0.0;
 }
 
 }  // namespace kelmo

@@ -33,6 +33,8 @@ namespace kelmo {
 
 struct RunContext;
 struct AxialWork;
+struct PileTab;
+struct TorqueTables;
 
 // Per-node axial values of one pile in the solver row convention: element r
 // is row r (element 0 unused), the head in row 4, the tip in row 4 + n.
@@ -54,7 +56,7 @@ struct HeadCurveRef {
 // or npt 0 when the number selects none.
 HeadCurveRef axialCurveRef(const RunContext& c, int n);
 // The curve of T-R curve number n (user curve n > 0, generated curve -n).
-HeadCurveRef torqueCurveRef(const RunContext& c, int n);
+HeadCurveRef torqueCurveRef(const TorqueTables& tq, int n);
 
 // Where a reading fell on its curve.
 enum class CurveEnd {
@@ -123,6 +125,6 @@ void PILETORSION(RunContext& c, int entry, std::span<const double, 6> headDisp, 
 // (torque-rotation) head curve, as headCurveInitialSlope gives it. The
 // lateral solution's flag 1 is the only use, so these take no flag.
 void AXKINIT(const RunContext& c, int entry, double& slope);
-void TORKINIT(const RunContext& c, int entry, double& slope);
+void TORKINIT(const PileTab& pt, const TorqueTables& tq, int entry, double& slope);
 
 }  // namespace kelmo

@@ -94,7 +94,7 @@ bool iterateModuli(RunContext& c, const LlpPile& pile, const RowLoads& ld, bool 
       for (int r = 4; r <= t; ++r) s.W[ix(r)] = s.w[ix(r)] + s.Es[ix(r)] * s.ys[ix(r)];
     return true;
   };
-  return llpIterate(c, entry, llpIterControl(c), s.iterations, bend, solve, check, update);
+  return llpIterate(c, entry, llpIterControl(c.mphi, c.solv), s.iterations, bend, solve, check, update);
 }
 
 // Node results of rows 4 .. t (moments also at t+1) from the last solve.
@@ -131,7 +131,7 @@ bool resultPass(RunContext& c, const LlpPile& pile, const RowLoads& ld, double V
   const PlaneTrans& T = ld.T;
   const bool axVar = ld.axVar;
   const AxialNodeRows& ax = ld.ax;
-  const LlpResistFactors rf = llpResistFactors(c);
+  const LlpResistFactors rf = llpResistFactors(c.input.LOADTAB);
   const bool moving = c.input.SMOVIN.SMNPT > 0;
   const double beta = c.piles.PILETAB.ALPHA[ix(entry)];
   const double cb = std::cos(beta), sb = std::sin(beta);
@@ -195,8 +195,7 @@ bool springPass(RunContext& c, const LlpPile& pile, const RowLoads& ld, RunStatu
 
 }  // namespace
 
-PlaneTrans planeTrans(const RunContext& c, int p) {
-  const PileTab& pt = c.piles.PILETAB;
+PlaneTrans planeTrans(const PileTab& pt, int p) {
   const double a = pt.ALPHA[ix(p)], X = pt.CORX[ix(p)], Y = pt.CORY[ix(p)];
   const double cs = std::cos(a), sn = std::sin(a);
   return {cs, sn, X * sn - Y * cs, -sn, cs, X * cs + Y * sn, 0.0, 0.0, 1.0};
@@ -224,9 +223,9 @@ bool LLP2D(RunContext& c, int entry, double y0, double t0, double F, double& V, 
                     .a0 = a0,
                     .F = F,
                     .T = T,
-                    .axVar = llpAxialAlongPile(c, entry),
+                    .axVar = llpAxialAlongPile(c.solv, c.piles.PILETAB, entry),
                     .ax = ax};
-  const bool userSet = llpUserPySet(c, entry);
+  const bool userSet = llpUserPySet(c.state, c.piles.PILETAB, entry);
 
   setUpRows(c, pile, s);
   if (!startingModuli(c, pile, userSet, y0, status, s)) return false;

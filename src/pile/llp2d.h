@@ -48,7 +48,7 @@ using PlaneTrans = std::array<double, 9>;
 // T of entry p from its batter angle (ALPHA, radians), head X (CORX) and
 // head Y (CORY): with c = cos a, s = sin a, the columns are (c, s, X s - Y c),
 // (-s, c, X c + Y s) and (0, 0, 1).
-PlaneTrans planeTrans(const RunContext& c, int p);
+PlaneTrans planeTrans(const PileTab& pt, int p);
 
 // Work arrays of LLP2D (per thread). After a call they hold the last
 // solution (rows 1 .. n+7) and, in the result pass, the stored node values.

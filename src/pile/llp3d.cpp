@@ -146,7 +146,7 @@ bool iterateModuli(RunContext& c, const LlpPile& pile, const LlpHeadDisp& d, dou
     return settled ? LlpCheck::settled : LlpCheck::open;
   };
   auto update = [&] { return updateModuli(c, pile, userSet, status, s); };
-  return llpIterate(c, pile.entry, llpIterControl(c), s.iterations, bend, solve, check, update);
+  return llpIterate(c, pile.entry, llpIterControl(c.mphi, c.solv), s.iterations, bend, solve, check, update);
 }
 
 // Head forces: the soil reaction against the relative displacement, less
@@ -209,7 +209,7 @@ bool resultPass(RunContext& c, const LlpPile& pile, const LlpSolveLoads& ld, con
   const int entry = pile.entry, prop = pile.prop, t = pile.tip();
   LlpRows M[2]{}, V[2]{};
   for (int pl = 0; pl < 2; ++pl) momentsAndShears(s.y[pl], s.R[pl], s.Q, t, pile.h, M[pl], V[pl]);
-  const LlpResistFactors rf = llpResistFactors(c);
+  const LlpResistFactors rf = llpResistFactors(c.input.LOADTAB);
   const bool moving = c.input.SMOVIN.SMNPT > 0;
   NodeVals& v = s.vals;
   v.clear();
@@ -240,7 +240,7 @@ bool resultPass(RunContext& c, const LlpPile& pile, const LlpSolveLoads& ld, con
     }
     const double ux = ld.axVar ? ld.axialDisp[k] : 0.0;
     double X, Y, Z;
-    PILEROT(c, entry, ux, y1, y2, X, Y, Z);
+    PILEROT(c.piles.PILETAB, entry, ux, y1, y2, X, Y, Z);
     v(rq::kDispx, r) = ux;
     v(rq::kDispy, r) = y1;
     v(rq::kDispz, r) = y2;
@@ -289,7 +289,7 @@ bool springPass(RunContext& c, const LlpPile& pile, const LlpSolveLoads& ld, Run
   if (std::fabs(ld.dl[0]) > tiny) q.K2[pe] = ld.F / ld.dl[0];
   else AXKINIT(c, entry, q.K2[pe]);
   if (std::fabs(ld.dl[3]) > tiny) q.K3[pe] = ld.T / ld.dl[3];
-  else TORKINIT(c, entry, q.K3[pe]);
+  else TORKINIT(c.piles.PILETAB, c.torque, entry, q.K3[pe]);
   q.K4[pe] = pile.h;
   for (int pl = 0; pl < 2; ++pl) {
     s.react[pl].fill(0.0);
@@ -300,8 +300,7 @@ bool springPass(RunContext& c, const LlpPile& pile, const LlpSolveLoads& ld, Run
 
 }  // namespace
 
-void PILEROT(const RunContext& c, int p, double x, double y, double z, double& X, double& Y, double& Z) {
-  const PileTab& pt = c.piles.PILETAB;
+void PILEROT(const PileTab& pt, int p, double x, double y, double z, double& X, double& Y, double& Z) {
   const double th = pt.THETA.at(ix(p)), be = pt.BETA.at(ix(p)), al = pt.ALPHA.at(ix(p));
   const double yr = y * std::cos(th) - z * std::sin(th);
   const double zr = y * std::sin(th) + z * std::cos(th);
@@ -393,10 +392,10 @@ bool LLP3D(RunContext& c, int entry, const LlpHeadDisp& d, double F, double T, s
                          .T = T,
                          .dl = dl,
                          .RG = RG,
-                         .axVar = llpAxialAlongPile(c, entry),
+                         .axVar = llpAxialAlongPile(c.solv, c.piles.PILETAB, entry),
                          .axialForce = axialForce,
                          .axialDisp = axialDisp};
-  const bool userSet = llpUserPySet(c, entry);
+  const bool userSet = llpUserPySet(c.state, c.piles.PILETAB, entry);
   const bool mphi = c.mphi.MPHIOPT > 0;
 
   setUpRows(c, pile, s);

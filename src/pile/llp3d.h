@@ -112,7 +112,7 @@ struct LlpHeadForces {
 // through the entry's angles THETA (section about the axis), BETA (axis from
 // the horizontal plane) and ALPHA (horizontal projection from Y toward Z):
 // the pile axis x maps to (sin BETA, cos BETA cos ALPHA, cos BETA sin ALPHA).
-void PILEROT(const RunContext& c, int p, double x, double y, double z, double& X, double& Y, double& Z);
+void PILEROT(const PileTab& pt, int p, double x, double y, double z, double& X, double& Y, double& Z);
 
 // Solves pile entry `entry` (meshed by PILEMESH) under the head displacement
 // d with axial force F and torque T; dl is the head displacement in pile

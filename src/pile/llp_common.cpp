@@ -38,12 +38,12 @@ bool llpCheckedPile(const RunContext& c, int entry, RunStatus& status, LlpPile& 
   return true;
 }
 
-bool llpUserPySet(const RunContext& c, int entry) {
-  return c.state.USERPYOPT == 1 && c.piles.PILETAB.PYSET[ix(entry)] > 0;
+bool llpUserPySet(const RunState& st, const PileTab& pt, int entry) {
+  return st.USERPYOPT == 1 && pt.PYSET[ix(entry)] > 0;
 }
 
-bool llpAxialAlongPile(const RunContext& c, int entry) {
-  return c.solv.AXVARSW == 1 && c.piles.PILETAB.LSCURVE[ix(entry)] <= 0;
+bool llpAxialAlongPile(const SolvCtl& sv, const PileTab& pt, int entry) {
+  return sv.AXVARSW == 1 && pt.LSCURVE[ix(entry)] <= 0;
 }
 
 void llpNoClosure(RunContext& c, int limit, int entry) {
@@ -57,12 +57,12 @@ bool llpLoadRows(RunContext& c, int entry, LlpRows& ys1, LlpRows* ys2, LlpRows& 
   // Node-indexed routines: node j lands in row j+3.
   if (c.input.SMOVIN.SMNPT > 0) {
     SOILMOVPILE(c.state, c.input.SMOVIN, c.piles.PILETAB, entry, c.prof.SOILMOVE);
-    SOILMOV1(c, c.prof.SOILMOVE, entry, std::span<double>(ys1).subspan(3));
-    if (ys2 != nullptr) SOILMOV2(c, c.prof.SOILMOVE, entry, std::span<double>(*ys2).subspan(3));
+    SOILMOV1(c.piles, c.prof.SOILMOVE, entry, std::span<double>(ys1).subspan(3));
+    if (ys2 != nullptr) SOILMOV2(c.piles, c.prof.SOILMOVE, entry, std::span<double>(*ys2).subspan(3));
   }
   if (c.prof.DISTLOADNODE.pile[ix(entry)].n == 0) return false;
-  DLOADNODE1(c, entry, std::span<double>(w1).subspan(3));
-  if (w2 != nullptr) DLOADNODE2(c, entry, std::span<double>(*w2).subspan(3));
+  DLOADNODE1(c.piles, c.prof.DISTLOADNODE, entry, std::span<double>(w1).subspan(3));
+  if (w2 != nullptr) DLOADNODE2(c.piles, c.prof.DISTLOADNODE, entry, std::span<double>(*w2).subspan(3));
   return true;
 }
 
@@ -101,14 +101,12 @@ bool llpSettled(const LlpRows& y, const LlpRows& yprev, int t, double tol) {
   return true;
 }
 
-LlpIterControl llpIterControl(const RunContext& c) {
-  const bool mphi = c.mphi.MPHIOPT > 0;
-  return {.bendBefore = mphi && c.solv.EIPREVSW == 1, .bendAfter = mphi && c.solv.EIPREVSW == 0,
-          .limit = c.solv.LLPITER};
+LlpIterControl llpIterControl(const MphiTables& mt, const SolvCtl& sv) {
+  const bool mphi = mt.MPHIOPT > 0;
+  return {.bendBefore = mphi && sv.EIPREVSW == 1, .bendAfter = mphi && sv.EIPREVSW == 0, .limit = sv.LLPITER};
 }
 
-LlpResistFactors llpResistFactors(const RunContext& c) {
-  const LoadTab& lt = c.input.LOADTAB;
+LlpResistFactors llpResistFactors(const LoadTab& lt) {
   LlpResistFactors rf;
   rf.comb = lt.ICOMB;
   if (rf.comb >= 1 && ix(rf.comb) <= lt.combs.size()) {

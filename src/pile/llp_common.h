@@ -20,6 +20,11 @@
 namespace kelmo {
 
 struct RunContext;
+struct LoadTab;
+struct MphiTables;
+struct PileTab;
+struct RunState;
+struct SolvCtl;
 
 // One pile entry of a solve: its property, increment count and length.
 struct LlpPile {
@@ -37,11 +42,11 @@ bool llpCheckedPile(const RunContext& c, int entry, RunStatus& status, LlpPile& 
 
 // The entry takes its soil springs from its own user p-y set (USERPYOPT 1
 // and a set number PYSET above 0) through SOILMODULI.
-bool llpUserPySet(const RunContext& c, int entry);
+bool llpUserPySet(const RunState& st, const PileTab& pt, int entry);
 
 // The axial force and movement along the pile come from the entry's axial
 // solution: AXVARSW 1 and a generated axial head curve (LSCURVE 0 or below).
-bool llpAxialAlongPile(const RunContext& c, int entry);
+bool llpAxialAlongPile(const SolvCtl& sv, const PileTab& pt, int entry);
 
 // The warning of a solution that does not close after `limit` solves, on
 // the results report and the log, and IERRCODE := 1.
@@ -80,7 +85,7 @@ struct LlpIterControl {
   bool bendAfter = false;
   int limit = 0;
 };
-LlpIterControl llpIterControl(const RunContext& c);
+LlpIterControl llpIterControl(const MphiTables& mt, const SolvCtl& sv);
 
 // The moduli iteration: `bend()` updates the secant bending stiffness as
 // ctl says; `solve()` solves the planes (false: a singular system);
@@ -128,7 +133,7 @@ struct LlpResistFactors {
   double bend = 0.0;
   double shear = 0.0;
 };
-LlpResistFactors llpResistFactors(const RunContext& c);
+LlpResistFactors llpResistFactors(const LoadTab& lt);
 
 // Bending moments M = -R y'' of rows 4 .. t+1.
 void llpMoments(const LlpRows& y, const LlpRows& R, int t, double h, LlpRows& M);

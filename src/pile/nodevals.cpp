@@ -43,14 +43,14 @@ struct PileGeom {
 
 // The geometry of `entry`; an entry, property or increment count outside the
 // tables is an engine fault (the echo and the discretisation never leave one).
-PileGeom geometry(const RunContext& c, int entry, const char* what) {
-  if (entry < 1 || entry > c.piles.entries()) fault(what, entry, "no such pile entry");
+PileGeom geometry(const PileTables& pt, int entry, const char* what) {
+  if (entry < 1 || entry > pt.entries()) fault(what, entry, "no such pile entry");
   PileGeom g;
-  g.prop = c.piles.PILETAB.PROPNO[ix(entry)];
+  g.prop = pt.PILETAB.PROPNO[ix(entry)];
   if (g.prop < 1 || g.prop > PileProps::kProps) fault(what, entry, "no pile property");
-  g.n = c.piles.PILEPROPS.NINC[ix(g.prop)];
+  g.n = pt.PILEPROPS.NINC[ix(g.prop)];
   if (g.n < 1 || g.n + 1 > lim::kNodeRows) fault(what, entry, "increments outside the node tables");
-  g.h = c.piles.PILEPROPS.INCLEN[ix(g.prop)];
+  g.h = pt.PILEPROPS.INCLEN[ix(g.prop)];
   return g;
 }
 
@@ -64,7 +64,7 @@ void needRows(std::span<const double> a, int lastRow, const char* what, int entr
 
 void eiBend(const RunContext& c, int entry, double P, std::span<double> EI, std::span<const double> Y, bool about2) {
   const char* what = about2 ? "EIBENDY" : "EIBENDX";
-  const PileGeom g = geometry(c, entry, what);
+  const PileGeom g = geometry(c.piles, entry, what);
   const int tip = g.n + 4;
   needRows(EI, tip, what, entry, "EI");
   needRows(Y, tip + 1, what, entry, "Y");
@@ -186,20 +186,20 @@ void EIBENDY(const RunContext& c, int entry, double P, std::span<double> EI, std
 
 // ---------------------------------------------------------------------------
 
-void DLOADNODE(const RunContext& c, int entry, const LoadProfileView& prof, std::span<double> out) {
-  const PileGeom g = geometry(c, entry, "DLOADNODE");
+void DLOADNODE(const PileTables& pt, int entry, const LoadProfileView& prof, std::span<double> out) {
+  const PileGeom g = geometry(pt, entry, "DLOADNODE");
   const int nodes = g.n + 1;
   needRows(out, nodes, "DLOADNODE", entry, "out");
   int cnt = prof.count;
   cnt = std::min({cnt, static_cast<int>(prof.pos.size()) - 1, static_cast<int>(prof.val.size()) - 1});
-  const double head = c.piles.PILETAB.HEADX[ix(entry)];
+  const double head = pt.PILETAB.HEADX[ix(entry)];
   int k = 2;  // moves forward only: the nodes run down the pile
   for (int j = 1; j <= nodes; ++j) {
     double v = 0.0;
     if (cnt >= 1) {
       // The profile runs from 0 at the pile head: the node's distance from
       // the head, not its coordinate, is looked up.
-      double x = c.piles.NODEALONG(entry, j) - head;
+      double x = pt.NODEALONG(entry, j) - head;
       const double first = prof.pos[1];
       const double last = prof.pos[ix(cnt)];
       if (x >= first - kPosTol && x <= last + kPosTol) {
@@ -226,20 +226,24 @@ void DLOADNODE(const RunContext& c, int entry, const LoadProfileView& prof, std:
 
 namespace {
 
-void dloadComponent(const RunContext& c, int entry, std::span<double> out, bool second) {
-  if (entry < 1 || entry > c.prof.DISTLOADNODE.entries()) fault("DLOADNODE", entry, "no such pile entry");
-  const DistLoadProfile& pr = c.prof.DISTLOADNODE.pile[ix(entry)];
+void dloadComponent(const PileTables& pt, const DistLoadNode& dl, int entry, std::span<double> out, bool second) {
+  if (entry < 1 || entry > dl.entries()) fault("DLOADNODE", entry, "no such pile entry");
+  const DistLoadProfile& pr = dl.pile[ix(entry)];
   LoadProfileView v;
   v.count = pr.n;
   v.pos = pr.pos;
   v.val = second ? std::span<const double>(pr.q2) : std::span<const double>(pr.q1);
-  DLOADNODE(c, entry, v, out);
+  DLOADNODE(pt, entry, v, out);
 }
 
 }  // namespace
 
-void DLOADNODE1(const RunContext& c, int entry, std::span<double> out) { dloadComponent(c, entry, out, false); }
-void DLOADNODE2(const RunContext& c, int entry, std::span<double> out) { dloadComponent(c, entry, out, true); }
+void DLOADNODE1(const PileTables& pt, const DistLoadNode& dl, int entry, std::span<double> out) {
+  dloadComponent(pt, dl, entry, out, false);
+}
+void DLOADNODE2(const PileTables& pt, const DistLoadNode& dl, int entry, std::span<double> out) {
+  dloadComponent(pt, dl, entry, out, true);
+}
 
 // ---------------------------------------------------------------------------
 
@@ -247,7 +251,7 @@ void SOILMODULI(RunContext& c, int entry, std::span<const double> y, std::span<d
                 std::span<const double> s1, std::span<const double> s2, std::span<double> Esys,
                 std::span<double> p) {
   static constexpr const char* what = "SOILMODULI";
-  const PileGeom g = geometry(c, entry, what);
+  const PileGeom g = geometry(c.piles, entry, what);
   const int tip = g.n + 4;
   const bool movement = c.input.SMOVIN.SMNPT > 0;
   const bool plane = isPlane(c.state);
@@ -309,7 +313,7 @@ void SOILMODULI(RunContext& c, int entry, std::span<const double> y, std::span<d
     const std::size_t rr = ix(r);
     const double s = (r - 4) * g.h;
     double fp = 1.0, fy = 1.0;
-    if (factors) REDFACAT(c, rfset, s, fp, fy);
+    if (factors) REDFACAT(c.input.REDFACSET, rfset, s, fp, fy);
     const double d = s + headx;
     if (d < 0.0) {
       // Above the ground line: no spring and no reaction.

@@ -23,6 +23,9 @@
 
 #include <span>
 
+#include "cap/profiles.h"
+#include "echo/pile_tables.h"
+
 namespace kelmo {
 
 struct RunContext;
@@ -68,12 +71,12 @@ struct LoadProfileView {
 // profile without points; linear between two points; the mean of two points
 // less than 1e-5 apart. A node within 1e-5 beyond an end of the profile
 // takes the end's value. Needs n+2 elements in out.
-void DLOADNODE(const RunContext& c, int entry, const LoadProfileView& prof, std::span<double> out);
+void DLOADNODE(const PileTables& pt, int entry, const LoadProfileView& prof, std::span<double> out);
 
 // Component 1 (pile y) and component 2 (pile z) of the entry's profile in
 // DISTLOADNODE at its nodes.
-void DLOADNODE1(const RunContext& c, int entry, std::span<double> out);
-void DLOADNODE2(const RunContext& c, int entry, std::span<double> out);
+void DLOADNODE1(const PileTables& pt, const DistLoadNode& dl, int entry, std::span<double> out);
+void DLOADNODE2(const PileTables& pt, const DistLoadNode& dl, int entry, std::span<double> out);
 
 // Soil moduli of pile entry `entry` from its user p-y curve set (the absolute
 // value of its P-Y CURVE number), for rows 4 .. n+4:

@@ -40,8 +40,7 @@ bool refuse(RunContext& c, RunStatus& status, const std::string& message) {
 }
 
 // Slots 1..k take the load, 7..6+k the displacement.
-void capEnv(RunContext& c, std::span<const double> load, std::span<const double> disp) {
-  PileResults& res = c.results;
+void capEnv(PileResults& res, std::span<const double> load, std::span<const double> disp) {
   const bool first = res.ENVFIRST == 1;
   double unused = 0.0;
   for (std::size_t i = 0; i < load.size(); ++i) {
@@ -131,12 +130,12 @@ bool eqkNodeSprings(RunContext& c, int p, int n, double h, std::span<const doubl
   return true;
 }
 
-void capEnvStore(RunContext& c, std::span<const double, 6> load, std::span<const double, 6> disp) {
-  capEnv(c, load, disp);
+void capEnvStore(PileResults& res, std::span<const double, 6> load, std::span<const double, 6> disp) {
+  capEnv(res, load, disp);
 }
 
-void capEnvStore(RunContext& c, std::span<const double, 3> load, std::span<const double, 3> disp) {
-  capEnv(c, load, disp);
+void capEnvStore(PileResults& res, std::span<const double, 3> load, std::span<const double, 3> disp) {
+  capEnv(res, load, disp);
 }
 
 void ENVRESET(RunContext& c) {

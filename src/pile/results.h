@@ -255,8 +255,8 @@ bool eqkNodeSprings(RunContext& c, int p, int n, double h, std::span<const doubl
 // The cap envelopes, on the caller's thread after a case: the load at the
 // origin into slots 1-6 and the displacement at the origin into slots 7-12
 // (plane analysis: slots 1-3 and 7-9), by the envelope rule.
-void capEnvStore(RunContext& c, std::span<const double, 6> load, std::span<const double, 6> disp);
-void capEnvStore(RunContext& c, std::span<const double, 3> load, std::span<const double, 3> disp);
+void capEnvStore(PileResults& res, std::span<const double, 6> load, std::span<const double, 6> disp);
+void capEnvStore(PileResults& res, std::span<const double, 3> load, std::span<const double, 3> disp);
 
 // Zeroes the cap envelopes and, for entries 1..NPILES, all HEADRES and
 // PILERES envelope rows, before the load cases and again before the

@@ -351,13 +351,13 @@ TEST(MixedControlPlane, Vec3RoutinesAndCapEnvelope) {
 
   auto c = std::make_unique<RunContext>();
   c->results.ENVFIRST = 1;
-  CAPENVUPD(*c, A3{1, -2, 3}, A3{0.1, 0.2, -0.3});
+  CAPENVUPD(c->results, A3{1, -2, 3}, A3{0.1, 0.2, -0.3});
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(c->results.CAPENVMIN[1 + i], c->results.CAPENVMAX[1 + i]);
     EXPECT_EQ(c->results.CAPENVMIN[7 + i], c->results.CAPENVMAX[7 + i]);
   }
   c->results.ENVFIRST = 2;
-  CAPENVUPD(*c, A3{0, -1, 5}, A3{0.1, 0.5, -0.4});
+  CAPENVUPD(c->results, A3{0, -1, 5}, A3{0.1, 0.5, -0.4});
   EXPECT_EQ(c->results.CAPENVMIN[1], 0.0);
   EXPECT_EQ(c->results.CAPENVMAX[1], 1.0);
   EXPECT_EQ(c->results.CAPENVMIN[2], -2.0);

@@ -103,7 +103,7 @@ TEST(PileHeadResponse, ForceAndTorqueFromTheCurves) {
     std::ostringstream want;
     const double* x = k.torque ? (k.curve > 0 ? h.c.torque.user[1].rot.data() : h.c.torque.gen[1].rot.data())
                                : (k.curve > 0 ? h.c.axhead.user[1].disp.data() : h.c.axhead.gen[2].disp.data());
-    const int n = k.torque ? torqueCurveRef(h.c, k.curve).npt : axialCurveRef(h.c, k.curve).npt;
+    const int n = k.torque ? torqueCurveRef(h.c.torque, k.curve).npt : axialCurveRef(h.c, k.curve).npt;
     const double limit = k.d > 0 ? x[n] : x[1];
     want << "\n     ** WARNING **  " << k.text << "  PILE GROUP    7\n                    "
          << (k.torque ? "ROTATION =" : "AX. DISP.=") << editE(k.d, 12, 4) << " > " << editE(limit, 12, 4)
@@ -166,9 +166,9 @@ TEST(PileHeadResponse, InitialSlopes) {
   EXPECT_EQ(s, (0.0 - -30.0) / (0.0 - -0.25));  // 120
   AXKINIT(h.c, 5, s);
   EXPECT_EQ(s, 190.0 / 0.125);  // points 9 and 10
-  TORKINIT(h.c, 4, s);
+  TORKINIT(h.c.piles.PILETAB, h.c.torque, 4, s);
   EXPECT_EQ(s, 600.0 / 0.01);
-  TORKINIT(h.c, 5, s);
+  TORKINIT(h.c.piles.PILETAB, h.c.torque, 5, s);
   EXPECT_EQ(s, 950.0 / 0.0025);
 
   AxHeadCurve& u = h.c.axhead.user[1];

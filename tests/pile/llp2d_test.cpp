@@ -231,7 +231,7 @@ TEST(Llp2d, ResultPassOfABatteredRow) {
     p.mesh2d(1);
     double V = 0.0, M = 0.0;
     ASSERT_TRUE(p.solve(1, y0, t0, F, V, M, a0));
-    const PlaneTrans T = planeTrans(p.c, 1);
+    const PlaneTrans T = planeTrans(p.c.piles.PILETAB, 1);
     const HeadResTable& hr = p.c.results.HEADRES;
     const double ca = std::cos(a), sa = std::sin(a);
     EXPECT_DOUBLE_EQ(hr(1, 0), a0 * ca - y0 * sa);

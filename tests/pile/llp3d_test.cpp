@@ -162,7 +162,7 @@ TEST(Llp3d, PileAxesToGlobalAxes) {
   auto& t = p.c.piles.PILETAB;
   double X, Y, Z;
   // Vertical pile: x down (X), y along Y, z along Z.
-  PILEROT(p.c, 1, 1.0, 2.0, 3.0, X, Y, Z);
+  PILEROT(p.c.piles.PILETAB, 1, 1.0, 2.0, 3.0, X, Y, Z);
   EXPECT_NEAR(X, 1.0, 1e-15);
   EXPECT_NEAR(Y, 2.0, 1e-15);
   EXPECT_NEAR(Z, 3.0, 1e-15);
@@ -171,19 +171,19 @@ TEST(Llp3d, PileAxesToGlobalAxes) {
   t.ALPHA[1] = 0.4;
   t.BETA[1] = 1.1;
   t.THETA[1] = 0.7;
-  PILEROT(p.c, 1, 1.0, 0.0, 0.0, X, Y, Z);
+  PILEROT(p.c.piles.PILETAB, 1, 1.0, 0.0, 0.0, X, Y, Z);
   EXPECT_NEAR(X, std::sin(1.1), 1e-15);
   EXPECT_NEAR(Y, std::cos(1.1) * std::cos(0.4), 1e-15);
   EXPECT_NEAR(Z, std::cos(1.1) * std::sin(0.4), 1e-15);
   double X2, Y2, Z2;
-  PILEROT(p.c, 1, 0.0, 1.0, 0.0, X2, Y2, Z2);
+  PILEROT(p.c.piles.PILETAB, 1, 0.0, 1.0, 0.0, X2, Y2, Z2);
   EXPECT_NEAR(X * X2 + Y * Y2 + Z * Z2, 0.0, 1e-15);
   EXPECT_NEAR(X2 * X2 + Y2 * Y2 + Z2 * Z2, 1.0, 1e-15);
   // The section turned a quarter about the axis: pile y lies along global Z.
   t.ALPHA[1] = 0.0;
   t.BETA[1] = std::acos(-1.0) / 2.0;
   t.THETA[1] = std::acos(-1.0) / 2.0;
-  PILEROT(p.c, 1, 0.0, 1.0, 0.0, X, Y, Z);
+  PILEROT(p.c.piles.PILETAB, 1, 0.0, 1.0, 0.0, X, Y, Z);
   EXPECT_NEAR(Z, 1.0, 1e-15);
   EXPECT_NEAR(Y, 0.0, 1e-15);
 }

@@ -192,7 +192,7 @@ TEST(NodeValsLoad, ProfileAtTheNodes) {
     NodeHand m(5, 30.0);
     Rows out;
     out.fill(-1.0);
-    DLOADNODE(m.c, 1, k.prof.view(), out);
+    DLOADNODE(m.c.piles, 1, k.prof.view(), out);
     for (int j = 1; j <= 6; ++j)
       EXPECT_NEAR(out[static_cast<std::size_t>(j)], k.expect[static_cast<std::size_t>(j - 1)], 1e-12) << "node " << j;
     EXPECT_EQ(out[7], -1.0);
@@ -209,8 +209,8 @@ TEST(NodeValsLoad, ComponentsOfTheCaseProfile) {
     pr.q2[static_cast<std::size_t>(l)] = -2.0 * l;
   }
   Rows w1{}, w2{};
-  DLOADNODE1(m.c, 1, w1);
-  DLOADNODE2(m.c, 1, w2);
+  DLOADNODE1(m.c.piles, m.c.prof.DISTLOADNODE, 1, w1);
+  DLOADNODE2(m.c.piles, m.c.prof.DISTLOADNODE, 1, w2);
   for (int j = 1; j <= 3; ++j) {
     EXPECT_DOUBLE_EQ(w1[static_cast<std::size_t>(j)], 1.5 * j);
     EXPECT_DOUBLE_EQ(w2[static_cast<std::size_t>(j)], -2.0 * j);

@@ -208,7 +208,7 @@ TEST(PileResults, EnvelopeRuleOverTheCasesOfASet) {
       ASSERT_TRUE(PILERESSTORE(*c, 1, 9, v, st));
       six.fill(x);
       ASSERT_TRUE(HEADRESSTORE(*c, 1, x, six, six, six, six, st));
-      capEnvStore(*c, six, six);
+      capEnvStore(c->results, six, six);
       ++res.ENVFIRST;  // the cap solver, after each case's tables
     }
     const double last = k.values.back();
@@ -236,9 +236,9 @@ TEST(PileResults, PlaneCapEnvelopeUsesSlots1To3And7To9) {
   res.ENVFIRST = 1;
   const std::array<double, 3> P1{10.0, -2.0, 4.0}, u1{0.1, 0.2, -0.3};
   const std::array<double, 3> P2{12.0, -5.0, 1.0}, u2{0.05, 0.4, -0.1};
-  capEnvStore(*c, P1, u1);
+  capEnvStore(c->results, P1, u1);
   res.ENVFIRST = 2;
-  capEnvStore(*c, P2, u2);
+  capEnvStore(c->results, P2, u2);
   const std::array<double, 13> mn{0, 10.0, -5.0, 1.0, 0, 0, 0, 0.05, 0.2, -0.3, 0, 0, 0};
   const std::array<double, 13> mx{0, 12.0, -2.0, 4.0, 0, 0, 0, 0.1, 0.4, -0.1, 0, 0, 0};
   EXPECT_EQ(res.CAPENVMIN, mn);
@@ -265,7 +265,7 @@ TEST(PileResults, ResetBetweenLoadCasesAndCombinations) {
         ASSERT_TRUE(PILERESSTORE(*c, p, 20, record(100.0 * s), st));
         ASSERT_TRUE(HEADRESSTORE(*c, p, 100 * s, big, big, big, big, st));
       }
-      capEnvStore(*c, big, big);
+      capEnvStore(c->results, big, big);
       ++res.ENVFIRST;
     }
     ASSERT_EQ(res.PILERESMAX(2, rq::kMomentz, 10), 100.0 * 9010);
@@ -289,7 +289,7 @@ TEST(PileResults, ResetBetweenLoadCasesAndCombinations) {
       ASSERT_TRUE(PILERESSTORE(*c, p, 20, record(0.5), st));
       ASSERT_TRUE(HEADRESSTORE(*c, p, 7.0, small, small, small, small, st));
     }
-    capEnvStore(*c, small, small);
+    capEnvStore(c->results, small, small);
     EXPECT_EQ(res.PILERESMIN(1, rq::kMomentz, 10), 0.5 * 9010);
     EXPECT_EQ(res.PILERESMAX(1, rq::kMomentz, 10), 0.5 * 9010);
     EXPECT_EQ(res.PILERESMIN(1, rq::kDemCapShear, 20), 0.5 * 25020);

@@ -65,7 +65,7 @@ struct PlaneRows : PyHand {
 
   // LLP2D of entry e; V and M start at the given marks.
   bool solve(int e, double y0, double t0, double F, double& V, double& M, double a0 = 0.0) {
-    return LLP2D(c, e, y0, t0, F, V, M, status, a0, planeTrans(c, e), ax, s);
+    return LLP2D(c, e, y0, t0, F, V, M, status, a0, planeTrans(c.piles.PILETAB, e), ax, s);
   }
 };
 

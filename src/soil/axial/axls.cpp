@@ -88,7 +88,7 @@ void AXLSCURVE(RunContext& c, int prop, int pass, int k, int entry, RunStatus& s
   if (status != 0) return;
   if (pass == 2) qwListing(c, k, w);
 
-  const AxialGeometry g = axialGeometry(c, entry, prop, w);
+  const AxialGeometry g = axialGeometry(c.piles, c.state, entry, prop, w);
   Unit& xf = c.units[unit::kTransfer];
   if (pass == 1) {
     static const Format fHead("(/,5X,'T-Z CURVES, PILE PROPERTY:',I5,/)");

@@ -55,10 +55,10 @@ bool tzCurveAt(RunContext& c, int prop, double m, double z, RunStatus& status, P
     if (status != 0) return false;
     double fsDriven = 0.0, fsDrilled = 0.0;
     if (ptype == 1) {
-      sideFrictionRules(c, code, z < f32(1e-10) ? 1.0 : z, gam, phi, coh, tmax, fsDriven, fsDrilled);
+      sideFrictionRules(c.state, code, z < f32(1e-10) ? 1.0 : z, gam, phi, coh, tmax, fsDriven, fsDrilled);
       tmax = fsDriven;
     } else if (ptype == 2) {
-      sideFrictionRules(c, code, z, gam, phi, coh, tmax, fsDriven, fsDrilled);
+      sideFrictionRules(c.state, code, z, gam, phi, coh, tmax, fsDriven, fsDrilled);
       tmax = fsDrilled;
     } else {
       tmax = 0.0;
@@ -71,7 +71,7 @@ bool tzCurveAt(RunContext& c, int prop, double m, double z, RunStatus& status, P
   std::array<double, 1> tmaxA{tmax}, phiA{phiDeg};
   const double D = c.piles.SECTTAB(prop, 1).SDIAM[kTop];
   out = PlotCurve{};
-  if (TZGENERATE(c, ptype, code, 1, D, t, zz, tmaxA, phiA)) {
+  if (TZGENERATE(c.state, ptype, code, 1, D, t, zz, tmaxA, phiA)) {
     for (int k = 1; k <= kPts; ++k) {
       out.y[k] = zz[tzAt(k, 1)];
       out.p[k] = t[tzAt(k, 1)];
@@ -96,7 +96,7 @@ bool tipCurve(RunContext& c, int p, int prop, double mN, RunStatus& status, Axia
   if (c.piles.PILEPROPS.PTYPE[ix(prop)] != 1) return true;
 
   // The tip code and class as the tip curve took them.
-  int code = tipLayerCode(c, xt);
+  int code = tipLayerCode(c.soil.layers, xt);
   const double coh = SOILCOH(c, xt, status);
   const double phi = SOILPHI(c, xt, status);
   const double phiTip = SOILBPHI(c, xt, status) * 180.0 / f32(3.1416);

@@ -43,14 +43,14 @@ struct Side {
 
 }  // namespace
 
-AxialGeometry axialGeometry(const RunContext& c, int entry, int prop, const AxialWork& w) {
+AxialGeometry axialGeometry(const PileTables& pt, const RunState& st, int entry, int prop, const AxialWork& w) {
   AxialGeometry g;
-  g.n = c.piles.PILEPROPS.NINC[ix(prop)];
-  g.L = c.piles.PILEPROPS.PLENGTH[ix(prop)];
-  g.Lv = c.state.BATTERADJ == 1 ? g.L * std::cos(c.piles.PILETAB.INCLIN[ix(entry)]) : g.L;
+  g.n = pt.PILEPROPS.NINC[ix(prop)];
+  g.L = pt.PILEPROPS.PLENGTH[ix(prop)];
+  g.Lv = st.BATTERADJ == 1 ? g.L * std::cos(pt.PILETAB.INCLIN[ix(entry)]) : g.L;
   g.dl = g.L / g.n;
   g.dv = g.Lv / g.n;
-  g.headX = c.piles.PILETAB.HEADX[ix(entry)];
+  g.headX = pt.PILETAB.HEADX[ix(entry)];
   g.As = f32(3.1416) * w.D * g.dl;
   return g;
 }
@@ -143,7 +143,7 @@ void AXSOLVE(RunContext& c, int entry, int prop, double d, RunStatus& status, co
   // A failed curve building leaves nothing to integrate.
   if (status != 0 || !w.curvesReady || !w.tipReady) return;
   if (entry < 1 || entry > c.piles.PILETAB.entries() || prop < 1 || prop > PileProps::kProps) return;
-  const AxialGeometry g = axialGeometry(c, entry, prop, w);
+  const AxialGeometry g = axialGeometry(c.piles, c.state, entry, prop, w);
   if (g.n < 1 || g.n > lim::kIncrements) return;
   const auto rows = ix(4 + g.n + 1);
   if (nodeMove.size() < rows || nodeForce.size() < rows) {

@@ -19,6 +19,8 @@
 namespace kelmo {
 
 struct RunContext;
+struct PileTables;
+struct RunState;
 
 // Geometry of the integration of an entry: n increments of length dl along
 // the pile and dv in depth (the vertical projection when BATTERADJ is 1),
@@ -32,7 +34,7 @@ struct AxialGeometry {
   double depthMid(int i) const { return headX + Lv - (i - 0.5) * dv; }
   double alongMid(int i) const { return L - (i - 0.5) * dl; }
 };
-AxialGeometry axialGeometry(const RunContext& c, int entry, int prop, const AxialWork& w);
+AxialGeometry axialGeometry(const PileTables& pt, const RunState& st, int entry, int prop, const AxialWork& w);
 
 // Readings of the work arrays.
 // Tip load at tip movement mv: linear between the tip points that bound it,

@@ -214,7 +214,7 @@ double ultimateSideFriction(RunContext& c, const CurvePile& tp, int code, double
     const double coh = SOILCOH(c, X, status);
     if (status != 0) return 0.0;
     if (z < f32(1e-10)) z = 1.0;
-    sideFrictionRules(c, code, z, gam, phi, coh, fs, fsDriven, fsDrilled);
+    sideFrictionRules(c.state, code, z, gam, phi, coh, fs, fsDriven, fsDrilled);
     return fsDriven;
   }
   if (hasFrictionAngle(code)) {
@@ -235,7 +235,7 @@ double ultimateSideFriction(RunContext& c, const CurvePile& tp, int code, double
   if (isInputSideCode(code)) return fs;
   const double coh = SOILCOH(c, X, status);
   if (status != 0) return 0.0;
-  sideFrictionRules(c, code, z, 0.0, 0.0, coh, fs, fsDriven, fsDrilled);
+  sideFrictionRules(c.state, code, z, 0.0, 0.0, coh, fs, fsDriven, fsDrilled);
   return fsDrilled;
 }
 
@@ -253,7 +253,7 @@ bool resistSoilPoints(RunContext& c, const CurvePile& tp, SoilPoints& sp, RunSta
     sp.phi(i) = SOILBPHI(c, X, status) * 180.0 / f32(3.1416);
     if (status != 0) return false;
     // A point without a shape (unknown code or pile type) resists nothing.
-    if (!TZGENERATE(c, tp.ptype, code, i, tp.D, sp.t, sp.z, sp.tmax, sp.phiDeg)) {
+    if (!TZGENERATE(c.state, tp.ptype, code, i, tp.D, sp.t, sp.z, sp.tmax, sp.phiDeg)) {
       for (int j = 1; j <= kTzPoints; ++j) sp.t[tzAt(j, i)] = sp.z[tzAt(j, i)] = 0.0;
     }
   }
@@ -577,8 +577,7 @@ bool generateTorqueCurves(RunContext& c, RunStatus& status) {
   return true;
 }
 
-const TqCurve* torqueCurve(const RunContext& c, int n) {
-  const TorqueTables& tq = c.torque;
+const TqCurve* torqueCurve(const TorqueTables& tq, int n) {
   if (n > 0 && n <= tq.NUSER) return &tq.user[ix(n)];
   if (n < 0 && -n <= tq.NGEN) return &tq.gen[ix(-n)];
   return nullptr;
@@ -588,7 +587,7 @@ void checkTorqueCurveNumbers(const RunContext& c) {
   if (!isSpace(c.state)) return;
   for (int p = 1; p <= c.state.NPILES; ++p) {
     const int n = c.piles.PILETAB.TRCURVE[ix(p)];
-    const TqCurve* cv = torqueCurve(c, n);
+    const TqCurve* cv = torqueCurve(c.torque, n);
     if (n == 0)
       runAbort(kStatusInputData, "pile group " + num(p) + ": T-R curve 0 asks for a generated torque-rotation curve, "
                                  "but none was generated (the input has no soil layer)");

@@ -81,7 +81,7 @@ bool generateTorqueCurves(RunContext& c, RunStatus& status);
 void checkTorqueCurveNumbers(const RunContext& c);
 
 // The curve that T-R curve number n selects, or nullptr when it selects none.
-const TqCurve* torqueCurve(const RunContext& c, int n);
+const TqCurve* torqueCurve(const TorqueTables& tq, int n);
 
 namespace detail {
 

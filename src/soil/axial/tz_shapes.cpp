@@ -79,15 +79,15 @@ void TZDIAMRATIO(int k, double D, std::span<double> t, std::span<double> z, std:
   writeShape(k, kZ, D, kT, t, z, tmax);
 }
 
-void TZDRIVCLAY(const RunContext& c, int k, std::span<double> t, std::span<double> z,
+void TZDRIVCLAY(const RunState& st, int k, std::span<double> t, std::span<double> z,
                 std::span<const double> tmax) {
   checkCurve("TZDRIVCLAY", k, t.size(), z.size(), tmax.size());
   static constexpr Ratios kT{0.0, f32(0.18), f32(0.38), f32(0.79), f32(0.97), 1.0, f32(0.97), f32(0.93),
                              f32(0.93), f32(0.93)};
-  writeShape(k, isInchPound(c.state) ? kDrivClayZin : kDrivClayZm, 1.0, kT, t, z, tmax);
+  writeShape(k, isInchPound(st) ? kDrivClayZin : kDrivClayZm, 1.0, kT, t, z, tmax);
 }
 
-void TZDRIVSAND(const RunContext& c, int k, std::span<double> t, std::span<double> z, std::span<double> tmax,
+void TZDRIVSAND(const RunState& st, int k, std::span<double> t, std::span<double> z, std::span<double> tmax,
                 std::span<const double> phiDeg) {
   checkCurve("TZDRIVSAND", k, t.size(), z.size(), std::min(tmax.size(), phiDeg.size()));
   const auto kk = ix1(k);
@@ -115,7 +115,7 @@ void TZDRIVSAND(const RunContext& c, int k, std::span<double> t, std::span<doubl
 
   z[tzAt(1, k)] = 0.0;
   t[tzAt(1, k)] = 0.0;
-  if (isInchPound(c.state)) {
+  if (isInchPound(st)) {
     for (int i = 2; i <= kTzPoints; ++i) {
       const double zi = kDrivSandZin[ix1(i)];
       z[tzAt(i, k)] = zi;
@@ -133,17 +133,17 @@ void TZDRIVSAND(const RunContext& c, int k, std::span<double> t, std::span<doubl
   }
 }
 
-bool TZGENERATE(const RunContext& c, int pileType, int code, int k, double D, std::span<double> t,
+bool TZGENERATE(const RunState& st, int pileType, int code, int k, double D, std::span<double> t,
                 std::span<double> z, std::span<double> tmax, std::span<const double> phiDeg) {
   if (code > kPyCodeLast) return false;
   const bool sand = hasFrictionAngle(code);
   if (pileType == 1) {
     if (sand)
-      TZDRIVSAND(c, k, t, z, tmax, phiDeg);
+      TZDRIVSAND(st, k, t, z, tmax, phiDeg);
     else if (pyCodeIn(code, PyCode::kUserCurves, PyCode::kElastic))
       TZDIAMRATIO(k, D, t, z, tmax);
     else
-      TZDRIVCLAY(c, k, t, z, tmax);
+      TZDRIVCLAY(st, k, t, z, tmax);
     return true;
   }
   if (pileType == 2) {
@@ -163,9 +163,9 @@ bool TZGENERATE(const RunContext& c, int pileType, int code, int k, double D, st
   return false;
 }
 
-void sideFrictionRules(const RunContext& ctx, int code, double z, double gam, double phi, double c, double fs,
+void sideFrictionRules(const RunState& st, int code, double z, double gam, double phi, double c, double fs,
                        double& fsDriven, double& fsDrilled) {
-  const int us = ctx.state.UNITSYS;
+  const int us = st.UNITSYS;
 
   // Adhesion factor from c over the overburden. Without overburden (zero
   // unit weight) a positive strength gives alpha 0 (the limit of the rule)
@@ -216,8 +216,8 @@ double bearingNq(double phi) {
   return 50.0;
 }
 
-double drilledSandTipUnit(const RunContext& ctx, double phi, double unitSys3Value) {
-  const int us = ctx.state.UNITSYS;
+double drilledSandTipUnit(const RunState& st, double phi, double unitSys3Value) {
+  const int us = st.UNITSYS;
   if (phi < f32(0.5236)) return f32(0.1);
   if (phi < f32(0.628)) {
     if (us == 1) return f32(222.2);
@@ -249,7 +249,7 @@ void ULTSIDETIP(RunContext& c, int code, double x, int& sideFlag, double& fsDriv
     const double coh = SOILCOH(c, x, status);
     if (status != 0) return;
     if (z < f32(1e-10)) z = 1.0;
-    sideFrictionRules(c, code, z, gam, phi, coh, fs, fsDriven, fsDrilled);
+    sideFrictionRules(c.state, code, z, gam, phi, coh, fs, fsDriven, fsDrilled);
   }
 
   const double qt = SOILQTMAX(c, x, status);
@@ -268,7 +268,7 @@ void ULTSIDETIP(RunContext& c, int code, double x, int& sideFlag, double& fsDriv
     if (status != 0) return;
     const double q = gam * z * bearingNq(phi);
     qDriven = q;
-    qDrilled = drilledSandTipUnit(c, phi, q);
+    qDrilled = drilledSandTipUnit(c.state, phi, q);
     if (pyCodeIn(tipCode, PyCode::kSilt)) {
       qDriven += 9.0 * coh;
       qDrilled += 9.0 * coh;

@@ -21,6 +21,7 @@
 namespace kelmo {
 
 struct RunContext;
+struct RunState;
 
 constexpr int kTzRows = 50;    // rows per curve in the t and z arrays
 constexpr int kTzPoints = 10;  // points of every t-z curve
@@ -37,11 +38,11 @@ void TZSHAFTCLAY(int k, double D, std::span<double> t, std::span<double> z, std:
 // Driven pile, hyperbolic shape from the friction angle (degrees, per
 // curve); fixed movements (inches in unit system 1, metres otherwise). A
 // t_max(k) not above 1e-15 is replaced by 0.001 in the caller's array.
-void TZDRIVSAND(const RunContext& c, int k, std::span<double> t, std::span<double> z, std::span<double> tmax,
+void TZDRIVSAND(const RunState& st, int k, std::span<double> t, std::span<double> z, std::span<double> tmax,
                 std::span<const double> phiDeg);
 // Driven pile in cohesive soil: fixed movements (inches in unit system 1,
 // metres otherwise).
-void TZDRIVCLAY(const RunContext& c, int k, std::span<double> t, std::span<double> z, std::span<const double> tmax);
+void TZDRIVCLAY(const RunState& st, int k, std::span<double> t, std::span<double> z, std::span<const double> tmax);
 // Driven pile, movements in diameter ratios (user p-y curves, elastic
 // subgrade).
 void TZDIAMRATIO(int k, double D, std::span<double> t, std::span<double> z, std::span<const double> tmax);
@@ -50,7 +51,7 @@ void TZDIAMRATIO(int k, double D, std::span<double> t, std::span<double> z, std:
 // returns true, or returns false (writing nothing) for a code above 14 or a
 // pile type other than 1 and 2. A drilled shaft in a code-5 layer takes the
 // cohesionless shape when phiDeg(k) exceeds 1 degree, else the cohesive one.
-bool TZGENERATE(const RunContext& c, int pileType, int code, int k, double D, std::span<double> t,
+bool TZGENERATE(const RunState& st, int pileType, int code, int k, double D, std::span<double> t,
                 std::span<double> z, std::span<double> tmax, std::span<const double> phiDeg);
 
 // Ultimate unit side friction of a driven pile and of a drilled shaft from
@@ -61,7 +62,7 @@ bool TZGENERATE(const RunContext& c, int pileType, int code, int k, double D, st
 // down to the depth, phi (radians), c the strength, fs the profile's side
 // friction (taken as is by codes 5, 12 and above 14). Zero overburden is
 // guarded: no division by zero reaches the results.
-void sideFrictionRules(const RunContext& ctx, int code, double z, double gam, double phi, double c, double fs,
+void sideFrictionRules(const RunState& st, int code, double z, double gam, double phi, double c, double fs,
                        double& fsDriven, double& fsDrilled);
 // Bearing factor Nq from the friction angle (radians).
 double bearingNq(double phi);
@@ -69,7 +70,7 @@ double bearingNq(double phi);
 // below 30 degrees, then 222.2 / 555.56 psi or 1530 / 3830 kPa; in unit
 // system 3 from 30 degrees on the caller's value is returned. Multiply by
 // the tip area for a tip load (the 0.1 included).
-double drilledSandTipUnit(const RunContext& ctx, double phi, double unitSys3Value);
+double drilledSandTipUnit(const RunState& st, double phi, double unitSys3Value);
 
 // Ultimate unit side friction and unit end bearing at depth x for both pile
 // types, from the soil profile or, where the profile gives none (flag 1),

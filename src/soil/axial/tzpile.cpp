@@ -162,11 +162,11 @@ void TZPILECURVES(RunContext& c, int entry, int prop, RunStatus& status, AxialWo
       if (status != 0) return;
       double fsDriven = 0.0, fsDrilled = 0.0;
       if (ptype == 1) {
-        sideFrictionRules(c, code[kk], z < f32(1e-10) ? 1.0 : z, gam, phi, coh, tmax, fsDriven, fsDrilled);
+        sideFrictionRules(c.state, code[kk], z < f32(1e-10) ? 1.0 : z, gam, phi, coh, tmax, fsDriven, fsDrilled);
         tmax = fsDriven;
       } else if (ptype == 2) {
         // A point above the entry's ground line has no overburden.
-        sideFrictionRules(c, code[kk], std::max(z, 0.0), gam, phi, coh, tmax, fsDriven, fsDrilled);
+        sideFrictionRules(c.state, code[kk], std::max(z, 0.0), gam, phi, coh, tmax, fsDriven, fsDrilled);
         tmax = fsDrilled;
       } else {
         tmax = 0.0;
@@ -177,7 +177,7 @@ void TZPILECURVES(RunContext& c, int entry, int prop, RunStatus& status, AxialWo
     w.phiList[kk] = SOILBPHI(c, X, status) * 180.0 / f32(3.1416);
     if (status != 0) return;
     w.countList[kk] = kTzPoints;
-    if (!TZGENERATE(c, ptype, code[kk], k, w.D, w.t, w.z, w.tmaxList, w.phiList)) {
+    if (!TZGENERATE(c.state, ptype, code[kk], k, w.D, w.t, w.z, w.tmaxList, w.phiList)) {
       // No shape for this pile type or code: the point resists nothing.
       for (int r = 1; r <= kTzPoints; ++r) w.t[tzAt(r, k)] = w.z[tzAt(r, k)] = 0.0;
     }
@@ -198,8 +198,7 @@ void QWTIPCURVE(RunContext& c, int entry, int prop, double d, RunStatus& status,
   QWTIPBUILD(c, entry, prop, xt, h, at, TipRules::Pile, status, w);
 }
 
-int tipLayerCode(const RunContext& c, double xt) {
-  const SoilLayers& ly = c.soil.layers;
+int tipLayerCode(const SoilLayers& ly, double xt) {
   const int nlay = std::clamp(ly.LAYCOUNT, 0, lim::kLayersTable);
   for (int j = 1; j <= nlay; ++j)
     if (xt < ly.LAYBOT[ix(j)]) return ly.LAYCODE[ix(j)];
@@ -225,7 +224,7 @@ void QWTIPBUILD(RunContext& c, int entry, int prop, double xt, double h, double 
     w.tipQ[ix(i)] = 0.0;
   }
 
-  int code = tipLayerCode(c, xt);
+  int code = tipLayerCode(c.soil.layers, xt);
 
   double e50 = SOILE50(c.soil.prof, xt);
   const double coh = SOILCOH(c, xt, status);
@@ -249,7 +248,7 @@ void QWTIPBUILD(RunContext& c, int entry, int prop, double xt, double h, double 
       if (status != 0) return;
       if (Q < f32(1e-10)) {
         if (ptype == 2)
-          Q = drilledSandTipUnit(c, phi, qt) * at;
+          Q = drilledSandTipUnit(c.state, phi, qt) * at;
         else
           Q = nq * gam * h * at;
         if (pyCodeIn(code, PyCode::kSilt)) Q += 9.0 * coh * at;

@@ -23,6 +23,7 @@
 namespace kelmo {
 
 struct RunContext;
+struct SoilLayers;
 
 // t-z points: two at the ground line and three per soil layer (room for every
 // layer of the soil table).
@@ -92,7 +93,7 @@ void QWTIPBUILD(RunContext& c, int entry, int prop, double xt, double h, double 
 // to the log and the results report and sets the status.
 // The criterion code of the layer at the tip depth xt: the first layer whose
 // bottom lies below it, else the deepest layer.
-int tipLayerCode(const RunContext& c, double xt);
+int tipLayerCode(const SoilLayers& ly, double xt);
 
 void axialFault(RunContext& c, RunStatus& status, int code, const std::string& message);
 

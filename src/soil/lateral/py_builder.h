@@ -531,7 +531,7 @@ inline void nodeStart(RunContext& c, PyArgs& a, const FrameWords& f, PyNode& n, 
   }
   // Step 3: reduction factors.
   n.fp = n.fy = 1.0;
-  if (n.factors) REDFACAT(c, f.rfset, n.x, n.fp, n.fy);
+  if (n.factors) REDFACAT(c.input.REDFACSET, f.rfset, n.x, n.fp, n.fy);
   // Step 4: ground-surface offset and multiplier entry.
   if (f.outmode == 0) {
     py.PILEZOFF[ix(p)] = n.ground;

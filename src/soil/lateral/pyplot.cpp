@@ -175,7 +175,7 @@ void PYPLOT(RunContext& c, int p, RunStatus& status) {
     bool b = false;
     if (i <= N) {
       const double m = X + delta / 2.0;
-      const int layer = pyLayerAt(c, m);
+      const int layer = pyLayerAt(c.soil.layers, m);
       probe.place(m, layer);
       RunStatus local(0);
       PyArgs a{prop, 0, local, p, p, y, es, ys1, ys2, esys, pr};

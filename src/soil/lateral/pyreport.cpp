@@ -54,8 +54,7 @@ void zeroPointCount(Unit& u, long long at) {
 
 }  // namespace
 
-int pyLayerAt(const RunContext& c, double x) {
-  const SoilLayers& ly = c.soil.layers;
+int pyLayerAt(const SoilLayers& ly, double x) {
   for (int L = 1; L <= ly.LAYCOUNT && L <= lim::kLayersTable; ++L)
     if (x < ly.LAYBOT[ix(L)]) return L;
   return 0;
@@ -197,7 +196,7 @@ void PYREPORT(RunContext& c, RunStatus& status) {
     // One layer both names the criterion and generates the curve: the
     // layer that receives node 1 (a depth on a layer boundary belongs to the
     // deeper layer, as a node of the analysis does).
-    const int l = pyLayerAt(c, x);
+    const int l = pyLayerAt(c.soil.layers, x);
     PyProbe probe(c, E);
     probe.place(x, l);
 

@@ -12,6 +12,7 @@
 namespace kelmo {
 
 struct RunContext;
+struct SoilLayers;
 
 // PYREPORT: for every requested curve decides whether a curve can be
 // generated there, prints the reason when it cannot, and otherwise prints the
@@ -25,7 +26,7 @@ void PYREPORT(RunContext& c, RunStatus& status);
 
 // The soil layer that holds a depth for the report and the plot file: the
 // first layer whose bottom lies below it, 0 when there is none.
-int pyLayerAt(const RunContext& c, double x);
+int pyLayerAt(const SoilLayers& ly, double x);
 
 // Places node 1 of a pile entry at a chosen depth, alone in one soil layer,
 // so that the p-y dispatcher evaluates the curve there; node 2 keeps its

@@ -7,7 +7,7 @@
 
 #include "run/f32.h"
 #include "run/index.h"
-#include "run/tables.h"
+#include "run/limits.h"
 
 namespace kelmo {
 
@@ -15,11 +15,11 @@ namespace {
 
 // Nodes of entry E: n+1 for a property of n increments; 0 for an entry or a
 // property outside the tables.
-int nodeCount(const RunContext& c, int E) {
-  if (E < 1 || E > c.piles.entries()) return 0;
-  const int prop = c.piles.PILETAB.PROPNO[ix(E)];
+int nodeCount(const PileTables& pt, int E) {
+  if (E < 1 || E > pt.entries()) return 0;
+  const int prop = pt.PILETAB.PROPNO[ix(E)];
   if (prop < 1 || prop > PileProps::kProps) return 0;
-  const int n = c.piles.PILEPROPS.NINC[ix(prop)] + 1;
+  const int n = pt.PILEPROPS.NINC[ix(prop)] + 1;
   return std::clamp(n, 0, lim::kNodeRows);
 }
 
@@ -30,16 +30,16 @@ int lastNode(std::span<double> a, int nodes) {
   return std::min(nodes, static_cast<int>(a.size()) - 1);
 }
 
-void clearNodes(const RunContext& c, int E, std::span<double> a) {
-  const int last = lastNode(a, nodeCount(c, E));
+void clearNodes(const PileTables& pt, int E, std::span<double> a) {
+  const int last = lastNode(a, nodeCount(pt, E));
   for (int i = 1; i <= last; ++i) a[ix(i)] = 0.0;
 }
 
 // Soil movement of component `comp` (1 or 2) at the nodes of entry E.
-void soilMoveNodes(const RunContext& c, const SoilMoveTab& sm, int E, std::span<double> m, int comp) {
-  const int last = lastNode(m, nodeCount(c, E));
+void soilMoveNodes(const PileTables& pt, const SoilMoveTab& sm, int E, std::span<double> m, int comp) {
+  const int last = lastNode(m, nodeCount(pt, E));
   if (last < 1) return;
-  const PileTab& t = c.piles.PILETAB;
+  const PileTab& t = pt.PILETAB;
   const SoilMoveProfile& pr = sm.pile[ix(E)];
   const auto& v = comp == 1 ? pr.move1 : pr.move2;
   const int M = std::clamp(pr.n, 0, SoilMoveProfile::kRows);
@@ -50,7 +50,7 @@ void soilMoveNodes(const RunContext& c, const SoilMoveTab& sm, int E, std::span<
   const double head = t.CORX[ix(E)];
   const double tiny = f32(1e-5);
   for (int i = 1; i <= last; ++i) {
-    const double x = c.piles.NODEDEPTH(E, i);
+    const double x = pt.NODEDEPTH(E, i);
     const double z = x - head;
     double out = 0.0;
     if (M >= 1 && !(g > x) && !(pr.depth[1] > z) && !(z > pr.depth[ix(M)]) && !std::isnan(z)) {
@@ -74,10 +74,9 @@ void soilMoveNodes(const RunContext& c, const SoilMoveTab& sm, int E, std::span<
 
 }  // namespace
 
-void REDFACAT(const RunContext& c, int set, double x, double& fp, double& fy) {
+void REDFACAT(const RedFacTab& rf, int set, double x, double& fp, double& fy) {
   fp = 1.0;
   fy = 1.0;
-  const RedFacTab& rf = c.input.REDFACSET;
   if (set < 1 || set > static_cast<int>(rf.set.size()) || std::isnan(x)) return;
   const RedFacSet& s = rf.set[ix(set - 1)];
   const int N = std::min({s.RFNPT, static_cast<int>(s.RFDEPTH.size()), static_cast<int>(s.RFPFAC.size()),
@@ -107,28 +106,28 @@ void REDFACAT(const RunContext& c, int set, double x, double& fp, double& fy) {
   fy = s.RFYFAC[p - 1] + (s.RFYFAC[p] - s.RFYFAC[p - 1]) / span * u;
 }
 
-void PYREDFAC(const RunContext& c, int E, int& set, double x, double& pf, double& yf) {
-  set = (E >= 1 && E <= c.piles.PILETAB.entries()) ? c.piles.PILETAB.RFLSET[ix(E)] : 0;
+void PYREDFAC(const PileTab& pt, const RedFacTab& rf, int E, int& set, double x, double& pf, double& yf) {
+  set = (E >= 1 && E <= pt.entries()) ? pt.RFLSET[ix(E)] : 0;
   if (set < 1) {
     pf = 1.0;
     yf = 1.0;
     return;
   }
-  REDFACAT(c, set, x, pf, yf);
+  REDFACAT(rf, set, x, pf, yf);
 }
 
-void SOILMOV1(const RunContext& c, const SoilMoveTab& sm, int E, std::span<double> m) {
-  if (E < 1 || E > c.piles.entries() || E > sm.entries()) return;
-  soilMoveNodes(c, sm, E, m, 1);
+void SOILMOV1(const PileTables& pt, const SoilMoveTab& sm, int E, std::span<double> m) {
+  if (E < 1 || E > pt.entries() || E > sm.entries()) return;
+  soilMoveNodes(pt, sm, E, m, 1);
 }
 
-void SOILMOV2(const RunContext& c, const SoilMoveTab& sm, int E, std::span<double> m) {
-  if (E < 1 || E > c.piles.entries() || E > sm.entries()) return;
-  soilMoveNodes(c, sm, E, m, 2);
+void SOILMOV2(const PileTables& pt, const SoilMoveTab& sm, int E, std::span<double> m) {
+  if (E < 1 || E > pt.entries() || E > sm.entries()) return;
+  soilMoveNodes(pt, sm, E, m, 2);
 }
 
-void CLRNODE1(const RunContext& c, int E, std::span<double> a) { clearNodes(c, E, a); }
-void CLRNODE2(const RunContext& c, int E, std::span<double> a) { clearNodes(c, E, a); }
-void CLRNODE3(const RunContext& c, int E, std::span<double> a) { clearNodes(c, E, a); }
+void CLRNODE1(const PileTables& pt, int E, std::span<double> a) { clearNodes(pt, E, a); }
+void CLRNODE2(const PileTables& pt, int E, std::span<double> a) { clearNodes(pt, E, a); }
+void CLRNODE3(const PileTables& pt, int E, std::span<double> a) { clearNodes(pt, E, a); }
 
 }  // namespace kelmo

@@ -12,21 +12,21 @@
 #include <span>
 
 #include "cap/soilmove.h"
+#include "echo/pile_tables.h"
+#include "run/input_tables.h"
 
 namespace kelmo {
-
-struct RunContext;
 
 // The p-factor fp and the y-factor fy of reduction-factor set `set` at the X
 // coordinate x: linear between the two points of the set around x, the
 // factors of a point where x equals its depth, and 1 and 1 above the first
 // point, below the last, for a set number outside 1 .. RFNSET, for a set
 // without points and for a NaN x.
-void REDFACAT(const RunContext& c, int set, double x, double& fp, double& fy);
+void REDFACAT(const RedFacTab& rf, int set, double x, double& fp, double& fy);
 
 // The factors of pile entry E at the X coordinate x through its set RFLSET(E)
 // (returned in `set`; 0 for none, and 1 and 1 for the factors).
-void PYREDFAC(const RunContext& c, int E, int& set, double x, double& pf, double& yf);
+void PYREDFAC(const PileTab& pt, const RedFacTab& rf, int E, int& set, double x, double& pf, double& yf);
 
 // Soil movement at the nodes of pile entry E, component 1 (SOILMOV1) or 2
 // (SOILMOV2), times SOILMOVFRAC, with its sign (the direction of the
@@ -35,14 +35,14 @@ void PYREDFAC(const RunContext& c, int E, int& set, double x, double& pf, double
 // ground surface, above the first or below the last profile depth gets 0;
 // between two profile points the movement is linear in depth. Node depths
 // are compared with the profile in the same frame (depth below the pile head).
-void SOILMOV1(const RunContext& c, const SoilMoveTab& sm, int E, std::span<double> m);
-void SOILMOV2(const RunContext& c, const SoilMoveTab& sm, int E, std::span<double> m);
+void SOILMOV1(const PileTables& pt, const SoilMoveTab& sm, int E, std::span<double> m);
+void SOILMOV2(const PileTables& pt, const SoilMoveTab& sm, int E, std::span<double> m);
 
 // Set a[1] .. a[n+1] to 0 (n the increments of the property of entry E);
 // nothing when there is no node. Three names for the three per-node work
 // arrays of the lateral solutions.
-void CLRNODE1(const RunContext& c, int E, std::span<double> a);
-void CLRNODE2(const RunContext& c, int E, std::span<double> a);
-void CLRNODE3(const RunContext& c, int E, std::span<double> a);
+void CLRNODE1(const PileTables& pt, int E, std::span<double> a);
+void CLRNODE2(const PileTables& pt, int E, std::span<double> a);
+void CLRNODE3(const PileTables& pt, int E, std::span<double> a);
 
 }  // namespace kelmo

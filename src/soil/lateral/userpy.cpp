@@ -139,7 +139,7 @@ struct UserCurveCriterion : PyCriterionBase {
     const double depth = n.capCurve ? kCapDepthFactor * c.piles.PILETAB.HEADX.at(ix(p)) : n.x;
     // The cap's curve takes the reduction factors at its own depth.
     if (n.capCurve && n.factors)
-      REDFACAT(c, c.piles.PILETAB.RFLSET.at(ix(p)), depth, n.fp, n.fy);
+      REDFACAT(c.input.REDFACSET, c.piles.PILETAB.RFLSET.at(ix(p)), depth, n.fp, n.fy);
     // The search ends at the set's last curve.
     while (kc <= nc && t.depth(kc, set) - depth < 0.0) ++kc;
     if (kc > nc) {

@@ -84,7 +84,7 @@ TEST(AxSolve, HeadForceOnTheGeneratedCurve) {
     TZPILECURVES(c, 1, 2, st, *w);
     QWTIPCURVE(c, 1, 2, d, st, *w);
     std::array<double, 41> m{}, f{};
-    AXPILEEVAL(axialGeometry(c, 1, 2, *w), *w, tip, tipLoadAt(*w, tip), m, f);
+    AXPILEEVAL(axialGeometry(c.piles, c.state, 1, 2, *w), *w, tip, tipLoadAt(*w, tip), m, f);
     EXPECT_EQ(F, f[40]);
     EXPECT_EQ(mv[4], m[40]);
   }
@@ -206,7 +206,7 @@ TEST(AxSolve, UnsettledIncrementSetsIerrcode) {
     }
   }
   lp.w.tipQ.fill(0.0);
-  const AxialGeometry g = axialGeometry(lp.p.c, 1, 1, lp.w);
+  const AxialGeometry g = axialGeometry(lp.p.c.piles, lp.p.c.state, 1, 1, lp.w);
   std::array<double, 101> m{}, f{};
   EXPECT_FALSE(AXPILEEVAL(g, lp.w, 0.005, 0.0, m, f));
   Rows mv{}, fv{};

@@ -67,7 +67,7 @@ TEST(TzShapes, DiameterAndFixedShapes) {
     if (n == "shaftsand") TZSHAFTSAND(2, D, cv.t, cv.z, cv.tmax);
     if (n == "shaftclay") TZSHAFTCLAY(2, D, cv.t, cv.z, cv.tmax);
     if (n == "diamratio") TZDIAMRATIO(2, D, cv.t, cv.z, cv.tmax);
-    if (n == "drivclay") TZDRIVCLAY(*c, 2, cv.t, cv.z, cv.tmax);
+    if (n == "drivclay") TZDRIVCLAY(c->state, 2, cv.t, cv.z, cv.tmax);
     cv.expectOnlyCurve(2);
     EXPECT_EQ(cv.Z(1, 2), 0.0);
     EXPECT_EQ(cv.T(1, 2), 0.0);
@@ -97,7 +97,7 @@ TEST(TzShapes, DrivenSandHyperbola) {
     Curves cv;
     cv.phi[0] = k.phi;
     cv.tmax[0] = 2.0;
-    TZDRIVSAND(*c, 1, cv.t, cv.z, cv.tmax, cv.phi);
+    TZDRIVSAND(c->state, 1, cv.t, cv.z, cv.tmax, cv.phi);
     cv.expectOnlyCurve(1);
     EXPECT_EQ(cv.Z(2, 1), f32(0.01));
     EXPECT_EQ(cv.Z(10, 1), 2.5);
@@ -109,7 +109,7 @@ TEST(TzShapes, DrivenSandHyperbola) {
   // Zero t_max: the curve for 0.001, which stays in the caller's array.
   Curves cv;
   cv.tmax[2] = 0.0;
-  TZDRIVSAND(*c, 3, cv.t, cv.z, cv.tmax, cv.phi);
+  TZDRIVSAND(c->state, 3, cv.t, cv.z, cv.tmax, cv.phi);
   EXPECT_EQ(cv.tmax[2], f32(0.001));
   EXPECT_NEAR(cv.T(10, 3), 0.0009999934013360959, 1e-16);
 
@@ -118,7 +118,7 @@ TEST(TzShapes, DrivenSandHyperbola) {
   Curves mv;
   mv.phi[0] = 34.0;
   mv.tmax[0] = 50.0;
-  TZDRIVSAND(*m, 1, mv.t, mv.z, mv.tmax, mv.phi);
+  TZDRIVSAND(m->state, 1, mv.t, mv.z, mv.tmax, mv.phi);
   EXPECT_EQ(mv.Z(2, 1), f32(0.01) * f32(0.0254));
   EXPECT_EQ(mv.Z(10, 1), 2.5 * f32(0.0254));
   EXPECT_NEAR(mv.T(2, 1), 5.409997509378408, 1e-11);
@@ -144,12 +144,12 @@ TEST(TzShapes, GeneratorChoiceByPileTypeAndCode) {
     SCOPED_TRACE("type " + std::to_string(k.type) + " code " + std::to_string(k.code));
     Curves got, want;
     got.phi[1] = want.phi[1] = k.phi;
-    const bool made = TZGENERATE(*c, k.type, k.code, 2, D, got.t, got.z, got.tmax, got.phi);
+    const bool made = TZGENERATE(c->state, k.type, k.code, 2, D, got.t, got.z, got.tmax, got.phi);
     EXPECT_EQ(made, k.shape != kNone);
     switch (k.shape) {
       case kNone: break;
-      case kDrivSand: TZDRIVSAND(*c, 2, want.t, want.z, want.tmax, want.phi); break;
-      case kDrivClay: TZDRIVCLAY(*c, 2, want.t, want.z, want.tmax); break;
+      case kDrivSand: TZDRIVSAND(c->state, 2, want.t, want.z, want.tmax, want.phi); break;
+      case kDrivClay: TZDRIVCLAY(c->state, 2, want.t, want.z, want.tmax); break;
       case kDiam: TZDIAMRATIO(2, D, want.t, want.z, want.tmax); break;
       case kShaftSand: TZSHAFTSAND(2, D, want.t, want.z, want.tmax); break;
       case kShaftClay: TZSHAFTCLAY(2, D, want.t, want.z, want.tmax); break;
@@ -164,7 +164,7 @@ TEST(TzShapes, CurveOutsideTheArraysIsAnEngineFault) {
   Curves cv;
   for (int k : {0, 4}) {
     try {
-      TZDRIVCLAY(*c, k, cv.t, cv.z, cv.tmax);
+      TZDRIVCLAY(c->state, k, cv.t, cv.z, cv.tmax);
       ADD_FAILURE() << "curve " << k << " accepted";
     } catch (const RunAbort& e) {
       EXPECT_EQ(e.status(), kStatusInternal);
@@ -212,7 +212,7 @@ TEST(TzShapes, SideFrictionRules) {
   for (const Case& k : cases) {
     auto c = context(k.us);
     double d = kSentinel, s = kSentinel;
-    sideFrictionRules(*c, k.code, k.z, k.gam, k.phi, k.c, k.fs, d, s);
+    sideFrictionRules(c->state, k.code, k.z, k.gam, k.phi, k.c, k.fs, d, s);
     SCOPED_TRACE("us " + std::to_string(k.us) + " code " + std::to_string(k.code) + " c " + std::to_string(k.c));
     EXPECT_NEAR(d, k.driven, 1e-13 * std::max(1.0, k.driven));
     EXPECT_NEAR(s, k.drilled, 1e-13 * std::max(1.0, k.drilled));
@@ -239,7 +239,7 @@ TEST(TzShapes, EndBearingFactors) {
   };
   for (const Case& k : cases) {
     auto c = context(k.us);
-    EXPECT_EQ(drilledSandTipUnit(*c, k.phi, own), k.unit) << "us " << k.us << " phi " << k.phi;
+    EXPECT_EQ(drilledSandTipUnit(c->state, k.phi, own), k.unit) << "us " << k.us << " phi " << k.phi;
   }
 }
 

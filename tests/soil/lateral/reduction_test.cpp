@@ -45,22 +45,22 @@ TEST(ReductionFactors, BetweenAtAndBeyondTheSetPoints) {
   };
   for (const Case& k : cases) {
     double fp = -9, fy = -9;
-    REDFACAT(c, k.set, k.x, fp, fy);
+    REDFACAT(c.input.REDFACSET, k.set, k.x, fp, fy);
     EXPECT_NEAR(fp, k.fp, 1e-12) << "set " << k.set << " x " << k.x;
     EXPECT_NEAR(fy, k.fy, 1e-12) << "set " << k.set << " x " << k.x;
   }
   double fp = 0, fy = 0;
-  REDFACAT(c, 2, std::nan(""), fp, fy);
+  REDFACAT(c.input.REDFACSET, 2, std::nan(""), fp, fy);
   EXPECT_EQ(fp, 1.0);
   EXPECT_EQ(fy, 1.0);
 
   // Through the set of a pile entry.
   c.piles.PILETAB.RFLSET[1] = 2;
   int set = -1;
-  PYREDFAC(c, 1, set, 30, fp, fy);
+  PYREDFAC(c.piles.PILETAB, c.input.REDFACSET, 1, set, 30, fp, fy);
   EXPECT_EQ(set, 2);
   EXPECT_NEAR(fp, 0.4, 1e-12);
-  PYREDFAC(c, 2, set, 30, fp, fy);
+  PYREDFAC(c.piles.PILETAB, c.input.REDFACSET, 2, set, 30, fp, fy);
   EXPECT_EQ(set, 0);
   EXPECT_EQ(fp, 1.0);
   EXPECT_EQ(fy, 1.0);
@@ -96,8 +96,8 @@ struct MovePile {
   void run(int comp) {
     SOILMOVPILE(c.state, c.input.SMOVIN, c.piles.PILETAB, 1, sm);
     m.fill(-7.0);
-    if (comp == 1) SOILMOV1(c, sm, 1, m);
-    if (comp == 2) SOILMOV2(c, sm, 1, m);
+    if (comp == 1) SOILMOV1(c.piles, sm, 1, m);
+    if (comp == 2) SOILMOV2(c.piles, sm, 1, m);
   }
 };
 
@@ -118,7 +118,7 @@ TEST(SoilMovement, NodesBetweenAtAndBeyondTheProfilePoints) {
   EXPECT_NEAR(p.m[1], 3.0, 1e-12);
   // Component 2 and the fraction of the movement.
   p.sm.SOILMOVFRAC = 0.5;
-  SOILMOV2(p.c, p.sm, 1, p.m);
+  SOILMOV2(p.c.piles, p.sm, 1, p.m);
   EXPECT_NEAR(p.m[1], -1.5, 1e-12);
   EXPECT_NEAR(p.m[3], -1.0, 1e-12);
 }
@@ -181,18 +181,18 @@ TEST(SoilMovement, ClearNodesStaysWithinThePileAndTheArray) {
   std::array<double, 8> a;
   for (auto clr : {CLRNODE1, CLRNODE2, CLRNODE3}) {
     a.fill(5.0);
-    clr(p.c, 1, a);
+    clr(p.c.piles, 1, a);
     EXPECT_EQ(a[0], 5.0);
     for (int i = 1; i <= 4; ++i) EXPECT_EQ(a[static_cast<std::size_t>(i)], 0.0) << i;
     EXPECT_EQ(a[5], 5.0);
   }
   // An array shorter than the pile is cleared as far as it goes.
   std::array<double, 3> s{5, 5, 5};
-  CLRNODE1(p.c, 1, s);
+  CLRNODE1(p.c.piles, 1, s);
   EXPECT_EQ(s[2], 0.0);
   // The same for the soil movement.
-  SOILMOV1(p.c, p.sm, 1, s);
-  CLRNODE2(p.c, 0, s);  // no such entry: nothing
+  SOILMOV1(p.c.piles, p.sm, 1, s);
+  CLRNODE2(p.c.piles, 0, s);  // no such entry: nothing
 }
 
 }  // namespace
