@@ -8,19 +8,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
+#include "run_folder.h"
 #include "run/driver.h"
 #include "run/tables.h"
 
 namespace kelmo {
 namespace {
-
-namespace fs = std::filesystem;
 
 void BM_RunContextSetup(benchmark::State& state) {
   for (auto _ : state) {
@@ -39,41 +35,22 @@ void BM_ContextAtLimits(benchmark::State& state) {
 }
 BENCHMARK(BM_ContextAtLimits)->Unit(benchmark::kMillisecond);
 
-constexpr const char* kExt[23] = {"inp",  "echo", "res",  "sum",   "curve", "log",   "stat", "graph",
-                                  "prog", "axial", "est1", "est2",  "extr",  "cancl", "eqk",  "stiff",
-                                  "warn", "trace", "xfer", "plot",  "lin",   "sumsc", "mphi"};
-
 // One call per iteration in a temporary folder holding `input` as the input
 // data file; the status is not judged (the empty input ends at the reader).
 void wholeCall(benchmark::State& state, const std::string& input) {
-  std::string tmpl = (fs::temp_directory_path() / "kelmo-bench-XXXXXX").string();
-  if (mkdtemp(tmpl.data()) == nullptr) {
+  bench::RunFolder folder(input);
+  if (!folder.ok()) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  const fs::path dir = tmpl;
-  {
-    std::ofstream names(dir / "Names.dat");
-    names << "1.0.0\nbench\nrecord three\nrecord four\n";
-    for (const char* e : kExt) names << "run." << e << "\n";
-    std::ofstream(dir / "run.inp", std::ios::binary) << input;
-  }
-  const fs::path old = fs::current_path();
-  fs::current_path(dir);
   for (auto _ : state) benchmark::DoNotOptimize(ikelmo(10));
-  fs::current_path(old);
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 
 void BM_EmptyRun(benchmark::State& state) { wholeCall(state, ""); }
 BENCHMARK(BM_EmptyRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SmallPlaneRun(benchmark::State& state) {
-  std::ifstream in(std::string(KELMO_BENCH_DATA) + "/plot_plane.inp", std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  wholeCall(state, ss.str());
+  wholeCall(state, bench::benchData("plot_plane.inp"));
 }
 BENCHMARK(BM_SmallPlaneRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -6,30 +6,18 @@
 // request of every case and the OpenMP default.
 #include <benchmark/benchmark.h>
 #include <omp.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "run_folder.h"
 #include "run/driver.h"
 
 namespace kelmo {
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr const char* kExt[23] = {"inp",  "echo", "res",  "sum",   "curve", "log",   "stat", "graph",
-                                  "prog", "axial", "est1", "est2",  "extr",  "cancl", "eqk",  "stiff",
-                                  "warn", "trace", "xfer", "plot",  "lin",   "sumsc", "mphi"};
-
 std::string inputWithThreads(int threads) {
-  std::ifstream in(std::string(KELMO_BENCH_DATA) + "/group100_space.inp", std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string text = ss.str();
+  std::string text = bench::benchData("group100_space.inp");
   const std::string from = "\n0 0 0 1 1 100 100\n", to = "\n0 0 " + std::to_string(threads) + " 1 1 100 100\n";
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
@@ -38,20 +26,11 @@ std::string inputWithThreads(int threads) {
 
 void BM_SpaceRun10x10(benchmark::State& state) {
   const int threads = static_cast<int>(state.range(0));
-  std::string tmpl = (fs::temp_directory_path() / "kelmo-bench-XXXXXX").string();
-  if (mkdtemp(tmpl.data()) == nullptr) {
+  bench::RunFolder folder(inputWithThreads(threads));
+  if (!folder.ok()) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  const fs::path dir = tmpl;
-  {
-    std::ofstream names(dir / "Names.dat");
-    names << "1.0.0\nbench\nrecord three\nrecord four\n";
-    for (const char* e : kExt) names << "run." << e << "\n";
-    std::ofstream(dir / "run.inp", std::ios::binary) << inputWithThreads(threads);
-  }
-  const fs::path old = fs::current_path();
-  fs::current_path(dir);
   const int saved = omp_get_max_threads();
   omp_set_num_threads(threads);
   for (auto _ : state) {
@@ -62,9 +41,6 @@ void BM_SpaceRun10x10(benchmark::State& state) {
     }
   }
   omp_set_num_threads(saved);
-  fs::current_path(old);
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 BENCHMARK(BM_SpaceRun10x10)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 

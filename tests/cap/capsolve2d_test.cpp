@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "cap/one_case.h"
 #include "pile/head_curves.h"
 #include "pile/row_fixture.h"
 #include "run/labels.h"
@@ -36,18 +37,7 @@ struct PlaneCap : PlaneRows {
     for (int rec : {kResultsRec, kSummaryRec, kLogRec, kStatusRec, kGraphRec, kTraceRec, kScratchRec})
       c.units[HandContext::unitOf(rec)].open(h.t.path(rec).string(), UnitMode::Write, "test");
     COLHEADERS(c.colhead, c.ustr, 2);
-    SolvCtl& s = c.solv;
-    s.FIRSTSTEP = 1.0;
-    s.MINSTEP = 0.1;
-    s.CAPITER = 20;
-    s.CAPTOL = 1e-5;
-    s.PRINTLEVEL = 1;
-    s.PRINTEVERY = 10;
-    LoadTab& lt = c.input.LOADTAB;
-    lt.NLOADCASE = 1;
-    lt.cases.resize(1);
-    lt.ICASE = 1;
-    c.results.ENVFIRST = 1;
+    oneCaseSettings(c, false);
     mesh2d(1);
     mesh2d(2);
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cap/cap_group.h"
+#include "cap/one_case.h"
 #include "run/labels.h"
 
 namespace kelmo::test {
@@ -40,19 +41,7 @@ struct HandCap : CapGroup {
     setCurve(ax.user[1].npt, ax.user[1].disp, ax.user[1].load, {{-1.0, -kAxial}, {0.0, 0.0}, {1.0, kAxial}});
     for (int e = 1; e <= n; ++e) c.piles.PILETAB.AXFACT[static_cast<std::size_t>(e)] = 1.0;
     COLHEADERS(c.colhead, c.ustr, 3);
-    SolvCtl& s = c.solv;
-    s.FIRSTSTEP = 1.0;
-    s.MINSTEP = 0.1;
-    s.CAPITER = 20;
-    s.CAPTOL = 1e-5;
-    s.PRINTLEVEL = 1;
-    s.PRINTEVERY = 10;
-    LoadTab& lt = c.input.LOADTAB;
-    lt.NLOADCASE = 1;
-    lt.cases.resize(1);
-    lt.cases[0].flags.fill(1);
-    lt.ICASE = 1;
-    c.results.ENVFIRST = 1;
+    oneCaseSettings(c, true);
     for (int p = 1; p <= n; ++p) mesh(p);
   }
   void solve() { CAPSOLVE3D(c, 0, status, capLoad, capDisp, eq, sp); }

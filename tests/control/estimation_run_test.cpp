@@ -16,6 +16,7 @@
 #include "cap/cap_group.h"
 #include "cap/capsolve2d.h"
 #include "cap/capsolve3d.h"
+#include "cap/one_case.h"
 #include "control/estimation.h"
 #include "pile/row_fixture.h"
 #include "run/labels.h"
@@ -39,19 +40,7 @@ struct EstGroup : CapGroup {
     setCurve(ax.user[1].npt, ax.user[1].disp, ax.user[1].load, {{-1.0, -kAxial}, {0.0, 0.0}, {1.0, kAxial}});
     for (int e = 1; e <= n; ++e) c.piles.PILETAB.AXFACT[static_cast<std::size_t>(e)] = 1.0;
     COLHEADERS(c.colhead, c.ustr, 3);
-    SolvCtl& s = c.solv;
-    s.FIRSTSTEP = 1.0;
-    s.MINSTEP = 0.1;
-    s.CAPITER = 20;
-    s.CAPTOL = 1e-5;
-    s.PRINTLEVEL = 1;
-    s.PRINTEVERY = 10;
-    LoadTab& lt = c.input.LOADTAB;
-    lt.NLOADCASE = 1;
-    lt.cases.resize(1);
-    lt.cases[0].flags.fill(1);
-    lt.ICASE = 1;
-    c.results.ENVFIRST = 1;
+    oneCaseSettings(c, true);
     for (int p = 1; p <= n; ++p) mesh(p);
     hooks.loads = [](RunContext&, int, std::array<double, 6>& eq, SpecPt& sp) {
       eq = {4000.0, 0.0, 0.0, 0.0, 300.0, 600.0};
@@ -277,19 +266,7 @@ struct PlaneEstGroup : PlaneRows {
     for (int rec : {kResultsRec, kSummaryRec, kLogRec, kStatusRec, kGraphRec, kTraceRec, kScratchRec, kStiffListRec})
       c.units[HandContext::unitOf(rec)].open(h.t.path(rec).string(), UnitMode::Write, "test");
     COLHEADERS(c.colhead, c.ustr, 2);
-    SolvCtl& s = c.solv;
-    s.FIRSTSTEP = 1.0;
-    s.MINSTEP = 0.1;
-    s.CAPITER = 20;
-    s.CAPTOL = 1e-5;
-    s.PRINTLEVEL = 1;
-    s.PRINTEVERY = 10;
-    LoadTab& lt = c.input.LOADTAB;
-    lt.NLOADCASE = 1;
-    lt.cases.resize(1);
-    lt.cases[0].flags.fill(1);
-    lt.ICASE = 1;
-    c.results.ENVFIRST = 1;
+    oneCaseSettings(c, true);
     mesh2d(1);
     mesh2d(2);
     hooks.loads = [](RunContext&, int, std::array<double, 6>& eq, SpecPt& sp) {
