@@ -239,12 +239,13 @@ struct PyCriterionBase {
     static const Format f17("(1P,2(1X,G15.8))");
     reportRow(n, yP, pP, f17);
   }
-  // One printed point: the echo-report row (the report number rule) and the
-  // curves-file row in the criterion's own layout f17.
-  static void reportRow(const PyNode& n, double yP, double pP, const Format& f17) {
+  // One printed point: the echo-report row (the report number rule; lead
+  // blanks, then y in yWidth and p in 20 columns) and the curves-file row in
+  // the criterion's own layout f17.
+  static void reportRow(const PyNode& n, double yP, double pP, const Format& f17, int lead = 21, int yWidth = 20) {
     Unit& u32 = n.c.units[unit::kEcho];
-    WBLANK(u32, 21);
-    WREAL(u32, 20, 5, yP);
+    WBLANK(u32, lead);
+    WREAL(u32, yWidth, 5, yP);
     WREAL(u32, 20, 5, FORCEOUT(n.c.state, pP));
     WENDLINE(u32);
     n.c.units[unit::kCurves].write(f17, {yP, pP});

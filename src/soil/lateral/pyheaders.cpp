@@ -202,12 +202,7 @@ void pyRowWeakRock(const PyNode& n, double yP, double pP) {
 
 void pyRowLiqSand(const PyNode& n, double yP, double pP) {
   static const Format f17("(7X,1P,2G20.8)");
-  Unit& u32 = n.c.units[unit::kEcho];
-  WBLANK(u32, 27);
-  WREAL(u32, 14, 5, yP);
-  WREAL(u32, 20, 5, FORCEOUT(n.c.state, pP));
-  WENDLINE(u32);
-  n.c.units[unit::kCurves].write(f17, {yP, pP});
+  PyCriterionBase::reportRow(n, yP, pP, f17, 27, 14);
 }
 
 }  // namespace kelmo
