@@ -102,8 +102,13 @@ class PointLoop {
   bool stiffness();
 
  private:
+  enum class LevelEnd { kDone, kFailed, kStop };
   bool run();
   bool totalLoad(bool flex);
+  std::array<double, 6> startLevel(int p, int mode);
+  std::array<double, 6> applied(const std::array<double, 6>& s) const;
+  LevelEnd levelRuns(int mode, int runCount, const std::array<double, 6>& saved);
+  bool levelMatrix(int p, int q, double level, int g);
   void rebuildLoads() { h_.loads(c_, n_, eq_, sp_); }
 
   RunContext& c_;
@@ -206,20 +211,148 @@ bool PointLoop::flexibility() {
   return true;
 }
 
+// The target words of level point p (mode 0 no target, 1 a target search)
+// and the saved load of the point: the case's load times the level, or only
+// the target freedom's entry times it.
+std::array<double, 6> PointLoop::startLevel(int p, int mode) {
+  EstState& es = c_.est;
+  const bool plane = isPlane(c_.state);
+  const int nDof = plane ? 3 : 6;
+  es.TGTON = 1;
+  if (mode == 1) {
+    es.TGTTOLPCT = estParam(est_, 9);
+  } else {
+    es.TGTTOLPCT = 1.0;
+  }
+  es.hist = TargetHistory{};
+  if (p > 1 && es.firstStored) {
+    es.hist.count = 1;
+    es.hist.D[0] = es.TGTFIRSTD;
+    es.hist.F[0] = es.TGTFIRSTF;
+  }
+  // Without a target (mode 0) there is no target freedom.
+  es.TGTDOF = mode != 0 ? truncParam(estParam(est_, 2)) : 0;
+  if (plane && es.TGTDOF == 6) es.TGTDOF = 3;
+  es.TGTONEDOF = mode != 0 ? truncParam(estParam(est_, 12)) : 0;
+  es.TGTFACTOR = est_[ix(p - 1)];
+  // The plane rotation target is parameter 8, as the echo shows it.
+  const int targetParam = (plane && es.TGTDOF == 3) ? 8 : 2 + es.TGTDOF;
+  es.TGTVALUE = es.TGTDOF > 0 ? estParam(est_, targetParam) * es.TGTFACTOR : 0.0;
+
+  const std::array<double, 6> base = savedLoadOf(c_, eq_);
+  std::array<double, 6> saved{};
+  if (es.TGTONEDOF == 0) {
+    for (int i = 0; i < nDof; ++i) saved[ix(i)] = base[ix(i)] * es.TGTFACTOR;
+  } else {
+    saved = base;
+    if (es.TGTDOF >= 1 && es.TGTDOF <= nDof) saved[ix(es.TGTDOF - 1)] = base[ix(es.TGTDOF - 1)] * es.TGTFACTOR;
+  }
+  return saved;
+}
+
+// The load of a run in the solver's layout (plane: the moment in entry 6).
+std::array<double, 6> PointLoop::applied(const std::array<double, 6>& s) const {
+  std::array<double, 6> e = s;
+  if (isPlane(c_.state)) {
+    e[5] = s[2];
+    e[2] = 0.0;
+  }
+  return e;
+}
+
+// The runs of a level point: one, or up to runCount of the target search,
+// each at the factor TARGETFACT gives from the history of the point. Stop:
+// the run status is set. Failed: the history gives no slope or is full, or
+// the solver rejected a run (TGTSTATE below 0).
+PointLoop::LevelEnd PointLoop::levelRuns(int mode, int runCount, const std::array<double, 6>& saved) {
+  static const Format fIt10("(/,5X,'STIFFNESS ESTIMATION, ','ITER : ',I5,' FACTOR : ',F12.5)");
+  static const Format fLoad10("(/,5X,'LOAD : ',6E13.5)");
+  static const Format fIt26("(5X,'STIFFNESS ESTIMATION, ','ITER : ',I5,' FACTOR : ',F12.5)");
+  static const Format fIt19("(6X,'STIFFNESS ESTIMATION, ','ITER : ',I5,' FACTOR : ',F12.5)");
+  EstState& es = c_.est;
+  const int nDof = isPlane(c_.state) ? 3 : 6;
+  const SpecPt spSaved = sp_;
+  Unit& log = c_.units[unit::kLog];
+  for (int it = 1; it <= runCount; ++it) {
+    es.ESTITER = it;
+    double shown = es.TGTFACTOR;
+    if (mode == 1) {
+      std::array<double, 6> s = saved;
+      if (es.hist.count == 1) {
+        es.TGTFACTOR = 1.0;
+      } else {
+        const std::optional<double> f = TARGETFACT(es.hist, es.TGTVALUE);
+        if (!f) return LevelEnd::kFailed;  // no slope to follow
+        es.TGTFACTOR = *f;
+        es.TGTONEDOF = truncParam(estParam(est_, 12));
+        if (es.TGTONEDOF == 0) {
+          for (double& v : s) v *= es.TGTFACTOR;
+        } else if (es.TGTDOF >= 1 && es.TGTDOF <= nDof) {
+          s[ix(es.TGTDOF - 1)] *= es.TGTFACTOR;
+        }
+      }
+      shown = es.TGTFACTOR;
+      eq_ = applied(s);
+      log.write(fIt10, {es.hist.count, shown});
+      log.write(fLoad10, {eq_[0], eq_[1], eq_[2], eq_[3], eq_[4], eq_[5]});
+      log.flush();
+      c_.units[unit::kTrace].write(fIt26, {es.hist.count, shown});
+      c_.units[unit::kTrace].flush();
+    } else {
+      eq_ = applied(saved);
+    }
+    sp_ = spSaved;
+    c_.units[unit::kStatus].write(fIt19, {es.hist.count, shown});
+    if (runCount <= 1)
+      es.TGTSTATE = mode == 0 ? tgt::kNoTarget : tgt::kDone;
+    else
+      es.TGTSTATE = it < runCount ? tgt::kMore : tgt::kLast;
+    if (!run()) return LevelEnd::kStop;
+    if (es.TGTSTATE <= 0) break;
+    if (es.hist.count == 0) {
+      es.TGTFIRSTD = es.TGTCOMPUTED;
+      es.TGTFIRSTF = es.TGTFACTOR;
+      es.firstStored = true;
+    }
+    if (es.hist.count >= TargetHistory::kPairs) return LevelEnd::kFailed;  // the input check keeps below this
+    es.hist.D[ix(es.hist.count)] = es.TGTCOMPUTED;
+    es.hist.F[ix(es.hist.count)] = es.TGTFACTOR;
+    ++es.hist.count;
+  }
+  return es.TGTSTATE < 0 ? LevelEnd::kFailed : LevelEnd::kDone;
+}
+
+// The matrix of level point p of q: the linear pile springs of the spring
+// pass read back, then carried to the origin.
+bool PointLoop::levelMatrix(int p, int q, double level, int g) {
+  static const Format fPoint29("(5X,'POINT=',I5)");
+  const EstState& es = c_.est;
+  Unit& u23 = c_.units[unit::kEqStiff];
+  u23.open(c_.files.record(19), UnitMode::Read, "equivalent-stiffness file", kStatusInputData);
+  READEQSTIFF(c_);
+  u23.close();
+  c_.units[unit::kLinear].write(fPoint29, {p});
+  EqLoadPoint pt;
+  pt.q = q;
+  pt.level = p;
+  pt.factor = level;
+  pt.computed = es.TGTCOMPUTED;
+  pt.target = es.TGTVALUE;
+  pt.estvec = est_;
+  pt.load = es.CAPLOAD;
+  pt.disp = es.CAPDISP;
+  Mat6 K{};
+  CAPTSTF(c_, status_, g, pt, K);
+  return status_ == 0;
+}
+
 bool PointLoop::stiffness() {
   static const Format f29("(5X,'LOAD CASE=',I5,5X,'NPOINTS=',I5)");
   static const Format fPt10("(/,5X,'STIFFNESS ESTIMATION, ','POINT : ',I4,'/',I4,' FACTOR : ',F12.5)");
   static const Format fPt19("(6X,'STIFFNESS ESTIMATION, ','POINT : ',I4,'/',I4,' FACTOR : ',F12.5)");
   static const Format fPt16("(/,4X,'   N:',I5,'  FACTOR :',F10.4)");
-  static const Format fIt10("(/,5X,'STIFFNESS ESTIMATION, ','ITER : ',I5,' FACTOR : ',F12.5)");
-  static const Format fLoad10("(/,5X,'LOAD : ',6E13.5)");
-  static const Format fIt26("(5X,'STIFFNESS ESTIMATION, ','ITER : ',I5,' FACTOR : ',F12.5)");
-  static const Format fIt19("(6X,'STIFFNESS ESTIMATION, ','ITER : ',I5,' FACTOR : ',F12.5)");
   static const Format fFail14("(4X,'   -1','   N:',I5,'  FACTOR :',F10.4)");
-  static const Format fPoint29("(5X,'POINT=',I5)");
   EstState& es = c_.est;
-  const bool plane = isPlane(c_.state);
-  const int nDof = plane ? 3 : 6;
   const int L = static_cast<int>(est_.size());
   const int q = L > 12 ? L - 12 : L;
   es.ESTNPOINTS = q + 1;
@@ -233,52 +366,13 @@ bool PointLoop::stiffness() {
     rebuildLoads();
     if (p == es.ESTNPOINTS) return totalLoad(false);
 
-    int runCount = 1;
     if (p == 1) {
       es.TGTON = 0;
       CAPSTIFHDR(c_, mode);
     }
-    es.TGTON = 1;
-    if (mode == 1) {
-      runCount = truncParam(estParam(est_, 10));
-      es.TGTTOLPCT = estParam(est_, 9);
-    } else {
-      es.TGTTOLPCT = 1.0;
-    }
-    es.hist = TargetHistory{};
-    if (p > 1 && es.firstStored) {
-      es.hist.count = 1;
-      es.hist.D[0] = es.TGTFIRSTD;
-      es.hist.F[0] = es.TGTFIRSTF;
-    }
-    // Without a target (mode 0) there is no target freedom.
-    es.TGTDOF = mode != 0 ? truncParam(estParam(est_, 2)) : 0;
-    if (plane && es.TGTDOF == 6) es.TGTDOF = 3;
-    es.TGTONEDOF = mode != 0 ? truncParam(estParam(est_, 12)) : 0;
-    const double level = est_[ix(p - 1)];
-    es.TGTFACTOR = level;
-    // The plane rotation target is parameter 8, as the echo shows it.
-    const int targetParam = (plane && es.TGTDOF == 3) ? 8 : 2 + es.TGTDOF;
-    es.TGTVALUE = es.TGTDOF > 0 ? estParam(est_, targetParam) * es.TGTFACTOR : 0.0;
-
-    const std::array<double, 6> base = savedLoadOf(c_, eq_);
-    std::array<double, 6> saved{};
-    if (es.TGTONEDOF == 0) {
-      for (int i = 0; i < nDof; ++i) saved[ix(i)] = base[ix(i)] * es.TGTFACTOR;
-    } else {
-      saved = base;
-      if (es.TGTDOF >= 1 && es.TGTDOF <= nDof) saved[ix(es.TGTDOF - 1)] = base[ix(es.TGTDOF - 1)] * es.TGTFACTOR;
-    }
-    const SpecPt spSaved = sp_;
-    // The load of a run in the solver's layout (plane: the moment in entry 6).
-    auto applied = [&](const std::array<double, 6>& s) {
-      std::array<double, 6> e = s;
-      if (plane) {
-        e[5] = s[2];
-        e[2] = 0.0;
-      }
-      return e;
-    };
+    const int runCount = mode == 1 ? truncParam(estParam(est_, 10)) : 1;
+    const std::array<double, 6> saved = startLevel(p, mode);
+    const double level = es.TGTFACTOR;
 
     Unit& log = c_.units[unit::kLog];
     log.write(fPt10, {p, es.ESTNPOINTS - 1, es.TGTFACTOR});
@@ -286,83 +380,14 @@ bool PointLoop::stiffness() {
     c_.units[unit::kStatus].write(fPt19, {p, es.ESTNPOINTS - 1, es.TGTFACTOR});
     c_.units[unit::kResults].write(fPt16, {p, es.TGTFACTOR});
 
-    bool failed = false;
-    for (int it = 1; it <= runCount; ++it) {
-      es.ESTITER = it;
-      double shown = es.TGTFACTOR;
-      if (mode == 1) {
-        std::array<double, 6> s = saved;
-        if (es.hist.count == 1) {
-          es.TGTFACTOR = 1.0;
-        } else {
-          const std::optional<double> f = TARGETFACT(es.hist, es.TGTVALUE);
-          if (!f) {
-            // No slope to follow: the level fails.
-            failed = true;
-            break;
-          }
-          es.TGTFACTOR = *f;
-          es.TGTONEDOF = truncParam(estParam(est_, 12));
-          if (es.TGTONEDOF == 0) {
-            for (double& v : s) v *= es.TGTFACTOR;
-          } else if (es.TGTDOF >= 1 && es.TGTDOF <= nDof) {
-            s[ix(es.TGTDOF - 1)] *= es.TGTFACTOR;
-          }
-        }
-        shown = es.TGTFACTOR;
-        eq_ = applied(s);
-        log.write(fIt10, {es.hist.count, shown});
-        log.write(fLoad10, {eq_[0], eq_[1], eq_[2], eq_[3], eq_[4], eq_[5]});
-        log.flush();
-        c_.units[unit::kTrace].write(fIt26, {es.hist.count, shown});
-        c_.units[unit::kTrace].flush();
-      } else {
-        eq_ = applied(saved);
-      }
-      sp_ = spSaved;
-      c_.units[unit::kStatus].write(fIt19, {es.hist.count, shown});
-      if (runCount <= 1)
-        es.TGTSTATE = mode == 0 ? tgt::kNoTarget : tgt::kDone;
-      else
-        es.TGTSTATE = it < runCount ? tgt::kMore : tgt::kLast;
-      if (!run()) return false;
-      if (es.TGTSTATE <= 0) break;
-      if (es.hist.count == 0) {
-        es.TGTFIRSTD = es.TGTCOMPUTED;
-        es.TGTFIRSTF = es.TGTFACTOR;
-        es.firstStored = true;
-      }
-      if (es.hist.count >= TargetHistory::kPairs) {
-        failed = true;  // the limit checked at input keeps below this
-        break;
-      }
-      es.hist.D[ix(es.hist.count)] = es.TGTCOMPUTED;
-      es.hist.F[ix(es.hist.count)] = es.TGTFACTOR;
-      ++es.hist.count;
-    }
-
-    if (failed || es.TGTSTATE < 0) {
+    const LevelEnd end = levelRuns(mode, runCount, saved);
+    if (end == LevelEnd::kStop) return false;
+    if (end == LevelEnd::kFailed) {
       es.TGTSTATE = tgt::kFailed;
       c_.units[unit::kGraph].write(fFail14, {p, level});
       continue;
     }
-    Unit& u23 = c_.units[unit::kEqStiff];
-    u23.open(c_.files.record(19), UnitMode::Read, "equivalent-stiffness file", kStatusInputData);
-    READEQSTIFF(c_);
-    u23.close();
-    c_.units[unit::kLinear].write(fPoint29, {p});
-    EqLoadPoint pt;
-    pt.q = q;
-    pt.level = p;
-    pt.factor = level;
-    pt.computed = es.TGTCOMPUTED;
-    pt.target = es.TGTVALUE;
-    pt.estvec = est_;
-    pt.load = es.CAPLOAD;
-    pt.disp = es.CAPDISP;
-    Mat6 K{};
-    CAPTSTF(c_, status_, g, pt, K);
-    if (status_ != 0) return false;
+    if (!levelMatrix(p, q, level, g)) return false;
   }
   return true;
 }
