@@ -103,9 +103,50 @@ void PyProbe::place(double x, int layer) {
   if (layer >= 1) pt.LAYNODES.first(layer, p_) = pt.LAYNODES.last(layer, p_) = 1;
 }
 
-void PYREPORT(RunContext& c, RunStatus& status) {
-  static const Format hEcho("(/,/,5X,'* GENERATED P-Y CURVES *',/,/,5X,'NUMBER OF CURVES  :',I5)");
-  static const Format hCurves("(5X,'* GENERATED P-Y CURVES *',/,5X,I5)");
+namespace {
+
+// PYREQCLASS: the class of every request (generated, above the ground, below
+// the tip, above the head or the cap, the first or a later curve at cap
+// level); a later test overrides an earlier one.
+std::array<int, lim::kPrintedPy> PYREQCLASS(const PileTables& piles, const std::vector<PyRequest>& req,
+                                            bool embedded, double capThick) {
+  const PileTab& pt = piles.PILETAB;
+  const int nreq = static_cast<int>(req.size());
+  std::array<int, lim::kPrintedPy> cls{};
+  for (int i = 0; i < nreq && i < lim::kPrintedPy; ++i) {
+    const int E = req[ix(i)].pile;
+    const double x = req[ix(i)].depth;
+    const double h = pt.HEADX[ix(E)];
+    const double g = h + pt.GROUNDOFF[ix(E)];
+    int k = kGenerate;
+    if (x - g <= f32(1e-6)) k = kAboveGround;
+    if (x > h + piles.PILEPROPS.PLENGTH[ix(pt.PROPNO[ix(E)])]) k = kBelowTip;
+    if (!embedded) {
+      if (x <= h) k = kAboveHead;
+    } else if (x <= h - capThick) {
+      k = kAboveCap;
+    }
+    cls[ix(i)] = k;
+  }
+  if (embedded) {
+    bool seen = false;
+    for (int i = 0; i < nreq && i < lim::kPrintedPy; ++i) {
+      const int E = req[ix(i)].pile;
+      const double x = req[ix(i)].depth;
+      const double h = pt.HEADX[ix(E)];
+      if (cls[ix(i)] == kGenerate && h - capThick <= x && x <= h) {
+        cls[ix(i)] = seen ? kCapAgain : kCapFirst;
+        seen = true;
+      }
+    }
+  }
+  return cls;
+}
+
+// The message of request i (pile group E, depth x, class k, layer l) when its
+// curve is not generated, with its record of 0 points on the curves file;
+// false when the curve is to be generated.
+bool notGenerated(RunContext& c, int i, int E, double x, int k, int l) {
   static const Format fRec("(I5,I5,I5)");
   static const Format m2(
       "(/,/,9X,'CURVE NUMBER              =',I5,/,/,9X,'AT PILE CAP LEVEL, DEPTH  =',F10.2,1X,A2,/,/,9X,"
@@ -129,6 +170,51 @@ void PYREPORT(RunContext& c, RunStatus& status) {
   static const Format m10(head +
                           "'CURVE NOT GENERATED SINCE REQUIRED DEPTH,     ',F10.2,1X,A2,',',/,9X,"
                           "'IS WITHIN LAYER ',I3,', WHICH IS SET AS USER DEFINED P-Y CURVES')");
+  const PileTab& pt = c.piles.PILETAB;
+  const SoilLayers& ly = c.soil.layers;
+  const std::string& lab = c.ustr.outLenS;
+  Unit& echo = c.units[unit::kEcho];
+  const double h = pt.HEADX[ix(E)];
+  const double xP = INTOFT(c.state, x);
+  switch (k) {
+    case kCapAgain:
+      echo.write(m2, {i, xP, lab});
+      break;
+    case kAboveGround:
+      echo.write(m3, {i, E, xP, lab, INTOFT(c.state, h + pt.GROUNDOFF[ix(E)]), lab});
+      break;
+    case kBelowTip:
+      echo.write(m4, {i, E, xP, lab, INTOFT(c.state, h + c.piles.PILEPROPS.PLENGTH[ix(pt.PROPNO[ix(E)])]), lab});
+      break;
+    case kAboveCap:
+      echo.write(m5, {i, E, xP, lab, INTOFT(c.state, h - c.solv.CAPTHICK), lab});
+      break;
+    case kAboveHead:
+      echo.write(m6, {i, E, xP, lab, INTOFT(c.state, h), lab});
+      break;
+    default:
+      if (ly.LAYCOUNT < 1 || x <= ly.LAYTOP[1]) {
+        echo.write(m7, {i, E, xP, lab, INTOFT(c.state, ly.LAYTOP[1]), lab});
+      } else if (x >= ly.LAYBOT[ix(ly.LAYCOUNT)] || l < 1) {
+        echo.write(m8, {i, E, xP, lab, INTOFT(c.state, ly.LAYBOT[ix(ly.LAYCOUNT)]), lab});
+      } else if (pt.PYSET[ix(E)] > 0 && c.state.USERPYOPT > 0) {
+        echo.write(m9, {i, E, pt.PYSET[ix(E)]});
+      } else if (pyCodeIn(ly.LAYCODE[ix(l)], PyCode::kUserCurves)) {
+        echo.write(m10, {i, E, xP, lab, l});
+      } else {
+        return false;
+      }
+  }
+  c.units[unit::kCurves].write(fRec, {i, E, 0});
+  return true;
+}
+
+}  // namespace
+
+void PYREPORT(RunContext& c, RunStatus& status) {
+  static const Format hEcho("(/,/,5X,'* GENERATED P-Y CURVES *',/,/,5X,'NUMBER OF CURVES  :',I5)");
+  static const Format hCurves("(5X,'* GENERATED P-Y CURVES *',/,5X,I5)");
+  static const Format fRec("(I5,I5,I5)");
   static const Format g1(
       "(/,/,9X,'CURVE NUMBER              =',I5,/,/,9X,'AT PILE CAP LEVEL, DEPTH  =',F10.2,1X,A2,/,/,9X,"
       "'NUMBER OF POINTS ON CURVE =',I5)");
@@ -144,38 +230,8 @@ void PYREPORT(RunContext& c, RunStatus& status) {
   const PileTab& pt = c.piles.PILETAB;
   const std::vector<PyRequest>& req = c.input.PYREQ.req;
   const int nreq = static_cast<int>(req.size());
-  const bool embedded = hasPassiveCap(c.state);
-  const double capThick = c.solv.CAPTHICK;
-
-  // PYREQCLASS.
-  std::array<int, lim::kPrintedPy> cls{};
-  for (int i = 0; i < nreq && i < lim::kPrintedPy; ++i) {
-    const int E = req[ix(i)].pile;
-    const double x = req[ix(i)].depth;
-    const double h = pt.HEADX[ix(E)];
-    const double g = h + pt.GROUNDOFF[ix(E)];
-    int k = kGenerate;
-    if (x - g <= f32(1e-6)) k = kAboveGround;
-    if (x > h + c.piles.PILEPROPS.PLENGTH[ix(pt.PROPNO[ix(E)])]) k = kBelowTip;
-    if (!embedded) {
-      if (x <= h) k = kAboveHead;
-    } else if (x <= h - capThick) {
-      k = kAboveCap;
-    }
-    cls[ix(i)] = k;
-  }
-  if (embedded) {
-    bool seen = false;
-    for (int i = 0; i < nreq && i < lim::kPrintedPy; ++i) {
-      const int E = req[ix(i)].pile;
-      const double x = req[ix(i)].depth;
-      const double h = pt.HEADX[ix(E)];
-      if (cls[ix(i)] == kGenerate && h - capThick <= x && x <= h) {
-        cls[ix(i)] = seen ? kCapAgain : kCapFirst;
-        seen = true;
-      }
-    }
-  }
+  const std::array<int, lim::kPrintedPy> cls =
+      PYREQCLASS(c.piles, req, hasPassiveCap(c.state), c.solv.CAPTHICK);
 
   Unit& echo = c.units[unit::kEcho];
   Unit& curves = c.units[unit::kCurves];
@@ -189,7 +245,6 @@ void PYREPORT(RunContext& c, RunStatus& status) {
     const PyRequest& q = req[ix(i - 1)];
     const int E = q.pile;
     const double x = q.depth;
-    const double h = pt.HEADX[ix(E)];
     const int ndefl = static_cast<int>(q.y.size());
     c.py.PYCURNPT = ndefl;
     c.py.PYCURNO = i;
@@ -199,55 +254,10 @@ void PYREPORT(RunContext& c, RunStatus& status) {
     const int l = pyLayerAt(c.soil.layers, x);
     PyProbe probe(c, E);
     probe.place(x, l);
+    if (notGenerated(c, i, E, x, cls[ix(i - 1)], l)) continue;
 
-    const double xP = INTOFT(c.state, x);
-    auto notGenerated = [&] { curves.write(fRec, {i, E, 0}); };
-    switch (cls[ix(i - 1)]) {
-      case kCapAgain:
-        echo.write(m2, {i, xP, lab});
-        notGenerated();
-        continue;
-      case kAboveGround:
-        echo.write(m3, {i, E, xP, lab, INTOFT(c.state, h + pt.GROUNDOFF[ix(E)]), lab});
-        notGenerated();
-        continue;
-      case kBelowTip:
-        echo.write(m4, {i, E, xP, lab, INTOFT(c.state, h + c.piles.PILEPROPS.PLENGTH[ix(pt.PROPNO[ix(E)])]), lab});
-        notGenerated();
-        continue;
-      case kAboveCap:
-        echo.write(m5, {i, E, xP, lab, INTOFT(c.state, h - capThick), lab});
-        notGenerated();
-        continue;
-      case kAboveHead:
-        echo.write(m6, {i, E, xP, lab, INTOFT(c.state, h), lab});
-        notGenerated();
-        continue;
-      default:
-        break;
-    }
-    if (ly.LAYCOUNT < 1 || x <= ly.LAYTOP[1]) {
-      echo.write(m7, {i, E, xP, lab, INTOFT(c.state, ly.LAYTOP[1]), lab});
-      notGenerated();
-      continue;
-    }
-    if (x >= ly.LAYBOT[ix(ly.LAYCOUNT)] || l < 1) {
-      echo.write(m8, {i, E, xP, lab, INTOFT(c.state, ly.LAYBOT[ix(ly.LAYCOUNT)]), lab});
-      notGenerated();
-      continue;
-    }
-    if (pt.PYSET[ix(E)] > 0 && c.state.USERPYOPT > 0) {
-      echo.write(m9, {i, E, pt.PYSET[ix(E)]});
-      notGenerated();
-      continue;
-    }
     const int code = ly.LAYCODE[ix(l)];
-    if (pyCodeIn(code, PyCode::kUserCurves)) {
-      echo.write(m10, {i, E, xP, lab, l});
-      notGenerated();
-      continue;
-    }
-
+    const double xP = INTOFT(c.state, x);
     const int n = ndefl > 0 ? ndefl : kPyDefaultPoints;
     if (cls[ix(i - 1)] == kCapFirst)
       echo.write(g1, {i, xP, lab, n});
