@@ -64,11 +64,11 @@ void Reading::ref(int n, int available, bool zeroOk, const std::string& where, c
 
 // Title lines, option record, movement record, plot file, unit labels and
 // the pile-cap section.
-void readOptionsAndCap(Reading& rd) {
+// The two title lines, echoed to the log.
+void readTitles(Reading& rd) {
   RunContext& c = rd.c;
   FreeReader& r = rd.r;
   Unit& log = c.units[unit::kLog];
-
   // Title lines (20A4 each).
   c.titles.title[0] = r.line(80, "title line 1");
   c.titles.title[1] = r.line(80, "title line 2");
@@ -82,6 +82,12 @@ void readOptionsAndCap(Reading& rd) {
     log.write(g, {});
   }
 
+}
+
+// The option record and its checks.
+void readOptions(Reading& rd) {
+  RunContext& c = rd.c;
+  FreeReader& r = rd.r;
   // Options section.
   rd.heading("options section");
   RunState& s = c.state;
@@ -126,6 +132,14 @@ void readOptionsAndCap(Reading& rd) {
             " is not a group-reduction method (0 none, 1 to 4)");
   }
 
+}
+
+// The movement record of the group reduction, the plot file (opened in every
+// run), the unit labels and column headings of the unit system.
+void afterOptions(Reading& rd) {
+  RunContext& c = rd.c;
+  FreeReader& r = rd.r;
+  const RunState& s = c.state;
   // Movement record of the group reduction.
   c.solv.GRPREDMOVE = {1.0, 1.0};
   if (s.GRPREDMETH == 3 || s.GRPREDMETH == 4) {
@@ -148,6 +162,13 @@ void readOptionsAndCap(Reading& rd) {
   COLHEADERS(c.colhead, c.ustr, s.ANALDIM);
   c.solv.STIFFOPT = 1;
 
+}
+
+// The pile-cap record and the discarded block; returns the line of the
+// pile-cap record, which the later cap checks name.
+int readCapRecord(Reading& rd) {
+  RunContext& c = rd.c;
+  FreeReader& r = rd.r;
   // Pile-cap section.
   rd.heading("pile-cap section");
   int discard = 0;
@@ -174,6 +195,14 @@ void readOptionsAndCap(Reading& rd) {
     }
   }
 
+  return capLine;
+}
+
+// The embedded-cap record and the cap width an embedded cap needs.
+void readEmbeddedCap(Reading& rd, int capLine) {
+  RunContext& c = rd.c;
+  FreeReader& r = rd.r;
+  const RunState& s = c.state;
   CapEmbed& ce = c.input.CAPEMBED;
   ce.CAPEMBMETH = 0;
   if (hasCapEmbedRecord(s)) {
@@ -208,6 +237,13 @@ void readOptionsAndCap(Reading& rd) {
                              ") needs a positive cap width or equivalent diameter");
     }
   }
+}
+
+// The flexible-cap record and the cap dimensions its model needs.
+void readFlexibleCap(Reading& rd, int capLine) {
+  RunContext& c = rd.c;
+  FreeReader& r = rd.r;
+  const RunState& s = c.state;
   if (isFlexibleCap(s)) {
     FeCapOpt& fe = c.input.FECAPOPT;
     {
@@ -243,6 +279,15 @@ void readOptionsAndCap(Reading& rd) {
     rd.count(fe.NX, 1 << 20, "pile-cap section, flexible-cap record: NX", 1);
     rd.count(fe.NY, 1 << 20, "pile-cap section, flexible-cap record: NY", 1);
   }
+}
+
+void readOptionsAndCap(Reading& rd) {
+  readTitles(rd);
+  readOptions(rd);
+  afterOptions(rd);
+  const int capLine = readCapRecord(rd);
+  readEmbeddedCap(rd, capLine);
+  readFlexibleCap(rd, capLine);
 }
 
 // References between sections, checked once everything has been read.
