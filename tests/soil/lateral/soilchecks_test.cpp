@@ -157,36 +157,41 @@ namespace {
 
 // The space fixture with its sand layer given each of these criteria runs
 // through (its flexible cap's model solving the cases), and no report holds
-// a value that is not a number.
-TEST(SoilChecks, WholeRunsWithEachCriterion) {
+// a value that is not a number. One test per criterion, so the whole runs
+// spread over the test workers.
+class SoilChecksRun : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SoilChecksRun, WholeRunWithTheCriterion) {
+  const char* code = GetParam();
   std::ifstream f(std::string(KELMO_TEST_DATA) + "/input_space.inp");
   std::stringstream ss;
   ss << f.rdbuf();
-  const std::string base = ss.str();
+  std::string text = ss.str();
   const std::string layer = "\n0 4\n10 30\n";
-  ASSERT_NE(base.find(layer), std::string::npos);
-  for (const char* code : {"4", "7", "8", "11", "12"}) {
-    SCOPED_TRACE(code);
-    std::string text = base;
-    text.replace(text.find(layer), layer.size(), std::string("\n0 ") + code + "\n10 30\n");
-    TempRun t;
-    t.writeNames();
-    t.writeInput(text);
-    // A criterion whose pile solutions stop with a run status (silt without
-    // a friction angle) ends the flexible cap's model, and so the run, with
-    // the model's status and the pile's status named in the log.
-    const int status = t.run();
-    if (status != fixtureRunStatus("input_space.inp")) {
-      EXPECT_EQ(status, kStatusCapModel) << t.read(10);
-      EXPECT_NE(t.read(10).find("ended with run status"), std::string::npos) << t.read(10);
-    }
-    for (int rec : {6, 7, 9}) {
-      const std::string out = t.read(rec);
-      EXPECT_EQ(out.find("nan"), std::string::npos) << rec;
-      EXPECT_EQ(out.find("NaN"), std::string::npos) << rec;
-    }
+  ASSERT_NE(text.find(layer), std::string::npos);
+  text.replace(text.find(layer), layer.size(), std::string("\n0 ") + code + "\n10 30\n");
+  TempRun t;
+  t.writeNames();
+  t.writeInput(text);
+  // A criterion whose pile solutions stop with a run status (silt without
+  // a friction angle) ends the flexible cap's model, and so the run, with
+  // the model's status and the pile's status named in the log.
+  const int status = t.run();
+  if (status != fixtureRunStatus("input_space.inp")) {
+    EXPECT_EQ(status, kStatusCapModel) << t.read(10);
+    EXPECT_NE(t.read(10).find("ended with run status"), std::string::npos) << t.read(10);
+  }
+  for (int rec : {6, 7, 9}) {
+    const std::string out = t.read(rec);
+    EXPECT_EQ(out.find("nan"), std::string::npos) << rec;
+    EXPECT_EQ(out.find("NaN"), std::string::npos) << rec;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachCriterion, SoilChecksRun, ::testing::Values("4", "7", "8", "11", "12"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string("Code") + info.param;
+                         });
 
 }  // namespace
 }  // namespace kelmo::test
