@@ -429,33 +429,7 @@ void groupFactors(RunContext& c) {
       "(/,7X,'REDUCTION FACTORS FOR CLOSELY-SPACED PILE',1X,'GROUPS',/,7X,'ESTIMATED USING MOVEMENT IN',1X,"
       "'THE DIRECTION OF PILE CAP DISPLACEMENTS',/,7X,'                                 ',/,7X,"
       "'     GROUP NO     P-FACTOR     Y-FACTOR        ',/)");
-  static const Format fGraph("(7X,'*REDUCTION FACTORS FOR CLOSELY-SPACED PILE*')");
-  const int m = c.state.GRPREDMETH;
-  const Format& head = (m == 3 || m == 4) ? fPredef : fCap;
-  Unit& u16 = c.units[unit::kResults];
-  Unit& u18 = c.units[unit::kSummary];
-  Unit& u14 = c.units[unit::kGraph];
-  u16.write(head, {});
-  u18.write(head, {});
-  u14.write(fGraph, {});
-  const PMultTab& t = c.input.PMULTTAB;
-  for (int j = 1; j <= c.state.NPILES; ++j) {
-    for (Unit* u : {&u16, &u18}) {
-      WBLANK(*u, 12);
-      WINT(*u, 5, j);
-      WBLANK(*u, 5);
-      WREAL(*u, 12, 4, t.PMULT[ix(j - 1)]);
-      WBLANK(*u, 1);
-      WREAL(*u, 12, 4, t.YMULT[ix(j - 1)]);
-      WENDLINE(*u);
-    }
-    WINT(u14, 10, j);
-    WBLANK(u14, 4);
-    WREAL(u14, 18, 8, t.PMULT[ix(j - 1)]);
-    WBLANK(u14, 4);
-    WREAL(u14, 18, 8, t.YMULT[ix(j - 1)]);
-    WENDLINE(u14);
-  }
+  groupFactorTable(c, fPredef, fCap);
 }
 
 void passiveTable(RunContext& c, const PlanePassive& pp) {

@@ -30,6 +30,7 @@ namespace kelmo {
 
 struct EstState;
 struct RunContext;
+class Format;
 
 // Measures of the last Newton increment and of the sum over the step:
 // Euclidean norms of the translations and of the rotations, and the largest
@@ -118,6 +119,12 @@ void progressStepDone(RunContext& c, const SteppingRules& r, int step, double q)
 void progressSteppingDone(RunContext& c, const SteppingRules& r, int step);
 
 // End-of-case pieces both cap solvers write.
+
+// The group factors of the last iteration (P- and Y-multipliers of every
+// pile entry) on the results and summary reports under the solver's heading:
+// fPredef for a predefined movement (group-reduction methods 3 and 4), fCap
+// for the movement of the cap; and on the graph data.
+void groupFactorTable(RunContext& c, const Format& fPredef, const Format& fCap);
 
 // Copies `records` records of the warning scratch file (unit 25, closed
 // first), in file order, to the results report and then to the log, each as
