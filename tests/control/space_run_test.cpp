@@ -63,7 +63,7 @@ TempRun* ExampleRun::run_ = nullptr;
 TEST_F(ExampleRun, StatusFileByteForByte) {
   EXPECT_EQ(run().read(kStatusRec),
             "COMPUTATION RESULTS\n"
-            "GROUP OF FOUR 24-IN STEEL PIPE PILES, 2 X 2 AT 6 FT, IN CLAY OVER SAND OVER STIF\n"
+            "FOUR 24-IN STEEL PIPE PILES, 2 X 2 AT 6 FT, IN CLAY OVER SAND OVER STIFF CLAY   \n"
             "LOAD CASES RESULTS \n"
             "LOAD CASE :     1\n"
             "      ANALYSIS DUE TO TOTAL LOAD\n"

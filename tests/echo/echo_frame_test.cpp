@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,8 +67,7 @@ TEST(EchoFrameRun, ExampleFrameAndTableB) {
       kBanner,
       "",
       "",
-      // The title line is 80 characters: the input's longer line is cut.
-      "     GROUP OF FOUR 24-IN STEEL PIPE PILES, 2 X 2 AT 6 FT, IN CLAY OVER SAND OVER STIF",
+      "     FOUR 24-IN STEEL PIPE PILES, 2 X 2 AT 6 FT, IN CLAY OVER SAND OVER STIFF CLAY",
       "",
       "     ANALYSIS TYPE = 3D ANALYSIS",
       "",
@@ -94,6 +95,26 @@ TEST(EchoFrameRun, ExampleFrameAndTableB) {
   const int at = findLine(e, kBanner);
   ASSERT_GE(at, 7);
   for (int k = 1; k <= 6; ++k) EXPECT_EQ(e[static_cast<std::size_t>(at - k)], "") << k;
+}
+
+// The title line is 80 characters: a longer first line of the input is cut.
+TEST(EchoFrameRun, LongTitleIsCutTo80Characters) {
+  std::ifstream in(kData + "/../../examples/group4/group4.inp");
+  std::string rest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  rest.erase(0, rest.find('\n'));
+  test::TempRun t;
+  t.writeNames();
+  t.writeInput("GROUP OF FOUR 24-IN STEEL PIPE PILES, 2 X 2 AT 6 FT, IN CLAY OVER SAND OVER STIFF CLAY" + rest);
+  ASSERT_EQ(t.run(), 0);
+  const Lines e = t.lines(6);
+  expectBlock(e, {
+      kBanner,
+      "",
+      "",
+      "     GROUP OF FOUR 24-IN STEEL PIPE PILES, 2 X 2 AT 6 FT, IN CLAY OVER SAND OVER STIF",
+      "",
+      "     ANALYSIS TYPE = 3D ANALYSIS",
+  });
 }
 
 TEST(EchoFrameRun, SpaceFixtureEmbeddedCapWithGivenParameters) {
