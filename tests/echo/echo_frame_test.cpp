@@ -67,7 +67,7 @@ TEST(EchoFrameRun, ExampleFrameAndTableB) {
       kBanner,
       "",
       "",
-      "     FOUR 24-IN STEEL PIPE PILES, 2 X 2 AT 6 FT, IN CLAY OVER SAND OVER STIFF CLAY",
+      "     FOUR 24-IN STEEL PIPE PILES, 2 X 2 AT 6 FT, IN CLAY OVER SAND OVER STIFF CLAY   ",
       "",
       "     ANALYSIS TYPE = 3D ANALYSIS",
       "",
