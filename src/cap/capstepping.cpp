@@ -1,9 +1,11 @@
 // Load stepping and Newton iteration shared by the cap solvers.
 #include "cap/capstepping.h"
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "run/f32.h"
 #include "run/format.h"
@@ -73,6 +75,48 @@ void giveUpWarning(RunContext& c, int code, int maxIter) {
   c.units[unit::kLog].flush();
 }
 
+// The pile warnings of the last iteration of the last converged step: its
+// counters and the records it left on the warning scratch file (unit 25).
+//
+// A failed step is thrown away: the cap goes back to the committed state and
+// the case reports that state. Its last residual evaluation may have been
+// made at a displacement no accepted iterate reached (past the end of an
+// axial curve the pile gives no force, the tangent is nearly singular and
+// Newton leaps by 1e38), so its warnings are replaced by these when the
+// stepping ends on a failed step. A case whose first step never converged
+// has none.
+class AcceptedWarnings {
+ public:
+  // Keeps the warnings the last residual evaluation left (unit 25 is closed
+  // between evaluations); the file is read only when there are any.
+  void keep(RunContext& c) {
+    int total = 0;
+    for (int k = 0; k < 3; ++k) total += counts_[ix(k)] = c.state.WARNCOUNTS[ix(k)].get();
+    records_.clear();
+    if (total <= 0) return;
+    std::ifstream in(c.files.record(21), std::ios::binary);
+    std::string line;
+    for (int k = 0; k < 3 * total && std::getline(in, line); ++k) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      records_.push_back(line);
+    }
+  }
+
+  // Puts them back as the warnings of the case: the counters, and unit 25
+  // rewritten with the kept records, in the order they were written.
+  void restore(RunContext& c) const {
+    for (int k = 0; k < 3; ++k) c.state.WARNCOUNTS[ix(k)] = counts_[ix(k)];
+    Unit& warn = c.units[unit::kWarnings];
+    warn.open(c.files.record(21), UnitMode::Write, "warning scratch");
+    for (const std::string& r : records_) warn.line(r);
+    warn.close();
+  }
+
+ private:
+  std::array<int, 3> counts_{};
+  std::vector<std::string> records_;
+};
+
 }  // namespace
 
 ProgressForm progressForm(const EstState& e, bool plane) {
@@ -135,6 +179,7 @@ void progressSteppingDone(RunContext& c, const SteppingRules& r, int step) {
 SteppingEnd CAPSTEPPING(RunContext& c, CapNewton& newton, const SteppingRules& r, RunStatus& status) {
   static const Format fStep("(5X,'STEP ',I5,', TCUR ',F10.4,', DTCUR ',F10.4)");
   SteppingEnd e;
+  AcceptedWarnings accepted;
   double tcur = r.first;
   double dtcur = r.first;
   double q = 0.0;
@@ -183,6 +228,7 @@ SteppingEnd CAPSTEPPING(RunContext& c, CapNewton& newton, const SteppingRules& r
 
     if (converged) {
       newton.commit(tcur);
+      accepted.keep(c);
       q = tcur;
       tcur += dtcur;
       clamped = false;
@@ -215,6 +261,8 @@ SteppingEnd CAPSTEPPING(RunContext& c, CapNewton& newton, const SteppingRules& r
     if (r.stepProgress) progressStepDone(c, r, e.step, q);
   }
   if (r.stepProgress) progressSteppingDone(c, r, e.step);
+  // The case reports the committed state: so do its warnings.
+  if (e.result == -1) accepted.restore(c);
   e.Q = q;
   e.tcur = tcur;
   return e;

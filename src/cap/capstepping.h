@@ -20,6 +20,11 @@
 //     than DTCUR, so the retry never goes backwards past Q); below the
 //     minimum step the solver gives up with the warning chosen by IERRCODE
 //     and TCUR := 1.1, else the step is retried from Q with its own number.
+//   pile warnings: the case reports its committed state, so when the
+//     stepping ends on a failed step the warning counters and the warning
+//     scratch file (unit 25) go back to what the last iteration of the last
+//     converged step left (none when no step converged); IERRCODE keeps the
+//     code of the failed iteration.
 //
 // Runs on the caller's thread, between the solver's parallel pile loops.
 #pragma once

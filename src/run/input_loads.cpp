@@ -61,11 +61,27 @@ void readSettings12(Reading& rd, const std::string& what, CaseSettings& s) {
     s.MINSTEP = rec.getReal("minimum load step");
   }
   // The cap solver steps the load factor from the first step and halves a
-  // failed step down to the minimum: a step of 0 or less never ends.
+  // failed step down to the minimum: a step of 0 or less never ends, and a
+  // tiny one ends only after an endless count of steps.
   if (!(s.FIRSTSTEP > 0.0))
     rd.fail(what + ", record 2: the first load step must be above 0, found " + numr(s.FIRSTSTEP));
   if (!(s.MINSTEP > 0.0))
     rd.fail(what + ", record 2: the minimum load step must be above 0, found " + numr(s.MINSTEP));
+  // The step in force never falls below the smaller of the two (it starts at
+  // the first step, is only halved, and the stepping gives up once it is
+  // below the minimum), and each converged step adds it to the load factor.
+  // With both at least kSmallestLoadStep a case therefore runs at most
+  // 1/kSmallestLoadStep + 1 = 10001 converged steps, plus at most 14 failed
+  // ones (a step of at most 1 halved 14 times is below 1e-4), whatever the
+  // piles do. 1e-4 is also the last digit the log and the progress message
+  // show of the load factor (F10.4): a smaller step would not show.
+  constexpr double kSmallestLoadStep = 1e-4;
+  if (s.FIRSTSTEP < kSmallestLoadStep)
+    rd.fail(what + ", record 2: the first load step must be at least " + numr(kSmallestLoadStep) + ", found " +
+            numr(s.FIRSTSTEP));
+  if (s.MINSTEP < kSmallestLoadStep)
+    rd.fail(what + ", record 2: the minimum load step must be at least " + numr(kSmallestLoadStep) + ", found " +
+            numr(s.MINSTEP));
 }
 
 void readFlags(Reading& rd, const std::string& what, PrintFlags& flags) {

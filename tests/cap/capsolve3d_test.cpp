@@ -251,22 +251,43 @@ TEST(CapSolve3D, TwoBearingWarningsCopiedAfterTheCase) {
 }
 
 // Warnings keep a flag of their own: the failure code of the last
-// iteration still decides the status line. Every pile goes past the curve
-// end at the first solve, so the tangent loses its axial part and is
-// singular, in the iteration that recorded the six warnings.
+// iteration still decides the status line. The curve and the row past its
+// end are those of the test above, under twice the load: the step at half
+// the load converges with the two piles of the row at Y = -1.5 at the end
+// load; past the group's capacity (6 x 1100) the steps at 1 and 0.75 lose
+// every axial stiffness and are singular, and 0.125 is below the minimum
+// step. The case ends singular, with the warnings of its converged state:
+// the two piles of that row, not the leaps of the thrown-away steps.
 TEST(CapSolve3D, WarningsDoNotEraseTheFailureCode) {
   HandCap g(kSix);
   g.c.state.EXTINTERP = 1;
-  g.c.solv.MINSTEP = 0.6;
+  g.c.solv.FIRSTSTEP = 0.5;
+  g.c.solv.MINSTEP = 0.3;
   setCurve(g.c.axhead.user[1].npt, g.c.axhead.user[1].disp, g.c.axhead.user[1].load,
-           {{-1.0, -2e5}, {0.0, 0.0}, {0.004, 800.0}});
-  g.eq = {6000.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+           {{-1.0, -2e5}, {0.0, 0.0}, {0.0055, 1100.0}});
+  g.eq = {12000.0, 0.0, 0.0, 0.0, 0.0, 1800.0};
   g.solve();
   ASSERT_EQ(g.status, 0);
   EXPECT_EQ(g.h.t.read(kStatusRec), "    7 SINGULAR STIFFNESS MATRIX \n");
   const std::string res = g.file(kResultsRec);
   EXPECT_NE(res.find("SOME PILES MAY FAIL IN BEARING!"), std::string::npos) << res;
+  EXPECT_EQ(res.find("PULL OUT"), std::string::npos) << res;
   EXPECT_EQ(res.find("* TABLE L *"), std::string::npos);
+  std::vector<std::string> piles;
+  for (const std::string& l : splitLines(res)) {
+    const auto p = l.find("PILE GROUP");
+    if (p != std::string::npos) piles.push_back(l.substr(p, 15));
+  }
+  EXPECT_EQ(piles, (std::vector<std::string>{"PILE GROUP    5", "PILE GROUP    6"}));
+  // Each copied displacement is that of the converged state at half the
+  // load: past the curve end, and small.
+  for (const std::string& l : splitLines(res)) {
+    const auto p = l.find("AX. DISP.=");
+    if (p == std::string::npos) continue;
+    const double d = std::stod(l.substr(p + 10, 12));
+    EXPECT_GT(d, 0.0055) << l;
+    EXPECT_LT(d, 0.1) << l;
+  }
 }
 
 // The result pass stores each pile afresh: rows that an earlier case left

@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "pile/headresponse.h"
 #include "run/f32.h"
+#include "run/tables.h"
 #include "run/hand_context.h"
 
 namespace kelmo::test {
@@ -248,6 +250,89 @@ TEST(CapStepping, ProgressNamesTheEstimationPoint) {
     }
   }
 }
+
+
+// The warnings of a case are those of its committed state: when the stepping
+// ends on a failed step, the counters and the warning scratch file go back to
+// what the last iteration of the last converged step left.
+namespace warnings {
+
+constexpr int kWarnRec = 21;
+
+// One residual evaluation that records one head warning (or none) on the
+// warning scratch file, as the pile loop does.
+void evaluate(RunContext& c, HeadWarning kind, double value) {
+  Unit& warn = c.units[unit::kWarnings];
+  warn.open(c.files.record(kWarnRec), UnitMode::Write, "warning scratch");
+  c.state.WARNREC = 1;
+  const char* text = kind == HeadWarning::Bearing ? "APPARENT FAILURE IN BEARING    ," : "APPARENT FAILURE IN PULL OUT    ";
+  recordHeadWarning(c, kind, text, 3, value, kind == HeadWarning::Bearing ? 2.0 : -2.0, 0.0);
+  c.state.WARNREC = 0;
+  warn.close();
+}
+
+std::string bearingRecords(double value) {
+  HandContext h;
+  evaluate(*h.c, HeadWarning::Bearing, value);
+  return h.text(kWarnRec);
+}
+
+TEST(CapSteppingWarnings, FailedLastStepKeepsTheLastConvergedIteration) {
+  Stepping st(0.5, 0.2);
+  // The step at 0.5 converges in two iterations, both past the bearing end;
+  // the steps at 1.0 and 0.75 leap to the pull-out side and fail.
+  Scripted s([&](double tcur, int i) {
+    if (tcur > 0.5) {
+      evaluate(st.c, HeadWarning::Pullout, -1e38);
+      st.c.state.IERRCODE = 2;
+      return IterEnd::StepFails;
+    }
+    evaluate(st.c, HeadWarning::Bearing, i == 1 ? 2.5 : 2.75);
+    return IterEnd::Solved;
+  });
+  const SteppingEnd e = st.run(s);
+  EXPECT_EQ(e.Q, 0.5);
+  EXPECT_EQ(e.result, -1);
+  EXPECT_EQ(st.c.state.WARNCOUNTS[0].get(), 1);
+  EXPECT_EQ(st.c.state.WARNCOUNTS[1].get(), 0);
+  EXPECT_EQ(st.c.state.WARNCOUNTS[2].get(), 0);
+  const std::string file = st.h.text(kWarnRec);
+  EXPECT_EQ(file, bearingRecords(2.75));
+  EXPECT_EQ(file,
+            "\n"
+            "     ** WARNING **  APPARENT FAILURE IN BEARING    ,  PILE GROUP    3\n"
+            "                    AX. DISP.=  0.2750E+01 >   0.2000E+01     AX. FORCE=  0.0000E+00\n");
+  // The code of the failed iteration still tells how the case ended.
+  EXPECT_EQ(st.c.state.IERRCODE.get(), 2);
+}
+
+TEST(CapSteppingWarnings, NoConvergedStepLeavesNoWarning) {
+  Stepping st(1.0, 0.3);
+  Scripted s([&](double, int) {
+    evaluate(st.c, HeadWarning::Bearing, 1e38);
+    st.c.state.IERRCODE = 2;
+    return IterEnd::StepFails;
+  });
+  const SteppingEnd e = st.run(s);
+  EXPECT_EQ(e.result, -1);
+  EXPECT_EQ(e.Q, 0.0);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(st.c.state.WARNCOUNTS[static_cast<std::size_t>(k)].get(), 0);
+  EXPECT_EQ(st.h.text(kWarnRec), "");
+}
+
+TEST(CapSteppingWarnings, ConvergedLastStepKeepsItsOwnWarnings) {
+  Stepping st(0.5, 0.2);
+  Scripted s([&](double tcur, int i) {
+    evaluate(st.c, HeadWarning::Bearing, tcur + 0.01 * i);
+    return IterEnd::Solved;
+  });
+  const SteppingEnd e = st.run(s);
+  EXPECT_EQ(e.result, 1);
+  EXPECT_EQ(st.c.state.WARNCOUNTS[0].get(), 1);
+  EXPECT_EQ(st.h.text(kWarnRec), bearingRecords(1.02));
+}
+
+}  // namespace warnings
 
 }  // namespace
 }  // namespace kelmo::test

@@ -237,12 +237,13 @@ TEST(SpaceRun, FixturesSolveEveryCaseAndCombination) {
   }
 }
 
-// A run whose piles warn (ten times the example's dead load: pull-out and
-// torsion failures copied at the end of case 1, bearing failures at the end
-// of the combination, and singular steps on the way) writes the same files
-// on one thread and on four: the pile-loop messages come out in pile order.
-// Only the timing and processor lines of the log, and the progress file that
-// names the threads in use, may differ.
+// A run with failed steps (ten times the example's dead load: singular steps
+// in case 1 and in the combination, whose thrown-away iterates passed the
+// ends of the axial and torsion curves) writes the same files on one thread
+// and on four. Only the timing and processor lines of the log, and the
+// progress file that names the threads in use, may differ. The cases report
+// the warnings of their committed state: compression never warns pull-out,
+// and no torsion curve end was passed by an accepted iterate.
 TEST(SpaceRun, PileWarningsAreTheSameOnOneAndFourThreads) {
   const std::string heavy = replaced(exampleText(), "\n400000 0 0 0 0 0 0 0 0\n", "\n4000000 0 0 0 0 0 0 0 0\n");
   auto withThreads = [&](int threads) {
@@ -261,12 +262,12 @@ TEST(SpaceRun, PileWarningsAreTheSameOnOneAndFourThreads) {
   const auto four = wholeRun(withThreads(4));
   omp_set_num_threads(saved);
 
-  // The input does make every pile warn, in both runs.
+  // The input does fail steps, in both runs, and warns of no state it
+  // threw away.
   for (const TempRun* t : {one.get(), four.get()}) {
     const std::string res = t->read(kResultsRec);
-    for (const char* w : {"APPARENT FAILURE IN PULL OUT      PILE GROUP", "APPARENT FAILURE IN BEARING    ,  PILE GROUP"})
-      for (int pile = 1; pile <= 4; ++pile)
-        EXPECT_NE(res.find(w + std::string("    ") + std::to_string(pile)), std::string::npos) << w << pile;
+    EXPECT_EQ(res.find("PULL OUT"), std::string::npos);
+    EXPECT_EQ(res.find("TORSION"), std::string::npos);
     EXPECT_NE(t->read(kLogRec).find("DETERMINANT OF STIFFNESS MATRIX IS ZERO"), std::string::npos);
     EXPECT_EQ(resultLines(t->read(kStatusRec))[0], "    7 SINGULAR STIFFNESS MATRIX ");
   }

@@ -629,6 +629,18 @@ void expectFault(const std::string& file, const Fault& f) {
   EXPECT_EQ(std::string(r.abort->what()), f.message);
 }
 
+// The smallest load step itself is taken, as first and as minimum step.
+TEST(InputLoadSteps, SmallestStepIsAccepted) {
+  auto lines = splitLines(fixture("input_space.inp"));
+  ASSERT_EQ(lines[17], "0.001 0.0001 0.1 0.01");
+  lines[17] = "0.001 0.0001 0.0001 1e-4";
+  Reading r;
+  r.read(joinLines(lines, lines.size()));
+  ASSERT_FALSE(r.abort) << r.abort->what();
+  EXPECT_EQ(r.c().input.LOADTAB.cases[0].set.FIRSTSTEP, 1e-4);
+  EXPECT_EQ(r.c().input.LOADTAB.cases[0].set.MINSTEP, 1e-4);
+}
+
 class SpaceFaults : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(SpaceFaults, EndsWithMessage) { expectFault("input_space.inp", GetParam()); }
@@ -684,6 +696,20 @@ const Fault kSpaceFaults[] = {
     {"CombinationMinimumLoadStep", 51, "0.001 0.0001 0.1 0.01", "0.001 0.0001 0.1 0",
      "input data file, line 51: load-combination section, combination 1, record 2: the minimum load step must be "
      "above 0, found 0"},
+    // Steps above 0 but below 1e-4 would step the load factor for an endless
+    // count of steps (1e-30 a step: progress 0.0000 for ever).
+    {"TinyFirstLoadStep", 18, "0.001 0.0001 0.1 0.01", "0.001 0.0001 1e-30 0.01",
+     "input data file, line 18: load-case section, load case 1, record 2: the first load step must be at least "
+     "0.0001, found 1e-30"},
+    {"TinyMinimumLoadStep", 18, "0.001 0.0001 0.1 0.01", "0.001 0.0001 0.1 1e-30",
+     "input data file, line 18: load-case section, load case 1, record 2: the minimum load step must be at least "
+     "0.0001, found 1e-30"},
+    {"TinyBothLoadSteps", 18, "0.001 0.0001 0.1 0.01", "0.001 0.0001 1e-30 1e-30",
+     "input data file, line 18: load-case section, load case 1, record 2: the first load step must be at least "
+     "0.0001, found 1e-30"},
+    {"CombinationJustBelowSmallestStep", 51, "0.001 0.0001 0.1 0.01", "0.001 0.0001 0.1 9.9999e-5",
+     "input data file, line 51: load-combination section, combination 1, record 2: the minimum load step must be "
+     "at least 0.0001, found 9.9999e-05"},
     // Any other switch would control an unset point, or read no point.
     {"SpecifiedPointSwitch", 36, "2 11 1 2 0 0 0 1", "2 11 1 2 0 0 0 2",
      "input data file, line 36: load-case section, load case 2, record 4: specified-point switch 2 is not a switch "
