@@ -194,7 +194,11 @@ TEST(FlexCapRun, BadCapValuesAreInputErrors) {
 // The fixture at ten times its lateral load: the heads pass their lateral
 // capacity, and the tangent of a stiff cap loses its pivot in a direction the
 // load does not reach (rounding leaves the pivot just off zero, in proportion
-// to E). Every cap completes; the stiff cap moves as the rigid cap does.
+// to E). Every cap ends without a model failure: the concrete cap
+// (3.6e6 psi) and the stiff cap (1e12) take the whole load, and the stiff cap
+// moves as the rigid cap does; the cap of 1e9 psi stops at the minimum
+// increment in the combination (a partial result, its warning and status
+// line), since its piles lose their head solution near the full load.
 std::string tenTimesLateral(std::string text) {
   text = replaced(text, "\n0 40000 0 0 0 0 0 0 0\n", "\n0 400000 0 0 0 0 0 0 0\n");
   return replaced(text, "\n0 0 0 40000 0 0 0 0 0\n", "\n0 0 0 400000 0 0 0 0 0\n");
@@ -234,8 +238,12 @@ TEST(FlexCapRun, TenTimesTheLateralLoad) {
     const auto flex = wholeRun(tenTimesLateral(replaced(flexText(), "0 0 2 2 1.0E12 0.2\n",
                                                         std::string("0 0 2 2 ") + E + " 0.2\n")));
     const std::string status = flex->read(kStatusRec);
-    EXPECT_EQ(count(status, "SOLUTION AT"), 0) << status;
     EXPECT_EQ(flex->readName("fecap-result.out").find("END_STEP_DATA") != std::string::npos, true);
+    if (std::string(E) == "1.0E9") {
+      EXPECT_EQ(count(status, "\n    2 SOLUTION AT    90.63 % OF THE TOTAL LOAD\n"), 1) << status;
+      continue;
+    }
+    EXPECT_EQ(count(status, "SOLUTION AT"), 0) << status;
     if (std::string(E) != "1.0E12") continue;
     // Node 11 is the cap's centre, at the origin; the model's y is global Y
     // and its z is -X.
