@@ -15,7 +15,7 @@
 // partial-load warning on the results and summary reports and the status line
 // "2 SOLUTION AT" with the load of its last converged step. A fatal failure
 // of the model (deck checks, element geometry, pivot, unlocated point, a
-// model file, a pile run status) throws RunAbort with status 43 and the
+// missing deck, a pile run status) throws RunAbort with status 43 and the
 // model's message; a model file or deck that cannot be written throws
 // RunAbort with status 44 naming the file. The model polls the run's cancel
 // request before every iteration: a request stops it with its files closed

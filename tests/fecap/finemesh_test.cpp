@@ -58,6 +58,11 @@ CapResult solve(int n) {
 }
 
 TEST(FecapFineMesh, ThirtyByThirtyConvergesAsTheCoarseMesh) {
+#ifdef KELMO_SANITIZED_BUILD
+  // The 30 x 30 frontal solutions take seconds optimized, minutes in the
+  // unoptimized sanitizer build.
+  GTEST_SKIP() << "30 x 30 mesh: too slow for the sanitizer build";
+#endif
   const CapResult coarse = solve(2);
   const CapResult fine = solve(30);
   // Rigid-cap values: 480000 / (4 x 2e5) = 0.6 in down (model z = -X),
