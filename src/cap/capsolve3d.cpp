@@ -292,7 +292,7 @@ void CAPSOLVE3D(RunContext& c, int capMode, RunStatus& status, std::array<double
   c.py.CAPPILEFLAG = 0;
   if (isFlexibleCap(rs)) {
     // The flexible cap: the cap model takes the case; no rigid-cap result.
-    fecap::FLEXCAP(c, eqload);
+    fecap::FLEXCAP(c, eqload, status);
     setPrintPass(rs, PrintPass::kIterating);
     return;
   }

@@ -175,11 +175,14 @@ CapDecks CAPDECK(const CapDeckInput& in) {
 }
 
 namespace {
+// A deck or kslab.dat that cannot be written (a full disk, a folder or a
+// read-only file in its place) leaves the model's input cut or stale: the
+// run ends as on any failed write.
 void writeText(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
   out.close();
-  if (!out) throw ModelFailure("cannot write the cap model file " + path);
+  if (!out) throw RunAbort(kStatusWriteFailed, "cannot write the cap model file '" + path + "'");
 }
 }  // namespace
 

@@ -79,8 +79,9 @@ CapDecks CAPDECK(const CapDeckInput& in);
 
 // kslab.dat in the folder: the five file names, each (A75).
 void SLABFILES(const std::string& dir);
-// SLABFILES, then both decks under their names in the folder. Throws
-// RunAbort (kStatusModel) when a file cannot be written.
+// SLABFILES, then both decks under their names in the folder. Both throw
+// RunAbort (kStatusWriteFailed, naming the file) when a file cannot be
+// written.
 void writeCapDecks(const std::string& dir, const CapDecks& decks);
 
 }  // namespace kelmo::fecap

@@ -9,6 +9,7 @@
 #include "fecap/slabrun.h"
 #include "run/abort.h"
 #include "run/format.h"
+#include "run/stages.h"
 #include "run/tables.h"
 
 namespace kelmo::fecap {
@@ -23,7 +24,7 @@ CapDecks caseDecks(const RunContext& c, const std::array<double, 6>& eqload) {
 }
 }  // namespace
 
-void FLEXCAP(RunContext& c, const std::array<double, 6>& eqload) {
+void FLEXCAP(RunContext& c, const std::array<double, 6>& eqload, RunStatus& status) {
   const FeCapMode mode = feCapMode(c.state.FECAPMODE);
   if (mode == FeCapMode::Rigid) return;
   if (mode == FeCapMode::Deck) {
@@ -49,8 +50,12 @@ void FLEXCAP(RunContext& c, const std::array<double, 6>& eqload) {
   c.state.IERRCODE = 0;
   HeadPiles piles(c);
   std::ostringstream steps;
-  const SlabRunResult r = SLABRUN(kRunFolder, &piles, &steps);
-  if (r.status != 0) runAbort(kStatusModel, "flexible pile cap model: " + r.message);
+  const SlabRunResult r = SLABRUN(kRunFolder, &piles, &steps, [&c] { return cancelRequested(c); });
+  if (r.status == kStatusStopped) {
+    status = kStatusStopped;
+    return;
+  }
+  if (r.status != 0) runAbort(r.status, "flexible pile cap model: " + r.message);
   if (r.partial) {
     partialLoadWarning(c, r.lambda);
     resultStatusLine(c, r.lambda, false);

@@ -15,11 +15,16 @@
 // partial-load warning on the results and summary reports and the status line
 // "2 SOLUTION AT" with the load of its last converged step. A fatal failure
 // of the model (deck checks, element geometry, pivot, unlocated point, a
-// model file, a pile run status) throws RunAbort with status 43 and the
-// model's message. Serial, on the caller's thread, outside parallel regions.
+// missing deck, a pile run status) throws RunAbort with status 43 and the
+// model's message; a model file or deck that cannot be written throws
+// RunAbort with status 44 naming the file. The model polls the run's cancel
+// request before every iteration: a request stops it with its files closed
+// and sets status 4. Serial, on the caller's thread, outside parallel regions.
 #pragma once
 
 #include <array>
+
+#include "run/status.h"
 
 namespace kelmo {
 struct RunContext;
@@ -33,6 +38,6 @@ constexpr FeCapMode feCapMode(int fecapmode) {
   return fecapmode <= 0 ? FeCapMode::Rigid : fecapmode == 2 ? FeCapMode::Deck : FeCapMode::Solve;
 }
 
-void FLEXCAP(RunContext& c, const std::array<double, 6>& eqload);
+void FLEXCAP(RunContext& c, const std::array<double, 6>& eqload, RunStatus& status);
 
 }  // namespace kelmo::fecap

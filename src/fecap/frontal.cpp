@@ -67,6 +67,8 @@ struct Front {
   int f = 0;
   std::vector<double> frontk, frontrhs, elimrow, frontsol, diag;
   std::vector<int> frontvar;
+  int weakVar = 0;  // variable of the weakest pivot (smallest against its diagonal)
+  double weakRatio = 0.0, weakPivot = 0.0;
   Front(int maxfront, int nvar)
       : mf(maxfront),
         frontk(sz(mf * (mf + 1) / 2), 0.0),
@@ -111,6 +113,15 @@ void frontSlots(const SlabModel& m, int e, const std::vector<char>& last, Front&
   }
 }
 
+// The failure of a zero or undefined pivot, with its listing record.
+ModelFailure singularPivot(int g, double q) {
+  static const Format layout("(' ',3X,'NEGATIVE OR ZERO PIVOT ENCOUNTERED FOR VARIABLE NO. ',I4,' OF VALUE ',E17.6)");
+  return ModelFailure("singular cap model: zero pivot for variable " + std::to_string(g) + " (node " +
+                          std::to_string((g - 1) / kNdofn + 1) + ", freedom " + std::to_string((g - 1) % kNdofn + 1) +
+                          ")",
+                      layout.render({g, q}).records);
+}
+
 // Adds the element's tangent and residuals into the front.
 void assembleElement(const double* ke, const double* res, int nevab, const int* gvar, const int* dest, Front& fr) {
   for (int l = 0; l < nevab; ++l) {
@@ -138,12 +149,16 @@ void eliminateVariable(int g, int b, const std::vector<int>& fixcode, const std:
   store.slot.push_back(b);
   store.var.push_back(g);
   const double q = fr.elimrow[sz(b)];
-  if (!std::isfinite(q) || std::fabs(q) <= 1e-12 * std::fabs(fr.diag[sz(g - 1)])) {
-    static const Format layout("(' ',3X,'NEGATIVE OR ZERO PIVOT ENCOUNTERED FOR VARIABLE NO. ',I4,' OF VALUE ',E17.6)");
-    throw ModelFailure("singular cap model: zero pivot for variable " + std::to_string(g) + " (node " +
-                           std::to_string((g - 1) / kNdofn + 1) + ", freedom " +
-                           std::to_string((g - 1) % kNdofn + 1) + ")",
-                       layout.render({g, q}).records);
+  if (!std::isfinite(q) || q == 0.0) throw singularPivot(g, q);
+  // The weakest pivot against its variable's assembled diagonal: the one a
+  // mechanism shows when rounding leaves its pivot just off zero. A
+  // prescribed variable's pivot divides nothing.
+  const double d = std::fabs(fr.diag[sz(g - 1)]);
+  const double ratio = std::fabs(q) / d;
+  if (fixcode[sz(g - 1)] != kPrescribed && d > 0.0 && (fr.weakVar == 0 || ratio < fr.weakRatio)) {
+    fr.weakVar = g;
+    fr.weakRatio = ratio;
+    fr.weakPivot = q;
   }
   fr.elimrow[sz(b)] = 0.0;
   if (fixcode[sz(g - 1)] == kPrescribed) {
@@ -193,11 +208,19 @@ void backSubstitute(const FrontStore& store, const std::vector<int>& fixcode, Fr
   }
 }
 
+// A solution that is not finite has no meaning: the model is singular at
+// its weakest pivot.
+void checkFinite(const std::vector<double>& solution, const Front& fr) {
+  for (double v : solution)
+    if (!std::isfinite(v)) throw singularPivot(fr.weakVar, fr.weakPivot);
+}
+
 }  // namespace
 
 void FRONTSOLVE(const SlabModel& m, const std::vector<double>& fixed, std::vector<double>& solution,
                 const std::vector<double>& elemres,
-                std::vector<double>& fixreact, const std::vector<double>& estiff, FrontStore& store) {
+                std::vector<double>& fixreact, const std::vector<double>& estiff, FrontStore& store,
+                PivotRule rule) {
   const SlabCtl& c = m.ctl;
   const int nevab = c.NEVAB;
   const double tiny = f32(1e-30);
@@ -215,6 +238,12 @@ void FRONTSOLVE(const SlabModel& m, const std::vector<double>& fixed, std::vecto
       if (gvar[l] < 0) eliminateVariable(-gvar[l], dest[l], fixcode, fixreact, tiny, fr, store);
   }
   backSubstitute(store, fixcode, fr, solution, fixreact);
+  checkFinite(solution, fr);
+  store.weakVar = fr.weakVar;
+  store.weakPivot = fr.weakPivot;
+  store.weakRatio = fr.weakRatio;
+  if (rule == PivotRule::RoundingZero && fr.weakVar != 0 && fr.weakRatio <= kRoundingPivot)
+    throw singularPivot(fr.weakVar, fr.weakPivot);
 }
 
 }  // namespace kelmo::fecap

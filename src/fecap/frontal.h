@@ -7,10 +7,18 @@
 // reverse. Restraint codes: 0 free, 1 prescribed value (the reaction comes
 // back in fixreact), 2 the entry's value times the solved value.
 //
-// A pivot is singular when it is not finite or its magnitude is at most
-// 1e-12 times the variable's assembled diagonal (an exact zero in exact
-// arithmetic); negative pivots are accepted. A singular pivot or a full
-// front throws ModelFailure with the listing record.
+// A pivot stops the solution only when it is exactly zero or not finite;
+// negative pivots are accepted, and so are pivots that rounding has left
+// just off zero: a tangent that has lost its stiffness in some direction
+// (piles past their capacity) still solves, and the stepping sorts out an
+// increment that does not balance. A solution that is not finite is singular
+// at the weakest pivot (the smallest against its variable's assembled
+// diagonal). With PivotRule::RoundingZero (the default) a weakest pivot at
+// most 1e-12 times its diagonal (zero but for rounding) is singular as well:
+// the rule of the model's initial tangent, where such a pivot is a mechanism
+// of the model itself (a plate with no support); the stepping solves later
+// tangents with PivotRule::ZeroOnly. A singular pivot or a full front throws
+// ModelFailure with the listing record.
 #pragma once
 
 #include <vector>
@@ -26,14 +34,24 @@ struct FrontStore {
   std::vector<double> rhs;
   std::vector<int> slot;     // pivot slot, 1-based
   std::vector<int> var;      // global variable, 1-based
+  // The weakest pivot of the solution: variable (1-based, 0 when none), value
+  // and its ratio to the variable's assembled diagonal.
+  int weakVar = 0;
+  double weakPivot = 0.0, weakRatio = 0.0;
   int count() const { return static_cast<int>(rhs.size()); }
 };
+
+enum class PivotRule { ZeroOnly, RoundingZero };
+// A pivot at most this fraction of its variable's diagonal is zero but for
+// rounding.
+inline constexpr double kRoundingPivot = 1e-12;
 
 // solution and fixreact are nodal vectors (NDOFN x NPOIN), both overwritten.
 // fixed holds the restraint values (NDOFN per restraint record, in the order
 // of m.nofix): for code 1 the value of the increment.
 void FRONTSOLVE(const SlabModel& m, const std::vector<double>& fixed, std::vector<double>& solution,
                 const std::vector<double>& elemres,
-                std::vector<double>& fixreact, const std::vector<double>& estiff, FrontStore& store);
+                std::vector<double>& fixreact, const std::vector<double>& estiff, FrontStore& store,
+                PivotRule rule = PivotRule::RoundingZero);
 
 }  // namespace kelmo::fecap

@@ -1,5 +1,7 @@
 #include "fecap/slabrun.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -34,14 +36,28 @@ std::string inFolder(const std::string& dir, const std::string& name) {
   return (std::filesystem::path(dir) / p).string();
 }
 
+// A model file that cannot be created ends the model like one that cannot
+// be written.
 void openOut(Unit& u, const std::string& path, UnitMode mode, const char* what) {
-  if (!u.open(path, mode, what)) throw ModelFailure(std::string("cannot create the ") + what + " " + path);
+  if (!u.open(path, mode, what))
+    throw RunAbort(kStatusWriteFailed, std::string("cannot create the cap model's ") + what + " '" + path + "'");
 }
 
 // Writes a record to the standard error stream.
 void toErr(std::ostream* err, const Format& f, std::initializer_list<FmtArg> args) {
   if (!err) return;
   for (const auto& r : f.render(args).records) *err << r << '\n';
+}
+
+// The diagonal of the extent of the model's nodes.
+double modelLength(const SlabModel& m) {
+  if (m.ctl.NPOIN < 1) return 0.0;
+  double x0 = m.x(1), x1 = x0, y0 = m.y(1), y1 = y0;
+  for (int n = 2; n <= m.ctl.NPOIN; ++n) {
+    x0 = std::min(x0, m.x(n)), x1 = std::max(x1, m.x(n));
+    y0 = std::min(y0, m.y(n)), y1 = std::max(y1, m.y(n));
+  }
+  return std::hypot(x1 - x0, y1 - y0);
 }
 
 struct Run {
@@ -51,11 +67,29 @@ struct Run {
   FrontStore store;
   std::vector<ElemRecord> records;
   PileSprings* piles = nullptr;
+  const std::function<bool()>* cancelled = nullptr;
   SlabRunResult res;
 
-  void step();
   void stepping();
+  // The first model file whose write, flush or close failed (empty when none).
+  std::string failedFile() const;
+  void checkFiles() const {
+    const std::string why = failedFile();
+    if (!why.empty()) throw RunAbort(kStatusWriteFailed, why);
+  }
+  bool cancelRequested() const { return cancelled && *cancelled && (*cancelled)(); }
 };
+
+std::string Run::failedFile() const {
+  const struct {
+    const Unit* u;
+    const char* what;
+  } files[] = {{&f.listing, "listing"}, {&f.result, "result file"}, {&f.steplog, "step log"}, {&f.trace, "trace"},
+               {&fort2, "scratch file"}, {&fort3, "scratch file"}, {&fort4, "scratch file"}};
+  for (const auto& x : files)
+    if (x.u->failed()) return std::string("cannot write the cap model's ") + x.what + " '" + x.u->path() + "'";
+  return {};
+}
 
 void Run::stepping() {
   SlabModel& model = *m;
@@ -64,6 +98,9 @@ void Run::stepping() {
   std::vector<double> asdis(sz(nvar), 0.0), tsdis(sz(nvar), 0.0), dsdis(sz(nvar), 0.0), lastInc(sz(nvar), 0.0),
       eload(sz(nvar), 0.0), fixreact(sz(nvar), 0.0), elemres(sz(c.NEVAB * c.NELEM), 0.0), estiff,
       fixed(sz(kNdofn * c.NVFIX), 0.0), current(sz(nvar), 0.0);
+
+  ModelScale scale;
+  scale.length = modelLength(model);
 
   c.TCUR = c.TINI + c.DT;
   c.DTCUR = c.DT;
@@ -80,13 +117,27 @@ void Run::stepping() {
   static const Format pileFail("(' PILE',I5,': NO PILE-HEAD SOLUTION, STEP ATTEMPT FAILED')");
 
   while (c.TEND >= c.TCUR) {
+    // A full disk ends the model at once rather than after the last step.
+    checkFiles();
     c.ITER = 0;
     toErr(f.err, stepLine, {c.ISTEP, c.TCUR, c.DTCUR});
     f.steplog.write(stepLine, {c.ISTEP, c.TCUR, c.DTCUR});
     f.trace.write(stepLine, {c.ISTEP, c.TCUR, c.DTCUR});
     VECFILL(tsdis.data(), nvar, 0.0);
+    // The step's external load, the measure of its round-off.
+    VECFILL(elemres.data(), static_cast<int>(elemres.size()), 0.0);
+    LOADVEC(model, elemres);
+    ELEMSCAT(model, elemres, eload);
+    NORM6(eload.data(), scale.load, scale.moment, nvar);
+    VECFILL(eload.data(), nvar, 0.0);
     bool converged = false;
     for (;;) {
+      if (cancelRequested()) {
+        res.status = kStatusStopped;
+        res.message = "the cap model was stopped by the cancel request";
+        f.steplog.line(" *** " + res.message);
+        return;
+      }
       VECFILL(elemres.data(), static_cast<int>(elemres.size()), 0.0);
       lastInc.swap(dsdis);
       VECFILL(dsdis.data(), nvar, 0.0);
@@ -112,7 +163,12 @@ void Run::stepping() {
           const std::size_t r = sz(6 * i + k), g = sz(kNdofn * (model.nofix[sz(i)] - 1) + k);
           fixed[r] = model.ifpre[r] == kPrescribed ? lam * model.presc[r] - (asdis[g] + tsdis[g]) : model.presc[r];
         }
-      FRONTSOLVE(model, fixed, dsdis, elemres, fixreact, estiff, store);
+      // The first solution of the model is from its initial tangent: a
+      // pivot that is zero but for rounding there is a mechanism of the model
+      // itself, which no load step can mend.
+      const bool initial = res.converged == 0 && c.ISTEP == 1 && c.ITER == 0 && c.DTCUR == c.DT;
+      FRONTSOLVE(model, fixed, dsdis, elemres, fixreact, estiff, store,
+                 initial ? PivotRule::RoundingZero : PivotRule::ZeroOnly);
 
       f.trace.list({"DSDIS"});
       traceNodes(f.trace, dsdis, c.NPOIN);
@@ -127,7 +183,7 @@ void Run::stepping() {
       NORM6(dsdis.data(), d, r, nvar);
       NORM6(tsdis.data(), u, ru, nvar);
       ++c.ITER;
-      const IterationTest test = testIteration(d, r, u, ru, rhs, rrhs, c.TOLER);
+      const IterationTest test = testIteration(d, r, u, ru, rhs, rrhs, c.TOLER, scale);
       const double err1 = test.err1, err2 = test.err2;
       toErr(f.err, errLine, {c.ITER, err1, err2});
       f.steplog.write(logLine, {c.ITER, err1, d, u, rhs, err2, r, ru, rrhs});
@@ -184,20 +240,29 @@ void Run::stepping() {
 }  // namespace
 
 IterationTest testIteration(double d, double r, double u, double ru, double rhs, double rrhs, double toler) {
+  return testIteration(d, r, u, ru, rhs, rrhs, toler, ModelScale{});
+}
+
+IterationTest testIteration(double d, double r, double u, double ru, double rhs, double rrhs, double toler,
+                            const ModelScale& scale) {
   const double small = f32(1e-10);
   IterationTest t;
   t.err1 = u != 0.0 ? d / u : d;
   t.err2 = r == 0.0 ? 0.0 : (ru != 0.0 ? r / ru : r);
   const bool transOk = t.err1 <= toler || d <= small || u <= small || rhs <= small;
-  const bool rotOk = t.err2 <= toler || r <= small || ru <= small || rrhs <= small;
+  const bool rotRoundOff = scale.length > 0.0 && (r * scale.length <= kRoundOff * u ||
+                                                  rrhs <= kRoundOff * (scale.moment + scale.load * scale.length));
+  const bool rotOk = t.err2 <= toler || r <= small || ru <= small || rrhs <= small || rotRoundOff;
   t.converged = transOk && rotOk;
   return t;
 }
 
-SlabRunResult SLABRUN(const std::string& dir, PileSprings* piles, std::ostream* err) {
+SlabRunResult SLABRUN(const std::string& dir, PileSprings* piles, std::ostream* err,
+                      const std::function<bool()>& cancelled) {
   Run run;
   run.f.err = err;
   run.piles = piles;
+  run.cancelled = &cancelled;
   try {
     std::string names[5];
     {
@@ -233,13 +298,13 @@ SlabRunResult SLABRUN(const std::string& dir, PileSprings* piles, std::ostream* 
   } catch (const RunAbort& a) {
     if (const auto* mf = dynamic_cast<const ModelFailure*>(&a))
       for (const auto& rec : mf->listing()) run.f.listing.line(rec);
-    run.res.status = kStatusModel;
+    run.res.status = a.status();
     run.res.message = a.what();
   } catch (const std::bad_alloc&) {
     run.res.status = kStatusModel;
     run.res.message = "the working arrays of the cap model cannot be allocated";
   }
-  if (run.res.status != 0) {
+  if (run.res.status != 0 && run.res.status != kStatusStopped) {
     run.f.steplog.line(" *** " + run.res.message);
     if (err) *err << run.res.message << '\n';
   }
@@ -247,6 +312,13 @@ SlabRunResult SLABRUN(const std::string& dir, PileSprings* piles, std::ostream* 
   writeFort3(run.fort3, run.records);
   for (Unit* u : {&run.f.listing, &run.f.result, &run.f.steplog, &run.f.trace, &run.fort2, &run.fort3, &run.fort4})
     u->close();
+  // A model file cut short makes every result of the model suspect, so its
+  // failure replaces any other status.
+  if (const std::string why = run.failedFile(); !why.empty()) {
+    if (run.res.status != kStatusWriteFailed && err) *err << why << '\n';
+    run.res.status = kStatusWriteFailed;
+    run.res.message = why;
+  }
   return run.res;
 }
 

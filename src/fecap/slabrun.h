@@ -15,6 +15,7 @@
 // PILESW > 0 and pile points then fails). Serial, on the caller's thread.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -22,8 +23,12 @@
 
 namespace kelmo::fecap {
 
+// Status of a model run stopped by the user's cancel request.
+constexpr int kStatusStopped = 4;
+
 struct SlabRunResult {
-  int status = 0;          // 0, or kStatusModel when the model ended on a failure
+  int status = 0;          // 0, kStatusModel (a model failure), kStatusWriteFailed (a model file
+                           // could not be written) or kStatusStopped (cancelled)
   std::string message;     // the failure's message
   int converged = 0;       // converged steps
   bool partial = false;    // the minimum-increment stop ended the stepping before TEND
@@ -45,6 +50,31 @@ struct IterationTest {
 };
 IterationTest testIteration(double d, double r, double u, double ru, double rhs, double rrhs, double toler);
 
-SlabRunResult SLABRUN(const std::string& dir, PileSprings* piles, std::ostream* err);
+// The size of a model for the round-off guard of the rotational test: its
+// length (the diagonal of the nodes' extent) and the translational and
+// rotational norms of the external load of the step.
+struct ModelScale {
+  double length = 0.0;
+  double load = 0.0, moment = 0.0;
+};
+// Rotations at round-off: a rotational part that fails the test above still
+// passes when its increment R, turned into displacements over the model's
+// length, is below kRoundOff times the step's translation U, or when its
+// out-of-balance moment RRHS is below kRoundOff times the moment of the
+// step's load over the model's length. Rotations that are round-off (a
+// cap under lateral load) otherwise compare noise with noise and never
+// converge. Where the test above passes, this one does too.
+inline constexpr double kRoundOff = 1e-6;
+IterationTest testIteration(double d, double r, double u, double ru, double rhs, double rrhs, double toler,
+                            const ModelScale& scale);
+
+// cancelled (when given) is polled before every iteration: the cancel request
+// of the run. A request stops the model with kStatusStopped, its files
+// closed. Every model file (listing, result file, step log, trace, fort2,
+// fort3, fort4) that cannot be created or written ends the model with
+// kStatusWriteFailed and a message naming the file; it replaces any other
+// status, since the model's files are then incomplete.
+SlabRunResult SLABRUN(const std::string& dir, PileSprings* piles, std::ostream* err,
+                      const std::function<bool()>& cancelled = {});
 
 }  // namespace kelmo::fecap

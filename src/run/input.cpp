@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fecap/meshlimits.h"
 #include "run/abort.h"
 #include "run/f32.h"
 #include "run/headers.h"
@@ -275,9 +276,14 @@ void readFlexibleCap(Reading& rd, int capLine) {
       rd.failAt(feLine, "pile-cap section, flexible-cap record: Poisson's ratio must lie between -1 and 1 "
                         "(exclusive), found " + numr(fe.NU));
     }
-    // The cap model divides the cap into NX by NY elements.
-    rd.count(fe.NX, 1 << 20, "pile-cap section, flexible-cap record: NX", 1);
-    rd.count(fe.NY, 1 << 20, "pile-cap section, flexible-cap record: NY", 1);
+    // The cap model divides the cap into NX by NY elements, within the
+    // bounds of its tables (fecap/meshlimits.h).
+    rd.count(fe.NX, fecap::kMaxMeshDivisions, "pile-cap section, flexible-cap record: NX", 1);
+    rd.count(fe.NY, fecap::kMaxMeshDivisions, "pile-cap section, flexible-cap record: NY", 1);
+    if (fe.NX * fe.NY > fecap::kMaxMeshElements) {
+      rd.failAt(feLine, "pile-cap section, flexible-cap record: a mesh of NX x NY = " + num(fe.NX) + " x " +
+                            num(fe.NY) + " elements exceeds the limit of " + num(fecap::kMaxMeshElements) + " elements");
+    }
   }
 }
 

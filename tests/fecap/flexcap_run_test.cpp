@@ -171,6 +171,15 @@ TEST(FlexCapRun, BadCapValuesAreInputErrors) {
       {"E", "0 0 2 2 1.0E12 0.2\n", "0 0 2 2 0 0.2\n", "Young's modulus must be positive, found 0", 7},
       {"nu 1", "0 0 2 2 1.0E12 0.2\n", "0 0 2 2 1.0E12 1\n", "between -1 and 1 (exclusive), found 1", 7},
       {"nu -1", "0 0 2 2 1.0E12 0.2\n", "0 0 2 2 1.0E12 -1.0\n", "between -1 and 1 (exclusive), found -1", 7},
+      // The mesh within the model's tables: at most 100 divisions each way
+      // and 2500 elements.
+      {"mesh 99999 x 99999", "0 0 2 2 1.0E12 0.2\n", "0 0 99999 99999 1.0E12 0.2\n",
+       "flexible-cap record: NX 99999 exceeds the limit of 100", 7},
+      {"NY 101", "0 0 2 2 1.0E12 0.2\n", "0 0 1 101 1.0E12 0.2\n", "flexible-cap record: NY 101 exceeds the limit of 100",
+       7},
+      {"NX 0", "0 0 2 2 1.0E12 0.2\n", "0 0 0 2 1.0E12 0.2\n", "flexible-cap record: NX 0 is below the minimum of 1", 7},
+      {"2550 elements", "0 0 2 2 1.0E12 0.2\n", "0 0 50 51 1.0E12 0.2\n",
+       "flexible-cap record: a mesh of NX x NY = 50 x 51 elements exceeds the limit of 2500 elements", 7},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -179,6 +188,106 @@ TEST(FlexCapRun, BadCapValuesAreInputErrors) {
     EXPECT_NE(log.find(k.message), std::string::npos) << log;
     EXPECT_NE(log.find("line " + std::to_string(k.line)), std::string::npos) << log;
     EXPECT_FALSE(has(*t, "kslab.dat"));
+  }
+}
+
+// The fixture at ten times its lateral load: the heads pass their lateral
+// capacity, and the tangent of a stiff cap loses its pivot in a direction the
+// load does not reach (rounding leaves the pivot just off zero, in proportion
+// to E). Every cap ends without a model failure: the concrete cap
+// (3.6e6 psi) and the stiff cap (1e12) take the whole load, and the stiff cap
+// moves as the rigid cap does; the cap of 1e9 psi stops at the minimum
+// increment in the combination (a partial result, its warning and status
+// line), since its piles lose their head solution near the full load.
+std::string tenTimesLateral(std::string text) {
+  text = replaced(text, "\n0 40000 0 0 0 0 0 0 0\n", "\n0 400000 0 0 0 0 0 0 0\n");
+  return replaced(text, "\n0 0 0 40000 0 0 0 0 0\n", "\n0 0 0 400000 0 0 0 0 0\n");
+}
+
+// The rigid cap's displacement at the origin in the last analysed case (the
+// combination): X, Y, Z, rotations about X, Y, Z.
+std::vector<double> rigidCapDisplacement(const TempRun& t) {
+  const auto g = t.lines(kGraphRec);
+  std::vector<double> last;
+  for (std::size_t k = 2; k + 3 < g.size(); ++k) {
+    if (g[k] != "* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *" || g[k - 2].find("ENV") != std::string::npos) continue;
+    if (g[k + 2] == "* DISPLACEMENT OF PILE CAP AT ORIGIN *") last = numbers(g[k + 3]);
+  }
+  return last;
+}
+
+// The last displacements of a node in the model's listing (model freedoms).
+std::vector<double> modelDisplacement(const TempRun& t, int node) {
+  const std::string text = t.readName("fecap-listing.out");
+  const auto at = text.rfind("      DISPLACEMENTS\n");
+  if (at == std::string::npos) return {};
+  for (const std::string& l : splitLines(text.substr(at))) {
+    const auto v = numbers(l);
+    if (v.size() == 7 && v[0] == node) return {v.begin() + 1, v.end()};
+  }
+  return {};
+}
+
+TEST(FlexCapRun, TenTimesTheLateralLoad) {
+  const auto rigid = wholeRun(tenTimesLateral(rigidText()));
+  const auto r = rigidCapDisplacement(*rigid);
+  ASSERT_EQ(r.size(), 6u);
+  EXPECT_NEAR(r[1], 14.0036, 1e-3);
+  for (const char* E : {"3.6E6", "1.0E9", "1.0E12"}) {
+    SCOPED_TRACE(E);
+    const auto flex = wholeRun(tenTimesLateral(replaced(flexText(), "0 0 2 2 1.0E12 0.2\n",
+                                                        std::string("0 0 2 2 ") + E + " 0.2\n")));
+    const std::string status = flex->read(kStatusRec);
+    EXPECT_EQ(flex->readName("fecap-result.out").find("END_STEP_DATA") != std::string::npos, true);
+    if (std::string(E) == "1.0E9") {
+      EXPECT_EQ(count(status, "\n    2 SOLUTION AT    90.63 % OF THE TOTAL LOAD\n"), 1) << status;
+      continue;
+    }
+    EXPECT_EQ(count(status, "SOLUTION AT"), 0) << status;
+    if (std::string(E) != "1.0E12") continue;
+    // Node 11 is the cap's centre, at the origin; the model's y is global Y
+    // and its z is -X.
+    const auto m = modelDisplacement(*flex, 11);
+    ASSERT_EQ(m.size(), 6u);
+    EXPECT_NEAR(m[1], r[1], 0.01 * std::fabs(r[1]));   // lateral, 14.0036 in
+    EXPECT_NEAR(-m[2], r[0], 0.01 * std::fabs(r[0]));  // settlement, 3.10575 in
+    EXPECT_NEAR(m[4], r[5], 0.01 * std::fabs(r[5]));   // rotation, -0.0821917 rad
+  }
+}
+
+// The decks and the model's files that cannot be written (a folder in their
+// place, a full device) end the run with the write-failure status and the
+// file's name in the log, in deck mode as in solve mode.
+TEST(FlexCapRun, FilesThatCannotBeWrittenEndTheRunWith44) {
+  const bool full = std::filesystem::exists("/dev/full");
+  struct Case {
+    int mode;
+    const char* file;
+    bool folder;  // a folder in the file's place, else the full device
+    const char* message;
+  } cases[] = {
+      {2, "kslab.dat", true, "cannot write the cap model file '"},
+      {2, "fecap-deck.dat", false, "cannot write the cap model file '"},
+      {2, "fecap-key.dat", true, "cannot write the cap model file '"},
+      {1, "fecap-deck.dat", true, "cannot write the cap model file '"},
+      {1, "fecap-listing.out", true, "flexible pile cap model: cannot create the cap model's listing '"},
+      {1, "fecap-trace.out", false, "flexible pile cap model: cannot write the cap model's trace '"},
+      {1, "fort3", false, "flexible pile cap model: cannot write the cap model's scratch file '"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string("mode ") + std::to_string(k.mode) + ", " + k.file);
+    if (!k.folder && !full) continue;
+    TempRun t;
+    t.writeNames();
+    t.writeInput(withMode(k.mode));
+    if (k.folder)
+      std::filesystem::create_directory(t.dir() / k.file);
+    else
+      std::filesystem::create_symlink("/dev/full", t.dir() / k.file);
+    EXPECT_EQ(t.run(), kStatusWriteFailed);
+    const std::string log = t.read(kLogRec);
+    EXPECT_NE(log.find(k.message), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string(k.file) + "'"), std::string::npos) << log;
   }
 }
 

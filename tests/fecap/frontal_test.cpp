@@ -169,6 +169,61 @@ TEST(FecapFrontal, ZeroPivotNamesTheVariable) {
   }
 }
 
+// The pivot rule on a hand-made tangent of one element: unit stiffness on
+// every variable but the first two, coupled as [[1, 1], [1, 1 + d]]. The
+// second pivot is d: with d = 2^-46 it is zero but for rounding against its
+// diagonal (ratio 1.4e-14) and still solves (x1 = -1, x2 = 2 for the loads
+// 1 and 1 + 2d), and the initial tangent's rule finds it singular; with d = 0
+// it is an exact zero pivot under either rule. A negative d solves.
+TEST(FecapFrontal, PivotRules) {
+  DeckSpec d;
+  d.mesh = Mesh::rect(1, 1, 0, 1, 0, 1);
+  auto m = readModel(d.text());
+  const int nevab = m->ctl.NEVAB, n = m->nvar();
+  const int g1 = kNdofn * (m->node(0, 0) - 1) + 1;  // UX and UY of the element's first node
+  struct Case {
+    double delta;
+    bool solves, solvesInitial;
+  } cases[] = {{std::ldexp(1.0, -46), true, false}, {0.0, false, false}, {-std::ldexp(1.0, -46), true, false},
+               {0.25, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("d = " + std::to_string(c.delta));
+    std::vector<double> estiff(static_cast<std::size_t>(nevab * nevab), 0.0), elemres(static_cast<std::size_t>(nevab), 0.0),
+        sol, react;
+    for (int l = 0; l < nevab; ++l) estiff[static_cast<std::size_t>(l * nevab + l)] = 1.0;
+    estiff[1] = estiff[static_cast<std::size_t>(nevab)] = 1.0;
+    estiff[static_cast<std::size_t>(nevab + 1)] = 1.0 + c.delta;
+    elemres[0] = 1.0;
+    elemres[1] = 1.0 + 2 * c.delta;
+    for (PivotRule rule : {PivotRule::ZeroOnly, PivotRule::RoundingZero}) {
+      const bool expect = rule == PivotRule::ZeroOnly ? c.solves : c.solvesInitial;
+      FrontStore store;
+      try {
+        FRONTSOLVE(*m, m->presc, sol, elemres, react, estiff, store, rule);
+        EXPECT_TRUE(expect) << "solved";
+        EXPECT_EQ(sol[static_cast<std::size_t>(g1 - 1)], -1.0);
+        EXPECT_EQ(sol[static_cast<std::size_t>(g1)], 2.0);
+        for (int g = 0; g < n; ++g) {
+          if (g != g1 - 1 && g != g1) {
+            EXPECT_EQ(sol[static_cast<std::size_t>(g)], 0.0) << g + 1;
+          }
+        }
+        if (c.delta != 0.25) {
+          EXPECT_EQ(store.weakVar, g1 + 1);
+          EXPECT_EQ(store.weakPivot, c.delta);
+        }
+      } catch (const ModelFailure& f) {
+        EXPECT_FALSE(expect) << f.what();
+        EXPECT_NE(std::string(f.what()).find("zero pivot for variable " + std::to_string(g1 + 1) + " (node "),
+                  std::string::npos)
+            << f.what();
+        ASSERT_EQ(f.listing().size(), 1u);
+        EXPECT_EQ(f.listing()[0].rfind("    NEGATIVE OR ZERO PIVOT ENCOUNTERED FOR VARIABLE NO. ", 0), 0u);
+      }
+    }
+  }
+}
+
 TEST(FecapFrontal, ScratchFilesOfARun) {
   // fort2: one record per variable (MAXFRONT doubles, the right-hand side,
   // slot and variable, framed); fort3: one 13752-byte record per element;

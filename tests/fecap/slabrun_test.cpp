@@ -353,6 +353,41 @@ TEST(FecapSlabRun, IterationTest) {
   }
 }
 
+// Rotations at round-off pass against the size of the model: its length and
+// the load of the step; where the plain test passes, this one does too.
+TEST(FecapSlabRun, IterationTestSeesRoundOffRotations) {
+  const double tol = f32(1e-4);
+  const fecap::ModelScale scale{100.0, 1e5, 0.0};  // 100 in long, a 100 kip load, no moment
+  struct Case {
+    const char* name;
+    double d, r, u, ru, rhs, rrhs;
+    bool plain, scaled;
+  };
+  const Case cases[] = {
+      // Rotation increment and step rotation both round-off (1e-9) against a
+      // step of 0.5 in: R x length = 1e-7 <= 1e-6 x 0.5.
+      {"round-off rotations", 1e-8, 1e-9, 0.5, 3e-9, 10, 20, false, true},
+      // The same rotations against a step of 0.05 in are above the guard.
+      {"rotation not at round-off", 1e-8, 1e-9, 0.05, 3e-9, 10, 20, false, false},
+      // An out-of-balance moment of 1e-3 in-lb against the load's 1e7 in-lb.
+      {"balanced moments", 1e-8, 1e-3, 0.5, 3e-3, 10, 1e-3, false, true},
+      {"unbalanced moments", 1e-8, 1e-3, 0.5, 3e-3, 10, 20, false, false},
+      // Translations unconverged: the guard does not touch them.
+      {"translations unconverged", 1e-2, 1e-9, 0.5, 3e-9, 10, 1e-3, false, false},
+      {"plain pass", 1e-8, 1e-7, 0.5, 0.01, 10, 20, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto plain = fecap::testIteration(c.d, c.r, c.u, c.ru, c.rhs, c.rrhs, tol);
+    const auto scaled = fecap::testIteration(c.d, c.r, c.u, c.ru, c.rhs, c.rrhs, tol, scale);
+    EXPECT_EQ(plain.converged, c.plain);
+    EXPECT_EQ(scaled.converged, c.scaled);
+    // The errors printed are the plain ones.
+    EXPECT_EQ(plain.err1, scaled.err1);
+    EXPECT_EQ(plain.err2, scaled.err2);
+  }
+}
+
 // Records what the model hands the pile stiffness: the iteration number and
 // the previous increment at the head.
 class RecordingPiles : public fecap::LinearPiles {
