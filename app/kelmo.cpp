@@ -32,6 +32,7 @@
 #include "fecap/slabrun.h"
 #include "frontend.h"
 #include "runwatch.h"
+#include "waitpolicy.h"
 
 extern "C" std::int32_t IKELMO(std::int32_t key);
 
@@ -276,6 +277,7 @@ int cmdFecap(const fs::path& dirArg) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kelmo::app::sleepWhenIdle(argv);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return usageError("");
   const std::string& cmd = args[0];

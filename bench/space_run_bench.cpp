@@ -1,15 +1,17 @@
-// One whole space run of a 10x10 group through the entry point (input read,
-// echo, the three load cases and the combination solved on the rigid cap,
-// reports written): tests/data/group100_space.inp, vertical pipe piles in
-// clay over sand over stiff clay with generated axial and torsion curves and
-// group factors. The benchmark argument is the thread count: the thread
-// request of every case and the OpenMP default.
+// Whole space runs through the entry point (input read, echo, the load cases
+// and the combination solved on the rigid cap, every report written).
+//  - BM_SpaceRun10x10: tests/data/group100_space.inp as stored (three cases).
+//  - BM_SpaceGroup: square groups made by bench/group_input.h with ten load
+//    cases, 10 x 10 (100 piles) and 50 x 50 (2,500 piles).
+// The thread count (the last argument) is the thread request of every case
+// and the OpenMP default.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "group_input.h"
 #include "run_folder.h"
 #include "run/driver.h"
 
@@ -24,11 +26,10 @@ std::string inputWithThreads(int threads) {
   return text;
 }
 
-void BM_SpaceRun10x10(benchmark::State& state) {
-  const int threads = static_cast<int>(state.range(0));
-  bench::RunFolder folder(inputWithThreads(threads));
-  if (!folder.ok()) {
-    state.SkipWithError("no temporary folder");
+void runInFolder(benchmark::State& state, const std::string& input, int threads) {
+  bench::RunFolder folder(input);
+  if (input.empty() || !folder.ok()) {
+    state.SkipWithError("no input or no temporary folder");
     return;
   }
   const int saved = omp_get_max_threads();
@@ -42,7 +43,26 @@ void BM_SpaceRun10x10(benchmark::State& state) {
   }
   omp_set_num_threads(saved);
 }
+
+void BM_SpaceRun10x10(benchmark::State& state) {
+  const int threads = static_cast<int>(state.range(0));
+  runInFolder(state, inputWithThreads(threads), threads);
+}
 BENCHMARK(BM_SpaceRun10x10)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Arguments: piles per side, threads.
+void BM_SpaceGroup(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const int threads = static_cast<int>(state.range(1));
+  runInFolder(state, bench::groupInput(n, threads), threads);
+  state.counters["piles"] = n * n;
+}
+BENCHMARK(BM_SpaceGroup)
+    ->ArgNames({"side", "threads"})
+    ->ArgsProduct({{10, 50}, {1, 4, 8}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace kelmo

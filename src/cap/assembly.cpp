@@ -57,7 +57,7 @@ void FVEC(RunContext& c, const std::array<double, 6>& u, std::array<double, 6>& 
     HeadWork& w = work[ix(omp_get_thread_num())];
     PTRANS tr;
     Vec6 d{}, fh{};
-#pragma omp for schedule(static)
+#pragma omp for schedule(dynamic)
     for (int p = 1; p <= npiles; ++p) {
       OrderedLoop::Item item(order, p);
       try {
@@ -79,7 +79,7 @@ void FVEC(RunContext& c, const std::array<double, 6>& u, std::array<double, 6>& 
 }
 
 void STIFF(RunContext& c, std::array<double, 36>& K, const std::array<double, 6>& u,
-           const std::array<double, 6>& dPrev, int iteration, int passFlag, RunStatus& status) {
+           const std::array<double, 6>& dPrev, int iteration, int passFlag, RunStatus& status, HeadBase base) {
   const Vec6 ucap = u;
   const Vec6 prev = dPrev;
   K.fill(0.0);
@@ -94,20 +94,20 @@ void STIFF(RunContext& c, std::array<double, 36>& K, const std::array<double, 6>
   const double t0 = omp_get_wtime();
 
 #pragma omp parallel num_threads(threads) default(none) \
-    shared(c, ucap, prev, work, npiles, iteration, passFlag, order, part)
+    shared(c, ucap, prev, work, npiles, iteration, passFlag, base, order, part)
   {
     HeadWork& w = work[ix(omp_get_thread_num())];
     PTRANS tr;
     Vec6 d{};
     Mat6 kh{}, ktd{};
-#pragma omp for schedule(static)
+#pragma omp for schedule(dynamic)
     for (int p = 1; p <= npiles; ++p) {
       OrderedLoop::Item item(order, p);
       try {
         PILETRANS(c.piles.PILETAB, c.state.NPILES, p, tr);
         MATVEC6(d.data(), tr.TD.data(), ucap.data(), 1);
         // A failed head solution gives a zero matrix: its slot stays 0.
-        if (!HEADSTIFF(c, p, kh, d, prev, iteration, passFlag, item.status, w)) continue;
+        if (!HEADSTIFF(c, p, kh, d, prev, iteration, passFlag, item.status, w, base)) continue;
         // ktd := K_head TD, one column of TD at a time; slot := TF ktd.
         MATVEC6(ktd.data(), kh.data(), tr.TD.data(), 6);
         Mat6& slot = part[p];

@@ -11,7 +11,8 @@
 // counts once (in space analysis an entry is one pile).
 //
 // Threads: the loop runs on OMPNTHREADS(THREADREQ, NPILES) threads with a
-// static schedule (contiguous blocks of entries per thread). Each thread has
+// dynamic schedule (a thread takes the next entry when it is done, so no
+// thread waits for one that drew the slow piles). Each thread has
 // its own HeadWork (one per thread per call, allocated before the region)
 // and transformation matrices; each pile writes its term into its own slot,
 // and the slots are added in pile order after the region (OrderedLoop,
@@ -28,6 +29,7 @@
 
 #include <array>
 
+#include "pile/headforces.h"
 #include "run/status.h"
 
 namespace kelmo {
@@ -51,8 +53,11 @@ void FVEC(RunContext& c, const std::array<double, 6>& u, std::array<double, 6>& 
 // caller's to test. A status already set at the call gives K = 0 and runs no
 // pile. Adds the region's wall
 // time to the print-time accumulator when PRINTPASS is not 0, else to the
-// parallel-time accumulator.
+// parallel-time accumulator. base goes to HEADSTIFF: HeadBase::kClosedAtD
+// when FVEC has just been evaluated at this u and every pile closed (the cap
+// solver's order), so no pile is solved again at its unperturbed head.
 void STIFF(RunContext& c, std::array<double, 36>& K, const std::array<double, 6>& u,
-           const std::array<double, 6>& dPrev, int iteration, int passFlag, RunStatus& status);
+           const std::array<double, 6>& dPrev, int iteration, int passFlag, RunStatus& status,
+           HeadBase base = HeadBase::kSolve);
 
 }  // namespace kelmo

@@ -101,7 +101,7 @@ class SpaceNewton final : public CapNewton {
 IterEnd SpaceNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& status) {
   CapSolve3DState& st = st_;
   RunState& rs = c_.state;
-  if (rs.GRPREDMETH > 0) PMULTMOVE(c_, st.u, eq_, i, st.torsOnly);
+  if (rs.GRPREDMETH > 0) PMULTMOVE(c_, st.u, eq_, i, st.torsOnly, &st.groupPairs);
 
   // Residual evaluation; only its warnings stay on the warning scratch file.
   rs.WARNREC = 1;
@@ -124,7 +124,7 @@ IterEnd SpaceNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
 
   // Tangent. Every parallel call is followed by its status test, so no step
   // converges on a tangent that misses piles.
-  STIFF(c_, st.K, st.u, st.du, i, st.passFlag, status);
+  STIFF(c_, st.K, st.u, st.du, i, st.passFlag, status, HeadBase::kClosedAtD);
   if (status != 0) return IterEnd::Stop;
   const CapResistFn fvec = FVEC;
   if (hasPassiveCap(rs)) {
@@ -154,7 +154,7 @@ IterEnd SpaceNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
   }
   if (rs.GRPREDMETH > 0 && i > 10 && (i < 21 || st.torsOnly == 0)) {
     Mat6 kg{};
-    CAPSTIFFPM(c_, fvec, kg, st.u, st.du, eq_, i, st.passFlag, st.torsOnly, status);
+    CAPSTIFFPM(c_, fvec, kg, st.u, st.du, eq_, i, st.passFlag, st.torsOnly, status, &st.groupPairs);
     if (status != 0) return IterEnd::Stop;
     for (int k = 0; k < 36; ++k) st.K[ix(k)] += kg[ix(k)];
   }

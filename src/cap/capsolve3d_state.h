@@ -6,6 +6,7 @@
 
 #include "cap/capstepping.h"
 #include "cap/eqload.h"
+#include "cap/groupdir.h"
 
 namespace kelmo {
 
@@ -32,6 +33,8 @@ struct CapSolve3DState {
   Vec12 sumCur{}, sumStep{}, sumCommit{};
   // Passive resistance of the embedded cap in the last iteration.
   double passFY = 0.0, passFZ = 0.0, passPos = 0.0;
+  // Group-factor pairs of each sign of the movement, computed once per call.
+  GroupPairCache groupPairs;
 };
 
 // The end of a case: warnings, failed cases, the cap part of Table L, the

@@ -65,7 +65,7 @@ void FVEC2D(RunContext& c, std::array<double, 3>& R, const std::array<double, 3>
 #pragma omp parallel num_threads(threads) default(none) shared(c, ucap, space, npiles, order, part)
   {
     RowWork& w = space.threads[ix(omp_get_thread_num())];
-#pragma omp for schedule(static)
+#pragma omp for schedule(dynamic)
     for (int p = 1; p <= npiles; ++p) {
       OrderedLoop::Item item(order, p);
       try {

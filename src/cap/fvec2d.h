@@ -13,7 +13,7 @@
 // solver's residual is the applied load less R).
 //
 // Threads: the loop runs on OMPNTHREADS(THREADREQ, NPILES) threads with a
-// static schedule as an ordered loop (run/ordered_loop.h). The per-thread
+// dynamic schedule as an ordered loop (run/ordered_loop.h). The per-thread
 // work (axial work space, node arrays, the lateral scratch) and one slot per
 // row are made before the region; nothing is allocated or locked per row.
 // Each row runs with its own status cell, its IERRCODE kept for the row, and

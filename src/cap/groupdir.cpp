@@ -32,23 +32,48 @@ bool usable(double a, double b) {
   return !(a == 0.0 && b == 0.0);
 }
 
-// Recomputes both pairs from the layout with the signs sy, sz and keeps the
-// new Y pair in PMULTSAVE.
-void recomputePairs(RunContext& c, double sy, double sz, int np) {
-  PMULTX(c, sy);
-  PMULTY(c, sz);
-  const PMultTab& m = c.input.PMULTTAB;
+// Recomputes both pairs from the layout with the signs signY, signZ and keeps the
+// new Y pair in PMULTSAVE. PMULTX leaves the Y pair in PMULT/YMULT, which the
+// combination then overwrites for every entry 1..np, so a pair taken from the
+// cache needs to go to PMULTSAVE (Y) and PMULTZ/YMULTZ (Z) only.
+void recomputePairs(RunContext& c, double signY, double signZ, int np, GroupPairCache* cache) {
+  PMultTab& m = c.input.PMULTTAB;
   PMultSave& sv = c.input.PMULTSAVE;
-  for (int j = 0; j < np; ++j) {
-    sv.PMULT[ix(j)] = m.PMULT[ix(j)];
-    sv.YMULT[ix(j)] = m.YMULT[ix(j)];
+  const auto n = sz(np);
+  GroupPairCache::Pair* y = cache != nullptr ? &cache->alongY[signY < 0.0 ? 0 : 1] : nullptr;
+  GroupPairCache::Pair* z = cache != nullptr ? &cache->alongZ[signZ < 0.0 ? 0 : 1] : nullptr;
+  if (y != nullptr && y->made && y->pm.size() == n) {
+    std::copy(y->pm.begin(), y->pm.end(), sv.PMULT.begin());
+    std::copy(y->ym.begin(), y->ym.end(), sv.YMULT.begin());
+  } else {
+    PMULTX(c, signY);
+    for (int j = 0; j < np; ++j) {
+      sv.PMULT[ix(j)] = m.PMULT[ix(j)];
+      sv.YMULT[ix(j)] = m.YMULT[ix(j)];
+    }
+    if (y != nullptr) {
+      y->pm.assign(m.PMULT.begin(), m.PMULT.begin() + static_cast<std::ptrdiff_t>(n));
+      y->ym.assign(m.YMULT.begin(), m.YMULT.begin() + static_cast<std::ptrdiff_t>(n));
+      y->made = true;
+    }
+  }
+  if (z != nullptr && z->made && z->pm.size() == n) {
+    std::copy(z->pm.begin(), z->pm.end(), m.PMULTZ.begin());
+    std::copy(z->ym.begin(), z->ym.end(), m.YMULTZ.begin());
+  } else {
+    PMULTY(c, signZ);
+    if (z != nullptr) {
+      z->pm.assign(m.PMULTZ.begin(), m.PMULTZ.begin() + static_cast<std::ptrdiff_t>(n));
+      z->ym.assign(m.YMULTZ.begin(), m.YMULTZ.begin() + static_cast<std::ptrdiff_t>(n));
+      z->made = true;
+    }
   }
 }
 
 }  // namespace
 
 void PMULTMOVE(RunContext& c, const std::array<double, 6>& u, const std::array<double, 6>& P, int iter,
-               int torsOnly) {
+               int torsOnly, GroupPairCache* cache) {
   const int m = c.state.GRPREDMETH;
   if (m < 1 || m > 4 || !isSpace(c.state)) return;
   const int np = std::clamp(c.state.NPILES, 0, lim::kPiles);
@@ -58,12 +83,12 @@ void PMULTMOVE(RunContext& c, const std::array<double, 6>& u, const std::array<d
   // Pairs recomputed from the layout for the sign of the movement.
   if (m == 1) {
     if (torsLate) {
-      recomputePairs(c, 1.0, 1.0, np);
+      recomputePairs(c, 1.0, 1.0, np, cache);
     } else {
-      recomputePairs(c, signOf(u[1]), signOf(u[2]), np);
+      recomputePairs(c, signOf(u[1]), signOf(u[2]), np, cache);
     }
   } else if (m == 3) {
-    recomputePairs(c, signOf(dir[0]), signOf(dir[1]), np);
+    recomputePairs(c, signOf(dir[0]), signOf(dir[1]), np, cache);
   }
 
   // Direction of the combination.
@@ -115,7 +140,7 @@ void PMULTMOVE(RunContext& c, const std::array<double, 6>& u, const std::array<d
 
 void CAPSTIFFPM(RunContext& c, const CapResistFn& fvec, std::array<double, 36>& Kg, const std::array<double, 6>& u,
                 const std::array<double, 6>& duPrev, const std::array<double, 6>& P, int iter, int passFlag,
-                int torsOnly, RunStatus& status) {
+                int torsOnly, RunStatus& status, GroupPairCache* cache) {
   Kg.fill(0.0);
 
   // Steps.
@@ -138,7 +163,7 @@ void CAPSTIFFPM(RunContext& c, const CapResistFn& fvec, std::array<double, 36>& 
     for (int j = 0; j < 6; ++j) {
       std::array<double, 6> up = u;
       up[ix(j)] = side == 0 ? u[ix(j)] + h[ix(j)] : u[ix(j)] - h[ix(j)];
-      PMULTMOVE(c, up, P, iter, torsOnly);
+      PMULTMOVE(c, up, P, iter, torsOnly, cache);
       std::array<double, 6>& F = side == 0 ? Fp[ix(j)] : Fm[ix(j)];
       F.fill(0.0);
       fvec(c, up, F, status);
@@ -150,7 +175,7 @@ void CAPSTIFFPM(RunContext& c, const CapResistFn& fvec, std::array<double, 36>& 
   }
 
   // Leave the factors of u itself, not those of the last perturbed point.
-  PMULTMOVE(c, u, P, iter, torsOnly);
+  PMULTMOVE(c, u, P, iter, torsOnly, cache);
   if (failed) return;
 
   for (int j = 0; j < 6; ++j) {

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "run/status.h"
 
@@ -28,6 +29,23 @@ struct RunContext;
 // (FVEC of the space cap solver); status is the run status.
 using CapResistFn = std::function<void(RunContext& c, const std::array<double, 6>& u, std::array<double, 6>& F,
                                        RunStatus& status)>;
+
+// The pairs that PMULTX and PMULTY give for each sign of the movement, kept
+// for one call of the cap solver. The pairs depend on the pile layout and the
+// sign of the movement only (not on its size), and the layout does not change
+// while a cap is solved, so each of the four is computed once per call instead
+// of on every Newton iteration and at every perturbed displacement of
+// CAPSTIFFPM (each costs a pass over all pairs of piles). Made empty by the
+// caller per solution; never kept from one call to the next.
+class GroupPairCache {
+ public:
+  struct Pair {
+    bool made = false;
+    std::vector<double> pm, ym;  // slot p-1 for entry p
+  };
+  // Index 0 for the sign -1, 1 for +1.
+  std::array<Pair, 2> alongY, alongZ;
+};
 
 // Combination rule for the group-reduction method m = GRPREDMETH, given the
 // cap displacement u, the applied load P at the origin, the iteration number
@@ -46,9 +64,11 @@ using CapResistFn = std::function<void(RunContext& c, const std::array<double, 6
 // A displacement or load component that is not finite counts as no direction
 // (the next fallback is taken), so no NaN reaches the tables. Only entries
 // 1..NPILES are written; the embedded cap keeps its factors. Nothing happens
-// for m outside 1..4 or outside a space analysis.
+// for m outside 1..4 or outside a space analysis. With a cache the recomputed
+// pairs are taken from it (and kept in it when first computed); the tables
+// are left as they would be without one.
 void PMULTMOVE(RunContext& c, const std::array<double, 6>& u, const std::array<double, 6>& P, int iter,
-               int torsOnly);
+               int torsOnly, GroupPairCache* cache = nullptr);
 
 // Stiffness term of the changing group factors: the central-difference
 // derivative of the resisting vector with the factors recomputed (PMULTMOVE)
@@ -66,9 +86,9 @@ void PMULTMOVE(RunContext& c, const std::array<double, 6>& u, const std::array<d
 // the status is kept. In every case the factors are set back to those of u at
 // the end, so no perturbed set outlives the call. The space cap solver calls
 // this only for GRPREDMETH > 0 and iter > 10 (and iter < 21 or not a
-// torsion-only case).
+// torsion-only case). The cache goes to every PMULTMOVE call.
 void CAPSTIFFPM(RunContext& c, const CapResistFn& fvec, std::array<double, 36>& Kg, const std::array<double, 6>& u,
                 const std::array<double, 6>& duPrev, const std::array<double, 6>& P, int iter, int passFlag,
-                int torsOnly, RunStatus& status);
+                int torsOnly, RunStatus& status, GroupPairCache* cache = nullptr);
 
 }  // namespace kelmo

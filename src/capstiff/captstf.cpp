@@ -154,7 +154,7 @@ void captstfMatrix(RunContext& c, int g, Mat6& KMAT, std::vector<LinPileInfo>& i
   const RunContext& cc = c;
   const double t0 = omp_get_wtime();
 
-#pragma omp parallel for num_threads(threads) schedule(static) default(none) \
+#pragma omp parallel for num_threads(threads) schedule(dynamic) default(none) \
     shared(cc, carried, info, npiles, g, plane)
   for (int p = 1; p <= npiles; ++p) {
     const auto k = ix1(p);

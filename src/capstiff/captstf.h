@@ -9,7 +9,7 @@
 // over the entries (a plane entry counts NO OF PILE times).
 //
 // Threads: the pile loop runs on OMPNTHREADS(THREADREQ, NPILES) threads with
-// a static schedule; each entry's carried matrix goes to its own slot of a
+// a dynamic schedule; each entry's carried matrix goes to its own slot of a
 // table made before the region, and the slots are added in entry order after
 // it, so KMAT is the same, bit for bit, on any number of threads. Messages of
 // the loop (the linear-pile listing of unit 29, zero pivots) are written after

@@ -3,10 +3,11 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <exception>
-#include <memory>
+#include <vector>
 
 #include "cap/kernels.h"
 #include "control/pilesummary.h"
@@ -14,6 +15,7 @@
 #include "run/convert.h"
 #include "run/format.h"
 #include "run/index.h"
+#include "run/ordered_loop.h"
 #include "run/report.h"
 #include "run/tables.h"
 
@@ -21,7 +23,10 @@ namespace kelmo {
 
 namespace {
 
-// The private copy of one pile's values that both sections read.
+// Piles of one ordered block of the result tables.
+constexpr int kPilesPerBlock = 64;
+
+// The copy of one pile's values that both sections read (one per thread).
 struct PileCopy {
   int p = 0;
   int rows = 0;  // last node row: the increments plus 4
@@ -112,7 +117,7 @@ void graphSection(RunContext& c, const PileCopy& pc, int axCurveFlag) {
   static const Format fLocal("(7X,'* PILE TOP DISP. AND REACT. LOCAL')");
   static const Format fEffects("(8X,'* EFFECTS FOR LATERALLY LOADED PILE *   ')");
   Unit& u = c.units[unit::kGraph];
-  auto lock = u.hold();
+  auto lock = holdUnlessKept(u);
   auto line = [&](int disp, int force, int stress) {
     WBLANK(u, 5);
     for (int k = 0; k < 6; ++k) {
@@ -160,7 +165,7 @@ void reportSection(RunContext& c, const PileCopy& pc, int set, int level, int ev
 
   PILEHEADOUT(c, pc.p, pc.head);
   Unit& u = c.units[unit::kResults];
-  auto lock = u.hold();
+  auto lock = holdUnlessKept(u);
   if (level > 0) {
     const UnitStr& s = c.ustr;
     auto values = [&](int first, int n, bool force) {
@@ -223,42 +228,48 @@ void ENVEWR(RunContext& c, int set, int kind) {
   const PileResults& res = c.results;
   const PileResTable& tab = kind == 1 ? res.PILERESMIN : kind == 2 ? res.PILERESMAX : res.PILERES;
   const HeadResTable& head = kind == 1 ? res.HEADRESMIN : kind == 2 ? res.HEADRESMAX : res.HEADRES;
-  auto pc = std::make_unique<PileCopy>();
-  for (int p = 1; p <= npiles && p < PileResTable::kEntries && p <= head.entries(); ++p) {
-    const int prop = pt.PROPNO[ix(p)];
-    const bool propOk = prop >= 1 && prop <= PileProps::kProps;
-    pc->p = p;
-    pc->rows = std::min(kHeadRow + (propOk ? c.piles.PILEPROPS.NINC[ix(prop)] : 0), NodeVals::kRows);
-    pc->h = propOk ? c.piles.PILEPROPS.INCLEN[ix(prop)] : 0.0;
-    for (int row = 0; row < hr::kRows; ++row) pc->head[ix(row)] = head(p, row);
-    tab.load(p, pc->v);
+  const int last = std::min({npiles, PileResTable::kEntries - 1, head.entries()});
+  const int threads = std::max(1, OMPNTHREADSB(c.solv.timing, c.solv.THREADREQ, std::max(last, 1), 0));
+  // One copy per thread, made before the regions.
+  std::vector<PileCopy> copies(sz(threads));
+  const RunContext& cc = c;
 
-    const int threads = OMPNTHREADSB(c.solv.timing, c.solv.THREADREQ, 2, 1);
+  // The piles of a block run as the items of an ordered loop: what each writes
+  // (graph rows, report tables, scratch records) is kept per pile and written
+  // after the region in pile order, so the files are those of a serial loop
+  // on any thread count. A block bounds the text held in memory at once.
+  for (int first = 1; first <= last; first += kPilesPerBlock) {
+    const int to = std::min(last, first + kPilesPerBlock - 1);
+    OrderedLoop order(first, to, threads);
+    // A failure inside a pile is carried out of the region and raised on the
+    // calling thread, that of the lowest-numbered pile.
+    std::vector<std::exception_ptr> failed(sz(to - first + 1));
     const double t0 = omp_get_wtime();
-    const PileCopy& copy = *pc;
-    // A failure inside a section is carried out of the region and raised on
-    // the calling thread.
-    std::exception_ptr failed[2];
-#pragma omp parallel sections num_threads(threads) default(none) \
-    shared(c, copy, set, level, every, axCurveFlag, failed)
+#pragma omp parallel num_threads(threads) default(none) \
+    shared(c, cc, copies, tab, head, first, to, set, level, every, axCurveFlag, order, failed)
     {
-#pragma omp section
-      {
+      PileCopy& pc = copies[ix(omp_get_thread_num())];
+#pragma omp for schedule(dynamic)
+      for (int p = first; p <= to; ++p) {
+        OrderedLoop::Item item(order, p);
         try {
-          graphSection(c, copy, axCurveFlag);
+          const PileTab& pt = cc.piles.PILETAB;
+          const int prop = pt.PROPNO[ix(p)];
+          const bool propOk = prop >= 1 && prop <= PileProps::kProps;
+          pc.p = p;
+          pc.rows = std::min(kHeadRow + (propOk ? cc.piles.PILEPROPS.NINC[ix(prop)] : 0), NodeVals::kRows);
+          pc.h = propOk ? cc.piles.PILEPROPS.INCLEN[ix(prop)] : 0.0;
+          for (int row = 0; row < hr::kRows; ++row) pc.head[ix(row)] = head(p, row);
+          tab.load(p, pc.v);
+          graphSection(c, pc, axCurveFlag);
+          reportSection(c, pc, set, level, every, axCurveFlag);
         } catch (...) {
-          failed[0] = std::current_exception();
-        }
-      }
-#pragma omp section
-      {
-        try {
-          reportSection(c, copy, set, level, every, axCurveFlag);
-        } catch (...) {
-          failed[1] = std::current_exception();
+          failed[ix(p - first)] = std::current_exception();
         }
       }
     }
+    RunStatus none{0};
+    order.finish(none, c.state.IERRCODE);
     c.solv.timing.printTime += omp_get_wtime() - t0;
     for (const std::exception_ptr& f : failed)
       if (f) std::rethrow_exception(f);

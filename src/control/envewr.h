@@ -3,12 +3,13 @@
 // combinations, each envelope with its own cap table (Table L) and pile
 // tables (Table M), then the pile summary tables.
 //
-// Per pile entry two independent sections run, in a parallel region of at
-// most two threads: the graph-data rows (unit 14), and the pile-top and node
-// tables of the results report (unit 16) with the pile-extremes scratch
-// records (unit 13). The two never share a file, and each reads a private
-// copy of the pile's values made before the region, so the output is the
-// same on one thread or two.
+// The pile entries run in a parallel loop (dynamic schedule), each as an item
+// of an ordered loop (run/ordered_loop.h): a pile's graph-data rows (unit 14),
+// pile-top and node tables of the results report (unit 16) and pile-extremes
+// scratch records (unit 13) are formatted on its thread into that thread's
+// buffer and written after the region in pile order, so the files are the
+// same on any thread count. The piles go in blocks of at most 64, which
+// bounds the text held in memory.
 #pragma once
 
 namespace kelmo {

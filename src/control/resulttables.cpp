@@ -2,18 +2,34 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "run/convert.h"
 #include "run/format.h"
 #include "run/index.h"
+#include "run/ordered_loop.h"
 #include "run/report.h"
 #include "run/tables.h"
 
 namespace kelmo {
 
 namespace {
+
+// A formatted write whose layout is rendered before the unit's lock is taken
+// (Unit::write renders under it), so threads formatting the rows of their own
+// piles do not queue on the unit. The records go out as Unit::write puts them.
+void writeRows(Unit& u, const Format& f, FmtArgs args) {
+  if (!u.isOpen()) return;
+  const Rendered r = f.render(args);
+  for (std::size_t i = 0; i < r.records.size(); ++i) {
+    if (i + 1 == r.records.size() && r.keepOpen)
+      u.append(r.records[i]);
+    else
+      u.line(r.records[i]);
+  }
+}
 
 constexpr int kQty = lim::kResultQuantities;
 
@@ -64,7 +80,7 @@ void PRINTFLAGS(const LoadTab& lt, int envFlag, int axCurveFlag, int axvarsw, in
 void TABHEADER(RunContext& c, const PrintFlags& flags, int mode) {
   const int no = mode == 1 ? unit::kSummary : mode == 2 ? unit::kSummaryScratch : unit::kResults;
   Unit& u = c.units[no];
-  auto lock = u.hold();
+  auto lock = holdUnlessKept(u);
   const ColHeadings& h = c.colhead;
   u.endRecord();
   for (int line = 0; line < 4; ++line) {
@@ -88,7 +104,7 @@ void NODELIST(RunContext& c, const PrintFlags& flags, int n, int every, double h
   n = std::min(n, NodeVals::kRows);
   const int step = std::min(n - kHeadRow, every);
   Unit& u = c.units[unit::kResults];
-  auto lock = u.hold();
+  auto lock = holdUnlessKept(u);
   std::string buf(500, ' ');
   int next = kHeadRow;
   for (int r = kHeadRow; r <= n; ++r) {
@@ -111,7 +127,7 @@ void PLOTROWS(RunContext& c, int n, int axCurveFlag, int axvarsw, int icomb, int
   g.fill(1);
   applyExclusions(g, axCurveFlag, axvarsw, analDim, icomb);
   Unit& u = c.units[unit::kGraph];
-  auto lock = u.hold();
+  auto lock = holdUnlessKept(u);
   std::vector<FmtArg> args;
   args.reserve(kQty + 1);
   args.emplace_back(kQty);
@@ -127,7 +143,7 @@ void PLOTROWS(RunContext& c, int n, int axCurveFlag, int axvarsw, int icomb, int
       const double x = v(q, r);
       args.emplace_back(std::fabs(x) < 1e-50 ? 0.0 : x);
     }
-    u.write(fRow, FmtArgs(args));
+    writeRows(u, fRow, FmtArgs(args));
   }
 }
 
@@ -139,7 +155,7 @@ void PILEHEADOUT(RunContext& c, int p, std::span<const double, hr::kRows> head) 
   static const Format fDisp("(5X,I6,6X,1P,6(G12.5,2X))");
   static const Format fForce("(5X,I6,6X,1P,3(G12.5,2X),3(G12.5,2X),G12.5)");
   Unit& u = c.units[unit::kExtremes];
-  auto lock = u.hold();
+  auto lock = holdUnlessKept(u);
   auto disp = [&](int first) {
     u.write(fDisp, {p, head[first], head[first + 1], head[first + 2], head[first + 3], head[first + 4],
                     head[first + 5]});
@@ -188,20 +204,20 @@ void PILEEXTOUT(RunContext& c, int p, int n, double h, const NodeVals& v) {
     mx[k] = FORCEOUT(c.state, mx[k]);
   }
   Unit& u = c.units[unit::kExtremes];
-  auto lock = u.hold();
+  auto lock = holdUnlessKept(u);
   std::vector<FmtArg> args;
   args.reserve(kQty + 1);
   auto values = [&](const std::array<double, kQty>& a) {
     args.clear();
     args.emplace_back(p);
     for (double x : a) args.emplace_back(x);
-    u.write(fVal, FmtArgs(args));
+    writeRows(u, fVal, FmtArgs(args));
   };
   auto positions = [&](const std::array<double, kQty>& a) {
     args.clear();
     args.emplace_back(c.ustr.outLenS);
     for (double x : a) args.emplace_back(INTOFT(c.state, x));
-    u.write(fPos, FmtArgs(args));
+    writeRows(u, fPos, FmtArgs(args));
   };
   values(mn);
   positions(bmn);

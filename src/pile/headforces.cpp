@@ -78,11 +78,19 @@ HeadSteps headSteps(int unitsys, std::span<const double, 6> dPrev, int iteration
 }
 
 bool HEADSTIFF(RunContext& c, int entry, std::array<double, 36>& K, std::span<const double, 6> d,
-               std::span<const double, 6> dPrev, int iteration, int passFlag, RunStatus& status, HeadWork& w) {
+               std::span<const double, 6> dPrev, int iteration, int passFlag, RunStatus& status, HeadWork& w,
+               HeadBase base) {
   K.fill(0.0);
   const HeadSteps hs = headSteps(c.state.UNITSYS, dPrev, iteration, passFlag);
-  std::array<double, 6> f0{};
-  bool ok = HEADFORCES(c, entry, f0, d, status, w);  // forces at d: not used
+  // The forces at d enter no difference; the solve only tells whether the
+  // pile closes there, which the caller may already know.
+  bool ok = true;
+  if (base == HeadBase::kSolve) {
+    std::array<double, 6> f0{};
+    ok = HEADFORCES(c, entry, f0, d, status, w);
+  } else if (status != 0) {
+    ok = false;
+  }
 
   std::array<std::array<double, 6>, 6> fp{}, fm{};
   for (int sign : {1, -1}) {

@@ -66,16 +66,31 @@ struct HeadSteps {
 };
 HeadSteps headSteps(int unitsys, std::span<const double, 6> dPrev, int iteration, int passFlag);
 
+// What the caller of HEADSTIFF knows of the pile's solution at d itself.
+enum class HeadBase {
+  // Nothing: the pile is solved at d first, and a failure there (status set,
+  // no closure, with its messages and codes) gives K = 0 as for a failed
+  // perturbed solve.
+  kSolve,
+  // The caller has just solved the pile at this d with the same tables and
+  // it closed without setting a status (FVEC at the same cap displacement in
+  // the same Newton iteration): that solve would repeat it bit for bit,
+  // writing nothing and setting no new code, and no result reads its forces,
+  // so it is not made again.
+  kClosedAtD,
+};
+
 // The 6x6 head stiffness K (column-major, K(i, j) at [(j-1)*6 + (i-1)],
-// K(i, j) = d f(i) / d d(j)) by central differences of HEADFORCES: one call
-// at d (as the solver always made it), then d + h e(j) and d - h e(j) for
-// j = 1..6, K(i, j) := (f+(i) - f-(i)) / (2 h). dPrev is the cap solver's
-// Newton increment of the previous iteration, iteration the iteration
-// number within the load step, passFlag 1 for an unreduced translation step
-// (see headSteps). Every entry of K is written; when a head solution fails
+// K(i, j) = d f(i) / d d(j)) by central differences of HEADFORCES: the
+// solution at d (see HeadBase), then d + h e(j) and d - h e(j) for j = 1..6,
+// K(i, j) := (f+(i) - f-(i)) / (2 h). dPrev is the cap solver's Newton
+// increment of the previous iteration, iteration the iteration number within
+// the load step, passFlag 1 for an unreduced translation step (see
+// headSteps). Every entry of K is written; when a head solution fails
 // (status set, or a lateral solution without closure) K is 0 and the result
 // false, so no difference of a missing force enters a stiffness.
 bool HEADSTIFF(RunContext& c, int entry, std::array<double, 36>& K, std::span<const double, 6> d,
-               std::span<const double, 6> dPrev, int iteration, int passFlag, RunStatus& status, HeadWork& w);
+               std::span<const double, 6> dPrev, int iteration, int passFlag, RunStatus& status, HeadWork& w,
+               HeadBase base = HeadBase::kSolve);
 
 }  // namespace kelmo

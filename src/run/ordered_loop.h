@@ -36,7 +36,7 @@
 //   OrderedLoop order(1, npiles, threads);
 //   OrderedSums<6> part(1, npiles);
 //   #pragma omp parallel num_threads(threads)
-//   #pragma omp for schedule(static)
+//   #pragma omp for schedule(dynamic)
 //   for (int p = 1; p <= npiles; ++p) {
 //     OrderedLoop::Item item(order, p);
 //     ... HEADFORCES(c, p, f, d, item.status, w); part[p] = ...;
@@ -54,6 +54,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -83,6 +84,12 @@ int mergeIERRCODE(int current, int incoming);
 // Stores an iteration code of a pile routine: kept for the running item of an
 // ordered loop, else stored in `word` at once.
 void setIERRCODE(AtomicWord& word, int code);
+
+// The lock of u for a block of writes (Unit::hold), or no lock when the
+// current thread runs an item of an ordered loop: the item's records are kept
+// and written whole in item order anyway, and threads formatting their own
+// items must not queue on the unit's lock.
+std::unique_lock<std::recursive_mutex> holdUnlessKept(Unit& u);
 
 class OrderedLoop {
  public:

@@ -191,6 +191,38 @@ TEST(GroupDir, ReversedMovementSavesThePairsOfTheNegativeSign) {
   EXPECT_NEAR(g.saved(2), kT, 1e-6);
 }
 
+// The pairs kept per sign for one cap solution: a sequence of movements that
+// turns in every quadrant (and a late torsion step) leaves the same tables,
+// bit for bit, with the cache as without it, for methods 1 and 3.
+TEST(GroupDir, PairsKeptPerSignGiveTheSameTables) {
+  const std::array<double, 3> moves[] = {{1, 0, 5},   {-1, 0.5, 5}, {-0.3, -2, 6}, {2, -1, 7},
+                                         {1e-9, 3, 8}, {-4, 1, 9},   {0.5, 0.5, 25}, {-1, -1, 11}};
+  for (int meth : {1, 3}) {
+    Group2x2 plain(meth), cached(meth);
+    plain.c->solv.GRPREDMOVE = cached.c->solv.GRPREDMOVE = {-1.0, 2.0};
+    GroupPairCache cache;
+    for (const auto& m : moves) {
+      const std::array<double, 6> u{0, m[0], m[1], 0, 0, 0};
+      const int iter = static_cast<int>(m[2]);
+      PMULTMOVE(*plain.c, u, {}, iter, 1);
+      PMULTMOVE(*cached.c, u, {}, iter, 1, &cache);
+      const PMultTab& a = plain.c->input.PMULTTAB;
+      const PMultTab& b = cached.c->input.PMULTTAB;
+      for (int e = 1; e <= 5; ++e) {
+        const auto k = at(e - 1);
+        EXPECT_EQ(a.PMULT[k], b.PMULT[k]) << meth << " pile " << e;
+        EXPECT_EQ(a.YMULT[k], b.YMULT[k]) << meth << " pile " << e;
+        EXPECT_EQ(a.PMULTZ[k], b.PMULTZ[k]) << meth << " pile " << e;
+        EXPECT_EQ(plain.saved(e), cached.saved(e)) << meth << " pile " << e;
+      }
+    }
+    // Method 3 takes one sign pair only; method 1 met all four.
+    int made = 0;
+    for (const auto& p : cache.alongY) made += p.made ? 1 : 0;
+    EXPECT_EQ(made, meth == 1 ? 2 : 1) << meth;
+  }
+}
+
 TEST(GroupDir, LateTorsionRecomputesForPositiveSignsAt45Degrees) {
   Group2x2 g(1);
   PMULTMOVE(*g.c, {0, -1, 0, 0, 0, 0}, {}, 21, 1);

@@ -281,6 +281,45 @@ TEST(SpaceRun, PileWarningsAreTheSameOnOneAndFourThreads) {
   EXPECT_NE(a[kLogRec - 6].find("(masked)"), std::string::npos);
 }
 
+// The result tables of the 100-pile group are formatted pile by pile on
+// several threads (in blocks of piles) and written in pile order: the run on
+// one thread and on five writes the same files, and the pile sections of the
+// results report and the graph data follow the piles 1 .. 100 in order.
+TEST(SpaceRun, GroupResultTablesAreTheSameOnOneAndFiveThreads) {
+  auto withThreads = [&](int threads) {
+    std::string text = fixtureText("group100_space.inp");
+    const std::string from = "\n0 0 0 1 1 100 100\n", to = "\n0 0 " + std::to_string(threads) + " 1 1 100 100\n";
+    int found = 0;
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()), ++found)
+      text.replace(at, from.size(), to);
+    EXPECT_EQ(found, 4);
+    return text;
+  };
+  const int saved = omp_get_max_threads();
+  omp_set_num_threads(1);
+  const auto one = wholeRun(withThreads(1));
+  omp_set_num_threads(5);
+  const auto five = wholeRun(withThreads(5));
+  omp_set_num_threads(saved);
+
+  const auto a = runFiles(*one), b = runFiles(*five);
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (k + 6 == 13) continue;  // the progress file names the threads in use
+    EXPECT_EQ(a[k], b[k]) << "record " << k + 6;
+  }
+  // Each case's pile sections in pile order, every pile once per table.
+  const std::string res = five->read(kResultsRec);
+  std::size_t at = res.find("* TABLE M *");
+  ASSERT_NE(at, std::string::npos);
+  for (int pile = 1; pile <= 100; ++pile) {
+    const std::string head = "* PILE GROUP *" + std::string(pile < 10 ? 5 : pile < 100 ? 4 : 3, ' ') + std::to_string(pile) + "\n";
+    const std::size_t next = res.find(head, at);
+    ASSERT_NE(next, std::string::npos) << pile;
+    at = next + head.size();
+  }
+}
+
 // A case not analysed may keep its estimation option.
 TEST(SpaceRun, CaseNotAnalysedKeepsItsEstimationOption) {
   const std::string rigid = fixtureText("input_space_rigid.inp");
