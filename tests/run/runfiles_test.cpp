@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,6 +75,10 @@ struct LaterFileCase {
   Input input;
   Broken how;
 };
+
+void PrintTo(const LaterFileCase& k, std::ostream* os) {
+  *os << "record " << k.record << " (" << k.label << "), " << (k.how == Broken::kFolder ? "a folder" : "/dev/full");
+}
 
 std::string caseName(const ::testing::TestParamInfo<LaterFileCase>& info) {
   const LaterFileCase& k = info.param;
