@@ -25,6 +25,7 @@
 #include "run/modes.h"
 #include "run/ordered_loop.h"
 #include "run/report.h"
+#include "run/stages.h"
 #include "run/tables.h"
 
 namespace kelmo {
@@ -124,7 +125,7 @@ IterEnd PlaneNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
   rs.WARNREC = 1;
   scaleSoilMovement(c_.input.SMOVIN, tcur);
   Unit& warn = c_.units[unit::kWarnings];
-  warn.open(c_.files.record(21), UnitMode::Write, "warning scratch");
+  openRunFile(c_, unit::kWarnings);
   FVEC2D(c_, st.R, st.u, status, st.space);
   warn.close();
   rs.WARNREC = 0;

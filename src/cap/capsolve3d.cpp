@@ -21,6 +21,7 @@
 #include "run/format.h"
 #include "run/index.h"
 #include "run/modes.h"
+#include "run/stages.h"
 #include "run/tables.h"
 
 namespace kelmo {
@@ -107,7 +108,7 @@ IterEnd SpaceNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
   rs.WARNREC = 1;
   scaleSoilMovement(c_.input.SMOVIN, tcur);
   Unit& warn = c_.units[unit::kWarnings];
-  warn.open(c_.files.record(21), UnitMode::Write, "warning scratch");
+  openRunFile(c_, unit::kWarnings);
   FVEC(c_, st.u, st.F, status);
   warn.close();
   rs.WARNREC = 0;

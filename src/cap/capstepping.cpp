@@ -301,7 +301,7 @@ void groupFactorTable(RunContext& c, const Format& fPredef, const Format& fCap) 
 void copyWarningRecords(RunContext& c, int records) {
   static const Format fA("(A)");
   if (records <= 0) return;
-  c.units[unit::kWarnings].close();
+  closeForReadBack(c, unit::kWarnings);
   std::ifstream in(c.files.record(21), std::ios::binary);
   for (int k = 0; k < records; ++k) {
     std::string line;

@@ -15,6 +15,7 @@
 #include "run/modes.h"
 #include "run/reader.h"
 #include "run/report.h"
+#include "run/stages.h"
 #include "run/tables.h"
 
 namespace kelmo {
@@ -468,8 +469,7 @@ void CAPSTIFPTS(RunContext& c, int runMode, int d, int runCount, int& unit12Flag
   static const Format fRow("(5X,I5,2X,$)");
   const int m = dofCount(c);
   const bool space = isSpace(c);
-  Unit& u12 = c.units[unit::kEstPoints];
-  u12.close();
+  closeForReadBack(c, unit::kEstPoints);
   unit12Flag = 1;
   std::vector<PointRun> runs;
   try {
@@ -549,6 +549,7 @@ void CAPSTIFTAB(RunContext& c, int print, int diag, int P, int n, std::span<cons
   c.units[unit::kEstDof].close();
   for (int no : kResSum) flexUnitsTable(c, c.units[no], diag, n);
   if (P <= 0) return;
+  closeForReadBack(c, unit::kEstDof);
   const FlexRecords recs = readFlexRecords(c.files.record(15), n, P);
   const bool kips = FORCEOUT(c.state, 1.0) < f32(0.1);
   for (int d = 1; d <= P; ++d) {

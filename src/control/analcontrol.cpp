@@ -184,7 +184,7 @@ bool caseLoop(RunContext& c, RunStatus& status) {
   static const Format fComb30("(/,5X,'LOAD COMB : ',I5)");
   LoadTab& lt = c.input.LOADTAB;
   Unit& u24 = c.units[unit::kStiffList];
-  u24.open(c.files.record(20), UnitMode::Write, "stiffness listing");
+  openRunFile(c, unit::kStiffList);
   std::array<double, 6> eq{}, capLoad{}, capDisp{};
   SpecPt sp;
 
@@ -230,7 +230,7 @@ bool caseLoop(RunContext& c, RunStatus& status) {
       caseLoads(c, n, eq, sp);
       c.units[unit::kStatus].line("      ANALYSIS DUE TO TOTAL LOAD");
       Unit& u23 = c.units[unit::kEqStiff];
-      u23.open(c.files.record(19), UnitMode::Write, "equivalent-stiffness file");
+      openRunFile(c, unit::kEqStiff);
       u23.write(fCaseNo, {n});
       status = 0;
       capSolve(c, 0, status, capLoad, capDisp, eq, sp);

@@ -19,6 +19,7 @@
 #include "run/format.h"
 #include "run/index.h"
 #include "run/modes.h"
+#include "run/stages.h"
 #include "run/tables.h"
 
 namespace kelmo {
@@ -125,7 +126,7 @@ class PointLoop {
 bool PointLoop::run() {
   static const Format fCaseNo("('LOAD CASE : ',I5)");
   Unit& u23 = c_.units[unit::kEqStiff];
-  u23.open(c_.files.record(19), UnitMode::Write, "equivalent-stiffness file");
+  openRunFile(c_, unit::kEqStiff);
   u23.write(fCaseNo, {n_});
   status_ = 0;
   h_.solve(c_, status_, eq_, sp_);
@@ -173,7 +174,7 @@ bool PointLoop::flexibility() {
   for (int no : {unit::kResults, unit::kSummary}) c_.units[no].write(fHead, {});
   for (int no : {unit::kGraph, unit::kLog}) c_.units[no].write(fHead14, {});
   c_.units[unit::kLog].flush();
-  c_.units[unit::kEstDof].open(c_.files.record(15), UnitMode::Write, "flexibility records");
+  openRunFile(c_, unit::kEstDof);
 
   rebuildLoads();
   const std::array<double, 6> saved = savedLoadOf(c_, eq_);
@@ -191,7 +192,7 @@ bool PointLoop::flexibility() {
     CLRLOADS(c_.prof.DISTLOADNODE, c_.state.NPILES);
     es.ESTRUNMODE = EstRunMode::kFlexibility;
     if (CAPSTIFDOF(c_, d, L, std::span<const double, 6>(saved)) == 1) continue;
-    c_.units[unit::kEstPoints].open(c_.files.record(16), UnitMode::Write, "flexibility points");
+    openRunFile(c_, unit::kEstPoints);
     unit12_ = 1;
     es.hist.count = 0;
     for (int i = 1; i <= L; ++i) {
@@ -328,6 +329,8 @@ bool PointLoop::levelMatrix(int p, int q, double level, int g) {
   static const Format fPoint29("(5X,'POINT=',I5)");
   const EstState& es = c_.est;
   Unit& u23 = c_.units[unit::kEqStiff];
+  // Read only what the spring pass of this level has just written.
+  closeForReadBack(c_, unit::kEqStiff);
   u23.open(c_.files.record(19), UnitMode::Read, "equivalent-stiffness file", kStatusInputData);
   READEQSTIFF(c_);
   u23.close();

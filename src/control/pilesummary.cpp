@@ -13,6 +13,7 @@
 #include "run/index.h"
 #include "run/reader.h"
 #include "run/report.h"
+#include "run/stages.h"
 #include "run/tables.h"
 
 namespace kelmo {
@@ -248,8 +249,7 @@ void printPositionsRow(Unit& u18, const std::string& rec, const std::array<doubl
 // records, with the extremes tracked over the piles.
 TableExtremes tableRows(RunContext& c, const TableSpec& t, const PrintFlags& flags, const PileTopLayout& layout) {
   Unit& u18 = c.units[unit::kSummary];
-  Unit& u13 = c.units[unit::kExtremes];
-  if (u13.isOpen()) u13.close();
+  closeForReadBack(c, unit::kExtremes);
   const std::string path = c.files.record(17);
   std::ifstream in(path);
   const int npiles = c.state.NPILES;

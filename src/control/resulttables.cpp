@@ -11,6 +11,7 @@
 #include "run/index.h"
 #include "run/ordered_loop.h"
 #include "run/report.h"
+#include "run/stages.h"
 #include "run/tables.h"
 
 namespace kelmo {
@@ -147,9 +148,7 @@ void PLOTROWS(RunContext& c, int n, int axCurveFlag, int axvarsw, int icomb, int
   }
 }
 
-bool openExtremes(RunContext& c) {
-  return c.units[unit::kExtremes].open(c.files.record(17), UnitMode::Write, "pile-extremes scratch");
-}
+void openExtremes(RunContext& c) { openRunFile(c, unit::kExtremes); }
 
 void PILEHEADOUT(RunContext& c, int p, std::span<const double, hr::kRows> head) {
   static const Format fDisp("(5X,I6,6X,1P,6(G12.5,2X))");

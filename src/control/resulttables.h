@@ -52,8 +52,9 @@ void PLOTROWS(RunContext& c, int n, int axCurveFlag, int axvarsw, int icomb, int
               const NodeVals& v);
 
 // Opens (rewrites) the pile-extremes scratch file, unit 13, on the path of
-// record 17 of the run-file list. False when it cannot be opened.
-bool openExtremes(RunContext& c);
+// record 17 of the run-file list; a file that cannot be opened ends the run
+// (openRunFile).
+void openExtremes(RunContext& c);
 
 // Records 1 to 4 of pile p from its 26 head values in the HEADRES row order.
 void PILEHEADOUT(RunContext& c, int p, std::span<const double, hr::kRows> head);

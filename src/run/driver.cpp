@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,25 +43,31 @@ void checkWrites(RunContext& c, RunStatus& status) {
 
 namespace {
 
-// Runs one stage; an abort or an unexpected exception becomes the status.
-template <class F>
-void stage(RunContext& c, RunStatus& status, F&& f) {
+// A stage that ended with a failure. A write failure that came before it is
+// its likely cause (a full disk leaves a scratch file short, and reading it
+// back fails): the write failures are reported first and keep their status;
+// the abort's own message follows unless it is one of them.
+void abortStage(RunContext& c, RunStatus& status, int code, const std::string& message) {
+  checkWrites(c, status);
+  if (!c.units.failures().contains(message)) reportFatal(c, message);
+  if (!c.units.writeFailed()) status = code;
+}
+
+}  // namespace
+
+void runStage(RunContext& c, RunStatus& status, const std::function<void()>& f) {
   try {
     f();
   } catch (const RunAbort& a) {
-    status = a.status();
-    reportFatal(c, a.what());
+    abortStage(c, status, a.status(), a.what());
   } catch (const std::exception& e) {
-    status = kStatusInternal;
-    reportFatal(c, std::string("internal error: ") + e.what());
+    abortStage(c, status, kStatusInternal, std::string("internal error: ") + e.what());
   }
   // A report that could not be written ends the run like any failure; the
   // buffered reports are flushed so that a full disk shows at once.
   c.units.flushAll();
   checkWrites(c, status);
 }
-
-}  // namespace
 
 void RUNMAIN(RunContext& c, RunStatus& status) {
   status = 0;
@@ -69,17 +76,17 @@ void RUNMAIN(RunContext& c, RunStatus& status) {
   t.runStart = omp_get_wtime();
   t.prevMark = t.parallelTime = t.serialTime = t.printTime = 0.0;
 
-  stage(c, status, [&] { OPENFILES(c, status); });
-  if (status == 0) stage(c, status, [&] { READINPUT(c, status); });
+  runStage(c, status, [&] { OPENFILES(c, status); });
+  if (status == 0) runStage(c, status, [&] { READINPUT(c, status); });
   // The per-entry tables take the counts just read (and checked).
-  if (status == 0) stage(c, status, [&] { c.sizeTablesFromInput(); });
+  if (status == 0) runStage(c, status, [&] { c.sizeTablesFromInput(); });
   t.maxThreads = omp_get_max_threads();
   t.threadsInUse = 1;
   t.threadsMax = 1;
-  if (status == 0) stage(c, status, [&] { UNITNORM(c, status); });
-  if (status == 0) stage(c, status, [&] { INPUTECHO(c, status); });
+  if (status == 0) runStage(c, status, [&] { UNITNORM(c, status); });
+  if (status == 0) runStage(c, status, [&] { INPUTECHO(c, status); });
   if (status == 0) {
-    stage(c, status, [&] {
+    runStage(c, status, [&] {
       int mode = c.state.PYOUTMODE;
       c.state.PYOUTMODE = 0;
       setPrintPass(c.state, PrintPass::kIterating);

@@ -57,7 +57,58 @@ void openOrAbort(RunContext& c, const FileRole& f) {
   }
 }
 
+// The output files that their users open during the analysis, by unit. Each
+// is read back by the run (the listing excepted), so each must be opened.
+struct LaterFile {
+  int unit;
+  int record;
+  const char* label;
+};
+
+constexpr LaterFile kLaterFiles[] = {
+    {unit::kEstDof, 15, "flexibility records"},
+    {unit::kEstPoints, 16, "flexibility points"},
+    {unit::kExtremes, 17, "pile-extremes scratch"},
+    {unit::kEqStiff, 19, "equivalent-stiffness file"},
+    {unit::kStiffList, 20, "stiffness listing"},
+    {unit::kWarnings, 21, "warning scratch"},
+};
+
+const LaterFile& laterFile(int no) {
+  for (const LaterFile& f : kLaterFiles)
+    if (f.unit == no) return f;
+  runAbort(kStatusInternal, "unit " + std::to_string(no) + " is not a run file opened during the analysis");
+}
+
+std::string namedRecord(const RunContext& c, const LaterFile& f) {
+  return std::string(f.label) + " '" + c.files.record(f.record) + "' (record " + std::to_string(f.record) +
+         " of Names.dat)";
+}
+
 }  // namespace
+
+void openRunFile(RunContext& c, int no) {
+  const LaterFile& f = laterFile(no);
+  Unit& u = c.units[no];
+  if (u.open(c.files.record(f.record), UnitMode::Write, f.label)) return;
+  const std::string message = "cannot open the " + namedRecord(c, f) + ": " + u.openError();
+  c.units.failures().note(message);
+  runAbort(kStatusWriteFailed, message);
+}
+
+void closeForReadBack(RunContext& c, int no) {
+  const LaterFile& f = laterFile(no);
+  Unit& u = c.units[no];
+  u.close();  // writes what is still buffered: a full disk may show only here
+  if (u.failed()) runAbort(kStatusWriteFailed, u.failure());
+  if (!u.wroteWhole())
+    runAbort(kStatusInternal, "the " + namedRecord(c, f) + " is read back but was not written by this run");
+  // A device or a pipe takes the records but gives back others (or none).
+  struct stat st {};
+  const std::string& path = c.files.record(f.record);
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    runAbort(kStatusRunFiles, "cannot read back the " + namedRecord(c, f) + ": not a regular file");
+}
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The stages of a run, in the order RUNMAIN calls them.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -31,6 +32,12 @@ void reportFatal(RunContext& c, const std::string& message);
 // file) is reported.
 void checkWrites(RunContext& c, RunStatus& status);
 
+// Runs one stage of RUNMAIN: a RunAbort or another exception becomes the
+// status with its message (after any write failure that came first, which
+// sets kStatusWriteFailed); then the units are flushed and a failed write
+// sets kStatusWriteFailed with its message.
+void runStage(RunContext& c, RunStatus& status, const std::function<void()>& f);
+
 // Timing lines of the whole run, and of one case (flag 0).
 void RUNTIME(RunContext& c);
 void TIMINGOUT(RunContext& c, int flag);
@@ -42,6 +49,22 @@ void writeProgress(RunContext& c, const std::string_view* lines, int count);
 // The same with a message of one formatted write.
 void writeProgress(RunContext& c, const Format& f, std::initializer_list<FmtArg> args);
 bool cancelRequested(RunContext& c);
+
+// The scratch files and the stiffness listing that their users open during
+// the analysis, by unit: 11, 12 (estimation records), 13 (pile extremes),
+// 23 (equivalent stiffness), 24 (stiffness listing), 25 (pile warnings).
+// openRunFile opens one for output on its path of the run-file list,
+// replacing the old content. A file that cannot be opened ends the run: the
+// failure, naming the file and its record, is kept with the write failures
+// and thrown as RunAbort (kStatusWriteFailed), so no later step finds an old
+// file in its place.
+void openRunFile(RunContext& c, int no);
+// Closes such a unit so that its file can be read back, and makes sure the
+// file holds what this run wrote to it, whole: a failed write, flush or close
+// throws its own message (kStatusWriteFailed), a unit this run did not open
+// for output is an engine fault (kStatusInternal), a path that is not a
+// regular file cannot give the records back (kStatusRunFiles).
+void closeForReadBack(RunContext& c, int no);
 
 // The final message lines of a run status, as the log shows them.
 std::vector<std::string> statusMessage(int code);

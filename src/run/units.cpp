@@ -30,6 +30,11 @@ void WriteFailures::note(const std::string& message) {
   any_.store(true, std::memory_order_release);
 }
 
+bool WriteFailures::contains(const std::string& message) const {
+  std::lock_guard lk(mu_);
+  return std::find(messages_.begin(), messages_.end(), message) != messages_.end();
+}
+
 std::string WriteFailures::first() const {
   std::lock_guard lk(mu_);
   return messages_.empty() ? std::string() : messages_.front();
@@ -52,6 +57,9 @@ bool Unit::open(const std::string& path, UnitMode mode, std::string label, int r
   lineOpen_ = false;
   failed_ = false;
   tolerant_ = false;
+  wroteOpen_ = false;
+  failure_.clear();
+  openError_.clear();
   if (mode == UnitMode::Read) {
     try {
       reader_ = std::make_unique<FreeReader>(path, label_, readStatus);
@@ -61,19 +69,28 @@ bool Unit::open(const std::string& path, UnitMode mode, std::string label, int r
     }
     return true;
   }
-  if (refusedOutput(path)) return false;
+  if (refusedOutput(path)) {
+    openError_ = "not a regular file";
+    return false;
+  }
+  errno = 0;
   fp_ = std::fopen(path.c_str(), mode == UnitMode::WriteUnformatted ? "wb" : "w");
-  if (fp_ == nullptr) return false;
+  if (fp_ == nullptr) {
+    openError_ = errno != 0 ? std::strerror(errno) : "cannot be opened";
+    return false;
+  }
   if (mode == UnitMode::WriteBuffered) std::setvbuf(fp_, nullptr, _IOFBF, 1 << 16);
+  wroteOpen_ = true;
   return true;
 }
 
 void Unit::noteFailure(int err) {
   if (failed_) return;
   failed_ = true;
-  if (tolerant_ || failures_ == nullptr) return;
   std::string why = err != 0 ? std::strerror(err) : "write error";
-  failures_->note("cannot write the " + label_ + " '" + path_ + "': " + why);
+  failure_ = "cannot write the " + label_ + " '" + path_ + "': " + why;
+  if (tolerant_ || failures_ == nullptr) return;
+  failures_->note(failure_);
 }
 
 void Unit::put(const void* data, std::size_t size) {

@@ -12,7 +12,9 @@
 // kStatusWriteFailed with a message naming the file; the failed unit ignores
 // later writes, so its file holds what was written before the failure and no
 // piece after a gap. A named pipe, a socket or a folder is refused as an
-// output path (opening a pipe would block the run).
+// output path (opening a pipe would block the run). A unit remembers, after
+// it is closed, whether its last opening for output was written whole, so a
+// scratch file is read back only when it holds what the run wrote to it.
 #pragma once
 
 #include <atomic>
@@ -74,6 +76,18 @@ class Unit {
 
   // True when a write, flush or close of this opening failed.
   bool failed() const { return failed_; }
+  // The message of the first failed write, flush or close of this opening
+  // (empty when none failed).
+  const std::string& failure() const { return failure_; }
+  // Why the last open failed: "not a regular file" for a refused kind of
+  // path, else the system's reason (empty after a successful open).
+  const std::string& openError() const { return openError_; }
+  // True when the last opening of this unit was for output, succeeded, and
+  // no write, flush or close of it failed: its file holds what this run wrote
+  // to it, whole. Kept after the unit is closed; an open for reading or a
+  // failed open clears it.
+  bool wroteWhole() const { return wroteOpen_ && !failed_; }
+
   // Failures of this opening are not recorded (the progress file: a message
   // that cannot be written is skipped without a word).
   void ignoreWriteFailures() { tolerant_ = true; }
@@ -99,6 +113,9 @@ class Unit {
   WriteFailures* failures_ = nullptr;  // the unit table's failure record
   bool failed_ = false;
   bool tolerant_ = false;
+  bool wroteOpen_ = false;  // the last opening was for output and succeeded
+  std::string failure_;
+  std::string openError_;
   std::string path_;
   std::string label_;
   UnitMode mode_ = UnitMode::Write;
@@ -115,6 +132,8 @@ class WriteFailures {
   static constexpr std::size_t kMaxKept = 16;
   void note(const std::string& message);
   bool any() const { return any_.load(std::memory_order_acquire); }
+  // True when this message is one of the failures kept.
+  bool contains(const std::string& message) const;
   std::string first() const;
   // The messages not yet taken (each run reports a failure once).
   std::vector<std::string> takeUnreported();

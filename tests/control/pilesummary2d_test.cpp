@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "control/resulttables.h"
 #include "pile/results.h"
 #include "run/hand_context.h"
 #include "run/labels.h"
@@ -67,7 +69,11 @@ struct Summary {
       text += extremesRecord(p, -1.0 * p) + positionsRecord(0.5 * p);
       text += extremesRecord(p, 2.0 / p) + positionsRecord(1.5 / p);
     }
-    h.t.writeFile("run.extr", text);
+    // Written through the unit, as the result pass writes them: only a
+    // scratch file written by the run is read back.
+    openExtremes(c);
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) c.units[unit::kExtremes].line(l);
   }
 };
 

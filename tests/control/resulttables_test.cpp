@@ -195,7 +195,7 @@ TEST(ResultTablesScratch, RecordsOfOnePile) {
   HandContext h({});
   RunContext& c = *h.c;
   kipsSpace(c);
-  ASSERT_TRUE(openExtremes(c));
+  openExtremes(c);
   std::array<double, hr::kRows> head{};
   for (int i = 0; i < hr::kRows; ++i) head[static_cast<std::size_t>(i)] = 1000.0 * (i + 1) + 0.5;
   PILEHEADOUT(c, 3, head);
@@ -241,7 +241,7 @@ struct ResultTablesTwoPiles : ::testing::Test {
     RunContext& c = *h.c;
     kipsSpace(c);
     c.state.NPILES = 2;
-    ASSERT_TRUE(openExtremes(c));
+    openExtremes(c);
     std::array<double, hr::kRows> head{};
     for (int i = 0; i < hr::kRows; ++i) head[static_cast<std::size_t>(i)] = 1000.0 * (i + 1) + 0.5;
     PILEHEADOUT(c, 1, head);
@@ -341,7 +341,7 @@ TEST(ResultTablesSummary, ShortScratchIsAnEngineFault) {
   RunContext& c = *h.c;
   kipsSpace(c);
   c.state.NPILES = 2;  // only one pile's records on the file
-  ASSERT_TRUE(openExtremes(c));
+  openExtremes(c);
   std::array<double, hr::kRows> head{};
   PILEHEADOUT(c, 1, head);
   PILEEXTOUT(c, 1, 4, 12.0, smallPile());
@@ -394,7 +394,7 @@ TEST(ResultTablesSummary, OverlongScratchRecordIsAnEngineFault) {
   RunContext& c = *h.c;
   kipsSpace(c);
   c.state.NPILES = 1;
-  ASSERT_TRUE(openExtremes(c));
+  openExtremes(c);
   c.units[unit::kExtremes].close();
   std::ofstream(c.files.record(kExtr), std::ios::binary) << std::string(3 * FreeReader::kMaxLine, ' ') << "\n";
   try {
