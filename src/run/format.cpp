@@ -3,15 +3,19 @@
 //
 // Rounding of every field is round-to-nearest on the exact decimal expansion
 // of the binary value, with an exact tie (0.125 to two decimals, 2.5 to none)
-// rounded away from zero. printf alone would round such ties to even, so the
-// digits are cut here from a correctly rounded expansion that is long enough
-// to tell a tie from its neighbours.
+// rounded away from zero. std::to_chars rounds the exact binary value
+// correctly but sends an exact tie to even; a tie is recognised from the
+// binary value itself, and its digits are then taken one place further, where
+// the expansion ends in its 5, and rounded up.
 #include "run/format.h"
 
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -25,23 +29,53 @@ namespace {
 // ---------------------------------------------------------------------------
 // Decimal digits
 
-// Significant digits of ax > 0 (finite): ax ~ 0.digits x 10**exp, digits[0] != '0'.
-struct Sci {
-  std::string digits;
-  int exp = 0;
+// Text of a finite value from std::to_chars at a given precision. The fields
+// of the reports fit the small buffer; a wide precision spills into `big_`.
+class CharsAt {
+ public:
+  std::string_view print(double ax, std::chars_format form, int precision) {
+    std::to_chars_result r = std::to_chars(small_, small_ + sizeof small_, ax, form, precision);
+    if (r.ec == std::errc()) return {small_, r.ptr};
+    // Room for a sign, 309 integer digits, the point, the decimals and an exponent.
+    big_.resize(sz(precision) + 330);
+    r = std::to_chars(big_.data(), big_.data() + big_.size(), ax, form, precision);
+    if (r.ec != std::errc()) throw std::logic_error("number text longer than its buffer");
+    return {big_.data(), r.ptr};
+  }
+
+ private:
+  char small_[64];
+  std::string big_;
 };
 
-// `count` correctly rounded significant digits (glibc prints the exact
-// expansion, rounded at the last requested digit).
-Sci sciDigits(double ax, int count) {
-  std::vector<char> buf(sz(count) + 32);
-  std::snprintf(buf.data(), buf.size(), "%.*e", count - 1, ax);
-  Sci s;
-  const char* p = buf.data();
-  for (; *p != 'e'; ++p)
-    if (*p >= '0' && *p <= '9') s.digits.push_back(*p);
-  s.exp = std::atoi(p + 1) + 1;
-  return s;
+// True when ax > 0 (finite) lies exactly half way between two multiples of
+// 10**q. With ax = m * 2**e2, m odd, a tie (2k+1)/2 * 10**q = (2k+1) * 5**q *
+// 2**(q-1) needs e2 == q-1 and, for q > 0, 5**q dividing m (m < 2**53 holds at
+// most 5**22). For q <= 0 that exponent alone suffices: the expansion of
+// m * 2**(q-1) then ends in the place 10**(q-1) with an odd multiple of 5.
+bool isTieAt(double ax, int q) {
+  constexpr int kMantissaBits = 52;
+  constexpr int kExponentBias = 1075;  // bias plus the mantissa bits: ax = m * 2**(biased - 1075)
+  constexpr std::uint64_t kHidden = std::uint64_t{1} << kMantissaBits;
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(ax);
+  const int biased = static_cast<int>(bits >> kMantissaBits) & 0x7ff;
+  std::uint64_t m = bits & (kHidden - 1);
+  int e2 = 1 - kExponentBias;  // subnormal
+  if (biased != 0) {
+    m |= kHidden;
+    e2 = biased - kExponentBias;
+  }
+  if (m == 0) return false;
+  const int tz = std::countr_zero(m);
+  m >>= tz;
+  e2 += tz;
+  if (e2 != q - 1) return false;
+  if (q <= 0) return true;
+  constexpr int kMaxPow5 = 22;
+  if (q > kMaxPow5) return false;
+  std::uint64_t p5 = 1;
+  for (int i = 0; i < q; ++i) p5 *= 5;
+  return m % p5 == 0;
 }
 
 // Adds one unit in the last place of a digit string; a carry out of the first
@@ -57,48 +91,56 @@ void incrementDigits(std::string& d) {
   d.insert(d.begin(), '1');
 }
 
-// Rounds ax > 0 (finite) to the digit position chosen by keepOf(exp), the
-// count of significant digits kept for a value 0.D x 10**exp (it may be zero or
-// negative when the cut lies before the first digit). Returns the kept digits
-// (empty when the value rounds to zero; one digit longer than keepOf(exp) when
-// rounding carried) and the exponent of the unrounded expansion.
-template <class KeepOf>
-Sci roundDigits(double ax, KeepOf keepOf) {
-  constexpr int kGuard = 25;  // digits beyond the cut inspected before falling back to the exact expansion
-  int count = 40;
-  Sci s = sciDigits(ax, count);
-  int keep = keepOf(s.exp);
-  if (keep + kGuard > count) {
-    count = keep + kGuard;
-    s = sciDigits(ax, count);
-    keep = keepOf(s.exp);
+// Significant digits of ax > 0 (finite): ax ~ 0.digits x 10**exp, digits[0] != '0'.
+struct Sci {
+  std::string digits;
+  int exp = 0;
+};
+
+// The digits and exponent of a to_chars text in scientific form ("d.ddde+xx").
+Sci splitScientific(std::string_view t) {
+  Sci s;
+  std::size_t i = 0;
+  for (; i < t.size() && t[i] != 'e'; ++i)
+    if (t[i] != '.') s.digits.push_back(t[i]);
+  int x = 0;
+  std::from_chars(t.data() + i + 1 + (t[i + 1] == '+' ? 1 : 0), t.data() + t.size(), x);
+  s.exp = x + 1;
+  return s;
+}
+
+// ax > 0 (finite) rounded to sig >= 1 significant digits: exactly sig digits
+// and the exponent after rounding (9.9996 to four digits is 0.1000 x 10**2).
+Sci roundSignificant(double ax, int sig) {
+  CharsAt chars;
+  Sci s = splitScientific(chars.print(ax, std::chars_format::scientific, sig - 1));
+  // The last digit kept has the place 10**(exp - sig). When rounding carried
+  // into a new leading digit, that place is one too high and no tie lies there.
+  if (isTieAt(ax, s.exp - sig)) {
+    s = splitScientific(chars.print(ax, std::chars_format::scientific, sig));  // exact, ends in 5
+    s.digits.pop_back();
+    incrementDigits(s.digits);
+    if (static_cast<int>(s.digits.size()) > sig) {
+      s.digits.pop_back();
+      ++s.exp;
+    }
   }
-  Sci r;
-  r.exp = s.exp;
-  if (keep < 0) return r;  // below half a unit of the cut position
-  std::string_view tail(s.digits);
-  tail.remove_prefix(static_cast<std::size_t>(keep));
-  bool up;
-  if (tail.empty() || tail[0] != '5') {
-    up = !tail.empty() && tail[0] > '5';
-  } else if (tail.find_first_not_of('0', 1) != std::string_view::npos) {
-    up = true;
-  } else {
-    // "5000...": an exact tie or a value just below or above it. The exact
-    // expansion of a double has at most 767 significant digits.
-    Sci e = sciDigits(ax, count > 800 ? count : 800);
-    int k2 = keepOf(e.exp);
-    up = k2 >= 0 && static_cast<std::size_t>(k2) < e.digits.size() && e.digits[ix(k2)] >= '5';
-    s = std::move(e);
-    keep = k2;
-    r.exp = s.exp;
-    if (keep < 0) return r;
+  return s;
+}
+
+// round(ax * 10**d) in decimal for ax > 0 (finite), d >= 0: empty when it is zero.
+std::string roundFixed(double ax, int d) {
+  CharsAt chars;
+  const bool tie = isTieAt(ax, -d);
+  const std::string_view t = chars.print(ax, std::chars_format::fixed, tie ? d + 1 : d);  // a tie: exact, ends in 5
+  std::string n;
+  for (char c : t)
+    if (c != '.' && !(n.empty() && c == '0')) n.push_back(c);
+  if (tie) {
+    n.pop_back();
+    incrementDigits(n);
   }
-  r.digits = s.digits.substr(0, static_cast<std::size_t>(keep));
-  if (up) incrementDigits(r.digits);
-  std::size_t nz = r.digits.find_first_not_of('0');
-  if (nz == std::string::npos) r.digits.clear();
-  return r;
+  return n;
 }
 
 std::string stars(int w) { return std::string(static_cast<std::size_t>(w > 0 ? w : 1), '*'); }
@@ -147,7 +189,7 @@ std::string fixedField(double x, int w, int d) {
     // Integer digits alone exceed any field: no need for the digits.
     int e10 = static_cast<int>(std::floor(std::log10(ax))) + 1;
     if (w > 0 && e10 > w + 1) return stars(w);
-    n = roundDigits(ax, [d](int exp) { return exp + d; }).digits;
+    n = roundFixed(ax, d);
   }
   std::string intPart, frac;
   const std::size_t ud = ix(d);
@@ -183,15 +225,9 @@ std::string expField(double x, int w, int d, int k, int e) {
   if (ax == 0.0) {
     digits.assign(sz(sig), '0');
   } else {
-    Sci r = roundDigits(ax, [sig](int) { return sig; });
+    Sci r = roundSignificant(ax, sig);
     digits = std::move(r.digits);
-    int e10 = r.exp;
-    if (static_cast<int>(digits.size()) > sig) {  // carried into a new leading digit
-      digits.resize(sz(sig));
-      ++e10;
-    }
-    digits.resize(sz(sig), '0');
-    expo = e10 - k;
+    expo = r.exp - k;
   }
   std::string mant;
   std::string before;  // digits before the point
@@ -244,8 +280,7 @@ std::string generalField(double x, int w, int d, int k) {
     decimals = d > 0 ? d - 1 : 0;
   } else {
     if (d <= 0) return expField(x, w, d, k, 0);
-    const Sci r = roundDigits(ax, [d](int) { return d; });
-    const int e10 = r.exp + (static_cast<int>(r.digits.size()) > d ? 1 : 0);  // exponent after rounding
+    const int e10 = roundSignificant(ax, d).exp;  // exponent after rounding
     if (e10 < 0 || e10 > d) return expField(x, w, d, k, 0);
     decimals = d - e10;
   }
