@@ -17,7 +17,8 @@ FUZZ_TARGETS ?= reader_fuzz run_fuzz
 # Seeds too large to fuzz usefully: a whole 100-pile analysis takes most of
 # the per-input time limit under the sanitizers. Whole-run seeds already take
 # up to half a minute each there, so an input counts as hung after 300 s.
-FUZZ_SKIP_SEEDS ?= tests/data/group100_space.inp
+# The overloaded example is the example again, run into its failing steps.
+FUZZ_SKIP_SEEDS ?= tests/data/group100_space.inp tests/data/group4_overload.inp
 EXAMPLE ?= examples/group4/group4.inp
 EXAMPLE_OUT ?= $(BUILD)/example
 # The dependency check; `make SETUP=true ...` skips it.

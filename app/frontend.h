@@ -369,6 +369,21 @@ inline std::string caseName(bool combination, int number) {
 // full disk, a device error): its reports are incomplete.
 inline constexpr std::int32_t kStatusWriteFailed = 44;
 
+// What a run status means, for the line after "Run status: N"; empty for 0
+// (the case lines tell how each case ended).
+inline std::string statusMeaning(std::int32_t status) {
+  switch (status) {
+    case 0: return {};
+    case 4: return "The run was stopped by the user: the reports hold the cases finished before.";
+    case 40: return "The run-file list or a run file could not be read or opened: see the message above.";
+    case 41: return "The input data file is incomplete or invalid: the message above names the line.";
+    case 42: return "Internal error of the engine: see the message above.";
+    case 43: return "The flexible cap's finite-element model failed: see the message above.";
+    case kStatusWriteFailed: return "A file of the run could not be written: the reports below are incomplete.";
+    default: return "The analysis stopped on an error: see the message above.";
+  }
+}
+
 // Exit status of the process for a run status: 0 to 255 as they are, anything
 // else 255 so that no failure can wrap around to 0.
 inline int exitCodeFor(std::int32_t status) {

@@ -271,11 +271,17 @@ void reportRun(const RunPaths& rp, const std::map<fs::path, Stamp>& before, std:
   }
   if (!messagePrinted) std::printf("The engine wrote no final message to the log.\n");
   std::printf("Run status: %d\n", static_cast<int>(status));
-  if (status == fe::kStatusWriteFailed)
-    std::printf("A file of the run could not be written: the reports below are incomplete.\n");
+  if (std::string meaning = fe::statusMeaning(status); !meaning.empty()) std::printf("%s\n", meaning.c_str());
 
   const bool capModel = written(rp.dir / kelmo::fecap::kHandOverFile);
-  if (rp.status && written(*rp.status))
+  // The status file is rewritten by every run that opens its files, and
+  // stays empty when the run ends before its first case.
+  auto rewritten = [&](const fs::path& p) {
+    Stamp now = stampOf(p);
+    auto it = before.find(p);
+    return now.exists && (it == before.end() || !(it->second == now));
+  };
+  if (rp.status && rewritten(*rp.status))
     if (auto statText = fe::readFile(*rp.status, std::size_t{16} << 20))
       printOutcome(shownName(rp, *rp.status), *statText, rp.log ? shownName(rp, *rp.log) : std::string(),
                    logText, status, capModel);
@@ -310,6 +316,7 @@ void reportRun(const RunPaths& rp, const std::map<fs::path, Stamp>& before, std:
 int runAndReport(const RunPaths& rp) {
   std::map<fs::path, Stamp> before;
   if (rp.log) before[*rp.log] = stampOf(*rp.log);
+  if (rp.status) before[*rp.status] = stampOf(*rp.status);
   for (const auto& [rec, p] : rp.outputs) before[p] = stampOf(p);
   for (const auto& f : kCapModelFiles) before[rp.dir / f.name] = stampOf(rp.dir / f.name);
   std::optional<std::int32_t> status = runEngine(rp);
