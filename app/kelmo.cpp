@@ -59,9 +59,11 @@ const char* const kUsage =
     "NAME.res (results), NAME.sum (summary), NAME.log and so on; a moment-curvature\n"
     "listing NAME.mphi next to the input is read. While the engine runs, its progress message is\n"
     "shown; Ctrl-C asks the engine to stop at its next check (exit status 4), pressing it\n"
-    "three times abandons the run at once (exit status 130).\n"
-    "The exit status is the run status of the engine (0 = success, 44 when a file of the run\n"
-    "could not be written, 255 for a status outside 0-255), or 2 when the front end itself\n"
+    "three times abandons the run at once (exit status 130). After the run, one line per load\n"
+    "case and combination tells how it ended (a failed case leaves the run status at 0).\n"
+    "The exit status is the run status of the engine (0 = the run ended normally, 4 stopped,\n"
+    "40 run files, 41 invalid input, 42 internal error, 43 cap model failed, 44 a file of the\n"
+    "run could not be written, 255 for a status outside 0-255), or 2 when the front end itself\n"
     "cannot start the run.\n";
 
 int usageError(const std::string& why) {
