@@ -1,9 +1,13 @@
-# Drives CMake. `make` builds into build/, `make test` builds and runs every
-# test, `make example` runs the bundled example, `make sanitize` builds with
-# AddressSanitizer and UndefinedBehaviorSanitizer into build-sanitize/ and runs
-# every test there. `make fuzz` builds the libFuzzer targets of fuzz/ with
-# clang into build-fuzz/ and runs each for FUZZ_SECONDS seconds on a corpus
-# seeded from tests/data/ and examples/; a finding fails the target.
+# Drives CMake. Every target first runs scripts/setup-deps, which installs
+# what the machine lacks (apt-get, only when something is missing).
+# `make example` builds the engine and the front end alone and runs the bundled
+# example; `make` builds everything into build/, `make test` builds and runs
+# every test, `make sanitize` builds with AddressSanitizer and
+# UndefinedBehaviorSanitizer into build-sanitize/ and runs every test there.
+# `make fuzz` builds the libFuzzer targets of fuzz/ with clang into
+# build-fuzz/ and runs each for FUZZ_SECONDS seconds on a corpus seeded from
+# tests/data/ and examples/; a finding fails the target.
+# JOBS limits the parallel compile jobs (default: the number of processors).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 SANBUILD ?= build-sanitize
@@ -13,40 +17,50 @@ FUZZ_TARGETS ?= reader_fuzz run_fuzz
 # Seeds too large to fuzz usefully: a whole 100-pile analysis takes most of
 # the per-input time limit under the sanitizers. Whole-run seeds already take
 # up to half a minute each there, so an input counts as hung after 300 s.
-FUZZ_SKIP_SEEDS ?= tests/data/group100_space.inp
+# The overloaded example is the example again, run into its failing steps.
+FUZZ_SKIP_SEEDS ?= tests/data/group100_space.inp tests/data/group4_overload.inp
 EXAMPLE ?= examples/group4/group4.inp
 EXAMPLE_OUT ?= $(BUILD)/example
+# The dependency check; `make SETUP=true ...` skips it.
+SETUP ?= scripts/setup-deps
 
 .PHONY: all build test example sanitize fuzz clean
 
 all: build
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Configures a build tree once; the tests are switched on where they are run
+# (the test suites need GoogleTest, the example does not).
+define configure
+	@test -f $(1)/CMakeCache.txt || cmake -S . -B $(1) $(2)
+	$(if $(3),@grep -q '^KELMO_TESTS:STRING=$(3)$$' $(1)/CMakeCache.txt || cmake -S . -B $(1) -DKELMO_TESTS=$(3))
+endef
 
-build: $(BUILD)/CMakeCache.txt
+build:
+	@$(SETUP) --test
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMO_TESTS=ON,ON)
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-example: build
-	$(BUILD)/kelmo run $(EXAMPLE) --out $(EXAMPLE_OUT); status=$$?; \
-	echo "Reports written to $(EXAMPLE_OUT)/"; exit $$status
+# Only the library and the front end: no test or benchmark is compiled.
+example:
+	@$(SETUP)
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+	cmake --build $(BUILD) -j $(JOBS) --target kelmo_cli
+	$(BUILD)/kelmo run $(EXAMPLE) --out $(EXAMPLE_OUT)
 
-$(SANBUILD)/CMakeCache.txt:
-	cmake -S . -B $(SANBUILD) -DCMAKE_BUILD_TYPE=Debug -DKELMO_SANITIZE=ON
-
-sanitize: $(SANBUILD)/CMakeCache.txt
+sanitize:
+	@$(SETUP) --test
+	$(call configure,$(SANBUILD),-DCMAKE_BUILD_TYPE=Debug -DKELMO_SANITIZE=ON -DKELMO_TESTS=ON,ON)
 	cmake --build $(SANBUILD) -j $(JOBS)
 	cd $(SANBUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-$(FUZZBUILD)/CMakeCache.txt:
-	cmake -S . -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DKELMO_FUZZ=ON
-
 # Each target keeps its growing corpus in $(FUZZBUILD)/corpus/TARGET and writes
 # a finding (crash-*, leak-*, timeout-*) into $(FUZZBUILD)/findings/.
-fuzz: $(FUZZBUILD)/CMakeCache.txt
+fuzz:
+	@$(SETUP) --fuzz
+	$(call configure,$(FUZZBUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DKELMO_FUZZ=ON -DKELMO_TESTS=OFF)
 	cmake --build $(FUZZBUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
 	@mkdir -p $(FUZZBUILD)/seeds $(FUZZBUILD)/findings
 	@cp $(filter-out $(FUZZ_SKIP_SEEDS),$(wildcard tests/data/*.inp)) examples/*/*.inp $(FUZZBUILD)/seeds/

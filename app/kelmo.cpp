@@ -4,7 +4,11 @@
 // writes the run-file list Names.dat next to the run's files, runs the engine
 // in that folder on a worker thread, shows the progress file while the engine
 // works, turns Ctrl-C into a cancel request through the cancel file, and
-// afterwards prints the final message of the log and the reports written.
+// afterwards prints the final message of the log, how each load case and
+// combination ended (from the status file, with its warnings from the log)
+// and the reports written. The final message of a run whose cases failed
+// still reads ANALYSIS COMPLETED: the run ended normally; the case lines say
+// which results are missing.
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -29,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "fecap/capdeck.h"
 #include "fecap/slabrun.h"
 #include "frontend.h"
 #include "runwatch.h"
@@ -55,9 +60,11 @@ const char* const kUsage =
     "NAME.res (results), NAME.sum (summary), NAME.log and so on; a moment-curvature\n"
     "listing NAME.mphi next to the input is read. While the engine runs, its progress message is\n"
     "shown; Ctrl-C asks the engine to stop at its next check (exit status 4), pressing it\n"
-    "three times abandons the run at once (exit status 130).\n"
-    "The exit status is the run status of the engine (0 = success, 44 when a file of the run\n"
-    "could not be written, 255 for a status outside 0-255), or 2 when the front end itself\n"
+    "three times abandons the run at once (exit status 130). After the run, one line per load\n"
+    "case and combination tells how it ended (a failed case leaves the run status at 0).\n"
+    "The exit status is the run status of the engine (0 = the run ended normally, 4 stopped,\n"
+    "40 run files, 41 invalid input, 42 internal error, 43 cap model failed, 44 a file of the\n"
+    "run could not be written, 255 for a status outside 0-255), or 2 when the front end itself\n"
     "cannot start the run.\n";
 
 int usageError(const std::string& why) {
@@ -91,7 +98,7 @@ bool samePath(const fs::path& a, const fs::path& b) {
 // The files the front end watches during and after a run, all absolute.
 struct RunPaths {
   fs::path dir;
-  std::optional<fs::path> progress, cancel, log;
+  std::optional<fs::path> progress, cancel, log, status;
   std::vector<std::pair<int, fs::path>> outputs;  // record number, path
 };
 
@@ -107,11 +114,32 @@ RunPaths pathsFromRecords(const fs::path& dir, const std::vector<std::string>& r
   rp.progress = resolve(fe::kRecProgress);
   rp.cancel = resolve(fe::kRecCancel);
   rp.log = resolve(fe::kRecLog);
+  rp.status = resolve(fe::kRecStatus);
   for (int r = fe::kFirstPath; r <= fe::kRecords; ++r)
     if (fe::isEngineOutput(r))
       if (auto p = resolve(r)) rp.outputs.emplace_back(r, *p);
   return rp;
 }
+
+// The files of the flexible cap's model, in the run folder (the engine runs
+// the model there with fixed names).
+struct CapModelFile {
+  const char* name;
+  const char* what;
+  fe::FileKind kind;
+};
+const CapModelFile kCapModelFiles[] = {
+    {kelmo::fecap::kKeyDeckFile, "cap model: keyword deck", fe::FileKind::Report},
+    {kelmo::fecap::kDeckFile, "cap model: numeric deck", fe::FileKind::Report},
+    {kelmo::fecap::kListingFile, "cap model: listing", fe::FileKind::Report},
+    {kelmo::fecap::kResultFile, "cap model: results", fe::FileKind::Report},
+    {kelmo::fecap::kStepLogFile, "cap model: step log", fe::FileKind::Report},
+    {kelmo::fecap::kTraceFile, "cap model: trace", fe::FileKind::Report},
+    {kelmo::fecap::kHandOverFile, "cap model: its file names", fe::FileKind::Scratch},
+    {"fort2", "cap model scratch", fe::FileKind::Scratch},
+    {"fort3", "cap model scratch", fe::FileKind::Scratch},
+    {"fort4", "cap model scratch", fe::FileKind::Scratch},
+};
 
 // Size and time of a file before the run, so that only files this run wrote
 // are reported afterwards.
@@ -145,7 +173,88 @@ std::optional<std::int32_t> runEngine(const RunPaths& rp) {
   return fe::watchRun([] { return IKELMO(10); }, fe::WatchFiles{rp.progress, rp.cancel});
 }
 
-// After the run: the final message of the log and the reports this run wrote.
+std::string shownName(const RunPaths& rp, const fs::path& p) {
+  return p.parent_path() == rp.dir ? p.filename().string() : p.string();
+}
+
+std::string plural(int n, const char* word) {
+  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+// One line per load case and combination of the status file: how it ended,
+// its status line and its warnings in the log; then the count of failed and
+// part-load cases and where the warnings stand.
+void printOutcome(const std::string& statName, const std::string& statText,
+                  const std::string& logName, const std::optional<std::string>& logText, std::int32_t status,
+                  bool capModel) {
+  const std::vector<fe::CaseOutcome> cases = fe::caseOutcomes(statText);
+  const fe::WarningTally warnings = logText ? fe::tallyWarnings(*logText) : fe::WarningTally{};
+  auto warningsOf = [&](const fe::CaseOutcome& o) {
+    for (const auto& w : warnings.places)
+      if (!w.beforeAnalysis && w.combination == o.combination && w.number == o.number) return w.count;
+    return 0;
+  };
+  if (cases.empty()) {
+    std::printf("No load case or combination was analysed (status file %s).\n", statName.c_str());
+  } else {
+    std::printf("Load cases and combinations (status file %s):\n", statName.c_str());
+    int failed = 0, part = 0;
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+      const fe::CaseOutcome& o = cases[k];
+      const char* word = "";
+      std::string text = o.status;
+      switch (o.end) {
+        case fe::CaseEnd::Completed: word = "completed"; break;
+        case fe::CaseEnd::Skipped: word = "skipped"; break;
+        case fe::CaseEnd::NotRun: word = "not run"; break;
+        case fe::CaseEnd::Other: word = "see status"; break;
+        case fe::CaseEnd::PartLoad: word = "PART LOAD"; ++part; break;
+        case fe::CaseEnd::Failed: word = "FAILED"; ++failed; break;
+        case fe::CaseEnd::NoStatus:
+          word = "no status";
+          if (status != 0 && k + 1 == cases.size())
+            text = "the run stopped in it";
+          else if (capModel)
+            text = "solved by the flexible cap model: see its files";
+          else
+            text = "no status line written";
+          break;
+      }
+      if (o.end == fe::CaseEnd::PartLoad && o.percent >= 0.0) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, " (reached %.2f %% of the load)", o.percent);
+        text += buf;
+      }
+      if (o.runs > 1) text += " (" + std::to_string(o.runsLikeThis) + " of " + std::to_string(o.runs) + " runs)";
+      const int w = warningsOf(o);
+      char line[512];
+      std::snprintf(line, sizeof line, "  %-20s %-10s %-46s %s", fe::caseName(o.combination, o.number).c_str(), word,
+                    text.c_str(), w > 0 ? plural(w, "warning").c_str() : "");
+      std::printf("%s\n", fe::trimRight(line).c_str());
+    }
+    const int n = static_cast<int>(cases.size());
+    if (failed > 0)
+      std::printf("%d of %d load cases and combinations FAILED: the reports hold no results for %s.\n", failed, n,
+                  failed == 1 ? "it" : "them");
+    if (part > 0)
+      std::printf("%d of %d solved for part of the load only: their results are for that part.\n", part, n);
+  }
+  if (!logText) return;
+  if (warnings.total == 0) {
+    std::printf("No warnings in the log %s.\n", logName.c_str());
+    return;
+  }
+  std::string where;
+  for (const auto& w : warnings.places) {
+    if (!where.empty()) where += ", ";
+    where += std::to_string(w.count) + " in " +
+             (w.beforeAnalysis ? std::string("the input and set-up") : fe::caseName(w.combination, w.number));
+  }
+  std::printf("%s in the log %s: %s.\n", plural(warnings.total, "warning").c_str(), logName.c_str(), where.c_str());
+}
+
+// After the run: the final message of the log, the outcome of each case and
+// the reports this run wrote.
 void reportRun(const RunPaths& rp, const std::map<fs::path, Stamp>& before, std::int32_t status) {
   auto written = [&](const fs::path& p) {
     Stamp now = stampOf(p);
@@ -153,39 +262,66 @@ void reportRun(const RunPaths& rp, const std::map<fs::path, Stamp>& before, std:
     return now.exists && now.size > 0 && (it == before.end() || !(it->second == now));
   };
   bool messagePrinted = false;
-  if (rp.log && written(*rp.log))
-    if (auto text = fe::readFile(*rp.log)) {
-      if (status != 0)
-        for (const auto& line : fe::fatalNotice(*text)) std::printf("%s\n", line.c_str());
-      for (const auto& line : fe::finalMessage(*text)) {
-        std::printf("%s\n", line.c_str());
-        messagePrinted = true;
-      }
+  std::optional<std::string> logText;
+  if (rp.log && written(*rp.log)) logText = fe::readFile(*rp.log, std::size_t{64} << 20);
+  if (logText) {
+    if (status != 0)
+      for (const auto& line : fe::fatalNotice(*logText)) std::printf("%s\n", line.c_str());
+    for (const auto& line : fe::finalMessage(*logText)) {
+      std::printf("%s\n", line.c_str());
+      messagePrinted = true;
     }
+  }
   if (!messagePrinted) std::printf("The engine wrote no final message to the log.\n");
   std::printf("Run status: %d\n", static_cast<int>(status));
-  if (status == fe::kStatusWriteFailed)
-    std::printf("A file of the run could not be written: the reports below are incomplete.\n");
+  if (std::string meaning = fe::statusMeaning(status); !meaning.empty()) std::printf("%s\n", meaning.c_str());
 
-  std::vector<std::pair<fs::path, std::uintmax_t>> reports;
+  const bool capModel = written(rp.dir / kelmo::fecap::kHandOverFile);
+  // The status file is rewritten by every run that opens its files, and
+  // stays empty when the run ends before its first case.
+  auto rewritten = [&](const fs::path& p) {
+    Stamp now = stampOf(p);
+    auto it = before.find(p);
+    return now.exists && (it == before.end() || !(it->second == now));
+  };
+  if (rp.status && rewritten(*rp.status))
+    if (auto statText = fe::readFile(*rp.status, std::size_t{16} << 20))
+      printOutcome(shownName(rp, *rp.status), *statText, rp.log ? shownName(rp, *rp.log) : std::string(),
+                   logText, status, capModel);
+
+  struct Listed {
+    std::string name, what;
+    std::uintmax_t size;
+  };
+  std::vector<Listed> reports;
+  std::string scratch;
+  auto add = [&](const fs::path& p, std::string_view what, fe::FileKind kind) {
+    if (!written(p)) return;
+    if (kind == fe::FileKind::Report)
+      reports.push_back({shownName(rp, p), std::string(what), stampOf(p).size});
+    else if (kind == fe::FileKind::Scratch)
+      scratch += (scratch.empty() ? "" : ", ") + shownName(rp, p);
+  };
   for (const auto& [rec, p] : rp.outputs)
-    if (written(p)) reports.emplace_back(p, stampOf(p).size);
+    if (const fe::RunFileRole* role = fe::roleOf(rec)) add(p, role->what, role->kind);
+  if (capModel)
+    for (const auto& f : kCapModelFiles) add(rp.dir / f.name, f.what, f.kind);
   if (reports.empty()) {
     std::printf("No reports were written.\n");
   } else {
     std::printf("Reports written in %s:\n", rp.dir.c_str());
-    for (const auto& [p, size] : reports) {
-      std::string shown = p.parent_path() == rp.dir ? p.filename().string() : p.string();
-      std::printf("  %-40s %12ju bytes\n", shown.c_str(), size);
-    }
+    for (const auto& r : reports) std::printf("  %-32s %-42s %12ju bytes\n", r.name.c_str(), r.what.c_str(), r.size);
   }
+  if (!scratch.empty()) std::printf("Scratch files of the run (working data, not reports): %s\n", scratch.c_str());
   std::fflush(stdout);
 }
 
 int runAndReport(const RunPaths& rp) {
   std::map<fs::path, Stamp> before;
   if (rp.log) before[*rp.log] = stampOf(*rp.log);
+  if (rp.status) before[*rp.status] = stampOf(*rp.status);
   for (const auto& [rec, p] : rp.outputs) before[p] = stampOf(p);
+  for (const auto& f : kCapModelFiles) before[rp.dir / f.name] = stampOf(rp.dir / f.name);
   std::optional<std::int32_t> status = runEngine(rp);
   if (!status) return kUsageStatus;
   reportRun(rp, before, *status);

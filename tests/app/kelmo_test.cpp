@@ -107,6 +107,115 @@ TEST(FrontEndHelpers, ProgressMessageAndExitStatus) {
   for (auto [status, code] : statuses) EXPECT_EQ(fe::exitCodeFor(status), code) << status;
 }
 
+TEST(FrontEndHelpers, OutcomeOfEachCaseFromTheStatusFile) {
+  // Title lines that begin with a number, an estimation case with several
+  // runs, a part-load combination, a case not analysed, envelope blocks.
+  const char* stat =
+      "COMPUTATION RESULTS\n"
+      "2 X 2 GROUP\n"
+      "LOAD CASES RESULTS \n"
+      "LOAD CASE :     1\n"
+      "      ANALYSIS DUE TO TOTAL LOAD\n"
+      "    7 SINGULAR STIFFNESS MATRIX \n"
+      "LOAD CASE :     2\n"
+      "      ANALYSIS DUE TO TOTAL LOAD\n"
+      "    1 ANALYSIS COMPLETED\n"
+      "LOAD CASE :     3\n"
+      "      STIFFNESS ESTIMATION, POINT :    1/   3 FACTOR :      0.50000\n"
+      "    10 ANALYSIS COMPLETED\n"
+      "      STIFFNESS ESTIMATION, POINT :    2/   3 FACTOR :      1.00000\n"
+      "    6 NO CONVERGENCE ON PILES   \n"
+      "      STIFFNESS ESTIMATION, POINT :    3/   3 FACTOR :      1.50000\n"
+      "    1 ANALYSIS COMPLETED\n"
+      "LOAD CASE :     4\n"
+      "       ANALYSIS TO NOT RUN   \n"
+      "     9 ANALYSIS NOT PERFORMED\n"
+      "LOAD CASE ENV : 1\n"
+      "      MINIMUM ENVELOPE\n"
+      "    1 CALCULATED AND PRINTED\n"
+      "LOAD COMBINATIONS RESULTS \n"
+      "LOAD COMB. :     1\n"
+      "      ANALYSIS DUE TO TOTAL LOAD\n"
+      "    2 SOLUTION AT    62.50 % OF THE TOTAL LOAD\n"
+      "LOAD COMB. :     2\n"
+      "      ANALYSIS DUE TO TOTAL LOAD\n";
+  const auto cases = fe::caseOutcomes(stat);
+  ASSERT_EQ(cases.size(), 6u);
+  struct Expected {
+    bool comb;
+    int number;
+    fe::CaseEnd end;
+    const char* status;
+    int runs, like;
+  } expected[] = {
+      {false, 1, fe::CaseEnd::Failed, "7 SINGULAR STIFFNESS MATRIX", 1, 1},
+      {false, 2, fe::CaseEnd::Completed, "1 ANALYSIS COMPLETED", 1, 1},
+      {false, 3, fe::CaseEnd::Failed, "6 NO CONVERGENCE ON PILES", 3, 1},
+      {false, 4, fe::CaseEnd::NotRun, "9 ANALYSIS NOT PERFORMED", 1, 1},
+      {true, 1, fe::CaseEnd::PartLoad, "2 SOLUTION AT    62.50 % OF THE TOTAL LOAD", 1, 1},
+      {true, 2, fe::CaseEnd::NoStatus, "", 0, 0},
+  };
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const auto& e = expected[k];
+    const auto& o = cases[k];
+    EXPECT_EQ(o.combination, e.comb) << k;
+    EXPECT_EQ(o.number, e.number) << k;
+    EXPECT_EQ(o.end, e.end) << k;
+    EXPECT_EQ(o.status, e.status) << k;
+    EXPECT_EQ(o.runs, e.runs) << k;
+    EXPECT_EQ(o.runsLikeThis, e.like) << k;
+  }
+  EXPECT_DOUBLE_EQ(cases[4].percent, 62.5);
+  EXPECT_LT(cases[0].percent, 0.0);
+  EXPECT_TRUE(fe::caseOutcomes("").empty());
+}
+
+TEST(FrontEndHelpers, WarningsOfTheLogByPlace) {
+  const char* log =
+      " SOIL LAYERS\n"
+      "                             **** WARNING ****\n"
+      "     THE VALUE OF X =  1.0E+01 FT\n"
+      "     LOAD CASE :     1\n"
+      "     CASE NAME : DEAD\n"
+      "     ** WARNING **  DETERMINANT OF STIFFNESS MATRIX IS ZERO\n"
+      "     ** WARNING **  SOME PILES MAY FAIL IN PULL OUT!\n"
+      "     ** WARNING **  APPARENT FAILURE IN PULL OUT      PILE GROUP    1\n"
+      "     LOAD CASE :     2\n"
+      "     LOAD COMB. :     1\n"
+      "       --------------------WARNING----------------------\n"
+      "     WARNING : STIFFNESS VALUES FOR COMPONENT(S):  X\n"
+      "     NO WARNINGS HERE\n";
+  const fe::WarningTally t = fe::tallyWarnings(log);
+  EXPECT_EQ(t.total, 6);
+  ASSERT_EQ(t.places.size(), 3u);
+  EXPECT_TRUE(t.places[0].beforeAnalysis);
+  EXPECT_EQ(t.places[0].count, 1);
+  EXPECT_FALSE(t.places[1].beforeAnalysis);
+  EXPECT_FALSE(t.places[1].combination);
+  EXPECT_EQ(t.places[1].number, 1);
+  EXPECT_EQ(t.places[1].count, 3);
+  EXPECT_TRUE(t.places[2].combination);
+  EXPECT_EQ(t.places[2].number, 1);
+  EXPECT_EQ(t.places[2].count, 2);
+  EXPECT_EQ(fe::tallyWarnings("").total, 0);
+}
+
+TEST(FrontEndHelpers, RolesOfTheRunFiles) {
+  // Every file the engine writes has a role; scratch files are never
+  // reports.
+  for (int rec = 6; rec <= 26; ++rec) {
+    if (!fe::isEngineOutput(rec)) continue;
+    ASSERT_NE(fe::roleOf(rec), nullptr) << rec;
+  }
+  EXPECT_EQ(fe::roleOf(fe::kRecCancel), nullptr);
+  for (int rec : {15, 16, 17, 19, 21, 26}) EXPECT_EQ(fe::roleOf(rec)->kind, fe::FileKind::Scratch) << rec;
+  for (int rec : {6, 7, 8, 9, 10, 11, 12, 14, 20, 22, 23, 24, 25})
+    EXPECT_EQ(fe::roleOf(rec)->kind, fe::FileKind::Report) << rec;
+  EXPECT_EQ(fe::roleOf(fe::kRecProgress)->kind, fe::FileKind::Control);
+  EXPECT_EQ(fe::statusMeaning(0), "");
+  for (int st : {4, 40, 41, 42, 43, 44, 36}) EXPECT_NE(fe::statusMeaning(st), "") << st;
+}
+
 // ---- the executable ----
 
 std::string slurp(const fs::path& p) {
@@ -292,6 +401,52 @@ TEST_F(Cli, RunsASmallInput) {
 }
 
 fs::path exampleInput() { return fs::path(KELMO_TEST_DATA) / "../../examples/group4/group4.inp"; }
+
+// The outcome on screen: one line per load case and combination with its
+// status line, and the reports apart from the scratch files.
+TEST_F(Cli, ShowsHowEachCaseEnded) {
+  fs::copy_file(exampleInput(), work_ / "g.inp");
+  EXPECT_EQ(run("run g.inp --out out"), 0) << out_ << err_;
+  for (const char* c : {"load case 1 ", "load case 2 ", "load case 3 ", "load combination 1 "}) {
+    std::smatch m;
+    const std::regex line(std::string("\n  ") + c + " *completed +1 ANALYSIS COMPLETED");
+    EXPECT_TRUE(std::regex_search(out_, m, line)) << c << "\n" << out_;
+  }
+  EXPECT_EQ(out_.find("FAILED"), std::string::npos) << out_;
+  const std::size_t reports = out_.find("Reports written in"), scratch = out_.find("Scratch files of the run");
+  ASSERT_NE(reports, std::string::npos) << out_;
+  ASSERT_NE(scratch, std::string::npos) << out_;
+  const std::string listed = out_.substr(reports, scratch - reports);
+  for (const char* f : {"g.res", "g.sum", "g.echo", "g.log", "g.stat"})
+    EXPECT_NE(listed.find(f), std::string::npos) << f << "\n" << out_;
+  for (const char* f : {"g.sumsc", "g.extr", "g.warn", "g.prog", "g.cancl"})
+    EXPECT_EQ(listed.find(f), std::string::npos) << f << "\n" << out_;
+  EXPECT_NE(out_.find("g.sumsc", scratch), std::string::npos) << out_;
+}
+
+// A case that fails keeps the final message of a normal end, so the screen
+// must say which case failed and how many warnings it left. The fixture is
+// the example with ten times its dead load.
+TEST_F(Cli, AFailedCaseIsShownWithItsWarnings) {
+  fs::copy_file(sampleInput("group4_overload.inp"), work_ / "g.inp");
+  EXPECT_EQ(run("run g.inp --out out"), 0) << out_ << err_;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(out_, m, std::regex(R"(\n  load case 1 +FAILED +\d+ [A-Z ]+?  +(\d+) warnings?\n)")))
+      << out_;
+  EXPECT_GT(std::stoi(m[1].str()), 0);
+  EXPECT_TRUE(std::regex_search(out_, std::regex(R"(\n  load case 2 +completed +1 ANALYSIS COMPLETED\n)"))) << out_;
+  EXPECT_TRUE(std::regex_search(out_, std::regex(R"(\n\d of 4 load cases and combinations FAILED: )"))) << out_;
+  EXPECT_TRUE(std::regex_search(out_, std::regex(R"(\n\d+ warnings in the log g\.log: \d+ in load case 1)"))) << out_;
+}
+
+// Bad input: the message, the run status and its meaning; no case.
+TEST_F(Cli, BadInputShowsItsStatus) {
+  spit(work_ / "bad.inp", "A TITLE\nnot an input\n");
+  EXPECT_EQ(run("run bad.inp"), 41) << out_ << err_;
+  EXPECT_NE(out_.find("input data file, line "), std::string::npos) << out_;
+  EXPECT_NE(out_.find("Run status: 41\nThe input data file is incomplete or invalid"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("No load case or combination was analysed"), std::string::npos) << out_;
+}
 
 // A file the engine cannot write: the front end shows the engine's message
 // (on standard error when the log itself failed), says that the reports are
