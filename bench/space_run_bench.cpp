@@ -11,7 +11,7 @@
 #include <string>
 
 #include "run_folder.h"
-#include "run/driver.h"
+#include "main/driver.h"
 
 namespace kelmo {
 namespace {

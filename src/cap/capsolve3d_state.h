@@ -5,7 +5,7 @@
 #include <array>
 
 #include "cap/capstepping.h"
-#include "cap/eqload.h"
+#include "numerics/eqload.h"
 
 namespace kelmo {
 

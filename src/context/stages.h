@@ -1,0 +1,50 @@
+// The stages of a run that the run context itself carries out (opening the
+// run files, the end of a run) and the run-wide services of every stage:
+// write checks, timing lines, progress message, cancel poll, status messages.
+// The other stages are declared with their folders: READINPUT and UNITNORM
+// in input/input.h, INPUTECHO in echo/echo.h, ANALCONTROL in
+// control/analcontrol.h.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "run/format.h"
+#include "run/status.h"
+
+namespace kelmo {
+
+struct RunContext;
+
+void OPENFILES(RunContext& c, RunStatus& status);
+// Always the last stage. A report that cannot be written or closed here sets
+// kStatusWriteFailed.
+void RUNFINISH(RunContext& c, RunStatus& status);
+
+// When a write, flush or close of a unit has failed: the status becomes
+// kStatusWriteFailed and each failure not yet reported (one message per
+// file) is reported.
+void checkWrites(RunContext& c, RunStatus& status);
+
+// Timing lines of the whole run, and of one case (flag 0).
+void RUNTIME(RunContext& c);
+void TIMINGOUT(RunContext& c, int flag);
+
+// Progress message (replaces the progress file's content) and cancel poll
+// (true when the cancel file holds 1). Both tolerate a file that cannot be
+// opened or read.
+void writeProgress(RunContext& c, const std::string_view* lines, int count);
+// The same with a message of one formatted write.
+void writeProgress(RunContext& c, const Format& f, std::initializer_list<FmtArg> args);
+bool cancelRequested(RunContext& c);
+
+// Writes the fatal-error block of an axial failure without a code of its own
+// to the log and the results report and sets the status.
+void axialFault(RunContext& c, RunStatus& status, int code, const std::string& message);
+
+// The final message lines of a run status, as the log shows them.
+std::vector<std::string> statusMessage(int code);
+
+}  // namespace kelmo
