@@ -1,7 +1,7 @@
 // The shared library's one exported symbol.
 #include <cstdint>
 
-#include "run/driver.h"
+#include "main/driver.h"
 
 extern "C" __attribute__((visibility("default"))) std::int32_t IKELMO(std::int32_t key) {
   return kelmo::ikelmo(key);

@@ -13,8 +13,8 @@
 
 #include "cap/assembly.h"
 #include "cap/groupdir.h"
-#include "echo/headcurve_tables.h"
-#include "echo/soil_tables.h"
+#include "tables/headcurve_tables.h"
+#include "tables/soil_tables.h"
 #include "run/tables.h"
 #include "soil/axial/torque.h"
 

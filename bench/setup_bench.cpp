@@ -12,7 +12,7 @@
 #include <string>
 
 #include "run_folder.h"
-#include "run/driver.h"
+#include "main/driver.h"
 #include "run/tables.h"
 
 namespace kelmo {

@@ -13,7 +13,7 @@
 
 #include "group_input.h"
 #include "run_folder.h"
-#include "run/driver.h"
+#include "main/driver.h"
 
 namespace kelmo {
 namespace {

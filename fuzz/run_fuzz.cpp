@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "run/driver.h"
+#include "main/driver.h"
 
 namespace {
 

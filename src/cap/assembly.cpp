@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "cap/kernels.h"
-#include "cap/piletrans.h"
+#include "numerics/kernels.h"
+#include "numerics/piletrans.h"
 #include "pile/headforces.h"
 #include "run/abort.h"
 #include "run/index.h"

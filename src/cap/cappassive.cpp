@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "cap/kernels.h"
+#include "numerics/kernels.h"
 #include "pile/headforces.h"
 #include "run/f32.h"
 #include "run/index.h"

@@ -33,7 +33,7 @@
 
 #include <array>
 
-#include "cap/eqload.h"
+#include "numerics/eqload.h"
 #include "run/status.h"
 
 namespace kelmo {

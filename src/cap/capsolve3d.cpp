@@ -10,18 +10,18 @@
 #include "cap/capsolve3d_state.h"
 #include "cap/capstepping.h"
 #include "cap/groupdir.h"
-#include "cap/kernels.h"
+#include "numerics/kernels.h"
 #include "cap/mixedcontrol.h"
-#include "cap/soilmove.h"
-#include "fecap/flexcap.h"
+#include "tables/soilmove.h"
 #include "pile/capllp.h"
+#include "cap/capstiffemb.h"
 #include "run/abort.h"
 #include "run/convert.h"
 #include "run/f32.h"
 #include "run/format.h"
 #include "run/index.h"
 #include "run/modes.h"
-#include "run/stages.h"
+#include "context/stages.h"
 #include "run/tables.h"
 
 namespace kelmo {
@@ -291,13 +291,6 @@ void CAPSOLVE3D(RunContext& c, int capMode, RunStatus& status, std::array<double
   for (auto& w : rs.WARNCOUNTS) w = 0;
   rs.WARNREC = 0;
   c.py.CAPPILEFLAG = 0;
-  if (isFlexibleCap(rs)) {
-    // The flexible cap: the cap model takes the case; no rigid-cap result.
-    fecap::FLEXCAP(c, eqload, status);
-    setPrintPass(rs, PrintPass::kIterating);
-    return;
-  }
-
   CapSolve3DState st;  // all zero
   const int icase = c.input.LOADTAB.ICASE;
   st.mixed = capMode == 0 && icase >= 1 && icase <= c.input.LOADTAB.NLOADCASE &&

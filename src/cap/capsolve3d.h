@@ -20,15 +20,16 @@
 // code; either returns at once and writes nothing more for the case. A
 // non-finite resisting force, tangent or increment fails the step as a
 // singular tangent does, so no NaN reaches the cap displacement or a table.
-// Stiffness-estimation runs and the flexible cap are not part of this
-// solver: ANALCONTROL stops such runs before the first case.
+// The flexible cap is not part of this solver: ANALCONTROL hands its cases
+// to FLEXCAP (fecap/flexcap.h). The estimation branches of the end of a case
+// are in cap/estrun.h.
 //
 // Runs on the caller's thread; the parallel work is inside the pile loops.
 #pragma once
 
 #include <array>
 
-#include "cap/eqload.h"
+#include "numerics/eqload.h"
 #include "run/status.h"
 
 namespace kelmo {

@@ -7,17 +7,18 @@
 
 #include "cap/assembly.h"
 #include "cap/capsolve3d_state.h"
-#include "cap/kernels.h"
+#include "numerics/kernels.h"
 #include "cap/mixedcontrol.h"
-#include "control/envewr.h"
-#include "control/estimation.h"
-#include "control/resulttables.h"
+#include "writers/envewr.h"
+#include "cap/estrun.h"
+#include "writers/resulttables.h"
 #include "run/convert.h"
 #include "run/format.h"
 #include "run/index.h"
 #include "run/modes.h"
 #include "run/report.h"
 #include "run/tables.h"
+#include "context/resultstore.h"
 
 namespace kelmo {
 

@@ -5,8 +5,8 @@
 #include <array>
 
 #include "cap/capstepping.h"
-#include "cap/eqload.h"
 #include "cap/groupdir.h"
+#include "numerics/eqload.h"
 
 namespace kelmo {
 

@@ -11,7 +11,7 @@
 #include "run/format.h"
 #include "run/index.h"
 #include "run/report.h"
-#include "run/stages.h"
+#include "context/stages.h"
 #include "run/tables.h"
 
 namespace kelmo {

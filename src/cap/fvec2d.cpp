@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "cap/kernels.h"
+#include "numerics/kernels.h"
 #include "pile/axial2d.h"
 #include "pile/mesh.h"
 #include "run/abort.h"

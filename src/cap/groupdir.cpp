@@ -11,8 +11,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "cap/fdsteps.h"
-#include "cap/kernels.h"
+#include "numerics/fdsteps.h"
+#include "numerics/kernels.h"
 #include "run/f32.h"
 #include "run/index.h"
 #include "run/modes.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cap/kernels.h"
+#include "numerics/kernels.h"
 #include "run/index.h"
 #include "run/runwords.h"
 

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "cap/kernels.h"
+#include "numerics/kernels.h"
 #include "cap/mixedcontrol.h"
-#include "pile/results.h"
+#include "tables/results.h"
+#include "context/resultstore.h"
 #include "run/index.h"
 #include "run/runwords.h"
 

@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <string>
 
-#include "cap/kernels.h"
-#include "cap/piletrans.h"
+#include "numerics/kernels.h"
+#include "numerics/piletrans.h"
 #include "capstiff/stiffreport.h"
 #include "run/abort.h"
 #include "run/convert.h"

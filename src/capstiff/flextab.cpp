@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "cap/kernels.h"
+#include "numerics/kernels.h"
 #include "run/abort.h"
 #include "run/format.h"
 #include "run/index.h"

@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 #include "run/index.h"
-#include "run/section_lookup.h"
+#include "tables/section_lookup.h"
 #include "run/tables.h"
 
 namespace kelmo {

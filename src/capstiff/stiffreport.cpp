@@ -15,7 +15,7 @@
 #include "run/modes.h"
 #include "run/reader.h"
 #include "run/report.h"
-#include "run/stages.h"
+#include "context/stages.h"
 #include "run/tables.h"
 
 namespace kelmo {

@@ -10,18 +10,22 @@
 
 #include "cap/capsolve2d.h"
 #include "cap/capsolve3d.h"
-#include "cap/eqload.h"
-#include "cap/profiles.h"
-#include "control/envewr.h"
-#include "control/envewr2d.h"
+#include "numerics/eqload.h"
+#include "tables/profiles.h"
+#include "context/caseloads.h"
+#include "writers/envewr.h"
+#include "writers/envewr2d.h"
 #include "control/estimation.h"
 #include "echo/echo_loads.h"
-#include "pile/results.h"
+#include "tables/results.h"
+#include "context/resultstore.h"
 #include "run/abort.h"
 #include "run/format.h"
 #include "run/index.h"
 #include "run/modes.h"
-#include "run/stages.h"
+#include "context/stages.h"
+#include "control/analcontrol.h"
+#include "fecap/flexcap.h"
 #include "run/tables.h"
 #include "run/units.h"
 #include "soil/axial/axplot.h"
@@ -136,11 +140,22 @@ void setEnvelopes(RunContext& c, int set) {
   }
 }
 
-// One run of the cap solver. A plane run takes the moment about Z (slot 6)
-// in slot 3 of the load, and likewise the rotation of the specified point's
-// prescribed displacements and its flag; the log is flushed after it.
+// One run of the cap solver: the flexible cap model, or the rigid cap in
+// space or in the plane. The flexible cap takes the case with the warning
+// words cleared as the rigid solver clears them, and gives no rigid-cap
+// result. A plane run takes the moment about Z (slot 6) in slot 3 of the
+// load, and likewise the rotation of the specified point's prescribed
+// displacements and its flag; the log is flushed after it.
 void capSolve(RunContext& c, int capMode, RunStatus& status, std::array<double, 6>& capLoad,
               std::array<double, 6>& capDisp, std::array<double, 6>& eq, SpecPt& sp) {
+  if (!isPlane(c) && isFlexibleCap(c.state)) {
+    for (auto& w : c.state.WARNCOUNTS) w = 0;
+    c.state.WARNREC = 0;
+    c.py.CAPPILEFLAG = 0;
+    fecap::FLEXCAP(c, eq, status);
+    setPrintPass(c.state, PrintPass::kIterating);
+    return;
+  }
   if (!isPlane(c)) {
     CAPSOLVE3D(c, capMode, status, capLoad, capDisp, eq, sp);
     return;

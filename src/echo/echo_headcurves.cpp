@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "echo/echo.h"
-#include "echo/headcurve_tables.h"
+#include "tables/headcurve_tables.h"
 #include "run/abort.h"
 #include "run/convert.h"
 #include "run/format.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cap/eqload.h"
+#include "numerics/eqload.h"
 #include "echo/echo.h"
 #include "run/convert.h"
 #include "run/f32.h"

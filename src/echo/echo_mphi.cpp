@@ -3,7 +3,7 @@
 #include <string>
 
 #include "echo/echo.h"
-#include "echo/mphi_tables.h"
+#include "tables/mphi_tables.h"
 #include "run/abort.h"
 #include "run/convert.h"
 #include "run/format.h"

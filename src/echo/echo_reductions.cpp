@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "cap/eqload.h"
+#include "numerics/eqload.h"
 #include "echo/echo.h"
 #include "run/abort.h"
 #include "run/convert.h"

@@ -20,7 +20,7 @@
 #include "run/tables.h"
 #include "soil/axial/tz_shapes.h"
 #include "soil/lateral/defaults.h"
-#include "soil/pycode.h"
+#include "tables/pycode.h"
 
 namespace kelmo {
 

@@ -9,7 +9,7 @@
 #include "fecap/slabrun.h"
 #include "run/abort.h"
 #include "run/format.h"
-#include "run/stages.h"
+#include "context/stages.h"
 #include "run/tables.h"
 
 namespace kelmo::fecap {

@@ -1,6 +1,6 @@
-// FLEXCAP: the bridge from the space cap solver to the cap model.
+// FLEXCAP: the bridge from the analysis control to the cap model.
 //
-// With the flexible-cap option the space cap solver hands every load case and
+// With the flexible-cap option the analysis control hands every load case and
 // combination to FLEXCAP instead of solving a rigid cap. In deck mode
 // (FECAPMODE 2) it writes kslab.dat and both decks of the case into the run
 // folder (the current directory). In solve mode (any other positive value) it

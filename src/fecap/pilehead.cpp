@@ -1,6 +1,6 @@
 #include "fecap/pilehead.h"
 
-#include "cap/kernels.h"
+#include "numerics/kernels.h"
 #include "fecap/element.h"
 #include "fecap/tangent.h"
 #include "run/index.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "cap/kernels.h"
+#include "numerics/kernels.h"
 #include "fecap/element.h"
 #include "run/f32.h"
 #include "run/index.h"

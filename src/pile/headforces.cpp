@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "cap/fdsteps.h"
-#include "cap/kernels.h"
+#include "numerics/fdsteps.h"
+#include "numerics/kernels.h"
 #include "pile/mesh.h"
 #include "run/abort.h"
 #include "run/index.h"

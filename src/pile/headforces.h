@@ -19,7 +19,7 @@
 #include <array>
 #include <span>
 
-#include "cap/piletrans.h"
+#include "numerics/piletrans.h"
 #include "pile/headresponse.h"
 #include "pile/llp3d.h"
 #include "run/status.h"

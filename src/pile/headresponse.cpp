@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "echo/headcurve_tables.h"
+#include "tables/headcurve_tables.h"
 #include "run/f32.h"
 #include "run/format.h"
 #include "run/index.h"

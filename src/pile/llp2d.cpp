@@ -10,8 +10,9 @@
 #include "run/f32.h"
 #include "run/index.h"
 #include "run/modes.h"
-#include "run/section_lookup.h"
+#include "tables/section_lookup.h"
 #include "run/tables.h"
+#include "context/resultstore.h"
 
 namespace kelmo {
 

@@ -31,7 +31,8 @@
 
 #include "pile/headresponse.h"
 #include "pile/llp3d.h"
-#include "pile/results.h"
+#include "tables/results.h"
+#include "context/resultstore.h"
 #include "run/status.h"
 
 namespace kelmo {

@@ -6,17 +6,18 @@
 #include <cmath>
 #include <cstddef>
 
-#include "cap/kernels.h"
+#include "numerics/kernels.h"
 #include "pile/headresponse.h"
 #include "pile/llp_common.h"
 #include "pile/nodevals.h"
-#include "pile/results.h"
+#include "tables/results.h"
+#include "context/resultstore.h"
 #include "run/abort.h"
 #include "run/f32.h"
 #include "run/index.h"
 #include "run/modes.h"
-#include "run/section_lookup.h"
-#include "run/soil_lookup.h"
+#include "tables/section_lookup.h"
+#include "context/soil_lookup.h"
 #include "run/tables.h"
 
 namespace kelmo {

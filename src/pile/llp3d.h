@@ -28,7 +28,8 @@
 #include <array>
 #include <span>
 
-#include "pile/results.h"
+#include "tables/results.h"
+#include "context/resultstore.h"
 #include "run/limits.h"
 #include "run/status.h"
 #include "soil/lateral/py_cache.h"

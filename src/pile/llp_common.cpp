@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstddef>
 
-#include "cap/soilmove.h"
+#include "tables/soilmove.h"
 #include "pile/nodevals.h"
 #include "run/abort.h"
 #include "run/format.h"
 #include "run/index.h"
 #include "run/ordered_loop.h"
-#include "run/section_lookup.h"
+#include "tables/section_lookup.h"
 #include "run/tables.h"
 #include "run/units.h"
 #include "soil/lateral/builders.h"

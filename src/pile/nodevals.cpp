@@ -15,7 +15,7 @@
 #include "run/index.h"
 #include "run/modes.h"
 #include "run/ordered_loop.h"
-#include "run/section_lookup.h"
+#include "tables/section_lookup.h"
 #include "run/tables.h"
 #include "run/units.h"
 #include "soil/lateral/reduction.h"

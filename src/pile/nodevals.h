@@ -23,8 +23,8 @@
 
 #include <span>
 
-#include "cap/profiles.h"
-#include "echo/pile_tables.h"
+#include "tables/profiles.h"
+#include "tables/pile_tables.h"
 
 namespace kelmo {
 

@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "cap/mixedcontrol2d.h"
-#include "cap/vec3.h"
-#include "pile/results.h"
+#include "numerics/vec3.h"
+#include "tables/results.h"
 #include "run/tables.h"
 
 namespace kelmo {

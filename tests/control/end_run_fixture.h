@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "run/hand_context.h"
-#include "run/stages.h"
+#include "context/stages.h"
+#include "input/input.h"
+#include "echo/echo.h"
 #include "run/tables.h"
 
 namespace kelmo::test {

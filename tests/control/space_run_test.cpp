@@ -17,6 +17,7 @@
 #include "control/end_run_fixture.h"
 #include "run/abort.h"
 #include "run/run_fixture.h"
+#include "control/analcontrol.h"
 
 namespace kelmo::test {
 namespace {

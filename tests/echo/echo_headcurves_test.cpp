@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "echo/echo.h"
-#include "echo/headcurve_tables.h"
+#include "tables/headcurve_tables.h"
 #include "run/abort.h"
 #include "run/hand_context.h"
-#include "run/stages.h"
+#include "context/stages.h"
+#include "input/input.h"
 #include "run/tables.h"
 #include "soil/axial/torque.h"
 

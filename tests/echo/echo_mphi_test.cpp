@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "echo/echo.h"
-#include "echo/mphi_tables.h"
+#include "tables/mphi_tables.h"
 #include "run/hand_context.h"
-#include "run/stages.h"
+#include "context/stages.h"
+#include "input/input.h"
 #include "run/tables.h"
 
 namespace kelmo {

@@ -12,7 +12,8 @@
 #include "echo/echo.h"
 #include "echo/echo_piles.h"
 #include "run/hand_context.h"
-#include "run/stages.h"
+#include "context/stages.h"
+#include "input/input.h"
 #include "run/tables.h"
 
 namespace kelmo {

@@ -17,7 +17,8 @@
 #include "run/f32.h"
 #include "run/format.h"
 #include "run/labels.h"
-#include "run/stages.h"
+#include "context/stages.h"
+#include "input/input.h"
 #include "run/tables.h"
 #include "soil/axial/tz_shapes.h"
 

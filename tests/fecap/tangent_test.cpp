@@ -2,7 +2,7 @@
 // term and the springs.
 #include <gtest/gtest.h>
 
-#include "cap/kernels.h"
+#include "numerics/kernels.h"
 #include "fecap/deck.h"
 #include "fecap/element.h"
 #include "fecap/tangent.h"

@@ -2,6 +2,7 @@
 // the diameter, integration over the cap thickness, the cap entry's axes and
 // the carry-over to the origin, against hand calculation with soft clay.
 #include "pile/capllp.h"
+#include "cap/capstiffemb.h"
 
 #include <cmath>
 #include <string>

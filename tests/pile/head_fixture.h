@@ -17,7 +17,7 @@
 #include "pile/headresponse.h"
 #include "run/tables.h"
 #include "soil/axial/axial_fixture.h"
-#include "echo/headcurve_tables.h"
+#include "tables/headcurve_tables.h"
 
 namespace kelmo::test {
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cap/piletrans.h"
+#include "numerics/piletrans.h"
 #include "run/abort.h"
 #include "run/f32.h"
 #include "soil/lateral/py_hand.h"

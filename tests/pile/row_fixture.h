@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-#include "echo/headcurve_tables.h"
+#include "tables/headcurve_tables.h"
 #include "pile/head_curves.h"
 #include "pile/llp2d.h"
 #include "pile/mesh.h"

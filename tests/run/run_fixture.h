@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "run/abort.h"
-#include "run/driver.h"
+#include "main/driver.h"
 
 namespace kelmo::test {
 

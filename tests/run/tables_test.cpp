@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "run/driver.h"
+#include "main/driver.h"
 #include "run/limits.h"
 #include "run/run_fixture.h"
 

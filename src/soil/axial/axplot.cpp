@@ -9,13 +9,13 @@
 #include "run/f32.h"
 #include "run/format.h"
 #include "run/index.h"
-#include "run/section_lookup.h"
-#include "run/soil_lookup.h"
+#include "tables/section_lookup.h"
+#include "context/soil_lookup.h"
 #include "run/tables.h"
 #include "soil/axial/tz_shapes.h"
 #include "soil/axial/tzpile.h"
 #include "soil/lateral/pyplot.h"
-#include "soil/pycode.h"
+#include "tables/pycode.h"
 
 namespace kelmo {
 

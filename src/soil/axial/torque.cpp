@@ -11,9 +11,9 @@
 #include "run/format.h"
 #include "run/index.h"
 #include "run/modes.h"
-#include "run/soil_lookup.h"
+#include "context/soil_lookup.h"
 #include "run/tables.h"
-#include "soil/pycode.h"
+#include "tables/pycode.h"
 #include "soil/axial/tz_shapes.h"
 #include "soil/lateral/defaults.h"
 

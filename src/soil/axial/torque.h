@@ -14,31 +14,11 @@
 #include <span>
 
 #include "run/status.h"
+#include "tables/torque_tables.h"
 
 namespace kelmo {
 
 struct RunContext;
-
-// One pile-head torque-rotation curve: points 1 .. npt (slot 0 unused),
-// rotations in radians, torques in internal force times length.
-struct TqCurve {
-  static constexpr int kPoints = 50;
-  int npt = 0;
-  std::array<double, kPoints + 1> rot{};
-  std::array<double, kPoints + 1> torque{};
-};
-
-// TQCURVES: user curves 1 .. NUSER and generated curves 1 .. NGEN (slot 0
-// of each list unused). A T-R curve number n > 0 selects user curve n, -k
-// generated curve k.
-struct TorqueTables {
-  static constexpr int kCurves = 50;
-  static constexpr int kGenPoints = 19;  // every generated curve
-  int NUSER = 0;
-  std::array<TqCurve, kCurves + 1> user{};
-  int NGEN = 0;
-  std::array<TqCurve, kCurves + 1> gen{};
-};
 
 constexpr int kTrPairs = 9;  // pairs (head torque, head rotation) of one TRLSCURVE call
 

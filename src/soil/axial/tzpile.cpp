@@ -10,10 +10,10 @@
 #include "run/format.h"
 #include "run/index.h"
 #include "run/modes.h"
-#include "run/soil_lookup.h"
+#include "context/soil_lookup.h"
 #include "run/tables.h"
 #include "soil/lateral/defaults.h"
-#include "soil/pycode.h"
+#include "tables/pycode.h"
 
 namespace kelmo {
 
@@ -108,17 +108,6 @@ void tipWarning(RunContext& c, const char* what) {
 }
 
 }  // namespace
-
-void axialFault(RunContext& c, RunStatus& status, int code, const std::string& message) {
-  for (int no : {unit::kLog, unit::kResults}) {
-    Unit& u = c.units[no];
-    auto lk = u.hold();
-    u.list({"   **** FATAL ERROR ****"});
-    u.list({"   " + message});
-    u.flush();
-  }
-  status.setIfClear(code);
-}
 
 void TZPILECURVES(RunContext& c, int entry, int prop, RunStatus& status, AxialWork& w) {
   w.curvesReady = false;

@@ -19,6 +19,7 @@
 #include "run/index.h"
 #include "run/status.h"
 #include "soil/axial/tz_shapes.h"
+#include "context/stages.h"
 
 namespace kelmo {
 
@@ -89,12 +90,9 @@ void QWTIPCURVE(RunContext& c, int entry, int prop, double d, RunStatus& status,
 void QWTIPBUILD(RunContext& c, int entry, int prop, double xt, double h, double at, TipRules rules,
                 RunStatus& status, AxialWork& w);
 
-// Writes the fatal-error block of an axial failure without a code of its own
-// to the log and the results report and sets the status.
 // The criterion code of the layer at the tip depth xt: the first layer whose
 // bottom lies below it, else the deepest layer.
 int tipLayerCode(const SoilLayers& ly, double xt);
 
-void axialFault(RunContext& c, RunStatus& status, int code, const std::string& message);
 
 }  // namespace kelmo

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "soil/lateral/py_builder.h"
-#include "soil/pycode.h"
+#include "tables/pycode.h"
 
 namespace kelmo {
 

@@ -7,7 +7,7 @@
 
 #include "run/f32.h"
 #include "run/index.h"
-#include "soil/pycode.h"
+#include "tables/pycode.h"
 
 namespace kelmo {
 

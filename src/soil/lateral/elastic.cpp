@@ -4,7 +4,7 @@
 // distinction; the diameter is always the pile's.
 #include <cmath>
 
-#include "run/soil_lookup.h"
+#include "context/soil_lookup.h"
 #include "soil/lateral/builders.h"
 #include "soil/lateral/elastic.h"
 #include "soil/lateral/pyheaders.h"

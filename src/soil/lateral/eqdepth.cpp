@@ -7,9 +7,9 @@
 
 #include "run/f32.h"
 #include "run/index.h"
-#include "run/soil_lookup.h"
+#include "context/soil_lookup.h"
 #include "run/tables.h"
-#include "soil/pycode.h"
+#include "tables/pycode.h"
 
 namespace kelmo {
 

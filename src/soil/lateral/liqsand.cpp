@@ -12,7 +12,7 @@
 #include <array>
 #include <cmath>
 
-#include "run/soil_lookup.h"
+#include "context/soil_lookup.h"
 #include "run/index.h"
 #include "run/modes.h"
 #include "soil/lateral/builders.h"

@@ -1,6 +1,6 @@
 // Modified soft clay with initial k (code 14): the soft-clay curve with J
 // from the soil profile (as code 13), cut off by the initial line k zeq y.
-#include "run/soil_lookup.h"
+#include "context/soil_lookup.h"
 #include "soil/lateral/builders.h"
 #include "soil/lateral/defaults.h"
 #include "soil/lateral/softclay.h"

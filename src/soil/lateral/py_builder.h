@@ -51,14 +51,14 @@
 #include "run/index.h"
 #include "run/modes.h"
 #include "run/report.h"
-#include "run/section_lookup.h"
+#include "tables/section_lookup.h"
 #include "run/status.h"
 #include "run/tables.h"
 #include "run/units.h"
 #include "soil/lateral/py_cache.h"
 #include "soil/lateral/pyconst.h"
 #include "soil/lateral/reduction.h"
-#include "soil/pycode.h"
+#include "tables/pycode.h"
 
 namespace kelmo {
 

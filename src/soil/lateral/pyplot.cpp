@@ -13,7 +13,7 @@
 #include "run/f32.h"
 #include "run/index.h"
 #include "run/modes.h"
-#include "run/section_lookup.h"
+#include "tables/section_lookup.h"
 #include "run/tables.h"
 #include "run/units.h"
 #include "soil/lateral/builders.h"

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "echo/pile_tables.h"
+#include "tables/pile_tables.h"
 #include "run/status.h"
 
 namespace kelmo {

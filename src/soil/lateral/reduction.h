@@ -11,9 +11,9 @@
 
 #include <span>
 
-#include "cap/soilmove.h"
-#include "echo/pile_tables.h"
-#include "run/input_tables.h"
+#include "tables/soilmove.h"
+#include "tables/pile_tables.h"
+#include "tables/input_tables.h"
 
 namespace kelmo {
 

@@ -20,7 +20,7 @@
 #include <array>
 #include <cmath>
 
-#include "run/soil_lookup.h"
+#include "context/soil_lookup.h"
 #include "run/index.h"
 #include "soil/lateral/builders.h"
 #include "soil/lateral/pyheaders.h"

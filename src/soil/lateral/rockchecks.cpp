@@ -6,8 +6,8 @@
 
 #include "run/abort.h"
 #include "run/index.h"
-#include "run/input_tables.h"
-#include "soil/pycode.h"
+#include "tables/input_tables.h"
+#include "tables/pycode.h"
 
 namespace kelmo {
 

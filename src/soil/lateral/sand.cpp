@@ -11,7 +11,7 @@
 #include <limits>
 
 #include "run/index.h"
-#include "run/soil_lookup.h"
+#include "context/soil_lookup.h"
 #include "soil/lateral/builders.h"
 #include "soil/lateral/defaults.h"
 #include "soil/lateral/eqdepth.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "run/soil_lookup.h"
+#include "context/soil_lookup.h"
 #include "run/index.h"
 #include "soil/lateral/builders.h"
 #include "soil/lateral/defaults.h"

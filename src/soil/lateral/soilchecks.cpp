@@ -7,7 +7,7 @@
 #include "run/index.h"
 #include "run/modes.h"
 #include "run/tables.h"
-#include "soil/pycode.h"
+#include "tables/pycode.h"
 
 namespace kelmo {
 

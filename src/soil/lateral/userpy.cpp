@@ -1,5 +1,5 @@
-// User-defined p-y curves: the curve-set table and the builder of criterion
-// code 5, which interpolates in depth between the two curves of the pile
+// User-defined p-y curves: the copy of the input sets into the table and the
+// builder of criterion code 5, which interpolates in depth between the two curves of the pile
 // group's set that bracket a node.
 #include "soil/lateral/userpy.h"
 
@@ -13,13 +13,6 @@
 #include "soil/lateral/builders.h"
 
 namespace kelmo {
-
-int UserPyTables::curves(int s) const {
-  if (s < 1 || s > kSets || s > NPYSETS) return 0;
-  return std::clamp(PYSETNCRV(s), 0, kCurves);
-}
-
-int UserPyTables::points(int c, int s) const { return std::clamp(PYSETNPT(c, s), 0, kPoints); }
 
 void fillUserPy(RunContext& c) {
   UserPyTables& t = c.userpy;

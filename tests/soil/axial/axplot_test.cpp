@@ -9,7 +9,7 @@
 
 #include "control/end_run_fixture.h"
 #include "run/f32.h"
-#include "run/soil_lookup.h"
+#include "context/soil_lookup.h"
 #include "soil/axial/axplot.h"
 #include "soil/lateral/pyplot.h"
 

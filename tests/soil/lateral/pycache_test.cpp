@@ -19,6 +19,7 @@
 #include "pile/llp3d.h"
 #include "soil/lateral/py_cache.h"
 #include "soil/lateral/py_hand.h"
+#include "soil/lateral/userpy.h"
 
 namespace kelmo::test {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "control/end_run_fixture.h"
 #include "run/f32.h"
-#include "run/soil_lookup.h"
+#include "context/soil_lookup.h"
 #include "soil/lateral/pyreport.h"
 
 namespace kelmo {

@@ -8,7 +8,7 @@
 #include <numbers>
 #include <vector>
 
-#include "cap/soilmove.h"
+#include "tables/soilmove.h"
 #include "run/tables.h"
 #include "soil/lateral/reduction.h"
 

@@ -1,0 +1,196 @@
+// The run-file list, the long-lived run files, progress messages and the
+// cancel poll.
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+
+#include "run/abort.h"
+#include "run/index.h"
+#include "context/stages.h"
+#include "run/tables.h"
+
+namespace kelmo {
+
+namespace {
+
+struct FileRole {
+  int unit;
+  int record;
+  UnitMode mode;
+  const char* label;
+};
+
+void readRunFileList(RunContext& c) {
+  FreeReader names("Names.dat", "run-file list Names.dat", kStatusRunFiles);
+  std::string version = names.line(12, "the version text (record 1)");
+  c.files.version = version;
+  for (int rec = 2; rec <= 4; ++rec) names.line(1, "record " + std::to_string(rec));
+  for (int rec = 5; rec <= 27; ++rec) {
+    // Read the whole line: a path longer than its field is refused, not cut.
+    std::optional<std::string> raw = names.tryLine(4096);
+    if (!raw) names.fail("the list ends before record " + std::to_string(rec) + " of 27 (a file path)");
+    std::string p = *raw;
+    std::size_t end = p.find_last_not_of(' ');
+    p = end == std::string::npos ? std::string() : p.substr(0, end + 1);
+    if (p.size() > static_cast<std::size_t>(RunFiles::kPathWidth))
+      names.fail("the path of record " + std::to_string(rec) + " is longer than " +
+                 std::to_string(RunFiles::kPathWidth) + " characters");
+    c.files.path[ix(rec - 5)] = p;
+  }
+}
+
+void openOrAbort(RunContext& c, const FileRole& f) {
+  const std::string& path = c.files.record(f.record);
+  int readStatus = f.unit == unit::kInput ? kStatusInputData : kStatusRunFiles;
+  if (path.empty() || !c.units[f.unit].open(path, f.mode, f.label, readStatus)) {
+    // A file to be read must be a regular file; a report may not be a pipe
+    // or a folder (see Unit::open).
+    struct stat st {};
+    const bool exists = !path.empty() && ::stat(path.c_str(), &st) == 0;
+    const bool wrongKind = exists && (f.mode == UnitMode::Read ? !S_ISREG(st.st_mode)
+                                                                : S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ||
+                                                                      S_ISDIR(st.st_mode));
+    runAbort(kStatusRunFiles, std::string("cannot open the ") + f.label + " '" + path + "' (record " +
+                                  std::to_string(f.record) + " of Names.dat)" +
+                                  (wrongKind ? ": not a regular file" : ""));
+  }
+}
+
+// The output files that their users open during the analysis, by unit. Each
+// is read back by the run (the listing excepted), so each must be opened.
+struct LaterFile {
+  int unit;
+  int record;
+  const char* label;
+};
+
+constexpr LaterFile kLaterFiles[] = {
+    {unit::kEstDof, 15, "flexibility records"},
+    {unit::kEstPoints, 16, "flexibility points"},
+    {unit::kExtremes, 17, "pile-extremes scratch"},
+    {unit::kEqStiff, 19, "equivalent-stiffness file"},
+    {unit::kStiffList, 20, "stiffness listing"},
+    {unit::kWarnings, 21, "warning scratch"},
+};
+
+const LaterFile& laterFile(int no) {
+  for (const LaterFile& f : kLaterFiles)
+    if (f.unit == no) return f;
+  runAbort(kStatusInternal, "unit " + std::to_string(no) + " is not a run file opened during the analysis");
+}
+
+std::string namedRecord(const RunContext& c, const LaterFile& f) {
+  return std::string(f.label) + " '" + c.files.record(f.record) + "' (record " + std::to_string(f.record) +
+         " of Names.dat)";
+}
+
+}  // namespace
+
+void openRunFile(RunContext& c, int no) {
+  const LaterFile& f = laterFile(no);
+  Unit& u = c.units[no];
+  if (u.open(c.files.record(f.record), UnitMode::Write, f.label)) return;
+  const std::string message = "cannot open the " + namedRecord(c, f) + ": " + u.openError();
+  c.units.failures().note(message);
+  runAbort(kStatusWriteFailed, message);
+}
+
+void closeForReadBack(RunContext& c, int no) {
+  const LaterFile& f = laterFile(no);
+  Unit& u = c.units[no];
+  u.close();  // writes what is still buffered: a full disk may show only here
+  if (u.failed()) runAbort(kStatusWriteFailed, u.failure());
+  if (!u.wroteWhole())
+    runAbort(kStatusInternal, "the " + namedRecord(c, f) + " is read back but was not written by this run");
+  // A device or a pipe takes the records but gives back others (or none).
+  struct stat st {};
+  const std::string& path = c.files.record(f.record);
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    runAbort(kStatusRunFiles, "cannot read back the " + namedRecord(c, f) + ": not a regular file");
+}
+
+namespace {
+
+// The progress file, rewritten from its start for one message; null when it
+// cannot be opened. A message the front end cannot get is skipped, so its
+// write failures are passed over.
+Unit* openProgress(RunContext& c) {
+  Unit& u = c.units[unit::kProgress];
+  if (!u.open(c.files.record(13), UnitMode::Write, "progress file")) return nullptr;
+  u.ignoreWriteFailures();
+  return &u;
+}
+
+}  // namespace
+
+void writeProgress(RunContext& c, const std::string_view* lines, int count) {
+  Unit* p = openProgress(c);
+  if (!p) return;
+  Unit& u = *p;
+  for (int i = 0; i < count; ++i) {
+    if (lines[i].empty())
+      u.line("");  // an empty list-directed record
+    else
+      u.list({lines[i]});
+  }
+  u.close();
+}
+
+void writeProgress(RunContext& c, const Format& f, std::initializer_list<FmtArg> args) {
+  Unit* u = openProgress(c);
+  if (!u) return;
+  u->write(f, args);
+  u->close();
+}
+
+bool cancelRequested(RunContext& c) {
+  Unit& u = c.units[unit::kCancel];
+  int value = 0;
+  // A cancel file that is missing, empty or does not begin with an integer
+  // lets the run go on. It is never created here.
+  if (u.open(c.files.record(18), UnitMode::Read, "cancel file", kStatusRunFiles)) {
+    try {
+      FreeReader::Record r = u.reader()->record("cancel value");
+      r.get(value, "cancel value");
+    } catch (const RunAbort&) {
+      value = 0;
+    }
+    u.close();
+  }
+  return value == 1;
+}
+
+void OPENFILES(RunContext& c, RunStatus& status) {
+  readRunFileList(c);
+  static const FileRole first[] = {
+      {15, 5, UnitMode::Read, "input data file"},
+      {32, 6, UnitMode::Write, "echo report"},
+      {16, 7, UnitMode::WriteBuffered, "results report"},
+      {18, 8, UnitMode::Write, "summary report"},
+      {17, 9, UnitMode::Write, "curves file"},
+      {10, 10, UnitMode::Write, "log"},
+      {19, 11, UnitMode::Write, "status-line file"},
+      {14, 12, UnitMode::WriteBuffered, "graph-data file"},
+      {20, 14, UnitMode::Write, "axial and torsional curve report"},
+  };
+  for (const FileRole& f : first) openOrAbort(c, f);
+  // The moment-curvature file is read by the echo when the input has
+  // moment-curvature sets; a missing file is left closed, never created.
+  c.units[unit::kMphi].open(c.files.record(27), UnitMode::Read, "moment-curvature file", kStatusInputData);
+
+  const std::string_view started[] = {"- ANALYSIS STARTED", ""};
+  writeProgress(c, started, 2);
+
+  static const FileRole second[] = {
+      {26, 22, UnitMode::Write, "solver trace"},
+      {27, 23, UnitMode::Write, "load-transfer detail"},
+      {29, 25, UnitMode::Write, "linear-pile listing"},
+      {30, 26, UnitMode::Write, "summary scratch"},
+  };
+  for (const FileRole& f : second) openOrAbort(c, f);
+
+  if (cancelRequested(c)) status = 4;
+}
+
+}  // namespace kelmo

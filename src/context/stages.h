@@ -1,0 +1,72 @@
+// The stages of a run that the run context itself carries out (opening the
+// run files, the end of a run) and the run-wide services of every stage:
+// write checks, timing lines, progress message, cancel poll, status messages.
+// The other stages are declared with their folders: READINPUT and UNITNORM
+// in input/input.h, INPUTECHO in echo/echo.h, ANALCONTROL in
+// control/analcontrol.h.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "run/format.h"
+#include "run/status.h"
+
+namespace kelmo {
+
+struct RunContext;
+
+void OPENFILES(RunContext& c, RunStatus& status);
+// Always the last stage. A report that cannot be written or closed here sets
+// kStatusWriteFailed.
+void RUNFINISH(RunContext& c, RunStatus& status);
+
+// When a write, flush or close of a unit has failed: the status becomes
+// kStatusWriteFailed and each failure not yet reported (one message per
+// file) is reported.
+void checkWrites(RunContext& c, RunStatus& status);
+
+// Runs one stage of RUNMAIN: a RunAbort or another exception becomes the
+// status with its message (after any write failure that came first, which
+// sets kStatusWriteFailed); then the units are flushed and a failed write
+// sets kStatusWriteFailed with its message.
+void runStage(RunContext& c, RunStatus& status, const std::function<void()>& f);
+
+// Timing lines of the whole run, and of one case (flag 0).
+void RUNTIME(RunContext& c);
+void TIMINGOUT(RunContext& c, int flag);
+
+// Progress message (replaces the progress file's content) and cancel poll
+// (true when the cancel file holds 1). Both tolerate a file that cannot be
+// opened or read.
+void writeProgress(RunContext& c, const std::string_view* lines, int count);
+// The same with a message of one formatted write.
+void writeProgress(RunContext& c, const Format& f, std::initializer_list<FmtArg> args);
+bool cancelRequested(RunContext& c);
+
+// The scratch files and the stiffness listing that their users open during
+// the analysis, by unit: 11, 12 (estimation records), 13 (pile extremes),
+// 23 (equivalent stiffness), 24 (stiffness listing), 25 (pile warnings).
+// openRunFile opens one for output on its path of the run-file list,
+// replacing the old content. A file that cannot be opened ends the run: the
+// failure, naming the file and its record, is kept with the write failures
+// and thrown as RunAbort (kStatusWriteFailed), so no later step finds an old
+// file in its place.
+void openRunFile(RunContext& c, int no);
+// Closes such a unit so that its file can be read back, and makes sure the
+// file holds what this run wrote to it, whole: a failed write, flush or close
+// throws its own message (kStatusWriteFailed), a unit this run did not open
+// for output is an engine fault (kStatusInternal), a path that is not a
+// regular file cannot give the records back (kStatusRunFiles).
+void closeForReadBack(RunContext& c, int no);
+// Writes the fatal-error block of an axial failure without a code of its own
+// to the log and the results report and sets the status.
+void axialFault(RunContext& c, RunStatus& status, int code, const std::string& message);
+
+// The final message lines of a run status, as the log shows them.
+std::vector<std::string> statusMessage(int code);
+
+}  // namespace kelmo

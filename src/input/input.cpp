@@ -1,0 +1,428 @@
+// READINPUT: the input data file in one pass (unit 15). This file holds the
+// frame of the reader, the title lines, the option record and the pile-cap
+// records, and the checks of the references between sections; the sections
+// themselves are read in input_loads.cpp, input_piles.cpp and
+// input_optional.cpp.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fecap/meshlimits.h"
+#include "run/abort.h"
+#include "run/f32.h"
+#include "input/headers.h"
+#include "run/index.h"
+#include "input/input_read.h"
+#include "run/labels.h"
+#include "run/modes.h"
+#include "context/stages.h"
+#include "input/input.h"
+#include "run/tables.h"
+#include "tables/pycode.h"
+
+namespace kelmo {
+namespace input {
+
+std::string num(int n) { return std::to_string(n); }
+
+std::string numr(double x) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", x);
+  return buf;
+}
+
+void Reading::heading(std::string_view section) {
+  static const Format f("(5X,'READING ',A80)");
+  const std::string h = r.line(80, "the heading line of the " + std::string(section));
+  c.units[unit::kLog].write(f, {h});
+}
+
+void Reading::failAt(int line, const std::string& message) const {
+  runAbort(r.status(), r.label() + ", line " + num(line) + ": " + message);
+}
+
+void Reading::count(int n, int limit, const std::string& what, int min) const {
+  if (n < min) {
+    if (min == 0) fail(what + " " + num(n) + " must not be negative");
+    fail(what + " " + num(n) + " is below the minimum of " + num(min));
+  }
+  if (n > limit) fail(what + " " + num(n) + " exceeds the limit of " + num(limit));
+}
+
+void Reading::ref(int n, int available, bool zeroOk, const std::string& where, const std::string& what,
+                  const std::string& target, int line) const {
+  if (n == 0 && zeroOk) return;
+  if (n >= 1 && n <= available) return;
+  std::string msg = where + ": " + what + " " + num(n) + " refers to no " + target;
+  if (available > 0) {
+    msg += std::string(" (valid: ") + (zeroOk ? "0, or " : "") + "1 to " + num(available) + ")";
+  } else {
+    msg += std::string(" (the input defines none") + (zeroOk ? ": use 0" : "") + ")";
+  }
+  failAt(line, msg);
+}
+
+// Title lines, option record, movement record, plot file, unit labels and
+// the pile-cap section.
+// The two title lines, echoed to the log.
+void readTitles(Reading& rd) {
+  RunContext& c = rd.c;
+  FreeReader& r = rd.r;
+  Unit& log = c.units[unit::kLog];
+  // Title lines (20A4 each).
+  c.titles.title[0] = r.line(80, "title line 1");
+  c.titles.title[1] = r.line(80, "title line 2");
+  {
+    static const Format f("(/,12X,20A4,/,/)");
+    std::vector<FmtArg> words;
+    const std::string& t = c.titles.title[0];
+    for (int k = 0; k < 20; ++k) words.emplace_back(std::string_view(t).substr(sz(4 * k), 4));
+    log.write(f, FmtArgs(words.data(), words.size()));
+    static const Format g("(5X,'READING * TITLE AND VERSION')");
+    log.write(g, {});
+  }
+
+}
+
+// The option record and its checks.
+void readOptions(Reading& rd) {
+  RunContext& c = rd.c;
+  FreeReader& r = rd.r;
+  // Options section.
+  rd.heading("options section");
+  RunState& s = c.state;
+  {
+    auto rec = r.record("options section, option record");
+    s.UNITSYS = rec.getInt("UNITSYS (item 1)");
+    s.ANALDIM = rec.getInt("ANALDIM (item 2)");
+    s.CAPPASSOPT = rec.getInt("CAPPASSOPT (item 3)");
+    s.FECAPMODE = rec.getInt("FECAPMODE (item 4)");
+    s.USERPYOPT = rec.getInt("USERPYOPT (item 5)");
+    s.USERAXOPT = rec.getInt("USERAXOPT (item 6)");
+    s.USERTQOPT = rec.getInt("USERTQOPT (item 7)");
+    s.GRPREDMETH = rec.getInt("GRPREDMETH (item 8)");
+    s.MPHIOPT = rec.getInt("MPHIOPT (item 9)");
+    s.AXFACTCOL = rec.getInt("AXFACTCOL (item 10)");
+    s.PYOUTMODE = rec.getInt("PYOUTMODE (item 11)");
+    rec.getInt("item 12");
+    s.SBAVGOPT = rec.getInt("SBAVGOPT (item 13)");
+    s.BATTERADJ = rec.getInt("BATTERADJ (item 14)");
+    s.GENCURVEOPT = rec.getInt("GENCURVEOPT (item 15)");
+    s.EXTINTERP = rec.getInt("EXTINTERP (item 16)");
+    s.KIPSOUT = rec.getInt("KIPSOUT (item 17)");
+    s.REDFACOPT = rec.getInt("REDFACOPT (item 18)");
+    s.SOILMOVOPT = rec.getInt("SOILMOVOPT (item 19)");
+    s.PLOTOPT = rec.getInt("PLOTOPT (item 20)");
+    s.PLOTUNFMT = rec.getInt("PLOTUNFMT (item 21)");
+  }
+  // A unit system or an analysis dimension outside its values would silently
+  // change the conversions and the records read.
+  if (!isKnownUnitSys(s.UNITSYS)) {
+    rd.fail("options section, option record: UNITSYS " + num(s.UNITSYS) +
+            " is not a unit system (1 inch/pound, 2 metre/kN, 3 generic)");
+  }
+  if (!isPlane(s) && !isSpace(s)) {
+    rd.fail("options section, option record: ANALDIM " + num(s.ANALDIM) +
+            " is not an analysis type (2 plane, 3 space)");
+  }
+  // The group reduction knows five methods; the multiplier tables and the
+  // movement record would silently take any other value for one of them.
+  if (s.GRPREDMETH < 0 || s.GRPREDMETH > 4) {
+    rd.fail("options section, option record: GRPREDMETH " + num(s.GRPREDMETH) +
+            " is not a group-reduction method (0 none, 1 to 4)");
+  }
+
+}
+
+// The movement record of the group reduction, the plot file (opened in every
+// run), the unit labels and column headings of the unit system.
+void afterOptions(Reading& rd) {
+  RunContext& c = rd.c;
+  FreeReader& r = rd.r;
+  const RunState& s = c.state;
+  // Movement record of the group reduction.
+  c.solv.GRPREDMOVE = {1.0, 1.0};
+  if (s.GRPREDMETH == 3 || s.GRPREDMETH == 4) {
+    auto rec = r.record("options section, group-reduction movement record");
+    rec.get(c.solv.GRPREDMOVE[0], "movement along Y");
+    rec.get(c.solv.GRPREDMOVE[1], "movement along Z");
+  }
+
+  // Plot file, opened in every run.
+  c.input.PLOTCTL.NPTAXTQ = 19;
+  {
+    const std::string& path = c.files.record(24);
+    if (!c.units[unit::kPlot].open(path, s.PLOTUNFMT != 0 ? UnitMode::WriteUnformatted : UnitMode::Write,
+                                   "plot file")) {
+      runAbort(kStatusRunFiles, "cannot open the plot file '" + path + "'");
+    }
+  }
+
+  UNITLABELS(c.ustr, isInchPound(s) ? 1 : (isMetreKN(s) ? -1 : 0), s.KIPSOUT);
+  COLHEADERS(c.colhead, c.ustr, s.ANALDIM);
+  c.solv.STIFFOPT = 1;
+
+}
+
+// The pile-cap record and the discarded block; returns the line of the
+// pile-cap record, which the later cap checks name.
+int readCapRecord(Reading& rd) {
+  RunContext& c = rd.c;
+  FreeReader& r = rd.r;
+  // Pile-cap section.
+  rd.heading("pile-cap section");
+  int discard = 0;
+  {
+    auto rec = r.record("pile-cap section, pile-cap record");
+    rec.get(c.solv.CAPLENGTH, "CAPLENGTH");
+    rec.get(c.solv.CAPWIDTH, "CAPWIDTH");
+    c.solv.CAPWIDTHIN = c.solv.CAPWIDTH;
+    rec.get(c.solv.CAPTHICK, "CAPTHICK");
+    rec.get(c.solv.CAPEQDIAM, "CAPEQDIAM");
+    rec.getReal("item 5");
+    discard = rec.getInt("item 6 (block switch)");
+  }
+  const int capLine = r.lineNo();
+  if (discard == 1) {
+    // A block that is read and discarded.
+    int n = r.record("pile-cap section, block count record").getInt("block count");
+    rd.count(n, 1 << 30, "pile-cap section, block count");
+    for (int i = 1; i <= n; ++i) {
+      const std::string what = "pile-cap section, block " + num(i);
+      int m = r.record(what + " count record").getInt("value count");
+      rd.count(m, 1 << 30, what + ", value count");
+      for (int k = 1; k <= m; ++k) r.record(what + ", value " + num(k)).getReal("value");
+    }
+  }
+
+  return capLine;
+}
+
+// The embedded-cap record and the cap width an embedded cap needs.
+void readEmbeddedCap(Reading& rd, int capLine) {
+  RunContext& c = rd.c;
+  FreeReader& r = rd.r;
+  const RunState& s = c.state;
+  CapEmbed& ce = c.input.CAPEMBED;
+  ce.CAPEMBMETH = 0;
+  if (hasCapEmbedRecord(s)) {
+    {
+      auto rec = r.record("pile-cap section, embedded-cap record");
+      int meth = rec.getInt("method");
+      ce.CAPEMBMETH = meth != 0 ? 1 : 0;  // any non-zero method is the lateral spring
+      ce.soilModel = rec.getInt("soil model");
+      ce.NINC = rec.getInt("number of increments");
+      ce.K50 = rec.getReal("K50");
+      ce.FULT = rec.getReal("F ULT");
+      ce.YMAX = rec.getReal("Y MAX");
+    }
+    // The spring method discretises the cap thickness into its increments.
+    if (ce.CAPEMBMETH == 1) {
+      rd.count(ce.NINC, lim::kCapIncrements, "pile-cap section, embedded-cap record: number of increments", 1);
+      if (!(c.solv.CAPTHICK > 0.0)) {
+        rd.failAt(capLine, "pile-cap section, pile-cap record: the embedded cap's lateral springs need a positive "
+                           "CAPTHICK, found " + numr(c.solv.CAPTHICK));
+      }
+    }
+  }
+  // The soil resistance of an embedded cap takes the cap width (the plan
+  // diagonal in space analysis, or the equivalent diameter) as its diameter.
+  if (hasPassiveCap(s)) {
+    const SolvCtl& sv = c.solv;
+    const double width = sv.CAPEQDIAM > 0.0 ? sv.CAPEQDIAM
+                         : isSpace(s)   ? std::sqrt(sv.CAPLENGTH * sv.CAPLENGTH + sv.CAPWIDTH * sv.CAPWIDTH)
+                                            : sv.CAPWIDTH;
+    if (!(width > 0.0)) {
+      rd.failAt(capLine, "pile-cap section, pile-cap record: an embedded cap (CAPPASSOPT " + num(s.CAPPASSOPT) +
+                             ") needs a positive cap width or equivalent diameter");
+    }
+  }
+}
+
+// The flexible-cap record and the cap dimensions its model needs.
+void readFlexibleCap(Reading& rd, int capLine) {
+  RunContext& c = rd.c;
+  FreeReader& r = rd.r;
+  const RunState& s = c.state;
+  if (isFlexibleCap(s)) {
+    FeCapOpt& fe = c.input.FECAPOPT;
+    {
+      auto rec = r.record("pile-cap section, flexible-cap record");
+      fe.P1 = rec.getReal("cap position 1");
+      fe.P2 = rec.getReal("cap position 2");
+      fe.NX = rec.getInt("NX");
+      fe.NY = rec.getInt("NY");
+      fe.E = rec.getReal("Young's modulus");
+      fe.NU = rec.getReal("Poisson's ratio");
+    }
+    const int feLine = r.lineNo();
+    // The cap model meshes the cap's plan and takes its thickness as the
+    // plate's: a flat or empty cap has no model.
+    const struct {
+      double v;
+      const char* name;
+    } dims[] = {{c.solv.CAPLENGTH, "CAPLENGTH"}, {c.solv.CAPWIDTH, "CAPWIDTH"}, {c.solv.CAPTHICK, "CAPTHICK"}};
+    for (const auto& d : dims) {
+      if (!(d.v > 0.0)) {
+        rd.failAt(capLine, "pile-cap section, pile-cap record: the flexible cap (FECAPMODE " + num(s.FECAPMODE) +
+                               ") needs a positive " + d.name + ", found " + numr(d.v));
+      }
+    }
+    if (!(fe.E > 0.0)) {
+      rd.failAt(feLine, "pile-cap section, flexible-cap record: Young's modulus must be positive, found " + numr(fe.E));
+    }
+    if (!(fe.NU > -1.0 && fe.NU < 1.0)) {
+      rd.failAt(feLine, "pile-cap section, flexible-cap record: Poisson's ratio must lie between -1 and 1 "
+                        "(exclusive), found " + numr(fe.NU));
+    }
+    // The cap model divides the cap into NX by NY elements, within the
+    // bounds of its tables (fecap/meshlimits.h).
+    rd.count(fe.NX, fecap::kMaxMeshDivisions, "pile-cap section, flexible-cap record: NX", 1);
+    rd.count(fe.NY, fecap::kMaxMeshDivisions, "pile-cap section, flexible-cap record: NY", 1);
+    if (fe.NX * fe.NY > fecap::kMaxMeshElements) {
+      rd.failAt(feLine, "pile-cap section, flexible-cap record: a mesh of NX x NY = " + num(fe.NX) + " x " +
+                            num(fe.NY) + " elements exceeds the limit of " + num(fecap::kMaxMeshElements) + " elements");
+    }
+  }
+}
+
+void readOptionsAndCap(Reading& rd) {
+  readTitles(rd);
+  readOptions(rd);
+  afterOptions(rd);
+  const int capLine = readCapRecord(rd);
+  readEmbeddedCap(rd, capLine);
+  readFlexibleCap(rd, capLine);
+}
+
+// References between sections, checked once everything has been read.
+void checkReferences(Reading& rd) {
+  RunContext& c = rd.c;
+  const InputTables& in = c.input;
+  const RunState& s = c.state;
+  const bool space = isSpace(s);
+  const int npiles = space ? in.LAYOUTIN.NSPACE : in.LAYOUTIN.NPLANE;
+  const int nprop = in.PROPIN.NPILEPROP;
+  const int nxsec = in.XSECIN.NXSEC;
+  const int nsets = in.DISTSETS.NSETS;
+  const int npyset = s.USERPYOPT == 1 ? in.PYUSERIN.NSETS : 0;
+  const int nuserax = s.USERAXOPT == 1 ? static_cast<int>(in.CURVEIN.axial.size()) : 0;
+  const int nusertq = s.USERTQOPT == 1 ? static_cast<int>(in.CURVEIN.torque.size()) : 0;
+  const int ngenax = static_cast<int>(in.GENLIST.axial.size());
+  const int ngentr = static_cast<int>(in.GENLIST.torsion.size());
+  const int nrfset = s.REDFACOPT == 1 ? in.REDFACSET.RFNSET : 0;
+  const int nmphiuser = s.MPHIOPT > 0 ? in.MPHIIN.NUSER : 0;
+
+  // Distributed loads: pile ranges and sets.
+  for (int ci = 0; ci < in.LOADTAB.NLOADCASE; ++ci) {
+    const LoadCase& lc = in.LOADTAB.cases[ix(ci)];
+    for (std::size_t k = 0; k < lc.dist.size(); ++k) {
+      const DistLoad& d = lc.dist[k];
+      const int line = rd.distLoadLine[ix(ci)][k];
+      const std::string where = "load-case section, load case " + num(ci + 1) + ", distributed load " + num(int(k) + 1);
+      rd.ref(d.INI_PILE, npiles, false, where, "INI_PILE", "pile group", line);
+      rd.ref(d.END_PILE, npiles, true, where, "END_PILE", "pile group", line);
+      if (d.INC_PILE < 0) rd.failAt(line, where + ": INC_PILE " + num(d.INC_PILE) + " must not be negative");
+      rd.ref(d.SET_Y, nsets, true, where, "SET_Y", "distributed-load set", line);
+      if (space) rd.ref(d.SET_Z, nsets, true, where, "SET_Z", "distributed-load set", line);
+    }
+  }
+
+  // Layers of the user-curve criterion take their curves from the entry's set.
+  bool code5 = false;
+  for (const SoilLayerIn& l : in.SOILIN.layer) code5 = code5 || l.LAYCODE == pyCodeValue(PyCode::kUserCurves);
+
+  // Pile groups.
+  for (int p = 0; p < npiles; ++p) {
+    const int line = rd.groupLine[ix(p)];
+    const std::string where = "pile-group section, pile group " + num(p + 1);
+    int propno, pyset, ls, rfl, genls, tr = 0, gentr = 0;
+    if (space) {
+      const PileGroupSpaceIn& g = in.LAYOUTIN.space[ix(p)];
+      propno = g.PROPNO, pyset = g.PYSET, ls = g.LSCURVE, rfl = g.RFLSET, genls = g.GENLS;
+      tr = g.TRCURVE, gentr = g.GENTR;
+    } else {
+      const PileGroupPlaneIn& g = in.LAYOUTIN.plane[ix(p)];
+      propno = g.PROPNO, pyset = g.PYSET, ls = g.LSCURVE, rfl = g.RFLSET, genls = g.GENLS;
+    }
+    rd.ref(propno, nprop, false, where, "property number", "pile property", line);
+    if (in.PROPIN.prop[ix1(propno)].NSECT < 1) {
+      rd.failAt(line, where + ": pile property " + num(propno) + " has no section");
+    }
+    // The set is named by the absolute value of the number (a number below
+    // the table is shown as read: its absolute value may not exist).
+    rd.ref(pyset < -lim::kUserPySets ? pyset : std::abs(pyset), npyset, !code5, where, "p-y curve set",
+           "user p-y curve set", line);
+    rd.ref(ls, nuserax, true, where, "L-S curve", "user axial load-settlement curve", line);
+    if (ls == 0) rd.ref(genls, ngenax, false, where, "generated axial curve", "generated axial curve", line);
+    if (space) {
+      rd.ref(tr, nusertq, true, where, "T-R curve", "user torque-rotation curve", line);
+      if (tr == 0) rd.ref(gentr, ngentr, false, where, "generated torsion curve", "generated torque-rotation curve", line);
+    }
+    rd.ref(rfl, nrfset, true, where, "R-F-L set", "reduction-factor set", line);
+  }
+
+  // Sections of the pile properties.
+  for (int p = 0; p < nprop; ++p) {
+    const PropIn& pr = in.PROPIN.prop[ix(p)];
+    for (std::size_t j = 0; j < pr.sect.size(); ++j) {
+      rd.ref(pr.sect[j].SXSEC, nxsec, false,
+             "pile-property section, property " + num(p + 1) + ", section " + num(int(j) + 1), "cross-section number",
+             "cross section", rd.sectLine[ix(p)][j]);
+    }
+  }
+
+  // Moment-curvature tables of the cross sections.
+  int ntables = nmphiuser;
+  for (int k = 0; k < nxsec; ++k) {
+    const CrossSectionIn& x = in.XSECIN.xsec[ix(k)];
+    if (x.nonlinear == 0) continue;
+    const int line = rd.xsecN12Line[ix(k)];
+    const std::string where = "cross-section section, cross section " + num(k + 1) + ", record N12";
+    if (x.nlType == 10) {
+      rd.ref(x.mphiZ, nmphiuser, true, where, "moment-curvature table about z", "user moment-curvature set", line);
+      rd.ref(x.mphiY, nmphiuser, true, where, "moment-curvature table about y", "user moment-curvature set", line);
+    } else {
+      if (k >= in.MPHIIN.NXSECSETS) {
+        rd.failAt(line, "cross-section section, cross section " + num(k + 1) +
+                            ": nonlinear cross section without moment-curvature data (the cross-section "
+                            "moment-curvature section has " + num(in.MPHIIN.NXSECSETS) + " entries)");
+      }
+      ntables += space ? 2 : 1;
+    }
+  }
+  if (ntables > lim::kMphiTables) {
+    rd.fail("moment-curvature sections: " + num(ntables) + " moment-curvature tables (user sets and cross sections) "
+            "exceed the limit of " + num(lim::kMphiTables));
+  }
+}
+
+}  // namespace input
+
+void READINPUT(RunContext& c, RunStatus& status) {
+  // Everything of the input is set again for every run.
+  c.input = InputTables{};
+  c.titles = TitleLines{};
+  c.state.NPYSETS = 0;
+  c.num.pi = f32(3.14159);
+  c.num.tiny = 1e-14;
+  c.num.tolDepth = 1e-6;
+  c.num.tol5 = 1e-5;
+
+  writeReportHeaders(c);
+
+  FreeReader* r = c.units[unit::kInput].reader();
+  if (r == nullptr) runAbort(kStatusInputData, "the input data file is not open");
+
+  input::Reading rd(c, *r);
+  input::readOptionsAndCap(rd);
+  input::readLoads(rd);
+  input::readPiles(rd);
+  input::readOptional(rd);
+  input::checkReferences(rd);
+  status = 0;
+}
+
+}  // namespace kelmo

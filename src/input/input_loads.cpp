@@ -1,0 +1,317 @@
+// READINPUT: the load-case, load-combination and distributed-load-set
+// sections (LOADTAB, DISTSETS).
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "input/input_read.h"
+#include "run/index.h"
+#include "run/modes.h"
+#include "run/tables.h"
+
+namespace kelmo::input {
+
+namespace {
+
+// The count record of the case and combination sections and its envelope
+// flags.
+int readCountAndEnvelope(Reading& rd, const std::string& section, int limit, EnvSel& env) {
+  int n = 0;
+  {
+    auto rec = rd.r.record(section + ", count record");
+    n = rec.getInt("number of " + std::string(limit == lim::kLoadCases ? "load cases" : "load combinations"));
+    env.sw = rec.getInt("envelope switch");
+    env.printLevel = rec.getInt("envelope print level");
+    env.printEvery = rec.getInt("envelope print interval");
+    rec.getInt("item 5");
+  }
+  rd.count(n, limit, section + ", count record: number of " +
+                         std::string(limit == lim::kLoadCases ? "load cases" : "load combinations"));
+  if (env.sw > 0) {
+    auto rec = rd.r.record(section + ", envelope print flags");
+    for (int k = 0; k < lim::kPrintFlags; ++k) env.flags[ix(k)] = rec.getInt("print flag " + num(k + 1));
+  }
+  return n;
+}
+
+// Records 1 and 2 of a case or combination.
+void readSettings12(Reading& rd, const std::string& what, CaseSettings& s) {
+  {
+    auto rec = rd.r.record(what + ", record 1");
+    rec.getInt("item 1");
+    rec.getInt("item 2");
+    s.THREADREQ = rec.getInt("thread count");
+    s.STATICLOAD = rec.getInt("loading (1 static, 0 cyclic)");
+    s.NCYCLES = rec.getInt("number of cycles");
+    s.CAPITER = rec.getInt("cap iteration limit");
+    s.LLPITER = rec.getInt("pile iteration limit");
+  }
+  // The p-y builders know two loadings and would silently take any other
+  // value for cyclic loading.
+  if (s.STATICLOAD != 1 && s.STATICLOAD != 0)
+    rd.fail(what + ", record 1: loading " + num(s.STATICLOAD) + " is not a loading (1 static, 0 cyclic)");
+  // Cyclic p-y curves degrade with the logarithm of the number of cycles.
+  if (s.STATICLOAD == 0 && s.NCYCLES < 1)
+    rd.fail(what + ", record 1: cyclic loading needs at least 1 cycle, found " + num(s.NCYCLES));
+  {
+    auto rec = rd.r.record(what + ", record 2");
+    s.CAPTOL = rec.getReal("cap tolerance");
+    s.LLPTOL = rec.getReal("pile deflection tolerance");
+    s.FIRSTSTEP = rec.getReal("first load step");
+    s.MINSTEP = rec.getReal("minimum load step");
+  }
+  // The cap solver steps the load factor from the first step and halves a
+  // failed step down to the minimum: a step of 0 or less never ends, and a
+  // tiny one ends only after an endless count of steps.
+  if (!(s.FIRSTSTEP > 0.0))
+    rd.fail(what + ", record 2: the first load step must be above 0, found " + numr(s.FIRSTSTEP));
+  if (!(s.MINSTEP > 0.0))
+    rd.fail(what + ", record 2: the minimum load step must be above 0, found " + numr(s.MINSTEP));
+  // The step in force never falls below the smaller of the two (it starts at
+  // the first step, is only halved, and the stepping gives up once it is
+  // below the minimum), and each converged step adds it to the load factor.
+  // With both at least kSmallestLoadStep a case therefore runs at most
+  // 1/kSmallestLoadStep + 1 = 10001 converged steps, plus at most 14 failed
+  // ones (a step of at most 1 halved 14 times is below 1e-4), whatever the
+  // piles do. 1e-4 is also the last digit the log and the progress message
+  // show of the load factor (F10.4): a smaller step would not show.
+  constexpr double kSmallestLoadStep = 1e-4;
+  if (s.FIRSTSTEP < kSmallestLoadStep)
+    rd.fail(what + ", record 2: the first load step must be at least " + numr(kSmallestLoadStep) + ", found " +
+            numr(s.FIRSTSTEP));
+  if (s.MINSTEP < kSmallestLoadStep)
+    rd.fail(what + ", record 2: the minimum load step must be at least " + numr(kSmallestLoadStep) + ", found " +
+            numr(s.MINSTEP));
+}
+
+void readFlags(Reading& rd, const std::string& what, PrintFlags& flags) {
+  rd.r.record(what + ", record 6").getInt("item 1");
+  auto rec = rd.r.record(what + ", record 7 (print flags)");
+  for (int k = 0; k < lim::kPrintFlags; ++k) flags[ix(k)] = rec.getInt("print flag " + num(k + 1));
+}
+
+// The estimation values of a case that the point loop relies on. The flexible
+// cap writes none of the records an estimation reads back. A stiffness case
+// with a parameter block (more than 12 values: the levels, then 12
+// parameters) and a target (parameter 1 not 0) needs: parameter 1 exactly 1
+// (any other value would run without the spring pass), a target freedom the
+// analysis has, a target that is not 0 at any level (the error divides by
+// it) and an iteration limit of 2 to 19 (the history holds 20 pairs; one run
+// alone makes no spring pass).
+void checkEstimation(Reading& rd, const std::string& what, const LoadCase& lc) {
+  const RunState& s = rd.c.state;
+  if (lc.STIFFOPT > 0 && isFlexibleCap(s) && lc.set.notAnalysed != 1)
+    rd.fail(what + ": stiffness estimation (STIFFOPT " + num(lc.STIFFOPT) +
+            ") is not available with the flexible pile cap (FECAPMODE " + num(s.FECAPMODE) + ")");
+  const int L = static_cast<int>(lc.est.size());
+  if (lc.STIFFOPT <= 10 || L <= 12) return;
+  const int q = L - 12;
+  auto param = [&](int j) { return lc.est[ix(q + j - 1)]; };
+  auto asInt = [](double v) {
+    return std::isfinite(v) ? static_cast<int>(std::trunc(std::clamp(v, -1.0e6, 1.0e6))) : -1000000;
+  };
+  if (param(1) == 0.0) return;
+  if (param(1) != 1.0)
+    rd.fail(what + ", estimation parameter 1: the target switch must be 0 (total load) or 1 (target deflection), "
+                   "found " + numr(param(1)));
+  const bool space = isSpace(s);
+  const int dof = asInt(param(2));
+  const bool dofOk = space ? (dof >= 1 && dof <= 6) : (dof == 1 || dof == 2 || dof == 3 || dof == 6);
+  if (!dofOk)
+    rd.fail(what + ", estimation parameter 2: the target degree of freedom must be " +
+            (space ? std::string("1 to 6") : std::string("1, 2, 3 or 6")) + ", found " + numr(param(2)));
+  const int tp = (!space && (dof == 3 || dof == 6)) ? 8 : 2 + dof;
+  for (int k = 1; k <= q; ++k) {
+    const double t = param(tp) * lc.est[ix1(k)];
+    if (!(t != 0.0) || !std::isfinite(t))
+      rd.fail(what + ", estimation parameter " + num(tp) + ": the target displacement times level " + num(k) +
+              " (" + numr(lc.est[ix1(k)]) + ") must not be 0, found " + numr(param(tp)));
+  }
+  const int limit = asInt(param(10));
+  if (limit < 2 || limit > 19)
+    rd.fail(what + ", estimation parameter 10: the iteration limit of the target search must be 2 to 19, found " +
+            numr(param(10)));
+}
+
+void readLoadCase(Reading& rd, int i, LoadCase& lc, std::vector<int>& distLines) {
+  FreeReader& r = rd.r;
+  const std::string what = "load-case section, load case " + num(i);
+  readSettings12(rd, what, lc.set);
+  lc.name = r.line(80, "the name of load case " + num(i) + " (record 3)");
+  {
+    auto rec = r.record(what + ", record 4");
+    lc.loadType = rec.getInt("load type");
+    lc.STIFFOPT = rec.getInt("stiffness-estimation option");
+    lc.estSettings[0] = rec.getInt("estimation setting 1");
+    lc.estSettings[1] = rec.getInt("estimation setting 2");
+    rec.getInt("item 5");
+    rec.getInt("item 6");
+    lc.distAxialOpt = rec.getInt("distributed-load axial option");
+    lc.SPECPTFLAG = rec.getInt("specified-point switch");
+  }
+  // The switch decides whether records 11a to 11d follow and whether the
+  // solver controls a specified point: only 0 and 1 mean either.
+  if (lc.SPECPTFLAG != 0 && lc.SPECPTFLAG != 1)
+    rd.fail(what + ", record 4: specified-point switch " + num(lc.SPECPTFLAG) +
+            " is not a switch (0 no specified point, 1 a specified point)");
+  {
+    auto rec = r.record(what + ", record 5");
+    lc.set.PRINTLEVEL = rec.getInt("print level");
+    lc.set.PRINTEVERY = rec.getInt("print interval");
+    lc.scale = rec.getReal("scale factor");
+    lc.set.DISPLIMSW = rec.getInt("alternative-convergence switch");
+    lc.set.ALTTOLD = rec.getReal("alternative deflection tolerance");
+    lc.set.ALTTOLR = rec.getReal("alternative rotation tolerance");
+    lc.set.AXVARSW = rec.getInt("axial-variation switch");
+    lc.set.notAnalysed = rec.getInt("not-analysed switch");
+    lc.set.EIPREVSW = rec.getInt("EI-from-previous-iteration switch");
+  }
+  readFlags(rd, what, lc.flags);
+
+  int n = r.record(what + ", record 8").getInt("number of concentrated loads");
+  rd.count(n, lim::kConcLoads, what + ", record 8: number of concentrated loads");
+  lc.conc.assign(sz(n), ConcLoad{});
+  static const char* const kConcItems[9] = {"vertical load", "horizontal load Y", "moment Z",
+                                            "horizontal load Z", "moment Y", "moment X",
+                                            "coordinate X", "coordinate Y", "coordinate Z"};
+  for (int k = 0; k < n; ++k) {
+    auto rec = r.record(what + ", concentrated load " + num(k + 1));
+    for (int v = 0; v < 9; ++v) lc.conc[ix(k)][ix(v)] = rec.getReal(kConcItems[v]);
+  }
+
+  n = r.record(what + ", record 9").getInt("number of distributed loads");
+  rd.count(n, lim::kDistLoads, what + ", record 9: number of distributed loads");
+  lc.dist.assign(sz(n), DistLoad{});
+  distLines.assign(sz(n), 0);
+  for (int k = 0; k < n; ++k) {
+    DistLoad& d = lc.dist[ix(k)];
+    {
+      auto rec = r.record(what + ", distributed load " + num(k + 1));
+      d.NL = rec.getInt("NL");
+      d.AXIS = rec.getInt("AXIS");
+      d.INI_PILE = rec.getInt("INI_PILE");
+      d.END_PILE = rec.getInt("END_PILE");
+      d.INC_PILE = rec.getInt("INC_PILE");
+      d.SET_Y = rec.getInt("SET_Y");
+      d.FACTOR_Y = rec.getReal("FACTOR_Y");
+      d.SET_Z = rec.getInt("SET_Z");
+      d.FACTOR_Z = rec.getReal("FACTOR_Z");
+    }
+    // The echo prints 1 as global and the profiles take 0 as the pile's own
+    // axes: any other value would be printed as one and applied as the other.
+    if (d.AXIS != 0 && d.AXIS != 1)
+      rd.fail(what + ", distributed load " + num(k + 1) + ": AXIS " + num(d.AXIS) +
+              " is not an axis choice (0 the pile's own axes, 1 global axes)");
+    distLines[ix(k)] = r.lineNo();
+  }
+
+  n = r.record(what + ", record 10").getInt("number of estimation values");
+  rd.count(n, lim::kEstValues, what + ", record 10: number of estimation values");
+  lc.est.assign(sz(n), 0.0);
+  for (int k = 0; k < n; ++k) {
+    lc.est[ix(k)] = r.record(what + ", estimation value " + num(k + 1)).getReal("value");
+  }
+
+  checkEstimation(rd, what, lc);
+
+  if (lc.SPECPTFLAG == 1) {
+    SpecPointIn& sp = lc.specPt;
+    {
+      auto rec = r.record(what + ", record 11a (specified-point flags)");
+      for (int k = 0; k < 6; ++k) sp.flag[ix(k)] = rec.getInt("flag of slot " + num(k + 1));
+    }
+    for (int half = 0; half < 2; ++half) {
+      auto rec = r.record(what + (half == 0 ? ", record 11b" : ", record 11c"));
+      for (int k = 3 * half; k < 3 * half + 3; ++k) {
+        sp.disp[ix(k)] = rec.getReal("displacement of slot " + num(k + 1));
+        sp.load[ix(k)] = rec.getReal("load of slot " + num(k + 1));
+      }
+    }
+    {
+      auto rec = r.record(what + ", record 11d (specified-point coordinates)");
+      sp.coord[0] = rec.getReal("X");
+      sp.coord[1] = rec.getReal("Y");
+      sp.coord[2] = rec.getReal("Z");
+    }
+  }
+}
+
+void readLoadComb(Reading& rd, int j, LoadComb& cb) {
+  FreeReader& r = rd.r;
+  const LoadTab& lt = rd.c.input.LOADTAB;
+  const std::string what = "load-combination section, combination " + num(j);
+  readSettings12(rd, what, cb.set);
+  cb.name = r.line(80, "the name of load combination " + num(j) + " (record 3)");
+  {
+    auto rec = r.record(what + ", record 4");
+    cb.bendRF = rec.getReal("bending resistance factor");
+    cb.shearRF = rec.getReal("shear resistance factor");
+    cb.nMembersRec4 = rec.getInt("number of members");
+  }
+  {
+    auto rec = r.record(what + ", record 5");
+    cb.set.PRINTLEVEL = rec.getInt("print level");
+    cb.set.PRINTEVERY = rec.getInt("print interval");
+    cb.set.DISPLIMSW = rec.getInt("alternative-convergence switch");
+    cb.set.ALTTOLD = rec.getReal("alternative deflection tolerance");
+    cb.set.ALTTOLR = rec.getReal("alternative rotation tolerance");
+    cb.set.AXVARSW = rec.getInt("axial-variation switch");
+    cb.set.notAnalysed = rec.getInt("not-analysed switch");
+    cb.set.EIPREVSW = rec.getInt("EI-from-previous-iteration switch");
+  }
+  readFlags(rd, what, cb.flags);
+  const int n = r.record(what + ", record 8").getInt("number of members");
+  rd.count(n, lim::kCombMembers, what + ", record 8: number of members");
+  cb.members.assign(sz(n), CombMember{});
+  for (int k = 0; k < n; ++k) {
+    CombMember& m = cb.members[ix(k)];
+    const std::string mw = what + ", member " + num(k + 1);
+    {
+      auto rec = r.record(mw);
+      m.caseNo = rec.getInt("load-case number");
+      m.factor = rec.getReal("load factor");
+    }
+    rd.ref(m.caseNo, lt.NLOADCASE, false, mw, "load-case number", "load case", r.lineNo());
+  }
+}
+
+}  // namespace
+
+void readLoads(Reading& rd) {
+  FreeReader& r = rd.r;
+  LoadTab& lt = rd.c.input.LOADTAB;
+
+  rd.heading("load-case section");
+  lt.NLOADCASE = readCountAndEnvelope(rd, "load-case section", lim::kLoadCases, lt.ENVSEL[0]);
+  lt.cases.assign(sz(lt.NLOADCASE), LoadCase{});
+  rd.distLoadLine.assign(sz(lt.NLOADCASE), {});
+  for (int i = 1; i <= lt.NLOADCASE; ++i) {
+    readLoadCase(rd, i, lt.cases[ix1(i)], rd.distLoadLine[ix1(i)]);
+  }
+
+  rd.heading("load-combination section");
+  lt.NLOADCOMB = readCountAndEnvelope(rd, "load-combination section", lim::kLoadCombos, lt.ENVSEL[1]);
+  lt.combs.assign(sz(lt.NLOADCOMB), LoadComb{});
+  for (int j = 1; j <= lt.NLOADCOMB; ++j) readLoadComb(rd, j, lt.combs[ix1(j)]);
+
+  rd.heading("distributed-load-set section");
+  DistSets& ds = rd.c.input.DISTSETS;
+  ds.NSETS = r.record("distributed-load-set section, count record").getInt("number of sets");
+  rd.count(ds.NSETS, lim::kDistSets, "distributed-load-set section, count record: number of sets");
+  ds.set.assign(sz(ds.NSETS), DistSet{});
+  for (int s = 1; s <= ds.NSETS; ++s) {
+    DistSet& set = ds.set[ix1(s)];
+    const std::string what = "distributed-load-set section, set " + num(s);
+    const int n = r.record(what).getInt("number of points");
+    rd.count(n, lim::kDistSetPoints, what + ": number of points");
+    set.depth.assign(sz(n), 0.0);
+    set.load.assign(sz(n), 0.0);
+    for (int k = 0; k < n; ++k) {
+      auto rec = r.record(what + ", point " + num(k + 1));
+      set.depth[ix(k)] = rec.getReal("depth");
+      set.load[ix(k)] = rec.getReal("load");
+    }
+  }
+}
+
+}  // namespace kelmo::input

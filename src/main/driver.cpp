@@ -1,0 +1,121 @@
+#include "main/driver.h"
+
+#include <omp.h>
+
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "run/abort.h"
+#include "run/modes.h"
+#include "context/stages.h"
+#include "control/analcontrol.h"
+#include "echo/echo.h"
+#include "input/input.h"
+#include "run/tables.h"
+
+namespace kelmo {
+
+// A failure without a code of its own: the message goes to the log and the
+// results report when they are open and writable, otherwise to the standard
+// error stream.
+void reportFatal(RunContext& c, const std::string& message) {
+  bool written = false;
+  for (int no : {unit::kLog, unit::kResults}) {
+    Unit& u = c.units[no];
+    if (!u.isOpen() || u.failed()) continue;
+    auto lock = u.hold();
+    u.list({"   **** FATAL ERROR ****"});
+    u.list({"   " + message});
+    u.flush();
+    written = written || (no == unit::kLog && !u.failed());
+  }
+  if (!written) {
+    std::fprintf(stderr, "kelmo: %s\n", message.c_str());
+    std::fflush(stderr);
+  }
+}
+
+void checkWrites(RunContext& c, RunStatus& status) {
+  if (!c.units.writeFailed()) return;
+  status = kStatusWriteFailed;
+  for (const std::string& message : c.units.failures().takeUnreported()) reportFatal(c, message);
+}
+
+namespace {
+
+// A stage that ended with a failure. A write failure that came before it is
+// its likely cause (a full disk leaves a scratch file short, and reading it
+// back fails): the write failures are reported first and keep their status;
+// the abort's own message follows unless it is one of them.
+void abortStage(RunContext& c, RunStatus& status, int code, const std::string& message) {
+  checkWrites(c, status);
+  if (!c.units.failures().contains(message)) reportFatal(c, message);
+  if (!c.units.writeFailed()) status = code;
+}
+
+}  // namespace
+
+void runStage(RunContext& c, RunStatus& status, const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const RunAbort& a) {
+    abortStage(c, status, a.status(), a.what());
+  } catch (const std::exception& e) {
+    abortStage(c, status, kStatusInternal, std::string("internal error: ") + e.what());
+  }
+  // A report that could not be written ends the run like any failure; the
+  // buffered reports are flushed so that a full disk shows at once.
+  c.units.flushAll();
+  checkWrites(c, status);
+}
+
+void RUNMAIN(RunContext& c, RunStatus& status) {
+  status = 0;
+  RunTiming& t = c.solv.timing;
+  t.caseTime = omp_get_wtime();
+  t.runStart = omp_get_wtime();
+  t.prevMark = t.parallelTime = t.serialTime = t.printTime = 0.0;
+
+  runStage(c, status, [&] { OPENFILES(c, status); });
+  if (status == 0) runStage(c, status, [&] { READINPUT(c, status); });
+  // The per-entry tables take the counts just read (and checked).
+  if (status == 0) runStage(c, status, [&] { c.sizeTablesFromInput(); });
+  t.maxThreads = omp_get_max_threads();
+  t.threadsInUse = 1;
+  t.threadsMax = 1;
+  if (status == 0) runStage(c, status, [&] { UNITNORM(c, status); });
+  if (status == 0) runStage(c, status, [&] { INPUTECHO(c, status); });
+  if (status == 0) {
+    runStage(c, status, [&] {
+      int mode = c.state.PYOUTMODE;
+      c.state.PYOUTMODE = 0;
+      setPrintPass(c.state, PrintPass::kIterating);
+      ANALCONTROL(c, mode, status);
+    });
+  }
+  t.runStart = omp_get_wtime() - t.runStart;
+  try {
+    RUNFINISH(c, status);
+  } catch (...) {
+    // The end-of-run step must not take the host process down.
+    c.units.closeAll();
+    checkWrites(c, status);
+  }
+}
+
+std::int32_t ikelmo(std::int32_t key) {
+  if (key != 10) return 1;
+  try {
+    auto ctx = std::make_unique<RunContext>(RunContext::SizedByInput{});
+    RunStatus status(0);
+    RUNMAIN(*ctx, status);
+    return status.get();
+  } catch (...) {
+    return kStatusInternal;
+  }
+}
+
+}  // namespace kelmo
