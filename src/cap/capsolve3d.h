@@ -10,8 +10,9 @@
 // case with a specified point (SPECPTFLAG 1) is solved under mixed
 // displacement and load control (cap/mixedcontrol.h); a combination never is.
 // When the stepping ends the same call closes the case: the warnings of the
-// last iteration, the cap part of Table L, the result pass that stores the
-// pile results and prints the case tables (ENVEWR), and the status line.
+// last accepted iteration, the cap part of Table L, the result pass that
+// stores the pile results and prints the case tables (ENVEWR), and the status
+// line.
 //
 // Sign convention: F is the resisting vector, the residual -(applied + F),
 // K = dF/du, the increment K^-1 R.

@@ -6,7 +6,6 @@
 // control/analcontrol.h.
 #pragma once
 
-#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -29,11 +28,6 @@ void RUNFINISH(RunContext& c, RunStatus& status);
 // file) is reported.
 void checkWrites(RunContext& c, RunStatus& status);
 
-// Runs one stage of RUNMAIN: a RunAbort or another exception becomes the
-// status with its message (after any write failure that came first, which
-// sets kStatusWriteFailed); then the units are flushed and a failed write
-// sets kStatusWriteFailed with its message.
-void runStage(RunContext& c, RunStatus& status, const std::function<void()>& f);
 
 // Timing lines of the whole run, and of one case (flag 0).
 void RUNTIME(RunContext& c);

@@ -71,7 +71,7 @@ void endOfAnalysis(RunContext& c, int mode, RunStatus& status) {
       s.PYOUTMODE = 0;
     }
   }
-  if (s.PYOUTMODE == 1) s.PYOUTMODE = 0;
+  if (isPrintedPyMode(s.PYOUTMODE)) s.PYOUTMODE = static_cast<int>(PyOutMode::kAnalysis);
   setPrintPass(s, PrintPass::kIterating);
 }
 
@@ -233,7 +233,7 @@ bool caseLoop(RunContext& c, RunStatus& status) {
     copyCaseSettings(c.solv, lc.set);
     c.solv.STIFFOPT = lc.STIFFOPT;
 
-    if (lc.STIFFOPT > 0) {
+    if (hasStiffnessEstimation(lc.STIFFOPT)) {
       EstHooks hooks;
       hooks.loads = caseLoads;
       hooks.solve = [&](RunContext& cc, RunStatus& st, std::array<double, 6>& e, SpecPt& p) {

@@ -404,7 +404,7 @@ bool STIFESTCTL(RunContext& c, int n, const EstHooks& hooks, RunStatus& status) 
   if (n < 1 || n > static_cast<int>(lt.cases.size()))
     runAbort(kStatusInternal, "stiffness estimation of load case " + std::to_string(n) + ": no such case");
   PointLoop loop(c, n, hooks, status);
-  const bool ok = lt.cases[ix(n - 1)].STIFFOPT <= 10 ? loop.flexibility() : loop.stiffness();
+  const bool ok = !isLevelEstimation(lt.cases[ix(n - 1)].STIFFOPT) ? loop.flexibility() : loop.stiffness();
   // The cases that follow are ordinary runs.
   c.est.TGTON = 0;
   c.est.TGTDOF = 0;

@@ -26,7 +26,7 @@ void INPUTECHO(RunContext& c, RunStatus& status) {
   checkPySoilInput(c);
   echoSoil(c, status);
   if (status != 0) return;
-  if (s.PYOUTMODE == 1) {
+  if (isPrintedPyMode(s.PYOUTMODE)) {
     echoPyRequests(c, status);
     if (status != 0) return;
   }

@@ -94,9 +94,9 @@ void controlBlock(RunContext& c, const CaseSettings& s, bool combination) {
   const SolvCtl& sv = c.solv;
   const std::string& len = c.ustr.inLen;
 
-  if (sv.STATICLOAD == 0) {
+  if (isCyclicLoading(sv.STATICLOAD)) {
     u.write(fCyclic, {sv.NCYCLES});
-  } else if (sv.STATICLOAD == 1) {
+  } else if (isStaticLoading(sv.STATICLOAD)) {
     u.write(fStatic, {});
   }
   if (sv.DISPLIMSW == 0) {
@@ -321,7 +321,7 @@ void stiffnessData(RunContext& c, LoadCase& lc) {
   static const Format fTotal("(/,5X,'- BASED ON TOTAL APPLIED LOAD  ')");
 
   c.solv.STIFFOPT = lc.STIFFOPT;
-  if (lc.STIFFOPT <= 0) return;
+  if (!hasStiffnessEstimation(lc.STIFFOPT)) return;
   Unit& u = c.units[unit::kEcho];
 
   std::vector<double>& L = lc.est;

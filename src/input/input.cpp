@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fecap/meshlimits.h"
+#include "tables/meshlimits.h"
 #include "run/abort.h"
 #include "run/f32.h"
 #include "input/headers.h"
@@ -278,7 +278,7 @@ void readFlexibleCap(Reading& rd, int capLine) {
                         "(exclusive), found " + numr(fe.NU));
     }
     // The cap model divides the cap into NX by NY elements, within the
-    // bounds of its tables (fecap/meshlimits.h).
+    // bounds of its tables (tables/meshlimits.h).
     rd.count(fe.NX, fecap::kMaxMeshDivisions, "pile-cap section, flexible-cap record: NX", 1);
     rd.count(fe.NY, fecap::kMaxMeshDivisions, "pile-cap section, flexible-cap record: NY", 1);
     if (fe.NX * fe.NY > fecap::kMaxMeshElements) {

@@ -48,10 +48,10 @@ void readSettings12(Reading& rd, const std::string& what, CaseSettings& s) {
   }
   // The p-y builders know two loadings and would silently take any other
   // value for cyclic loading.
-  if (s.STATICLOAD != 1 && s.STATICLOAD != 0)
+  if (!isStaticLoading(s.STATICLOAD) && !isCyclicLoading(s.STATICLOAD))
     rd.fail(what + ", record 1: loading " + num(s.STATICLOAD) + " is not a loading (1 static, 0 cyclic)");
   // Cyclic p-y curves degrade with the logarithm of the number of cycles.
-  if (s.STATICLOAD == 0 && s.NCYCLES < 1)
+  if (isCyclicLoading(s.STATICLOAD) && s.NCYCLES < 1)
     rd.fail(what + ", record 1: cyclic loading needs at least 1 cycle, found " + num(s.NCYCLES));
   {
     auto rec = rd.r.record(what + ", record 2");
@@ -100,11 +100,11 @@ void readFlags(Reading& rd, const std::string& what, PrintFlags& flags) {
 // alone makes no spring pass).
 void checkEstimation(Reading& rd, const std::string& what, const LoadCase& lc) {
   const RunState& s = rd.c.state;
-  if (lc.STIFFOPT > 0 && isFlexibleCap(s) && lc.set.notAnalysed != 1)
+  if (hasStiffnessEstimation(lc.STIFFOPT) && isFlexibleCap(s) && lc.set.notAnalysed != 1)
     rd.fail(what + ": stiffness estimation (STIFFOPT " + num(lc.STIFFOPT) +
             ") is not available with the flexible pile cap (FECAPMODE " + num(s.FECAPMODE) + ")");
   const int L = static_cast<int>(lc.est.size());
-  if (lc.STIFFOPT <= 10 || L <= 12) return;
+  if (!isLevelEstimation(lc.STIFFOPT) || L <= 12) return;
   const int q = L - 12;
   auto param = [&](int j) { return lc.est[ix(q + j - 1)]; };
   auto asInt = [](double v) {

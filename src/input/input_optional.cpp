@@ -290,7 +290,7 @@ void readPlot(Reading& rd) {
 void readOptional(Reading& rd) {
   const RunState& s = rd.c.state;
   InputTables& in = rd.c.input;
-  if (s.PYOUTMODE == 1) readPyRequests(rd);
+  if (isPrintedPyMode(s.PYOUTMODE)) readPyRequests(rd);
   if (s.USERPYOPT == 1) readUserPy(rd);
   readGenList(rd, "generated axial curve section", lim::kGenAxialCurves, in.GENLIST.axial);
   if (isSpace(s)) readGenList(rd, "generated torsion curve section", lim::kGenTorsionCurves, in.GENLIST.torsion);

@@ -125,7 +125,7 @@ void UNITNORM(RunContext& c, RunStatus&) {
   }
 
   // 12. Requested p-y curves.
-  if (s.PYOUTMODE == 1) {
+  if (isPrintedPyMode(s.PYOUTMODE)) {
     for (PyRequest& q : in.PYREQ.req) q.depth = FTTOIN(c.state, q.depth);
   }
   // 13. User p-y curve sets.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "run/status.h"
@@ -14,6 +15,12 @@ struct RunContext;
 // status; any other key returns 1 and touches nothing.
 std::int32_t ikelmo(std::int32_t key);
 void RUNMAIN(RunContext& c, RunStatus& status);
+
+// Runs one stage of RUNMAIN: a RunAbort or another exception becomes the
+// status with its message (after any write failure that came first, which
+// sets kStatusWriteFailed); then the units are flushed and a failed write
+// sets kStatusWriteFailed with its message.
+void runStage(RunContext& c, RunStatus& status, const std::function<void()>& f);
 
 // A failure without a status code of its own: "**** FATAL ERROR ****" and the
 // message in the log and the results report, or on the standard error stream

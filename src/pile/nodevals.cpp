@@ -267,7 +267,7 @@ void SOILMODULI(RunContext& c, int entry, std::span<const double> y, std::span<d
   const PileTab& pt = c.piles.PILETAB;
   const double headx = pt.HEADX[ix(entry)];
   const int outmode = c.state.PYOUTMODE;
-  if (outmode == 0 || outmode == 1) c.soil.py.PILEZOFF.at(ix(entry)) = pt.GROUNDOFF[ix(entry)] + headx;
+  if (isAnalysisPyMode(outmode) || isPrintedPyMode(outmode)) c.soil.py.PILEZOFF.at(ix(entry)) = pt.GROUNDOFF[ix(entry)] + headx;
 
   CurvePair cv(c.userpy, std::abs(pt.PYSET[ix(entry)]));
   const int rfset = pt.RFLSET[ix(entry)];
@@ -341,7 +341,7 @@ void SOILMODULI(RunContext& c, int entry, std::span<const double> y, std::span<d
     const double ek = modulus(pk, w, fp, fy);
     const double el = cv.kl == cv.k ? ek : modulus(userPyAt(c.userpy, cv.kl, cv.set, w), w, fp, fy);
     Es[rr] = cv.inDepth(el, ek, d);
-    if (outmode == 0 && movement && !Esys.empty()) Esys[rr] = Es[rr] * D;
+    if (isAnalysisPyMode(outmode) && movement && !Esys.empty()) Esys[rr] = Es[rr] * D;
     double react = pmult * pk;
     if (y[rr] > D) react = -react;
     if (factors) react *= fp;

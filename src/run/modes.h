@@ -46,4 +46,25 @@ constexpr bool hasCapEmbedRecord(const RunState& s) {
 // else a rigid cap.
 constexpr bool isFlexibleCap(const RunState& s) { return s.FECAPMODE > 0; }
 
+// STATICLOAD: the loading of the p-y curves, static or cyclic (with NCYCLES).
+enum class Loading : int { kCyclic = 0, kStatic = 1 };
+constexpr bool isStaticLoading(int staticLoad) { return staticLoad == static_cast<int>(Loading::kStatic); }
+constexpr bool isCyclicLoading(int staticLoad) { return staticLoad == static_cast<int>(Loading::kCyclic); }
+
+// PYOUTMODE: the p-y builders compute curves for the analysis, or print the
+// requested curves of Table N (depth records of each request).
+enum class PyOutMode : int { kAnalysis = 0, kPrinted = 1 };
+constexpr bool isPrintedPyMode(int pyOutMode) { return pyOutMode == static_cast<int>(PyOutMode::kPrinted); }
+constexpr bool isAnalysisPyMode(int pyOutMode) { return pyOutMode == static_cast<int>(PyOutMode::kAnalysis); }
+
+// STIFFOPT of a load case: 0 or less one analysis; 1 to 10 stiffness
+// estimation by flexibility runs, one per loaded freedom; above 10 stiffness
+// estimation at load levels (with the target-deflection search).
+constexpr int kLastFlexibilityOpt = 10;
+constexpr bool hasStiffnessEstimation(int stiffOpt) { return stiffOpt > 0; }
+constexpr bool isFlexibilityEstimation(int stiffOpt) {
+  return hasStiffnessEstimation(stiffOpt) && stiffOpt <= kLastFlexibilityOpt;
+}
+constexpr bool isLevelEstimation(int stiffOpt) { return stiffOpt > kLastFlexibilityOpt; }
+
 }  // namespace kelmo

@@ -19,8 +19,9 @@
 #include "run/abort.h"
 #include "run/hand_context.h"
 #include "context/stages.h"
+#include "main/driver.h"
 #include "run/tables.h"
-#include "run_fixture.h"
+#include "run/run_fixture.h"
 
 namespace kelmo::test {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "run/f32.h"
 #include "run/index.h"
+#include "run/modes.h"
 #include "context/soil_lookup.h"
 #include "run/tables.h"
 #include "tables/pycode.h"
@@ -72,7 +73,7 @@ double EQDEPTH(RunContext& c, int p, int prop, int L, const EqDepthIn& in) {
   double S = 0.0;
   for (int l = 1; l < L; ++l) S += c.soil.py.PUSUM(l, p);
   const int code = c.soil.layers.LAYCODE[ix(L)];
-  const bool cyclic = c.solv.STATICLOAD == 0;
+  const bool cyclic = isCyclicLoading(c.solv.STATICLOAD);
   const double zoff = c.soil.py.PILEZOFF.at(ix(p));
   const double trueTop = c.soil.layers.LAYTOP[ix(L)] - zoff;
   if (S <= 0.0) return 0.0;

@@ -363,7 +363,7 @@ void replayLayer(RunContext& c, PyArgs& a, const PyNodeCache& cache, int k) {
   PyNode n{c, a};
   n.L = lay.L;
   n.code = c.soil.layers.LAYCODE[ix(lay.L)];
-  n.isStatic = c.solv.STATICLOAD == 1;
+  n.isStatic = isStaticLoading(c.solv.STATICLOAD);
   n.ncycles = n.isStatic ? 1.0 : c.solv.NCYCLES;
   n.loading = n.isStatic ? PyState::kStatic : PyState::kCyclic;
   n.factors = c.state.REDFACOPT == 1 && c.piles.PILETAB.RFLSET[ix(p)] > 0;
@@ -409,7 +409,7 @@ double pyEquivalentDepth(const Criterion& cr, PyNode& n) {
   // to the surface: the equivalent depth is the true depth.
   if (L <= 1 || top - n.ground < kPyTinyZ) return n.z;
   double& stored = c.py.EQDEP(n.loading, L, p);
-  if (n.analysis && c.state.PYOUTMODE == 0 && n.firstOfLayer && stored < kPyTinyZ) {
+  if (n.analysis && isAnalysisPyMode(c.state.PYOUTMODE) && n.firstOfLayer && stored < kPyTinyZ) {
     if (c.soil.layers.LAYCODE[ix1(L)] == c.soil.layers.LAYCODE[ix(L)] ||
         cr.deeperThanCritical(n))
       stored = top - n.ground;
@@ -480,7 +480,7 @@ inline void layerWords(RunContext& c, const PyArgs& a, FrameWords& f, PyNode& n)
   n.last = f.last;
   n.nodes = f.nodes;
   n.ground = f.headx + f.groundoff;
-  n.isStatic = c.solv.STATICLOAD == 1;
+  n.isStatic = isStaticLoading(c.solv.STATICLOAD);
   n.ncycles = n.isStatic ? 1.0 : c.solv.NCYCLES;
   n.loading = n.isStatic ? PyState::kStatic : PyState::kCyclic;
   n.analysis = !f.print;
@@ -534,10 +534,10 @@ inline void nodeStart(RunContext& c, PyArgs& a, const FrameWords& f, PyNode& n, 
   n.fp = n.fy = 1.0;
   if (n.factors) REDFACAT(c.input.REDFACSET, f.rfset, n.x, n.fp, n.fy);
   // Step 4: ground-surface offset and multiplier entry.
-  if (f.outmode == 0) {
+  if (isAnalysisPyMode(f.outmode)) {
     py.PILEZOFF[ix(p)] = n.ground;
     a.mult = p;
-  } else if (f.outmode == 1) {
+  } else if (isPrintedPyMode(f.outmode)) {
     py.PILEZOFF[ix(p)] = n.ground;
   }
   n.multEntry = a.mult;

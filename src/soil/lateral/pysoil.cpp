@@ -4,6 +4,7 @@
 #include <string>
 
 #include "run/index.h"
+#include "run/modes.h"
 #include "soil/lateral/builders.h"
 
 namespace kelmo {
@@ -67,7 +68,7 @@ PyNodeCache::Key cacheKey(const RunContext& c, const PyArgs& a, int nodes) {
   k.xn = c.piles.NODEDEPTH(a.pile, nodes);
   k.headx = pt.HEADX[p];
   k.groundoff = pt.GROUNDOFF[p];
-  const bool isStatic = c.solv.STATICLOAD == 1;
+  const bool isStatic = isStaticLoading(c.solv.STATICLOAD);
   k.loading = isStatic ? PyState::kStatic : PyState::kCyclic;
   k.ncycles = isStatic ? 1.0 : c.solv.NCYCLES;
   k.cappass = c.state.CAPPASSOPT;
@@ -98,12 +99,13 @@ void PYSOIL(RunContext& c, PyArgs& a) {
   const int outmode = c.state.PYOUTMODE;
   const double ground = pt.HEADX[ix(p)] + pt.GROUNDOFF[ix(p)];
   double& zoff = c.soil.py.PILEZOFF.at(ix(p));
-  if (outmode == 0 || outmode == 1) zoff = ground;
+  if (isAnalysisPyMode(outmode) || isPrintedPyMode(outmode)) zoff = ground;
 
   // The node cache serves analysis calls only; a layer count beyond the
   // cache's table is never recorded.
   PyNodeCache* cache = a.cache;
-  if (outmode != 0 || c.py.PYPRINTFLAG != 0 || c.soil.layers.LAYCOUNT > PyNodeCache::kLayers) cache = nullptr;
+  if (!isAnalysisPyMode(outmode) || c.py.PYPRINTFLAG != 0 || c.soil.layers.LAYCOUNT > PyNodeCache::kLayers)
+    cache = nullptr;
   PyNodeCache::Key key;
   int warnings = 0;
   bool replayed = false;
@@ -125,7 +127,7 @@ void PYSOIL(RunContext& c, PyArgs& a) {
       const int f = c.piles.LAYNODES.first(L, p);
       const int l = c.piles.LAYNODES.last(L, p);
       if (f == 0) continue;
-      if (outmode == 0 && f == nodes && l == nodes) continue;  // a layer that holds only the tip
+      if (isAnalysisPyMode(outmode) && f == nodes && l == nodes) continue;  // a layer that holds only the tip
       a.layer = L;
       pyBuilderOf(lay.LAYCODE[ix(L)])(c, a);
     }
@@ -135,7 +137,7 @@ void PYSOIL(RunContext& c, PyArgs& a) {
   }
   if (a.status != 0) return;
 
-  const double g = (outmode == 0 || outmode == 1) ? ground : zoff;
+  const double g = (isAnalysisPyMode(outmode) || isPrintedPyMode(outmode)) ? ground : zoff;
   for (int i = 1; i <= nodes; ++i)
     if (g > c.piles.NODEDEPTH(p, i)) a.Es[ix(i)] = 0.0;
   zoff = g - c.piles.NODEDEPTH(p, 1);

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "run/index.h"
+#include "run/modes.h"
 #include "context/soil_lookup.h"
 #include "soil/lateral/builders.h"
 #include "soil/lateral/defaults.h"
@@ -299,7 +300,7 @@ struct ApiSandCriterion : PyCriterionBase {
   }
 
   void header(const PyNode& n) const { pyHeaderSand(n, ang.phi, gam, cv.A, 0.0, cv.pct, cv.pcd, true); }
-  bool depthRecord(const PyNode& n) const { return n.c.state.PYOUTMODE == 1; }
+  bool depthRecord(const PyNode& n) const { return isPrintedPyMode(n.c.state.PYOUTMODE); }
   void row(const PyNode& n, double yP, double pP) const { pyRowSand(n, yP, pP); }
 };
 

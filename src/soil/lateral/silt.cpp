@@ -8,6 +8,7 @@
 
 #include "context/soil_lookup.h"
 #include "run/index.h"
+#include "run/modes.h"
 #include "soil/lateral/builders.h"
 #include "soil/lateral/defaults.h"
 #include "soil/lateral/eqdepth.h"
@@ -149,7 +150,7 @@ struct SiltCriterion : PyCriterionBase {
   }
 
   void header(const PyNode& n) const { pyHeaderSilt(n, ang.phi, cv.gam, co.A, co.B, cv.pc, cv.ps); }
-  bool depthRecord(const PyNode& n) const { return n.c.state.PYOUTMODE == 1; }
+  bool depthRecord(const PyNode& n) const { return isPrintedPyMode(n.c.state.PYOUTMODE); }
   void row(const PyNode& n, double yP, double pP) const { pyRowSand(n, yP, pP); }
 };
 

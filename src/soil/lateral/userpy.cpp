@@ -9,6 +9,7 @@
 #include <string>
 
 #include "run/index.h"
+#include "run/modes.h"
 #include "run/ordered_loop.h"
 #include "soil/lateral/builders.h"
 
@@ -190,7 +191,7 @@ void PYUSERCRV(RunContext& c, PyArgs& a) {
   const int p = a.pile;
   const auto& pt = c.piles.PILETAB;
   const int outmode = c.state.PYOUTMODE;
-  if (outmode == 0 || outmode == 1)
+  if (isAnalysisPyMode(outmode) || isPrintedPyMode(outmode))
     c.soil.py.PILEZOFF.at(ix(p)) =
         pt.HEADX.at(ix(p)) + pt.GROUNDOFF.at(ix(p));
   // The p-y report generates no curve in a layer of user curves, and the
