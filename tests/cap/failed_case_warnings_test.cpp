@@ -29,14 +29,6 @@ std::unique_ptr<TempRun> wholeRun(const std::string& input) {
   return t;
 }
 
-// The result lines of the status file (those that begin with a code).
-std::vector<std::string> resultLines(const std::string& status) {
-  std::vector<std::string> out;
-  for (const std::string& l : splitLines(status))
-    if (l.size() > 5 && l[0] == ' ' && l[4] >= '0' && l[4] <= '9') out.push_back(l);
-  return out;
-}
-
 // The displacements and rotations of the warning records in a text.
 std::vector<double> warnedValues(const std::string& text) {
   std::vector<double> v;

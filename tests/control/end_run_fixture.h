@@ -43,6 +43,25 @@ inline std::vector<std::string> splitLines(const std::string& text) {
   return out;
 }
 
+// The result lines of the status file (those that begin with a code).
+inline std::vector<std::string> resultLines(const std::string& status) {
+  std::vector<std::string> out;
+  for (const std::string& l : splitLines(status))
+    if (l.size() > 5 && l[0] == ' ' && l[4] >= '0' && l[4] <= '9') out.push_back(l);
+  return out;
+}
+
+// The input with every case's thread request (record 1 "0 0 0 1 1 100 100")
+// set to `threads`; `cases` such records must be there.
+inline std::string withThreadRequest(std::string text, int threads, int cases) {
+  const std::string from = "\n0 0 0 1 1 100 100\n", to = "\n0 0 " + std::to_string(threads) + " 1 1 100 100\n";
+  int found = 0;
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()), ++found)
+    text.replace(at, from.size(), to);
+  EXPECT_EQ(found, cases);
+  return text;
+}
+
 // Records of the run-file list: echo report, results, curves file, log,
 // plot file.
 constexpr int kEchoRec = 6;

@@ -30,14 +30,6 @@ std::unique_ptr<TempRun> wholeRun(const std::string &input, int expect = 0) {
   return t;
 }
 
-// The result lines of the status file (those that begin with a code).
-std::vector<std::string> resultLines(const std::string &status) {
-  std::vector<std::string> out;
-  for (const std::string &l : splitLines(status))
-    if (l.size() > 5 && l[0] == ' ' && l[4] >= '0' && l[4] <= '9') out.push_back(l);
-  return out;
-}
-
 // The input with the thread count of every case and combination set (the
 // first record of each: static loading with 1 cycle, or cyclic with 10).
 std::string withThreads(std::string text, int n) {

@@ -41,14 +41,6 @@ std::vector<double> numbers(const std::string& line) {
   return v;
 }
 
-// The result lines of the status file (those that begin with a code).
-std::vector<std::string> resultLines(const std::string& status) {
-  std::vector<std::string> out;
-  for (const std::string& l : splitLines(status))
-    if (l.size() > 5 && l[0] == ' ' && l[4] >= '0' && l[4] <= '9') out.push_back(l);
-  return out;
-}
-
 class ExampleRun : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { run_ = wholeRun(exampleText()).release(); }
@@ -247,15 +239,7 @@ TEST(SpaceRun, FixturesSolveEveryCaseAndCombination) {
 // and no torsion curve end was passed by an accepted iterate.
 TEST(SpaceRun, PileWarningsAreTheSameOnOneAndFourThreads) {
   const std::string heavy = replaced(exampleText(), "\n400000 0 0 0 0 0 0 0 0\n", "\n4000000 0 0 0 0 0 0 0 0\n");
-  auto withThreads = [&](int threads) {
-    std::string text = heavy;
-    const std::string from = "\n0 0 0 1 1 100 100\n", to = "\n0 0 " + std::to_string(threads) + " 1 1 100 100\n";
-    int found = 0;
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()), ++found)
-      text.replace(at, from.size(), to);
-    EXPECT_EQ(found, 4);
-    return text;
-  };
+  auto withThreads = [&](int threads) { return withThreadRequest(heavy, threads, 4); };
   const int saved = omp_get_max_threads();
   omp_set_num_threads(1);
   const auto one = wholeRun(withThreads(1));
@@ -287,15 +271,7 @@ TEST(SpaceRun, PileWarningsAreTheSameOnOneAndFourThreads) {
 // one thread and on five writes the same files, and the pile sections of the
 // results report and the graph data follow the piles 1 .. 100 in order.
 TEST(SpaceRun, GroupResultTablesAreTheSameOnOneAndFiveThreads) {
-  auto withThreads = [&](int threads) {
-    std::string text = fixtureText("group100_space.inp");
-    const std::string from = "\n0 0 0 1 1 100 100\n", to = "\n0 0 " + std::to_string(threads) + " 1 1 100 100\n";
-    int found = 0;
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()), ++found)
-      text.replace(at, from.size(), to);
-    EXPECT_EQ(found, 4);
-    return text;
-  };
+  auto withThreads = [&](int threads) { return withThreadRequest(fixtureText("group100_space.inp"), threads, 4); };
   const int saved = omp_get_max_threads();
   omp_set_num_threads(1);
   const auto one = wholeRun(withThreads(1));
