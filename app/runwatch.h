@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -42,9 +43,16 @@ inline constexpr int kAbandonPresses = 3;  // Ctrl-C presses that give up waitin
 inline std::optional<std::string> readFile(const std::filesystem::path& p, std::size_t limit = 1 << 20) {
   std::ifstream in(p, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string text(limit, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(limit));
-  text.resize(static_cast<std::size_t>(in.gcount()));
+  // Read in chunks so a small file costs only its own size, not `limit`.
+  std::string text;
+  char chunk[1 << 16];
+  while (text.size() < limit) {
+    const std::size_t want = std::min(sizeof chunk, limit - text.size());
+    in.read(chunk, static_cast<std::streamsize>(want));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    text.append(chunk, got);
+    if (got < want) break;
+  }
   return text;
 }
 

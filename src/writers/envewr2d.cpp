@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "numerics/kernels.h"
 #include "writers/pilesummary2d.h"
@@ -14,6 +15,7 @@
 #include "run/convert.h"
 #include "run/format.h"
 #include "run/index.h"
+#include "run/ordered_loop.h"
 #include "run/report.h"
 #include "run/tables.h"
 
@@ -21,7 +23,10 @@ namespace kelmo {
 
 namespace {
 
-// The private copy of one row's values.
+// Rows of one ordered block of the result tables.
+constexpr int kRowsPerBlock = 64;
+
+// The private copy of one row's values (one per thread).
 struct RowCopy {
   int p = 0;
   int N = 0;       // last node row, n + 4
@@ -51,7 +56,7 @@ void graphSection(RunContext& c, const RowCopy& r, int axCurve) {
   static const Format fLocal("(7X,'* PILE TOP DISP. AND REACT. LOCAL')");
   static const Format fEffects("(8X,'* EFFECTS FOR LATERALLY LOADED PILE *   ')");
   Unit& u = c.units[unit::kGraph];
-  auto lock = u.hold();
+  auto lock = holdUnlessKept(u);
   u.write(fGroup, {r.p});
   auto values = [&](const double* d, const double* f) {
     WBLANK(u, 5);
@@ -90,7 +95,7 @@ void tableSection(RunContext& c, const RowCopy& r, int set, int level, int every
   static const Format fEffects("(/,/,8X,'* EFFECTS FOR LATERALLY LOADED PILE *   ',/)");
   PILEHEADOUT2D(c, r.p, r.head);
   Unit& u = c.units[unit::kResults];
-  auto lock = u.hold();
+  auto lock = holdUnlessKept(u);
   if (level > 0) {
     const UnitStr& s = c.ustr;
     auto values = [&](const double* d, const double* f) {
@@ -192,7 +197,7 @@ void PILEHEADOUT2D(RunContext& c, int p, const PlaneHead& head) {
   static const Format fDisp("(5X,I6,6X,1P,6(G12.5,2X))");
   static const Format fForce("(5X,I6,6X,1P,3(G12.5,2X),3(G12.5,2X),G12.5)");
   Unit& u = c.units[unit::kExtremes];
-  auto lock = u.hold();
+  auto lock = holdUnlessKept(u);
   const double stress = FORCEOUT(c.state, head.global[6]);
   u.write(fDisp, {p, head.global[0], head.global[1], head.global[2]});
   u.write(fForce, {p, FORCEOUT(c.state, head.global[3]), FORCEOUT(c.state, head.global[4]), FORCEOUT(c.state, head.global[5]), stress});
@@ -213,31 +218,42 @@ void ENVEWR2D(RunContext& c, int set, int kind) {
   const LoadTab& lt = c.input.LOADTAB;
   const int level = set == 0 ? c.solv.PRINTLEVEL : lt.ENVSEL[set == 1 ? 0 : 1].printLevel;
   const int every = set == 0 ? c.solv.PRINTEVERY : lt.ENVSEL[set == 1 ? 0 : 1].printEvery;
-  RowCopy row;
-  for (int p = 1; p <= npiles; ++p) {
-    loadRow(c.results, c.piles, p, kind, row);
-    const int threads = std::max(1, OMPNTHREADS(c.solv.timing, c.solv.THREADREQ, npiles, 1));
+  const int threads = std::max(1, OMPNTHREADSB(c.solv.timing, c.solv.THREADREQ, std::max(npiles, 1), 0));
+  // One copy per thread, made before the regions.
+  std::vector<RowCopy> rows(sz(threads));
+
+  // The rows of a block run as the items of an ordered loop: what each writes
+  // (graph rows, scratch records, report tables) is kept per row and written
+  // after the region in row order, so the files are those of a serial loop on
+  // any thread count. A block bounds the text held in memory at once.
+  for (int first = 1; first <= npiles; first += kRowsPerBlock) {
+    const int to = std::min(npiles, first + kRowsPerBlock - 1);
+    OrderedLoop order(first, to, threads);
+    // A failure inside a row is carried out of the region and raised on the
+    // calling thread, that of the lowest-numbered row.
+    std::vector<std::exception_ptr> failed(sz(to - first + 1));
     const double t0 = omp_get_wtime();
-    std::array<std::exception_ptr, 2> failed{};
-#pragma omp parallel num_threads(threads) default(none) shared(c, row, set, level, every, axCurve, failed)
+#pragma omp parallel num_threads(threads) default(none) \
+    shared(c, rows, kind, first, to, set, level, every, axCurve, order, failed)
     {
-#pragma omp for schedule(static)
-      for (int section = 0; section < 2; ++section) {
-        // Nothing may leave a parallel region by an exception: it is carried
-        // out and raised again after the region.
+      RowCopy& row = rows[ix(omp_get_thread_num())];
+#pragma omp for schedule(dynamic)
+      for (int p = first; p <= to; ++p) {
+        OrderedLoop::Item item(order, p);
         try {
-          if (section == 0)
-            graphSection(c, row, axCurve);
-          else
-            tableSection(c, row, set, level, every, axCurve);
+          loadRow(c.results, c.piles, p, kind, row);
+          graphSection(c, row, axCurve);
+          tableSection(c, row, set, level, every, axCurve);
         } catch (...) {
-          failed[ix(section)] = std::current_exception();
+          failed[ix(p - first)] = std::current_exception();
         }
       }
     }
+    RunStatus none{0};
+    order.finish(none, c.state.IERRCODE);
     c.solv.timing.printTime += omp_get_wtime() - t0;
-    for (const std::exception_ptr& e : failed)
-      if (e) std::rethrow_exception(e);
+    for (const std::exception_ptr& f : failed)
+      if (f) std::rethrow_exception(f);
   }
 
   c.units[unit::kExtremes].close();

@@ -4,14 +4,14 @@
 // (set 1) or the combinations (set 2), each with its own cap table (Table L)
 // and pile tables (Table M).
 //
-// Per pile row two independent sections run as one parallel region of at
-// most two threads: section 0 writes the row's graph-data rows (unit 14),
-// section 1 its pile-extremes scratch records (unit 13) and its tables on the
-// results report (unit 16). Both read a private copy of the row's values
-// made before the region; they share no unit and no written variable, so the
-// reports are the same on one and two threads. The envelope headings, the
-// cap table, the status lines (unit 19) and the summary tables (units 18 and
-// 30, pilesummary2d.h) are written by the calling thread.
+// The pile rows run as the items of an ordered parallel loop (run/ordered_loop.h),
+// in blocks of rows: each row, from a private copy of its values made on its
+// thread, writes its graph-data rows (unit 14), its pile-extremes scratch
+// records (unit 13) and its tables on the results report (unit 16); what a
+// row writes is kept and written after the region in row order, so the
+// reports are the same on any thread count. The envelope headings, the cap
+// table, the status lines (unit 19) and the summary tables (units 18 and 30,
+// pilesummary2d.h) are written by the calling thread.
 //
 // Print level and every-n value: set 0 the case's PRINTLEVEL and PRINTEVERY
 // (the solver's settings of the case), set 1 and 2 those of ENVSEL of the

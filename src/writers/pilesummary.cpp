@@ -245,24 +245,65 @@ void printPositionsRow(Unit& u18, const std::string& rec, const std::array<doubl
   WENDLINE(u18);
 }
 
+// The pile-extremes scratch records of a pass (eight per pile entry), read
+// from the file as the first table of the pass reaches them and kept for the
+// tables after it, so the file is opened and scanned once per pass. A record
+// that is missing or too long stops the table that first reaches it, as a
+// table reading the file itself would.
+class ExtremesScratch {
+ public:
+  static constexpr int kRecords = 8;  // records per pile entry
+
+  explicit ExtremesScratch(RunContext& c) : c_(c) {}
+
+  // Ends the writing of the scratch file and opens it for reading; once.
+  void open() {
+    if (opened_) return;
+    closeForReadBack(c_, unit::kExtremes);
+    path_ = c_.files.record(17);
+    in_.open(path_);
+    opened_ = true;
+    recs_.reserve(static_cast<std::size_t>(c_.state.NPILES > 0 ? c_.state.NPILES : 0) * kRecords);
+  }
+
+  // Record r (1 .. 8) of pile entry `pile`; the reference holds until the
+  // next call.
+  const std::string& record(int pile, int r) {
+    const std::size_t k = ix1(pile) * kRecords + ix1(r);
+    open();
+    while (recs_.size() <= k) {
+      const auto n = static_cast<int>(recs_.size());
+      recs_.emplace_back();
+      extremesRecord(in_, recs_.back(), path_, n / kRecords + 1, n % kRecords + 1);
+    }
+    return recs_[k];
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  RunContext& c_;
+  bool opened_ = false;
+  std::string path_;
+  std::ifstream in_;
+  std::vector<std::string> recs_;
+};
+
 // The rows of every pile entry, read back from the pile-extremes scratch
 // records, with the extremes tracked over the piles.
-TableExtremes tableRows(RunContext& c, const TableSpec& t, const PrintFlags& flags, const PileTopLayout& layout) {
+TableExtremes tableRows(RunContext& c, ExtremesScratch& scratch, const TableSpec& t, const PrintFlags& flags,
+                        const PileTopLayout& layout) {
   Unit& u18 = c.units[unit::kSummary];
-  closeForReadBack(c, unit::kExtremes);
-  const std::string path = c.files.record(17);
-  std::ifstream in(path);
+  scratch.open();
   const int npiles = c.state.NPILES;
   const int want = t.record;
   TableExtremes x;
-  std::string rec;
   for (int p = 1; p <= npiles; ++p) {
-    for (int r = 1; r <= 8; ++r) {
-      extremesRecord(in, rec, path, p, r);
+    for (int r = 1; r <= ExtremesScratch::kRecords; ++r) {
+      const std::string& rec = scratch.record(p, r);
       if (r == want) {
         int pile = 0;
         const bool ok = t.top ? readTopRecord(rec, t, layout, pile, x.vals) : readEffectsRecord(rec, pile, x.vals);
-        if (!ok) scratchFault(path, p, r, "unreadable");
+        if (!ok) scratchFault(scratch.path(), p, r, "unreadable");
         if (t.top)
           printTopRow(u18, pile, x.vals, t, layout);
         else
@@ -270,7 +311,7 @@ TableExtremes tableRows(RunContext& c, const TableSpec& t, const PrintFlags& fla
         TRACKINIT(p, t.ncol, x.pmn, x.pmx, x.vals, x.mn, x.mx);
       } else if (!t.top && r == want + 1) {
         std::array<double, kQty> pos{};
-        if (!readPositionsRecord(rec, pos)) scratchFault(path, p, r, "unreadable");
+        if (!readPositionsRecord(rec, pos)) scratchFault(scratch.path(), p, r, "unreadable");
         printPositionsRow(u18, rec, pos, flags);
       }
     }
@@ -365,14 +406,18 @@ void TRACKINIT(int pile, int n, std::span<int> minPile, std::span<int> maxPile, 
   }
 }
 
-void pileSummaryTable(RunContext& c, int a, int b, const PrintFlags& flags, const PileTopLayout& layout) {
+namespace {
+
+// One summary table, its rows read through `scratch`.
+void summaryTable(RunContext& c, ExtremesScratch& scratch, int a, int b, const PrintFlags& flags,
+                  const PileTopLayout& layout) {
   Unit& u18 = c.units[unit::kSummary];
   Unit& u30 = c.units[unit::kSummaryScratch];
   auto lock18 = u18.hold();
   auto lock30 = u30.hold();
   const TableSpec t = tableSpec(a, b, layout);
   tableHeadings(c, t, flags, layout);
-  const TableExtremes x = tableRows(c, t, flags, layout);
+  const TableExtremes x = tableRows(c, scratch, t, flags, layout);
   u18.line("");
   if (t.top) {
     topExtremes(u18, t, x, layout);
@@ -381,6 +426,13 @@ void pileSummaryTable(RunContext& c, int a, int b, const PrintFlags& flags, cons
     effectsExtremes(u18, t, x, flags);
     effectsExtremes(u30, t, x, flags);
   }
+}
+
+}  // namespace
+
+void pileSummaryTable(RunContext& c, int a, int b, const PrintFlags& flags, const PileTopLayout& layout) {
+  ExtremesScratch scratch(c);
+  summaryTable(c, scratch, a, b, flags, layout);
 }
 
 void PILETOPTAB(RunContext& c, int a, int b, const PrintFlags& flags) {
@@ -397,17 +449,18 @@ void pileSummaryTables(RunContext& c, const PrintFlags& flags, const PileTopLayo
   Unit& u30 = c.units[unit::kSummaryScratch];
   auto lock18 = u18.hold();
   auto lock30 = u30.hold();
+  ExtremesScratch scratch(c);
   u18.write(fGlobal, {});
-  pileSummaryTable(c, 1, 1, flags, layout);
-  pileSummaryTable(c, 1, 2, flags, layout);
+  summaryTable(c, scratch, 1, 1, flags, layout);
+  summaryTable(c, scratch, 1, 2, flags, layout);
   u18.write(fLocal, {});
-  pileSummaryTable(c, 2, 1, flags, layout);
-  pileSummaryTable(c, 2, 2, flags, layout);
-  if (layout.stressTable) pileSummaryTable(c, 2, 3, flags, layout);
+  summaryTable(c, scratch, 2, 1, flags, layout);
+  summaryTable(c, scratch, 2, 2, flags, layout);
+  if (layout.stressTable) summaryTable(c, scratch, 2, 3, flags, layout);
   u18.write(fEffects, {});
   u30.write(fEffects, {});
-  pileSummaryTable(c, 3, 1, flags, layout);
-  pileSummaryTable(c, 3, 2, flags, layout);
+  summaryTable(c, scratch, 3, 1, flags, layout);
+  summaryTable(c, scratch, 3, 2, flags, layout);
 }
 
 void PILESUM(RunContext& c, const PrintFlags& flags) { pileSummaryTables(c, flags, spaceLayout()); }

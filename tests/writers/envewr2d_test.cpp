@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,10 @@ constexpr int kRes = 7, kSum = 8, kStat = 11, kGraph = 12, kExtr = 17, kSumSc = 
 struct PlaneTables {
   HandContext h{{kRes, kSum, kStat, kGraph, kSumSc}};
   RunContext& c = *h.c;
-  PlaneTables() {
+  explicit PlaneTables(int rows = 2) {
     c.state.UNITSYS = 2;
     c.state.ANALDIM = 2;
-    c.state.NPILES = 2;
+    c.state.NPILES = rows;
     UNITLABELS(c.ustr, -1, 0);
     COLHEADERS(c.colhead, c.ustr, 2);
     c.solv.PRINTLEVEL = 1;
@@ -47,7 +48,7 @@ struct PlaneTables {
     pp.NINC[1] = 2;
     pp.INCLEN[1] = 1.5;
     pp.PLENGTH[1] = 3.0;
-    for (int p = 1; p <= 2; ++p) {
+    for (int p = 1; p <= rows; ++p) {
       c.piles.PILETAB.PROPNO[static_cast<std::size_t>(p)] = 1;
       c.piles.PILETAB.LSCURVE[static_cast<std::size_t>(p)] = 1;
       for (int r = 4; r <= 6; ++r) {
@@ -252,6 +253,36 @@ TEST(Envewr2d, OneAndTwoThreadsWriteTheSameFiles) {
     for (int rec : {kRes, kSum, kSumSc, kGraph, kExtr}) files[threads - 1].push_back(t.h.t.read(rec));
   }
   EXPECT_EQ(files[0], files[1]);
+}
+
+// Seventy rows (two ordered blocks of rows) on one, three and four threads:
+// the rows are written in their order, the same files on every count.
+TEST(Envewr2d, ManyRowsOnSeveralThreadsWriteTheSameFiles) {
+  constexpr int kRows = 70;
+  std::vector<std::string> one;
+  for (int threads : {1, 3, 4}) {
+    PlaneTables t(kRows);
+    t.c.solv.THREADREQ = threads;
+    ENVEWR2D(t.c, 0, 0);
+    EXPECT_EQ(t.c.solv.timing.threadsMax, threads);
+    t.c.units.closeAll();
+    std::vector<std::string> files;
+    for (int rec : {kRes, kSum, kSumSc, kGraph, kExtr}) files.push_back(t.h.t.read(rec));
+    if (threads == 1) {
+      // Every row once, in row order, on the results report.
+      std::size_t at = 0;
+      for (int p = 1; p <= kRows; ++p) {
+        char group[40];
+        std::snprintf(group, sizeof group, "* PILE GROUP *%6d", p);
+        const std::size_t next = files[0].find(group, at);
+        ASSERT_NE(next, std::string::npos) << "row " << p;
+        at = next + 1;
+      }
+      one = files;
+    } else {
+      EXPECT_EQ(files, one) << threads << " threads";
+    }
+  }
 }
 
 }  // namespace
