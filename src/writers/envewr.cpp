@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "numerics/kernels.h"
+#include "writers/pileblocks.h"
 #include "writers/pilesummary.h"
 #include "writers/resulttables.h"
 #include "run/convert.h"
@@ -22,9 +23,6 @@
 namespace kelmo {
 
 namespace {
-
-// Piles of one ordered block of the result tables.
-constexpr int kPilesPerBlock = 64;
 
 // The copy of one pile's values that both sections read (one per thread).
 struct PileCopy {
@@ -234,46 +232,18 @@ void ENVEWR(RunContext& c, int set, int kind) {
   std::vector<PileCopy> copies(sz(threads));
   const RunContext& cc = c;
 
-  // The piles of a block run as the items of an ordered loop: what each writes
-  // (graph rows, report tables, scratch records) is kept per pile and written
-  // after the region in pile order, so the files are those of a serial loop
-  // on any thread count. A block bounds the text held in memory at once.
-  for (int first = 1; first <= last; first += kPilesPerBlock) {
-    const int to = std::min(last, first + kPilesPerBlock - 1);
-    OrderedLoop order(first, to, threads);
-    // A failure inside a pile is carried out of the region and raised on the
-    // calling thread, that of the lowest-numbered pile.
-    std::vector<std::exception_ptr> failed(sz(to - first + 1));
-    const double t0 = omp_get_wtime();
-#pragma omp parallel num_threads(threads) default(none) \
-    shared(c, cc, copies, tab, head, first, to, set, level, every, axCurveFlag, order, failed)
-    {
-      PileCopy& pc = copies[ix(omp_get_thread_num())];
-#pragma omp for schedule(dynamic)
-      for (int p = first; p <= to; ++p) {
-        OrderedLoop::Item item(order, p);
-        try {
-          const PileTab& pt = cc.piles.PILETAB;
-          const int prop = pt.PROPNO[ix(p)];
-          const bool propOk = prop >= 1 && prop <= PileProps::kProps;
-          pc.p = p;
-          pc.rows = std::min(kHeadRow + (propOk ? cc.piles.PILEPROPS.NINC[ix(prop)] : 0), NodeVals::kRows);
-          pc.h = propOk ? cc.piles.PILEPROPS.INCLEN[ix(prop)] : 0.0;
-          for (int row = 0; row < hr::kRows; ++row) pc.head[ix(row)] = head(p, row);
-          tab.load(p, pc.v);
-          graphSection(c, pc, axCurveFlag);
-          reportSection(c, pc, set, level, every, axCurveFlag);
-        } catch (...) {
-          failed[ix(p - first)] = std::current_exception();
-        }
-      }
-    }
-    RunStatus none{0};
-    order.finish(none, c.state.IERRCODE);
-    c.solv.timing.printTime += omp_get_wtime() - t0;
-    for (const std::exception_ptr& f : failed)
-      if (f) std::rethrow_exception(f);
-  }
+  writePileBlocks(c, last, copies, [&](PileCopy& pc, int p) {
+    const PileTab& pt = cc.piles.PILETAB;
+    const int prop = pt.PROPNO[ix(p)];
+    const bool propOk = prop >= 1 && prop <= PileProps::kProps;
+    pc.p = p;
+    pc.rows = std::min(kHeadRow + (propOk ? cc.piles.PILEPROPS.NINC[ix(prop)] : 0), NodeVals::kRows);
+    pc.h = propOk ? cc.piles.PILEPROPS.INCLEN[ix(prop)] : 0.0;
+    for (int row = 0; row < hr::kRows; ++row) pc.head[ix(row)] = head(p, row);
+    tab.load(p, pc.v);
+    graphSection(c, pc, axCurveFlag);
+    reportSection(c, pc, set, level, every, axCurveFlag);
+  });
   c.units[unit::kExtremes].close();
 
   PrintFlags flags{};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "numerics/kernels.h"
+#include "writers/pileblocks.h"
 #include "writers/pilesummary2d.h"
 #include "writers/resulttables.h"
 #include "run/convert.h"
@@ -22,9 +23,6 @@
 namespace kelmo {
 
 namespace {
-
-// Rows of one ordered block of the result tables.
-constexpr int kRowsPerBlock = 64;
 
 // The private copy of one row's values (one per thread).
 struct RowCopy {
@@ -222,39 +220,11 @@ void ENVEWR2D(RunContext& c, int set, int kind) {
   // One copy per thread, made before the regions.
   std::vector<RowCopy> rows(sz(threads));
 
-  // The rows of a block run as the items of an ordered loop: what each writes
-  // (graph rows, scratch records, report tables) is kept per row and written
-  // after the region in row order, so the files are those of a serial loop on
-  // any thread count. A block bounds the text held in memory at once.
-  for (int first = 1; first <= npiles; first += kRowsPerBlock) {
-    const int to = std::min(npiles, first + kRowsPerBlock - 1);
-    OrderedLoop order(first, to, threads);
-    // A failure inside a row is carried out of the region and raised on the
-    // calling thread, that of the lowest-numbered row.
-    std::vector<std::exception_ptr> failed(sz(to - first + 1));
-    const double t0 = omp_get_wtime();
-#pragma omp parallel num_threads(threads) default(none) \
-    shared(c, rows, kind, first, to, set, level, every, axCurve, order, failed)
-    {
-      RowCopy& row = rows[ix(omp_get_thread_num())];
-#pragma omp for schedule(dynamic)
-      for (int p = first; p <= to; ++p) {
-        OrderedLoop::Item item(order, p);
-        try {
-          loadRow(c.results, c.piles, p, kind, row);
-          graphSection(c, row, axCurve);
-          tableSection(c, row, set, level, every, axCurve);
-        } catch (...) {
-          failed[ix(p - first)] = std::current_exception();
-        }
-      }
-    }
-    RunStatus none{0};
-    order.finish(none, c.state.IERRCODE);
-    c.solv.timing.printTime += omp_get_wtime() - t0;
-    for (const std::exception_ptr& f : failed)
-      if (f) std::rethrow_exception(f);
-  }
+  writePileBlocks(c, npiles, rows, [&](RowCopy& row, int p) {
+    loadRow(c.results, c.piles, p, kind, row);
+    graphSection(c, row, axCurve);
+    tableSection(c, row, set, level, every, axCurve);
+  });
 
   c.units[unit::kExtremes].close();
   PrintFlags flags{};
