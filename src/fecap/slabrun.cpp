@@ -239,10 +239,6 @@ void Run::stepping() {
 
 }  // namespace
 
-IterationTest testIteration(double d, double r, double u, double ru, double rhs, double rrhs, double toler) {
-  return testIteration(d, r, u, ru, rhs, rrhs, toler, ModelScale{});
-}
-
 IterationTest testIteration(double d, double r, double u, double ru, double rhs, double rrhs, double toler,
                             const ModelScale& scale) {
   const double small = f32(1e-10);

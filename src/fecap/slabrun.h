@@ -48,7 +48,6 @@ struct IterationTest {
   double err1 = 0.0, err2 = 0.0;
   bool converged = false;
 };
-IterationTest testIteration(double d, double r, double u, double ru, double rhs, double rrhs, double toler);
 
 // The size of a model for the round-off guard of the rotational test: its
 // length (the diagonal of the nodes' extent) and the translational and
@@ -63,10 +62,11 @@ struct ModelScale {
 // out-of-balance moment RRHS is below kRoundOff times the moment of the
 // step's load over the model's length. Rotations that are round-off (a
 // cap under lateral load) otherwise compare noise with noise and never
-// converge. Where the test above passes, this one does too.
+// converge. Where the test above passes, this one does too. A zero scale
+// (the default) leaves only the test above.
 inline constexpr double kRoundOff = 1e-6;
 IterationTest testIteration(double d, double r, double u, double ru, double rhs, double rrhs, double toler,
-                            const ModelScale& scale);
+                            const ModelScale& scale = {});
 
 // cancelled (when given) is polled before every iteration: the cancel request
 // of the run. A request stops the model with kStatusStopped, its files
