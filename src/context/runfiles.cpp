@@ -90,7 +90,7 @@ std::string namedRecord(const RunContext& c, const LaterFile& f) {
 void openRunFile(RunContext& c, int no) {
   const LaterFile& f = laterFile(no);
   Unit& u = c.units[no];
-  if (u.open(c.files.record(f.record), UnitMode::Write, f.label)) return;
+  if (u.open(c.files.record(f.record), UnitMode::WriteBuffered, f.label)) return;
   const std::string message = "cannot open the " + namedRecord(c, f) + ": " + u.openError();
   c.units.failures().note(message);
   runAbort(kStatusWriteFailed, message);
@@ -161,18 +161,23 @@ bool cancelRequested(RunContext& c) {
   return value == 1;
 }
 
+// The log and the status-line file are written through: the engineer and the
+// front end follow them while the run goes. Reports and scratch files are
+// buffered and written out when flushed or closed (the driver flushes every
+// unit at the end of a run and turns a failed write into its status), so a
+// run does not make a system call per line.
 void OPENFILES(RunContext& c, RunStatus& status) {
   readRunFileList(c);
   static const FileRole first[] = {
       {15, 5, UnitMode::Read, "input data file"},
-      {32, 6, UnitMode::Write, "echo report"},
+      {32, 6, UnitMode::WriteBuffered, "echo report"},
       {16, 7, UnitMode::WriteBuffered, "results report"},
-      {18, 8, UnitMode::Write, "summary report"},
-      {17, 9, UnitMode::Write, "curves file"},
+      {18, 8, UnitMode::WriteBuffered, "summary report"},
+      {17, 9, UnitMode::WriteBuffered, "curves file"},
       {10, 10, UnitMode::Write, "log"},
       {19, 11, UnitMode::Write, "status-line file"},
       {14, 12, UnitMode::WriteBuffered, "graph-data file"},
-      {20, 14, UnitMode::Write, "axial and torsional curve report"},
+      {20, 14, UnitMode::WriteBuffered, "axial and torsional curve report"},
   };
   for (const FileRole& f : first) openOrAbort(c, f);
   // The moment-curvature file is read by the echo when the input has
@@ -183,10 +188,10 @@ void OPENFILES(RunContext& c, RunStatus& status) {
   writeProgress(c, started, 2);
 
   static const FileRole second[] = {
-      {26, 22, UnitMode::Write, "solver trace"},
-      {27, 23, UnitMode::Write, "load-transfer detail"},
-      {29, 25, UnitMode::Write, "linear-pile listing"},
-      {30, 26, UnitMode::Write, "summary scratch"},
+      {26, 22, UnitMode::WriteBuffered, "solver trace"},
+      {27, 23, UnitMode::WriteBuffered, "load-transfer detail"},
+      {29, 25, UnitMode::WriteBuffered, "linear-pile listing"},
+      {30, 26, UnitMode::WriteBuffered, "summary scratch"},
   };
   for (const FileRole& f : second) openOrAbort(c, f);
 

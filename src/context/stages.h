@@ -44,8 +44,8 @@ bool cancelRequested(RunContext& c);
 // The scratch files and the stiffness listing that their users open during
 // the analysis, by unit: 11, 12 (estimation records), 13 (pile extremes),
 // 23 (equivalent stiffness), 24 (stiffness listing), 25 (pile warnings).
-// openRunFile opens one for output on its path of the run-file list,
-// replacing the old content. A file that cannot be opened ends the run: the
+// openRunFile opens one for output (buffered) on its path of the run-file
+// list, replacing the old content. A file that cannot be opened ends the run: the
 // failure, naming the file and its record, is kept with the write failures
 // and thrown as RunAbort (kStatusWriteFailed), so no later step finds an old
 // file in its place.

@@ -79,7 +79,12 @@ bool Unit::open(const std::string& path, UnitMode mode, std::string label, int r
     openError_ = errno != 0 ? std::strerror(errno) : "cannot be opened";
     return false;
   }
-  if (mode == UnitMode::WriteBuffered) std::setvbuf(fp_, nullptr, _IOFBF, 1 << 16);
+  if (mode == UnitMode::WriteBuffered) {
+    // The C library sizes a buffer it allocates itself by the device's block
+    // (4 KiB): a large report would still cost a system call per 4 KiB.
+    if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
+    std::setvbuf(fp_, buffer_.get(), _IOFBF, kBufferSize);
+  }
   wroteOpen_ = true;
   return true;
 }

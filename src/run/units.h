@@ -49,6 +49,7 @@ class WriteFailures;
 class Unit {
  public:
   Unit() = default;
+  ~Unit() { close(); }  // a file still open is written out before its buffer goes
   Unit(const Unit&) = delete;
   Unit& operator=(const Unit&) = delete;
 
@@ -120,6 +121,10 @@ class Unit {
   std::string label_;
   UnitMode mode_ = UnitMode::Write;
   std::FILE* fp_ = nullptr;
+  // The buffer of a buffered opening; kept for the unit's later openings and
+  // freed only with the unit, so it outlives every file that used it.
+  static constexpr std::size_t kBufferSize = std::size_t{1} << 16;
+  std::unique_ptr<char[]> buffer_;
   std::unique_ptr<FreeReader> reader_;
   std::string openLine_;
   bool lineOpen_ = false;
