@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ext/stdio_filebuf.h>
+
 #include <charconv>
 #include <cstdint>
 #include <istream>
@@ -131,6 +133,19 @@ void finishRecord(FreeReader::State& s) {
 
 }  // namespace
 
+namespace {
+
+// An input stream over an open file descriptor, which it closes.
+class FdStream : public std::istream {
+ public:
+  explicit FdStream(int fd) : std::istream(nullptr), buf_(fd, std::ios::in | std::ios::binary) { rdbuf(&buf_); }
+
+ private:
+  __gnu_cxx::stdio_filebuf<char> buf_;
+};
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // FreeReader
 
@@ -141,18 +156,18 @@ FreeReader::FreeReader(const std::string& path, std::string label, int status) :
   st_->status = status;
   // Only a regular file is read. The file is looked at without blocking
   // first: opening a pipe for reading would wait for a writer.
+  // The file that was looked at is the one read: the descriptor is kept, so
+  // the path cannot be swapped for a pipe in between.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) runAbort(status, "cannot open " + st_->label + " '" + path + "'");
   struct stat sb {};
   const bool regular = ::fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode);
-  ::close(fd);
-  if (!regular)
+  if (!regular) {
+    ::close(fd);
     runAbort(status, "cannot open " + st_->label + " '" + path +
                          "': not a regular file (a pipe, a device or a folder is not read)");
-  // An ifstream opened for input alone never creates the file.
-  auto f = std::make_unique<std::ifstream>(path, std::ios::in | std::ios::binary);
-  if (f->is_open()) st_->in = std::move(f);
-  if (!st_->in) runAbort(status, "cannot open " + st_->label + " '" + path + "'");
+  }
+  st_->in = std::make_unique<FdStream>(fd);
 }
 
 FreeReader FreeReader::fromText(std::string text, std::string label, int status) {
