@@ -77,6 +77,29 @@ TEST(UnitWrites, EveryFailedFileIsKeptOnceAndToleratedUnitsAreNotRecorded) {
   EXPECT_FALSE(units[unit::kEcho].failed());
 }
 
+// A buffered unit keeps its buffer from one opening to the next; each file
+// gets all of its text, and a unit left open when the table goes writes its
+// file out before the buffer is freed.
+TEST(UnitWrites, BufferedFilesAreWrittenWholeAcrossOpeningsAndWhenLeftOpen) {
+  TempRun t;
+  std::string line(99, 'x');  // with its line end, 100 bytes: 2,000 lines fill three buffers
+  std::string whole;
+  for (int k = 0; k < 2000; ++k) whole += line + "\n";
+  {
+    Units units;
+    Unit& u = units[unit::kSummary];
+    for (const char* name : {"first", "second"}) {
+      ASSERT_TRUE(u.open((t.dir() / name).string(), UnitMode::WriteBuffered, "summary report"));
+      for (int k = 0; k < 2000; ++k) u.line(line);
+      u.close();
+      EXPECT_EQ(t.readName(name), whole) << name;
+    }
+    ASSERT_TRUE(u.open((t.dir() / "left-open").string(), UnitMode::WriteBuffered, "summary report"));
+    for (int k = 0; k < 2000; ++k) u.line(line);
+  }
+  EXPECT_EQ(t.readName("left-open"), whole);
+}
+
 TEST(UnitWrites, OutputPathsThatWouldBlockAreRefused) {
   TempRun t;
   const auto fifo = t.dir() / "pipe";
