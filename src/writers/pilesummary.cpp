@@ -1,12 +1,16 @@
 #include "writers/pilesummary.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "numerics/kernels.h"
+#include "writers/pileblocks.h"
 #include "writers/resulttables.h"
 #include "run/abort.h"
 #include "run/format.h"
@@ -235,10 +239,14 @@ bool readPositionsRecord(const std::string& rec, std::array<double, kQty>& pos) 
   return ok;
 }
 
-void printPositionsRow(Unit& u18, const std::string& rec, const std::array<double, kQty>& pos,
+// The length label of a positions record (columns 6 to 10).
+std::string positionsLabel(const std::string& rec) {
+  return rec.size() >= 10 ? rec.substr(5, 5) : std::string(5, ' ');
+}
+
+void printPositionsRow(Unit& u18, const std::string& label, const std::array<double, kQty>& pos,
                        const PrintFlags& flags) {
   static const Format fLabel("(5X,A5,$)");
-  std::string label = rec.size() >= 10 ? rec.substr(5, 5) : std::string(5, ' ');
   u18.write(fLabel, {label});
   for (int q = 1; q <= kQty; ++q)
     if (printed(flags, q)) WREAL(u18, 12, 4, pos[ix1(q)]);
@@ -288,34 +296,70 @@ class ExtremesScratch {
   std::vector<std::string> recs_;
 };
 
+// One pile entry's row of a table: its values and, in an effects table, the
+// positions of the extremes under their length label.
+struct TableRow {
+  int pile = 0;
+  std::array<double, kQty> vals{};
+  bool hasPositions = false;
+  std::string label;  // of the positions
+  std::array<double, kQty> pos{};
+};
+
 // The rows of every pile entry, read back from the pile-extremes scratch
-// records, with the extremes tracked over the piles.
+// records, with the extremes tracked over the piles. The records are read and
+// checked in file order; the rows are then formatted in a parallel pile loop
+// and written in pile order. A record that cannot be read stops the table
+// after the rows before it, as a serial loop would.
 TableExtremes tableRows(RunContext& c, ExtremesScratch& scratch, const TableSpec& t, const PrintFlags& flags,
                         const PileTopLayout& layout) {
-  Unit& u18 = c.units[unit::kSummary];
   scratch.open();
   const int npiles = c.state.NPILES;
   const int want = t.record;
   TableExtremes x;
-  for (int p = 1; p <= npiles; ++p) {
-    for (int r = 1; r <= ExtremesScratch::kRecords; ++r) {
-      const std::string& rec = scratch.record(p, r);
-      if (r == want) {
-        int pile = 0;
-        const bool ok = t.top ? readTopRecord(rec, t, layout, pile, x.vals) : readEffectsRecord(rec, pile, x.vals);
-        if (!ok) scratchFault(scratch.path(), p, r, "unreadable");
-        if (t.top)
-          printTopRow(u18, pile, x.vals, t, layout);
-        else
-          printEffectsRow(u18, pile, x.vals, flags);
-        TRACKINIT(p, t.ncol, x.pmn, x.pmx, x.vals, x.mn, x.mx);
-      } else if (!t.top && r == want + 1) {
-        std::array<double, kQty> pos{};
-        if (!readPositionsRecord(rec, pos)) scratchFault(scratch.path(), p, r, "unreadable");
-        printPositionsRow(u18, rec, pos, flags);
+  std::vector<TableRow> rows;
+  rows.reserve(sz(std::max(npiles, 0)));
+  std::exception_ptr fault;
+  try {
+    for (int p = 1; p <= npiles; ++p) {
+      for (int r = 1; r <= ExtremesScratch::kRecords; ++r) {
+        const std::string& rec = scratch.record(p, r);
+        if (r == want) {
+          TableRow& row = rows.emplace_back();
+          const bool ok = t.top ? readTopRecord(rec, t, layout, row.pile, row.vals)
+                                : readEffectsRecord(rec, row.pile, row.vals);
+          if (!ok) {
+            rows.pop_back();
+            scratchFault(scratch.path(), p, r, "unreadable");
+          }
+          x.vals = row.vals;
+          TRACKINIT(p, t.ncol, x.pmn, x.pmx, x.vals, x.mn, x.mx);
+        } else if (!t.top && r == want + 1) {
+          TableRow& row = rows.back();
+          if (!readPositionsRecord(rec, row.pos)) scratchFault(scratch.path(), p, r, "unreadable");
+          row.hasPositions = true;
+          row.label = positionsLabel(rec);
+        }
       }
     }
+  } catch (...) {
+    fault = std::current_exception();
   }
+
+  Unit& u18 = c.units[unit::kSummary];
+  const int last = static_cast<int>(rows.size());
+  struct NoCopy {};
+  std::vector<NoCopy> copies(sz(std::max(1, OMPNTHREADSB(c.solv.timing, c.solv.THREADREQ, std::max(last, 1), 0))));
+  writePileBlocks(c, last, copies, [&](NoCopy&, int k) {
+    const TableRow& row = rows[ix1(k)];
+    if (t.top) {
+      printTopRow(u18, row.pile, row.vals, t, layout);
+    } else {
+      printEffectsRow(u18, row.pile, row.vals, flags);
+      if (row.hasPositions) printPositionsRow(u18, row.label, row.pos, flags);
+    }
+  });
+  if (fault) std::rethrow_exception(fault);
   return x;
 }
 
@@ -413,8 +457,6 @@ void summaryTable(RunContext& c, ExtremesScratch& scratch, int a, int b, const P
                   const PileTopLayout& layout) {
   Unit& u18 = c.units[unit::kSummary];
   Unit& u30 = c.units[unit::kSummaryScratch];
-  auto lock18 = u18.hold();
-  auto lock30 = u30.hold();
   const TableSpec t = tableSpec(a, b, layout);
   tableHeadings(c, t, flags, layout);
   const TableExtremes x = tableRows(c, scratch, t, flags, layout);
@@ -447,8 +489,6 @@ void pileSummaryTables(RunContext& c, const PrintFlags& flags, const PileTopLayo
   static const Format fEffects("(/,7X,'* EFFECTS FOR LATERALLY LOADED PILE *   ')");
   Unit& u18 = c.units[unit::kSummary];
   Unit& u30 = c.units[unit::kSummaryScratch];
-  auto lock18 = u18.hold();
-  auto lock30 = u30.hold();
   ExtremesScratch scratch(c);
   u18.write(fGlobal, {});
   summaryTable(c, scratch, 1, 1, flags, layout);

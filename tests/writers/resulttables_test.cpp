@@ -352,6 +352,10 @@ TEST(ResultTablesSummary, ShortScratchIsAnEngineFault) {
     EXPECT_EQ(e.status(), kStatusInternal);
     EXPECT_NE(std::string(e.what()).find("pile entry 2"), std::string::npos) << e.what();
   }
+  // The row of the pile before the fault is on the report, and nothing after it.
+  const auto out = lines(h.text(kSum));
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back().rfind("          1 ", 0), 0u) << out.back();
 }
 
 // Scratch records are bounded like input lines: up to the reader's line
