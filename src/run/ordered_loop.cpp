@@ -94,6 +94,8 @@ void OrderedLoop::keep(const Item& it, Unit& u, Kind kind, std::string_view byte
   b.text.append(bytes);
 }
 
+bool OrderedLoop::inItem() { return tItem != nullptr; }
+
 bool OrderedLoop::captureText(Unit& u, std::string_view text, bool endLine) {
   Item* it = tItem;
   if (it == nullptr) return false;

@@ -131,6 +131,9 @@ class OrderedLoop {
   // current thread runs an item, which then keeps the record.
   static bool captureText(Unit& u, std::string_view text, bool endLine);
   static bool captureBytes(Unit& u, std::span<const std::byte> bytes);
+  // True when the current thread runs an item: its writes go to its own
+  // buffer and need no unit lock.
+  static bool inItem();
 
  private:
   enum class Kind : std::uint8_t { Line, Append, Record };

@@ -143,7 +143,27 @@ void Unit::write(const Format& f, std::initializer_list<FmtArg> args) {
   write(f, FmtArgs(args.begin(), args.size()));
 }
 
+// A write from an item of an ordered loop goes to the item's thread buffer
+// without the unit's lock: the threads of a pile loop would otherwise queue on
+// the lock of the report they all write. A unit is neither opened nor closed
+// while a loop runs, so its file and mode are only read here.
+bool Unit::keptByItem(std::string_view text, bool endLine) {
+  if (!OrderedLoop::inItem()) return false;
+  if (fp_ != nullptr && mode_ != UnitMode::Read && mode_ != UnitMode::WriteUnformatted)
+    OrderedLoop::captureText(*this, text, endLine);
+  return true;
+}
+
 void Unit::write(const Format& f, FmtArgs args) {
+  if (OrderedLoop::inItem()) {
+    if (fp_ == nullptr) return;
+    Rendered r = f.render(args);
+    for (std::size_t i = 0; i < r.records.size(); ++i) {
+      bool last = i + 1 == r.records.size();
+      keptByItem(r.records[i], !(last && r.keepOpen));
+    }
+    return;
+  }
   std::lock_guard lk(mu_);
   if (fp_ == nullptr) return;
   Rendered r = f.render(args);
@@ -156,11 +176,13 @@ void Unit::write(const Format& f, FmtArgs args) {
 void Unit::list(std::initializer_list<FmtArg> args) { line(listDirected(FmtArgs(args.begin(), args.size()))); }
 
 void Unit::line(std::string_view text) {
+  if (keptByItem(text, true)) return;
   std::lock_guard lk(mu_);
   emit(text, true);
 }
 
 void Unit::append(std::string_view text) {
+  if (keptByItem(text, false)) return;
   std::lock_guard lk(mu_);
   emit(text, false);
 }
@@ -175,9 +197,12 @@ void Unit::flush() {
 }
 
 void Unit::record(std::span<const std::byte> bytes) {
+  if (OrderedLoop::inItem()) {  // kept by an item of an ordered loop, without the lock
+    if (fp_ != nullptr && mode_ == UnitMode::WriteUnformatted) OrderedLoop::captureBytes(*this, bytes);
+    return;
+  }
   std::lock_guard lk(mu_);
   if (fp_ == nullptr || mode_ != UnitMode::WriteUnformatted) return;
-  if (OrderedLoop::captureBytes(*this, bytes)) return;  // kept by an item of an ordered loop
   std::int32_t n = static_cast<std::int32_t>(bytes.size());
   put(&n, sizeof n);
   put(bytes.data(), bytes.size());

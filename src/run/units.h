@@ -3,7 +3,9 @@
 // Each unit holds its path, its open file, the line that the last write left
 // open, and a lock. Every write takes the lock, so a line or a message block
 // written from a parallel loop comes out whole; hold() keeps the lock over a
-// block of several writes. Output units are truncated when opened; units for
+// block of several writes. A write from an item of an ordered loop is kept in
+// the item's thread buffer instead (run/ordered_loop.h) and takes no lock; a
+// unit is not opened or closed while such a loop runs. Output units are truncated when opened; units for
 // reading are never created. A unit never opened ignores writes.
 //
 // No report is lost silently: every write, flush and close of an output unit
@@ -107,6 +109,7 @@ class Unit {
  private:
   friend class Units;
   void emit(std::string_view text, bool endLine);  // lock held
+  bool keptByItem(std::string_view text, bool endLine);  // true when the caller runs an ordered-loop item
   void put(const void* data, std::size_t size);    // lock held; checked
   void noteFailure(int err);                       // lock held
 
