@@ -27,11 +27,6 @@ int threadOfLoop(int ownerLevel) {
 
 }  // namespace
 
-std::unique_lock<std::recursive_mutex> holdUnlessKept(Unit& u) {
-  if (tItem != nullptr) return {};
-  return u.hold();
-}
-
 int mergeIERRCODE(int current, int incoming) {
   if (incoming == 0) return current;
   if (ierr::failsStep(incoming)) return incoming;

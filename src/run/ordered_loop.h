@@ -85,12 +85,6 @@ int mergeIERRCODE(int current, int incoming);
 // ordered loop, else stored in `word` at once.
 void setIERRCODE(AtomicWord& word, int code);
 
-// The lock of u for a block of writes (Unit::hold), or no lock when the
-// current thread runs an item of an ordered loop: the item's records are kept
-// and written whole in item order anyway, and threads formatting their own
-// items must not queue on the unit's lock.
-std::unique_lock<std::recursive_mutex> holdUnlessKept(Unit& u);
-
 class OrderedLoop {
  public:
   // A loop over the items first .. last on at most `threads` threads.

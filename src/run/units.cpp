@@ -189,6 +189,11 @@ void Unit::append(std::string_view text) {
 
 void Unit::endRecord() { line(""); }
 
+std::unique_lock<std::recursive_mutex> Unit::hold() {
+  if (OrderedLoop::inItem()) return {};
+  return std::unique_lock(mu_);
+}
+
 void Unit::flush() {
   std::lock_guard lk(mu_);
   if (fp_ == nullptr || failed_) return;

@@ -101,8 +101,9 @@ class Unit {
   // The reader of a unit opened for reading (nullptr otherwise).
   FreeReader* reader() { return reader_.get(); }
 
-  // Keeps the unit's lock for a block of writes.
-  std::unique_lock<std::recursive_mutex> hold() { return std::unique_lock(mu_); }
+  // Keeps the unit's lock for a block of writes; no lock for a thread that
+  // runs an ordered-loop item, whose records are kept whole in its buffer.
+  std::unique_lock<std::recursive_mutex> hold();
 
   bool hasOpenLine() const { return !openLine_.empty() || lineOpen_; }
 

@@ -115,7 +115,7 @@ void graphSection(RunContext& c, const PileCopy& pc, int axCurveFlag) {
   static const Format fLocal("(7X,'* PILE TOP DISP. AND REACT. LOCAL')");
   static const Format fEffects("(8X,'* EFFECTS FOR LATERALLY LOADED PILE *   ')");
   Unit& u = c.units[unit::kGraph];
-  auto lock = holdUnlessKept(u);
+  auto lock = u.hold();
   auto line = [&](int disp, int force, int stress) {
     WBLANK(u, 5);
     for (int k = 0; k < 6; ++k) {
@@ -163,7 +163,7 @@ void reportSection(RunContext& c, const PileCopy& pc, int set, int level, int ev
 
   PILEHEADOUT(c, pc.p, pc.head);
   Unit& u = c.units[unit::kResults];
-  auto lock = holdUnlessKept(u);
+  auto lock = u.hold();
   if (level > 0) {
     const UnitStr& s = c.ustr;
     auto values = [&](int first, int n, bool force) {

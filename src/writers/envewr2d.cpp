@@ -54,7 +54,7 @@ void graphSection(RunContext& c, const RowCopy& r, int axCurve) {
   static const Format fLocal("(7X,'* PILE TOP DISP. AND REACT. LOCAL')");
   static const Format fEffects("(8X,'* EFFECTS FOR LATERALLY LOADED PILE *   ')");
   Unit& u = c.units[unit::kGraph];
-  auto lock = holdUnlessKept(u);
+  auto lock = u.hold();
   u.write(fGroup, {r.p});
   auto values = [&](const double* d, const double* f) {
     WBLANK(u, 5);
@@ -93,7 +93,7 @@ void tableSection(RunContext& c, const RowCopy& r, int set, int level, int every
   static const Format fEffects("(/,/,8X,'* EFFECTS FOR LATERALLY LOADED PILE *   ',/)");
   PILEHEADOUT2D(c, r.p, r.head);
   Unit& u = c.units[unit::kResults];
-  auto lock = holdUnlessKept(u);
+  auto lock = u.hold();
   if (level > 0) {
     const UnitStr& s = c.ustr;
     auto values = [&](const double* d, const double* f) {
@@ -195,7 +195,7 @@ void PILEHEADOUT2D(RunContext& c, int p, const PlaneHead& head) {
   static const Format fDisp("(5X,I6,6X,1P,6(G12.5,2X))");
   static const Format fForce("(5X,I6,6X,1P,3(G12.5,2X),3(G12.5,2X),G12.5)");
   Unit& u = c.units[unit::kExtremes];
-  auto lock = holdUnlessKept(u);
+  auto lock = u.hold();
   const double stress = FORCEOUT(c.state, head.global[6]);
   u.write(fDisp, {p, head.global[0], head.global[1], head.global[2]});
   u.write(fForce, {p, FORCEOUT(c.state, head.global[3]), FORCEOUT(c.state, head.global[4]), FORCEOUT(c.state, head.global[5]), stress});

@@ -81,7 +81,7 @@ void PRINTFLAGS(const LoadTab& lt, int envFlag, int axCurveFlag, int axvarsw, in
 void TABHEADER(RunContext& c, const PrintFlags& flags, int mode) {
   const int no = mode == 1 ? unit::kSummary : mode == 2 ? unit::kSummaryScratch : unit::kResults;
   Unit& u = c.units[no];
-  auto lock = holdUnlessKept(u);
+  auto lock = u.hold();
   const ColHeadings& h = c.colhead;
   u.endRecord();
   for (int line = 0; line < 4; ++line) {
@@ -105,7 +105,7 @@ void NODELIST(RunContext& c, const PrintFlags& flags, int n, int every, double h
   n = std::min(n, NodeVals::kRows);
   const int step = std::min(n - kHeadRow, every);
   Unit& u = c.units[unit::kResults];
-  auto lock = holdUnlessKept(u);
+  auto lock = u.hold();
   std::string buf(500, ' ');
   int next = kHeadRow;
   for (int r = kHeadRow; r <= n; ++r) {
@@ -128,7 +128,7 @@ void PLOTROWS(RunContext& c, int n, int axCurveFlag, int axvarsw, int icomb, int
   g.fill(1);
   applyExclusions(g, axCurveFlag, axvarsw, analDim, icomb);
   Unit& u = c.units[unit::kGraph];
-  auto lock = holdUnlessKept(u);
+  auto lock = u.hold();
   std::vector<FmtArg> args;
   args.reserve(kQty + 1);
   args.emplace_back(kQty);
@@ -154,7 +154,7 @@ void PILEHEADOUT(RunContext& c, int p, std::span<const double, hr::kRows> head) 
   static const Format fDisp("(5X,I6,6X,1P,6(G12.5,2X))");
   static const Format fForce("(5X,I6,6X,1P,3(G12.5,2X),3(G12.5,2X),G12.5)");
   Unit& u = c.units[unit::kExtremes];
-  auto lock = holdUnlessKept(u);
+  auto lock = u.hold();
   auto disp = [&](int first) {
     u.write(fDisp, {p, head[first], head[first + 1], head[first + 2], head[first + 3], head[first + 4],
                     head[first + 5]});
@@ -203,7 +203,7 @@ void PILEEXTOUT(RunContext& c, int p, int n, double h, const NodeVals& v) {
     mx[k] = FORCEOUT(c.state, mx[k]);
   }
   Unit& u = c.units[unit::kExtremes];
-  auto lock = holdUnlessKept(u);
+  auto lock = u.hold();
   std::vector<FmtArg> args;
   args.reserve(kQty + 1);
   auto values = [&](const std::array<double, kQty>& a) {

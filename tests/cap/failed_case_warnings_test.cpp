@@ -21,14 +21,6 @@ namespace {
 
 constexpr int kStatusRec = 11, kWarnRec = 21;
 
-std::unique_ptr<TempRun> wholeRun(const std::string& input) {
-  auto t = std::make_unique<TempRun>();
-  t->writeNames();
-  t->writeInput(input);
-  EXPECT_EQ(t->run(), 0) << t->read(kLogRec);
-  return t;
-}
-
 // The displacements and rotations of the warning records in a text.
 std::vector<double> warnedValues(const std::string& text) {
   std::vector<double> v;
@@ -146,13 +138,8 @@ TEST(FailedCaseWarnings, SameOnOneAndFourThreads) {
   omp_set_num_threads(4);
   const auto four = wholeRun(withThreads(4));
   omp_set_num_threads(saved);
-  const auto a = runFiles(*one), b = runFiles(*four);
-  ASSERT_EQ(a.size(), b.size());
-  for (std::size_t k = 0; k < a.size(); ++k) {
-    if (k + 6 == 13) continue;  // the progress file
-    EXPECT_EQ(a[k], b[k]) << "record " << k + 6;
-  }
-  EXPECT_NE(a[kWarnRec - 6].find("PILE GROUP    4"), std::string::npos);
+  expectSameRunFiles(*one, *four);
+  EXPECT_NE(runFiles(*one)[kWarnRec - 6].find("PILE GROUP    4"), std::string::npos);
 }
 
 }  // namespace

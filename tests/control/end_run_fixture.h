@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,6 +70,16 @@ constexpr int kResultsRec = 7;
 constexpr int kCurvesRec = 9;
 constexpr int kLogRec = 10;
 constexpr int kPlotRec = 24;
+
+// A whole run of `input` in a fresh folder; its status is expected to be
+// `expect` (the log is shown when it is not).
+inline std::unique_ptr<TempRun> wholeRun(const std::string& input, int expect = 0) {
+  auto t = std::make_unique<TempRun>();
+  t->writeNames();
+  t->writeInput(input);
+  EXPECT_EQ(t->run(), expect) << t->read(kLogRec);
+  return t;
+}
 
 // The input read, converted and echoed (the plot file opened by the reader).
 struct Prepared {

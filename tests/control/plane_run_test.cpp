@@ -22,14 +22,6 @@ namespace {
 
 constexpr int kSummaryRec = 8, kStatusRec = 11, kGraphRec = 12;
 
-std::unique_ptr<TempRun> wholeRun(const std::string &input, int expect = 0) {
-  auto t = std::make_unique<TempRun>();
-  t->writeNames();
-  t->writeInput(input);
-  EXPECT_EQ(t->run(), expect) << t->read(kLogRec);
-  return t;
-}
-
 // The input with the thread count of every case and combination set (the
 // first record of each: static loading with 1 cycle, or cyclic with 10).
 std::string withThreads(std::string text, int n) {
@@ -257,12 +249,7 @@ TEST(PlaneRun, EstimationOnOneAndFourThreads) {
   ASSERT_NE(withThreads(input, 4), input);
   const auto one = wholeRun(withThreads(input, 1));
   const auto four = wholeRun(withThreads(input, 4));
-  const auto a = runFiles(*one), b = runFiles(*four);
-  ASSERT_EQ(a.size(), b.size());
-  for (std::size_t k = 0; k < a.size(); ++k) {
-    if (k + 6 == 13) continue;  // the progress file names the threads in use
-    EXPECT_EQ(a[k], b[k]) << "record " << k + 6;
-  }
+  expectSameRunFiles(*one, *four);
 }
 
 // Level points whose target search ends early. Without a horizontal load

@@ -26,14 +26,6 @@ constexpr int kSummaryRec = 8, kStatusRec = 11, kGraphRec = 12;
 
 std::string exampleText() { return fixtureText("../../examples/group4/group4.inp"); }
 
-std::unique_ptr<TempRun> wholeRun(const std::string& input, int expect = 0) {
-  auto t = std::make_unique<TempRun>();
-  t->writeNames();
-  t->writeInput(input);
-  EXPECT_EQ(t->run(), expect) << t->read(kLogRec);
-  return t;
-}
-
 std::vector<double> numbers(const std::string& line) {
   std::vector<double> v;
   std::istringstream in(line);
@@ -256,14 +248,9 @@ TEST(SpaceRun, PileWarningsAreTheSameOnOneAndFourThreads) {
     EXPECT_NE(t->read(kLogRec).find("DETERMINANT OF STIFFNESS MATRIX IS ZERO"), std::string::npos);
     EXPECT_EQ(resultLines(t->read(kStatusRec))[0], "    7 SINGULAR STIFFNESS MATRIX ");
   }
-  const auto a = runFiles(*one), b = runFiles(*four);
-  ASSERT_EQ(a.size(), b.size());
-  for (std::size_t k = 0; k < a.size(); ++k) {
-    if (k + 6 == 13) continue;  // the progress file names the threads in use
-    EXPECT_EQ(a[k], b[k]) << "record " << k + 6;
-  }
+  expectSameRunFiles(*one, *four);
   // The masking hides only the timing and processor lines of the log.
-  EXPECT_NE(a[kLogRec - 6].find("(masked)"), std::string::npos);
+  EXPECT_NE(runFiles(*one)[kLogRec - 6].find("(masked)"), std::string::npos);
 }
 
 // The result tables of the 100-pile group are formatted pile by pile on
@@ -279,12 +266,7 @@ TEST(SpaceRun, GroupResultTablesAreTheSameOnOneAndFiveThreads) {
   const auto five = wholeRun(withThreads(5));
   omp_set_num_threads(saved);
 
-  const auto a = runFiles(*one), b = runFiles(*five);
-  ASSERT_EQ(a.size(), b.size());
-  for (std::size_t k = 0; k < a.size(); ++k) {
-    if (k + 6 == 13) continue;  // the progress file names the threads in use
-    EXPECT_EQ(a[k], b[k]) << "record " << k + 6;
-  }
+  expectSameRunFiles(*one, *five);
   // Each case's pile sections in pile order, every pile once per table.
   const std::string res = five->read(kResultsRec);
   std::size_t at = res.find("* TABLE M *");

@@ -16,9 +16,7 @@ namespace {
 // One 8-node element on the unit square (nodes 1 3 8 6 2 5 7 4), side x = 0
 // clamped, a nodal load at node 3.
 DeckSpec unitSquare() {
-  DeckSpec d;
-  d.mesh = Mesh::rect(1, 1, 0, 1, 0, 1);
-  for (int n : d.mesh.nodesWhere([](double x, double) { return x == 0.0; })) d.fix(n, "111111");
+  DeckSpec d = clampedAtXZero(Mesh::rect(1, 1, 0, 1, 0, 1));
   d.nodalLoads.push_back("3" + DeckSpec::vals({0, 0, 1, 0, 0, 0}));
   return d;
 }

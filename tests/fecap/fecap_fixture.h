@@ -157,6 +157,14 @@ struct DeckSpec {
   }
 };
 
+// A deck on `mesh` with every freedom of the nodes on x = 0 fixed.
+inline DeckSpec clampedAtXZero(const Mesh& mesh) {
+  DeckSpec d;
+  d.mesh = mesh;
+  for (int n : d.mesh.nodesWhere([](double x, double) { return x == 0.0; })) d.fix(n, "111111");
+  return d;
+}
+
 // One model run in a temporary folder.
 struct ModelRun {
   TempRun t;

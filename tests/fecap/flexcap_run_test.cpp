@@ -31,14 +31,6 @@ std::string withMode(int mode) {
 }
 std::string rigidText() { return replaced(withMode(0), kFlexRecord, "10 10 3 0 0 0\n"); }
 
-std::unique_ptr<TempRun> wholeRun(const std::string& input, int expect = 0) {
-  auto t = std::make_unique<TempRun>();
-  t->writeNames();
-  t->writeInput(input);
-  EXPECT_EQ(t->run(), expect) << t->read(kLogRec);
-  return t;
-}
-
 std::vector<double> numbers(const std::string& line) {
   std::vector<double> v;
   std::istringstream in(line);

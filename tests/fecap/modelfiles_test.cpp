@@ -16,9 +16,7 @@ namespace {
 
 // A strip clamped at x = 0 under a tip load: two steps, every file written.
 DeckSpec strip() {
-  DeckSpec d;
-  d.mesh = Mesh::rect(4, 1, 0, 10, 0, 1);
-  for (int n : d.mesh.nodesWhere([](double x, double) { return x == 0.0; })) d.fix(n, "111111");
+  DeckSpec d = clampedAtXZero(Mesh::rect(4, 1, 0, 10, 0, 1));
   d.nodalLoads.push_back(std::to_string(d.mesh.nodeAt(10, 0.5)) + DeckSpec::vals({0, 0, 1, 0, 0, 0}));
   d.dt = 0.5;
   return d;

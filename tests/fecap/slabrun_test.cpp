@@ -16,9 +16,7 @@ namespace {
 
 // A strip clamped at x = 0 (all freedoms of its three end nodes).
 DeckSpec cantilever(int nx) {
-  DeckSpec d;
-  d.mesh = Mesh::rect(nx, 1, 0, 10, 0, 1);
-  for (int n : d.mesh.nodesWhere([](double x, double) { return x == 0.0; })) d.fix(n, "111111");
+  DeckSpec d = clampedAtXZero(Mesh::rect(nx, 1, 0, 10, 0, 1));
   d.E = 1e6, d.nu = 0.0, d.t = 0.5;
   return d;
 }

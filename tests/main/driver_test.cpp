@@ -308,12 +308,7 @@ TEST(Entry, ThreadCountDoesNotChangeTheReports) {
   const auto one = runOn(1);
   const auto four = runOn(4);
   omp_set_num_threads(saved);
-  const auto a = runFiles(*one), b = runFiles(*four);
-  // The progress file (record 13) names the threads in use.
-  for (std::size_t k = 0; k < a.size(); ++k) {
-    if (k + 6 == 13) continue;
-    EXPECT_EQ(a[k], b[k]) << "record " << k + 6;
-  }
+  expectSameRunFiles(*one, *four);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // in the run-file list or by name.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -115,6 +116,18 @@ inline std::vector<std::string> runFiles(const TempRun& t) {
     out.push_back(text);
   }
   return out;
+}
+
+// Two runs of one input (on different thread counts) wrote the same files,
+// the lines that vary from run to run aside. The progress file (record 13)
+// names the threads in use and is not compared.
+inline void expectSameRunFiles(const TempRun& a, const TempRun& b) {
+  const auto x = runFiles(a), y = runFiles(b);
+  ASSERT_EQ(x.size(), y.size());
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    if (k + 6 == 13) continue;
+    EXPECT_EQ(x[k], y[k]) << "record " << k + 6;
+  }
 }
 
 }  // namespace kelmo::test
