@@ -256,11 +256,13 @@ void printOutcome(const std::string& statName, const std::string& statText,
 // After the run: the final message of the log, the outcome of each case and
 // the reports this run wrote.
 void reportRun(const RunPaths& rp, const std::map<fs::path, Stamp>& before, std::int32_t status) {
-  auto written = [&](const fs::path& p) {
+  // A file this run created or changed; `written` when it also holds something.
+  auto rewritten = [&](const fs::path& p) {
     Stamp now = stampOf(p);
     auto it = before.find(p);
-    return now.exists && now.size > 0 && (it == before.end() || !(it->second == now));
+    return now.exists && (it == before.end() || !(it->second == now));
   };
+  auto written = [&](const fs::path& p) { return rewritten(p) && stampOf(p).size > 0; };
   bool messagePrinted = false;
   std::optional<std::string> logText;
   if (rp.log && written(*rp.log)) logText = fe::readFile(*rp.log, std::size_t{64} << 20);
@@ -279,11 +281,6 @@ void reportRun(const RunPaths& rp, const std::map<fs::path, Stamp>& before, std:
   const bool capModel = written(rp.dir / kelmo::fecap::kHandOverFile);
   // The status file is rewritten by every run that opens its files, and
   // stays empty when the run ends before its first case.
-  auto rewritten = [&](const fs::path& p) {
-    Stamp now = stampOf(p);
-    auto it = before.find(p);
-    return now.exists && (it == before.end() || !(it->second == now));
-  };
   if (rp.status && rewritten(*rp.status))
     if (auto statText = fe::readFile(*rp.status, std::size_t{16} << 20))
       printOutcome(shownName(rp, *rp.status), *statText, rp.log ? shownName(rp, *rp.log) : std::string(),

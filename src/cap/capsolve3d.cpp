@@ -20,6 +20,7 @@
 #include "run/f32.h"
 #include "run/format.h"
 #include "run/index.h"
+#include "run/ordered_loop.h"
 #include "run/modes.h"
 #include "context/stages.h"
 #include "run/tables.h"
@@ -86,10 +87,7 @@ class SpaceNewton final : public CapNewton {
     c_.state.IERRCODE = 2;
     return IterEnd::StepFails;
   }
-  bool pileFailure() const {
-    const int code = c_.state.IERRCODE;
-    return code == 1 || code == 5;
-  }
+  bool pileFailure() const { return ierr::failsStep(c_.state.IERRCODE.get()); }
   bool solvePlain(int i);
   bool solveMixed(int i);
 

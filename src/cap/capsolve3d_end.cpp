@@ -15,6 +15,7 @@
 #include "run/convert.h"
 #include "run/format.h"
 #include "run/index.h"
+#include "run/ordered_loop.h"
 #include "run/modes.h"
 #include "run/report.h"
 #include "run/tables.h"
@@ -351,7 +352,7 @@ void capSolve3DEnd(RunContext& c, CapSolve3DState& st, const SteppingEnd& e, Run
   FVEC(c, st.u, F, status);
   c.units[unit::kExtremes].close();
   const int passCode = c.state.IERRCODE;
-  const bool passFailed = status != 0 || passCode == 1 || passCode == 5;
+  const bool passFailed = status != 0 || ierr::failsStep(passCode);
 
   c.solv.CASEPRTOPT.level = c.solv.PRINTLEVEL;
   c.solv.CASEPRTOPT.every = c.solv.PRINTEVERY;

@@ -12,6 +12,7 @@
 #include "run/f32.h"
 #include "run/format.h"
 #include "run/index.h"
+#include "run/ordered_loop.h"
 #include "run/modes.h"
 #include "run/tables.h"
 
@@ -63,7 +64,7 @@ bool springPass(RunContext& c, const EstRunEnd& r, RunStatus& status) {
   c.units[unit::kExtremes].close();
   setPrintPass(c.state, PrintPass::kIterating);
   if (status != 0) return false;
-  if (c.state.IERRCODE == 1 || c.state.IERRCODE == 5) {
+  if (ierr::failsStep(c.state.IERRCODE.get())) {
     c.units[unit::kStatus].line("    6 NO CONVERGENCE ON PILES   ");
     return false;
   }

@@ -67,8 +67,6 @@ struct Front {
   int f = 0;
   std::vector<double> frontk, frontrhs, elimrow, frontsol, diag;
   std::vector<int> frontvar;
-  int weakVar = 0;  // variable of the weakest pivot (smallest against its diagonal)
-  double weakRatio = 0.0, weakPivot = 0.0;
   Front(int maxfront, int nvar)
       : mf(maxfront),
         frontk(sz(mf * (mf + 1) / 2), 0.0),
@@ -155,10 +153,10 @@ void eliminateVariable(int g, int b, const std::vector<int>& fixcode, const std:
   // prescribed variable's pivot divides nothing.
   const double d = std::fabs(fr.diag[sz(g - 1)]);
   const double ratio = std::fabs(q) / d;
-  if (fixcode[sz(g - 1)] != kPrescribed && d > 0.0 && (fr.weakVar == 0 || ratio < fr.weakRatio)) {
-    fr.weakVar = g;
-    fr.weakRatio = ratio;
-    fr.weakPivot = q;
+  if (fixcode[sz(g - 1)] != kPrescribed && d > 0.0 && (store.weakVar == 0 || ratio < store.weakRatio)) {
+    store.weakVar = g;
+    store.weakRatio = ratio;
+    store.weakPivot = q;
   }
   fr.elimrow[sz(b)] = 0.0;
   if (fixcode[sz(g - 1)] == kPrescribed) {
@@ -210,9 +208,9 @@ void backSubstitute(const FrontStore& store, const std::vector<int>& fixcode, Fr
 
 // A solution that is not finite has no meaning: the model is singular at
 // its weakest pivot.
-void checkFinite(const std::vector<double>& solution, const Front& fr) {
+void checkFinite(const std::vector<double>& solution, const FrontStore& store) {
   for (double v : solution)
-    if (!std::isfinite(v)) throw singularPivot(fr.weakVar, fr.weakPivot);
+    if (!std::isfinite(v)) throw singularPivot(store.weakVar, store.weakPivot);
 }
 
 }  // namespace
@@ -238,12 +236,9 @@ void FRONTSOLVE(const SlabModel& m, const std::vector<double>& fixed, std::vecto
       if (gvar[l] < 0) eliminateVariable(-gvar[l], dest[l], fixcode, fixreact, tiny, fr, store);
   }
   backSubstitute(store, fixcode, fr, solution, fixreact);
-  checkFinite(solution, fr);
-  store.weakVar = fr.weakVar;
-  store.weakPivot = fr.weakPivot;
-  store.weakRatio = fr.weakRatio;
-  if (rule == PivotRule::RoundingZero && fr.weakVar != 0 && fr.weakRatio <= kRoundingPivot)
-    throw singularPivot(fr.weakVar, fr.weakPivot);
+  checkFinite(solution, store);
+  if (rule == PivotRule::RoundingZero && store.weakVar != 0 && store.weakRatio <= kRoundingPivot)
+    throw singularPivot(store.weakVar, store.weakPivot);
 }
 
 }  // namespace kelmo::fecap

@@ -67,7 +67,7 @@ struct Run {
   FrontStore store;
   std::vector<ElemRecord> records;
   PileSprings* piles = nullptr;
-  const std::function<bool()>* cancelled = nullptr;
+  std::function<bool()> cancelled;  // the cancel request (none when empty)
   SlabRunResult res;
 
   void stepping();
@@ -77,7 +77,7 @@ struct Run {
     const std::string why = failedFile();
     if (!why.empty()) throw RunAbort(kStatusWriteFailed, why);
   }
-  bool cancelRequested() const { return cancelled && *cancelled && (*cancelled)(); }
+  bool cancelRequested() const { return cancelled && cancelled(); }
 };
 
 std::string Run::failedFile() const {
@@ -258,7 +258,7 @@ SlabRunResult SLABRUN(const std::string& dir, PileSprings* piles, std::ostream* 
   Run run;
   run.f.err = err;
   run.piles = piles;
-  run.cancelled = &cancelled;
+  run.cancelled = cancelled;
   try {
     std::string names[5];
     {
