@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "pile/llp3d.h"
 #include "run/index.h"
 #include "tables/section_lookup.h"
 #include "run/tables.h"
@@ -190,8 +191,9 @@ namespace {
 // K (M freedoms a node, `lateral` the lateral ones), or K zero and badEntry
 // for an entry without usable node data. Element e (upper node e), built by
 // element(geo, e, ke), takes on its lower node the condensed matrix of the
-// elements below and on the lateral freedoms of its upper node the springs
-// of node e (the tip element also those of node n+1 on its lower node). The
+// elements below and on the lateral freedoms of its upper node the spring
+// of node e from the entry's column of the spring table (PILECOLUMN; the tip
+// element also the spring of node n+1 on its lower node). The
 // first element whose condensation meets an exactly zero pivot goes into the
 // result; it hands a zero matrix up.
 template <int M, class Element>
@@ -205,15 +207,19 @@ LinPileInfo condensedHead(const RunContext& c, int p, std::initializer_list<int>
     info.badEntry = true;
     return info;
   }
-  const LinPileData& d = c.linpile;
+  std::array<double, NodeTable::kRows> spring{};
+  if (PILECOLUMN(c.piles, c.linpile, p, spring) != geo.n + 1) {
+    info.badEntry = true;
+    return info;
+  }
   std::array<double, E * E> ke{};
   for (int e = geo.n; e >= 1; --e) {
     element(geo, e, ke);
     for (int j = 1; j <= M; ++j)
       for (int i = 1; i <= M; ++i) ke[mx(E, i, j)] += K[mx(M, i, j)];
     if (e == geo.n)
-      for (int l : lateral) ke[mx(E, l, l)] += d.LINSPRING(p, geo.n + 1);
-    for (int l : lateral) ke[mx(E, M + l, M + l)] += d.LINSPRING(p, e);
+      for (int l : lateral) ke[mx(E, l, l)] += at1(spring, geo.n + 1);
+    for (int l : lateral) ke[mx(E, M + l, M + l)] += at1(spring, e);
     int f = 0;
     CONDENSE(ke.data(), K.data(), E, M, f);
     if (f != 0 && info.zeroPivotElement == 0) info.zeroPivotElement = e;

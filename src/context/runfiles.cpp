@@ -166,16 +166,23 @@ bool cancelRequested(RunContext& c) {
 // buffered and written out when flushed or closed (the driver flushes every
 // unit at the end of a run and turns a failed write into its status), so a
 // run does not make a system call per line.
+//
+// The log and the status-line file are begun (emptied) right after the input
+// data file is found and before any report is emptied: a run that fails to
+// open one of them, or ends in between, leaves the reports of the run before
+// it untouched, and once a report is emptied the final message and the case
+// lines of that earlier run are gone. No file shows an older run's outcome
+// beside this run's reports.
 void OPENFILES(RunContext& c, RunStatus& status) {
   readRunFileList(c);
   static const FileRole first[] = {
       {15, 5, UnitMode::Read, "input data file"},
+      {10, 10, UnitMode::Write, "log"},
+      {19, 11, UnitMode::Write, "status-line file"},
       {32, 6, UnitMode::WriteBuffered, "echo report"},
       {16, 7, UnitMode::WriteBuffered, "results report"},
       {18, 8, UnitMode::WriteBuffered, "summary report"},
       {17, 9, UnitMode::WriteBuffered, "curves file"},
-      {10, 10, UnitMode::Write, "log"},
-      {19, 11, UnitMode::Write, "status-line file"},
       {14, 12, UnitMode::WriteBuffered, "graph-data file"},
       {20, 14, UnitMode::WriteBuffered, "axial and torsional curve report"},
   };

@@ -311,6 +311,16 @@ void PILEROT(const PileTab& pt, int p, double x, double y, double z, double& X, 
   Z = t * std::sin(al) + zr * std::cos(al);
 }
 
+int PILECOLUMN(const PileTables& piles, const LinPileData& lin, int p, std::span<double> values) {
+  if (p < 1 || p > piles.PILETAB.entries() || p > lin.LINSPRING.entries()) return 0;
+  const int prop = piles.PILETAB.PROPNO[ix(p)];
+  if (prop < 1 || prop > PileProps::kProps) return 0;
+  const int nodes = piles.PILEPROPS.NINC[ix(prop)] + 1;
+  if (nodes < 2 || nodes > NodeTable::kRows || values.size() < sz(nodes)) return 0;
+  for (int k = 1; k <= nodes; ++k) at1(values, k) = lin.LINSPRING(p, k);
+  return nodes;
+}
+
 LlpHeadRow llpHeadRow(int code, double y0, double t, double h, double R4, double k) {
   if (code == 2) return {2.0 * h * t, 1.0};
   const double den = 2.0 * R4 + h * k;

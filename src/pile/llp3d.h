@@ -33,6 +33,8 @@
 #include "run/limits.h"
 #include "run/status.h"
 #include "soil/lateral/py_cache.h"
+#include "tables/linpiledata.h"
+#include "tables/pile_tables.h"
 
 namespace kelmo {
 
@@ -114,6 +116,15 @@ struct LlpHeadForces {
 // the horizontal plane) and ALPHA (horizontal projection from Y toward Z):
 // the pile axis x maps to (sin BETA, cos BETA cos ALPHA, cos BETA sin ALPHA).
 void PILEROT(const PileTab& pt, int p, double x, double y, double z, double& X, double& Y, double& Z);
+
+// One pile's column of the linear-model spring table: values[k-1] :=
+// LINSPRING(p, k), the lateral spring of node k, for the n+1 nodes
+// k = 1 .. n+1 of entry p (head first; n the increments of the entry's
+// property). Returns n+1. Returns 0 and leaves values untouched when the
+// entry lies outside the pile or spring tables, its property or increment
+// count outside the property table or the node rows, or values holds fewer
+// than n+1 elements. Reads only; no I/O.
+int PILECOLUMN(const PileTables& piles, const LinPileData& lin, int p, std::span<double> values);
 
 // Solves pile entry `entry` (meshed by PILEMESH) under the head displacement
 // d with axial force F and torque T; dl is the head displacement in pile

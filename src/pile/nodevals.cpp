@@ -18,6 +18,7 @@
 #include "tables/section_lookup.h"
 #include "run/tables.h"
 #include "run/units.h"
+#include "soil/lateral/caplevel.h"
 #include "soil/lateral/reduction.h"
 #include "soil/lateral/userpy.h"
 
@@ -289,7 +290,7 @@ void SOILMODULI(RunContext& c, int entry, std::span<const double> y, std::span<d
   // depth) at the cap's lateral displacement, without multipliers. Running a
   // full pass over the pile for the other cap options would give the values
   // of the pile pass below, which follows it in any case.
-  if (isCapPassFromPy(c.state)) {
+  if (capLevelCurve(c.state, c.input.CAPEMBED)) {
     double& capP = c.soil.py.CAPLEVELP.at(ix(entry));
     const double d = kCapDepthFactor * headx;
     if (d < 0.0) {

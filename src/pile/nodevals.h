@@ -91,9 +91,10 @@ void DLOADNODE2(const PileTables& pt, const DistLoadNode& dl, int entry, std::sp
 //   p     out: soil reaction, from the deeper curve, against the relative
 //         displacement.
 // The group multipliers PMULT/YMULT of the entry and its reduction factors
-// (REDFACOPT 1, at the distance from the head) apply. With CAPPASSOPT 1 the
-// cap-level resistance at 0.99 head X and the deflection CAPLATDISP is stored
-// in CAPLEVELP of the entry first. When the set's last curve lies above a
+// (REDFACOPT 1, at the distance from the head) apply. For the equivalent
+// lateral load of an embedded cap (capLevelCurve) the cap-level resistance
+// at 0.99 head X and the deflection CAPLATDISP is stored in CAPLEVELP of the
+// entry first. When the set's last curve lies above a
 // node the message is written to the results report and the log, IERRCODE
 // := 5 and the call returns (rows from that node on keep their values).
 void SOILMODULI(RunContext& c, int entry, std::span<const double> y, std::span<double> Es,

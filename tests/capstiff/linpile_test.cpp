@@ -266,5 +266,39 @@ TEST(LinPileModels, ExactZeroPivotIsReportedWithItsElementAndGivesNoNaN) {
   for (double v : k) EXPECT_EQ(v, 0.0);
 }
 
+TEST(LinPileModels, ReadTheSpringsOfTheEntrysNodesOnly) {
+  // The springs come from the entry's column of the spring table: rows below
+  // the tip node (left by an earlier, longer pile) and the neighbouring
+  // entries change nothing, bit for bit.
+  LinPileHand f;
+  f.uniform(1, 6, 2.0, 5e4);
+  f.entry(2, 1, 3, 2e5, 1);
+  f.axial(2, 9e3, 2e2, 40.0);
+  f.springs(2, {0.0, 3.0, 7.0, 11.0, 15.0, 19.0, 11.5});
+  Mat3 k{};
+  Mat6 k3{};
+  ASSERT_FALSE(LINPILEK(f.c, 2, 1, k).badEntry);
+  ASSERT_FALSE(LINPILEK3D(f.c, 2, 1, k3).badEntry);
+  for (int row = 8; row <= NodeTable::kRows; ++row) f.c.linpile.LINSPRING(2, row) = 1e30;
+  for (int p : {1, 3})
+    for (int row = 1; row <= NodeTable::kRows; ++row) f.c.linpile.LINSPRING(p, row) = -1e30;
+  Mat3 again{};
+  Mat6 again3{};
+  ASSERT_FALSE(LINPILEK(f.c, 2, 1, again).badEntry);
+  ASSERT_FALSE(LINPILEK3D(f.c, 2, 1, again3).badEntry);
+  EXPECT_EQ(again, k);
+  EXPECT_EQ(again3, k3);
+  // The tip spring counts: a change of node 7 alone changes the head terms.
+  f.c.linpile.LINSPRING(2, 7) = 50.0;
+  ASSERT_FALSE(LINPILEK(f.c, 2, 1, again).badEntry);
+  EXPECT_NE(m3(again, 2, 2), m3(k, 2, 2));
+
+  // A property of more increments than the node rows hold is no usable entry.
+  f.c.piles.PILEPROPS.NINC[1] = NodeTable::kRows;
+  k.fill(5.0);
+  EXPECT_TRUE(LINPILEK(f.c, 2, 0, k).badEntry);
+  for (double v : k) EXPECT_EQ(v, 0.0);
+}
+
 }  // namespace
 }  // namespace kelmo::test

@@ -5,6 +5,7 @@
 // with the write-failure status and one message naming the file, and no file
 // is read back that this run did not write whole.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -286,6 +287,74 @@ TEST(RunStage, AWriteFailureComesBeforeTheAbortItCaused) {
     EXPECT_EQ(status.get(), kStatusWriteFailed);
     EXPECT_EQ(h.text(kLogRec),
               std::string(kFatal) + "\n    cannot write the pile-extremes scratch '/dev/full': " + noSpace + "\n");
+  }
+}
+
+// A run never leaves an earlier run's outcome beside its own reports: the
+// log and the status-line file are begun before any report is emptied. A
+// second run of a completed example meets a run file it cannot open (a
+// folder, or a pipe that is refused without waiting for a reader) in the
+// place of the log, the status-line file or the first report, and ends while
+// its files are opened, as a run killed there would. Then either every report
+// of the first run is still there byte for byte, or neither the log nor the
+// status-line file still says "ANALYSIS COMPLETED".
+TEST(RunFilesOpening, NoEarlierOutcomeBesideEmptiedReports) {
+  enum class Blocker { kFolder, kPipe };
+  struct Case {
+    int record;
+    Blocker how;
+    bool reportsKept;  // the run ends before any report is emptied
+  };
+  const Case cases[] = {
+      {kLogRec, Blocker::kFolder, true}, {kLogRec, Blocker::kPipe, true}, {11, Blocker::kFolder, true},
+      {11, Blocker::kPipe, true},       {6, Blocker::kFolder, false},     {7, Blocker::kPipe, false},
+  };
+  // The reports and scratch files of a run: every record but the input, the
+  // log, the status-line file, the progress and cancel files and the
+  // moment-curvature file.
+  std::vector<int> reports;
+  for (int rec = 6; rec <= 26; ++rec)
+    if (rec != kLogRec && rec != 11 && rec != 13 && rec != 18) reports.push_back(rec);
+  const std::string completed = "ANALYSIS COMPLETED";
+
+  for (const Case& k : cases) {
+    SCOPED_TRACE("record " + std::to_string(k.record) + (k.how == Blocker::kFolder ? ", a folder" : ", a pipe"));
+    TempRun t;
+    t.writeNames();
+    t.writeInput(inputText(Input::kExample));
+    ASSERT_EQ(t.run(), 0);
+    ASSERT_NE(t.read(kLogRec).find(completed), std::string::npos);
+    ASSERT_NE(t.read(11).find(completed), std::string::npos);
+    std::vector<std::string> before;
+    for (int rec : reports) before.push_back(t.read(rec));
+    ASSERT_GT(before[1].size(), 1000u);  // the results report
+
+    std::filesystem::remove(t.path(k.record));
+    if (k.how == Blocker::kFolder)
+      std::filesystem::create_directory(t.path(k.record));
+    else
+      ASSERT_EQ(::mkfifo(t.path(k.record).c_str(), 0600), 0) << std::strerror(errno);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(t.run(), kStatusRunFiles);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+
+    bool kept = true;
+    for (std::size_t i = 0; i < reports.size(); ++i) kept = kept && t.read(reports[i]) == before[i];
+    EXPECT_EQ(kept, k.reportsKept);
+    if (!kept) {
+      for (int rec : {kLogRec, 11}) {
+        if (rec != k.record) {
+          EXPECT_EQ(t.read(rec).find(completed), std::string::npos) << "record " << rec;
+        }
+      }
+    }
+    // The refusal names the file, in the log when it is open, else on the
+    // standard error stream.
+    const std::string named = "(record " + std::to_string(k.record) + " of Names.dat): not a regular file";
+    if (k.record == kLogRec)
+      EXPECT_NE(err.find(named), std::string::npos) << err;
+    else
+      EXPECT_NE(t.read(kLogRec).find(named), std::string::npos) << t.read(kLogRec);
   }
 }
 

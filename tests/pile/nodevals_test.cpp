@@ -429,10 +429,14 @@ TEST(NodeValsSoil, OneCurveServesTheNodesAboveIt) {
 
 TEST(NodeValsSoil, CapLevelPassAndCapOptions) {
   // Head at 30: rows at 30 .. 110; a deep curve (150) keeps every node inside.
-  auto build = [](int cappass) {
+  // The cap level is evaluated for the equivalent lateral load of an
+  // embedded cap: option 1, and option 2 with the record's method 0 (m2);
+  // not without an embedded cap (m0) nor for the lateral spring (m2s).
+  auto build = [](int cappass, int method = 0) {
     auto m = std::make_unique<UserSetPile>(8, 30.0);
     m->c.userpy.PYSETY(0, 3, 1) = 150.0;
     m->c.state.CAPPASSOPT = cappass;
+    m->c.input.CAPEMBED.CAPEMBMETH = method;
     m->c.solv.CAPLATDISP = 0.6;
     m->c.soil.py.CAPLEVELP[1] = -1.0;
     for (int r = 4; r <= 12; ++r) m->y[static_cast<std::size_t>(r)] = 0.07 * (r - 2);
@@ -442,12 +446,14 @@ TEST(NodeValsSoil, CapLevelPassAndCapOptions) {
   const auto m0 = build(0);
   const auto m1 = build(1);
   const auto m2 = build(2);
+  const auto m2s = build(2, 1);
   EXPECT_EQ(m0->c.soil.py.CAPLEVELP[1], -1.0);
-  EXPECT_EQ(m2->c.soil.py.CAPLEVELP[1], -1.0);
+  EXPECT_EQ(m2s->c.soil.py.CAPLEVELP[1], -1.0);
   // 0.99 x 30 between the curves at 20 and 45: raw resistances at 0.6,
   // p(20) = 110 and p(45) = 220.
   const double d = f32(0.99) * 30.0;
   EXPECT_NEAR(m1->c.soil.py.CAPLEVELP[1], 220.0 - 110.0 * (45.0 - d) / 25.0, 1e-10);
+  EXPECT_EQ(m2->c.soil.py.CAPLEVELP[1], m1->c.soil.py.CAPLEVELP[1]);
   // The pile pass is the same whatever the cap option (the curve search
   // starts again from the top for it).
   for (int r = 4; r <= 12; ++r) {
@@ -455,6 +461,8 @@ TEST(NodeValsSoil, CapLevelPassAndCapOptions) {
     EXPECT_EQ(m1->Es[rr], m0->Es[rr]) << "row " << r;
     EXPECT_EQ(m2->Es[rr], m0->Es[rr]) << "row " << r;
     EXPECT_EQ(m2->p[rr], m0->p[rr]) << "row " << r;
+    EXPECT_EQ(m2s->Es[rr], m0->Es[rr]) << "row " << r;
+    EXPECT_EQ(m2s->p[rr], m0->p[rr]) << "row " << r;
   }
   EXPECT_GT(m0->Es[4], 0.0);
 }

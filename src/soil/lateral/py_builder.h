@@ -55,6 +55,7 @@
 #include "run/status.h"
 #include "run/tables.h"
 #include "run/units.h"
+#include "soil/lateral/caplevel.h"
 #include "soil/lateral/py_cache.h"
 #include "soil/lateral/pyconst.h"
 #include "soil/lateral/reduction.h"
@@ -144,7 +145,7 @@ struct PyNode {
   bool analysis = true;   // PYPRINTFLAG 0
   bool report = false;    // PYPRINTFLAG 1, PYPLOTMODE 0
   bool plot = false;      // PYPRINTFLAG 1, PYPLOTMODE 1
-  bool capCurve = false;  // pass 1 with CAPPASSOPT 1: the cap's own curve (CAPLEVELP)
+  bool capCurve = false;  // pass 1 of an equivalent lateral load (capLevelCurve): the cap's own curve (CAPLEVELP)
   // Reduction factors and multipliers.
   bool factors = false;  // REDFACOPT 1 and RFLSET(p) > 0
   double fp = 1.0;
@@ -436,6 +437,7 @@ struct FrameWords {
   bool plot = false;
   bool report = false;
   int cappass = 0;  // CAPPASSOPT
+  bool capLevel = false;  // the cap pass evaluates the cap's own curve (capLevelCurve)
   bool capPile = false;  // the embedded cap as a short pile
   double capTop = 0.0;   // HEADX - CAPTHICK
   int rfset = 0;         // RFLSET(p)
@@ -470,6 +472,7 @@ inline void layerWords(RunContext& c, const PyArgs& a, FrameWords& f, PyNode& n)
   f.plot = f.print && c.py.PYPLOTMODE == 1;
   f.report = f.print && !f.plot;
   f.cappass = c.state.CAPPASSOPT;
+  f.capLevel = capLevelCurve(c.state, c.input.CAPEMBED);
   f.capPile = a.capPile || c.py.CAPPILEFLAG == 1;
   f.capTop = f.headx - c.solv.CAPTHICK;
   f.rfset = pt.RFLSET[ix(p)];
@@ -566,7 +569,7 @@ inline CapBand capBand(const RunContext& c, const FrameWords& f, const PyNode& n
   const double x1 = c.piles.NODEDEPTH(f.p, 1);
   const bool inCap = f.capTop <= x1 && x1 <= f.headx;
   if (n.pass == 1 && !inCap) return CapBand::kEnd;
-  if (n.pass == 2 && f.cappass == 1 && f.capTop <= n.x && n.x <= f.headx) return CapBand::kSkip;
+  if (n.pass == 2 && f.capLevel && f.capTop <= n.x && n.x <= f.headx) return CapBand::kSkip;
   return CapBand::kTake;
 }
 
@@ -578,7 +581,7 @@ bool nodeCurve(RunContext& c, PyArgs& a, Criterion& cr, const FrameWords& f, PyN
   // Step 9: diameter.
   n.b = PSDIAM(c.piles, f.p, a.prop, n.along);
   if constexpr (Criterion::kCapWidth) {
-    if ((n.pass == 1 && f.cappass == 1) || f.capPile) n.b = c.solv.CAPWIDTH;
+    if ((n.pass == 1 && f.capLevel) || f.capPile) n.b = c.solv.CAPWIDTH;
   }
   // Step 10: soil parameters.
   if (!cr.soil(n)) return false;
@@ -697,14 +700,15 @@ void pyFrame(RunContext& c, PyArgs& a, Criterion& cr) {
   for (int pass = firstPass; pass <= 2; ++pass) {
     if (pass == 1 && f.first != 1) continue;
     n.pass = pass;
-    n.capCurve = pass == 1 && f.cappass == 1;
-    // In report mode only the cap's own curve (CAPPASSOPT 1) is printed from
-    // pass 1. With the embedded cap (2 and higher) pass 1 takes the pile
+    n.capCurve = pass == 1 && f.capLevel;
+    // In report mode only the cap's own curve (an equivalent lateral load:
+    // CAPPASSOPT 1, or the embedded-cap record's method 0) is printed from
+    // pass 1. With the equivalent lateral spring pass 1 takes the pile
     // diameter and gives the very curve that pass 2 prints, since pass 2
     // then keeps the cap band; printing both would put 2n rows under the
     // curves-file record of an n-point curve. The pass still runs, so that
     // everything but the printed lines stays as it was.
-    const bool printRows = f.report && (pass == 2 || f.cappass == 1);
+    const bool printRows = f.report && (pass == 2 || f.capLevel);
     PySum sum;
     const int lastNode = pass == 1 ? 1 : f.last;
     for (int i = f.first; i <= lastNode; ++i) {

@@ -18,7 +18,7 @@
 // What a record depends on, and how a stale one is never read:
 //  - the pile (entry, property, node depths of head and tip), the ground
 //    surface (HEADX, GROUNDOFF), the cap pass and cap width words
-//    (CAPPASSOPT, CAPWIDTH, the embedded-cap flag), the reduction
+//    (CAPPASSOPT, the embedded-cap method, CAPWIDTH, the embedded-cap flag), the reduction
 //    factor words (REDFACOPT, RFLSET), the loading of the case (STATICLOAD,
 //    the number of cycles) and the equivalent depths of the layer tops on the
 //    pile for that loading: all of them are part of the key, compared at
@@ -76,6 +76,7 @@ class PyNodeCache {
     int loading = 0;
     double ncycles = 0.0;
     int cappass = 0;
+    bool capLevel = false;  // the cap pass evaluates the cap's own curve (capLevelCurve)
     bool capPile = false;
     double capWidth = 0.0;
     int redfacopt = 0;

@@ -72,6 +72,7 @@ PyNodeCache::Key cacheKey(const RunContext& c, const PyArgs& a, int nodes) {
   k.loading = isStatic ? PyState::kStatic : PyState::kCyclic;
   k.ncycles = isStatic ? 1.0 : c.solv.NCYCLES;
   k.cappass = c.state.CAPPASSOPT;
+  k.capLevel = capLevelCurve(c.state, c.input.CAPEMBED);
   k.capPile = a.capPile || c.py.CAPPILEFLAG == 1;
   k.capWidth = c.solv.CAPWIDTH;
   k.redfacopt = c.state.REDFACOPT;

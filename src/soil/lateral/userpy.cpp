@@ -76,7 +76,7 @@ constexpr double kCapDepthFactor = f32(0.99);
 // produced the deflections. Every other criterion and the whole-pile user
 // curves apply fp to their reaction in the same way.
 //
-// The cap pass (CAPPASSOPT 1) evaluates the cap's curve at the deflection of
+// The cap pass of an equivalent lateral load (capLevelCurve) evaluates the cap's curve at the deflection of
 // the pile head, node 1: the head is row 4 of the lateral solution's
 // row-indexed arrays, and node 1 here. Taking node 4 instead would use a
 // point three increments below the head, and read past a pile of fewer than

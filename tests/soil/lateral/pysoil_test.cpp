@@ -1,6 +1,7 @@
 // The p-y dispatcher and the builder frame: modes, passes, multipliers,
 // reduction factors, soil movement, layers and the ground surface.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -161,9 +162,19 @@ TEST(PySoil, SharedBoundaryNodeTakesTheDeeperLayer) {
 }
 
 TEST(PySoil, CapPassUsesTheCapWidthAtNodeOne) {
-  for (int cappass : {0, 1}) {
+  // The cap's own curve is evaluated for the equivalent lateral load of an
+  // embedded cap: option 1, or option 2 with the record's method 0; not
+  // without an embedded cap nor for the lateral spring (method 1).
+  struct Case {
+    int cappass;
+    int method;
+    bool capCurve;
+  };
+  for (const Case& k : {Case{0, 0, false}, Case{1, 0, true}, Case{2, 0, true}, Case{2, 1, false}}) {
+    SCOPED_TRACE("option " + std::to_string(k.cappass) + ", method " + std::to_string(k.method));
     Pile s(-5.0);  // head 5 in below the ground surface
-    s.c.state.CAPPASSOPT = cappass;
+    s.c.state.CAPPASSOPT = k.cappass;
+    s.c.input.CAPEMBED.CAPEMBMETH = k.method;
     s.c.solv.CAPWIDTH = 48.0;
     s.c.solv.CAPTHICK = 10.0;
     s.y.fill(kY50);
@@ -171,7 +182,7 @@ TEST(PySoil, CapPassUsesTheCapWidthAtNodeOne) {
     // The pile pass keeps the pile diameter at node 1 (z = 5).
     EXPECT_NEAR(s.p[1], -softP(5.0, kY50), 1e-12);
     const double pusum = s.c.soil.py.PUSUM(1, 1);
-    if (cappass == 1) {
+    if (k.capCurve) {
       EXPECT_NEAR(s.c.soil.py.CAPLEVELP[1], softP(5.0, kY50, 48.0), 1e-12);
     } else {
       EXPECT_EQ(s.c.soil.py.CAPLEVELP[1], 0.0);

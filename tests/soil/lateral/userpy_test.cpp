@@ -194,19 +194,34 @@ TEST(UserPy, IntegratedResistanceOverEveryNode) {
 
 TEST(UserPy, CapPassUsesTheHeadDeflectionAndRawResistance) {
   // Head at X = 50, 10 in below the ground surface; the cap curve at
-  // 0.99 x 50, from the deflection of the head (node 1).
-  UserPile s(1, 50.0, -10.0);
-  s.c.state.CAPPASSOPT = 1;
-  s.c.input.PMULTTAB.PMULT[0] = 0.8;
-  s.y.fill(0.9);
-  s.y[1] = 0.5;
-  s.run();
-  const double t = f32(0.99) * 50.0;
-  EXPECT_NEAR(s.c.soil.py.CAPLEVELP[1], 180.0 - (180.0 - 100.0) * (60.0 - t) / 40.0, 1e-12);
-  // The pile pass at node 1 (X = 50).
-  const Expect e = expectAt(kSet1, 2, 50.0, 0.5, 0.8);
-  EXPECT_NEAR(s.Es[1], e.es, 1e-12 * e.es);
-  EXPECT_NEAR(s.p[1], -e.p, 1e-12 * e.p);
+  // 0.99 x 50, from the deflection of the head (node 1): for the equivalent
+  // lateral load, option 1 or option 2 with the record's method 0. The
+  // lateral spring (method 1) leaves the stored value alone.
+  struct Case {
+    int cappass;
+    int method;
+    bool capCurve;
+  };
+  for (const Case& k : {Case{1, 0, true}, Case{2, 0, true}, Case{2, 1, false}}) {
+    SCOPED_TRACE("option " + std::to_string(k.cappass) + ", method " + std::to_string(k.method));
+    UserPile s(1, 50.0, -10.0);
+    s.c.state.CAPPASSOPT = k.cappass;
+    s.c.input.CAPEMBED.CAPEMBMETH = k.method;
+    s.c.soil.py.CAPLEVELP[1] = -1.0;
+    s.c.input.PMULTTAB.PMULT[0] = 0.8;
+    s.y.fill(0.9);
+    s.y[1] = 0.5;
+    s.run();
+    const double t = f32(0.99) * 50.0;
+    if (k.capCurve)
+      EXPECT_NEAR(s.c.soil.py.CAPLEVELP[1], 180.0 - (180.0 - 100.0) * (60.0 - t) / 40.0, 1e-12);
+    else
+      EXPECT_EQ(s.c.soil.py.CAPLEVELP[1], -1.0);
+    // The pile pass at node 1 (X = 50).
+    const Expect e = expectAt(kSet1, 2, 50.0, 0.5, 0.8);
+    EXPECT_NEAR(s.Es[1], e.es, 1e-12 * e.es);
+    EXPECT_NEAR(s.p[1], -e.p, 1e-12 * e.p);
+  }
 }
 
 TEST(UserPy, SoilMovementAndReportMode) {

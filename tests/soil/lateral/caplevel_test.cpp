@@ -1,0 +1,112 @@
+// The embedded cap's equivalent lateral load, whole runs: the same 2 x 2
+// group under a cap embedded 3 ft in soft clay with option 3 = 1 (passive
+// resistance from the p-y curves at the cap level) and with option 3 = 2 and
+// the embedded-cap record's method 0 (the equivalent lateral load) carries
+// the same passive force on its cap and gives the same cap movement and pile
+// forces, on one thread and on several.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run/modes.h"
+#include "run/run_fixture.h"
+#include "run/runstate.h"
+#include "soil/lateral/caplevel.h"
+#include "tables/input_tables.h"
+
+namespace kelmo::test {
+namespace {
+
+constexpr int kResultsRec = 7, kSummaryRec = 8, kGraphRec = 12;
+
+TEST(CapLevelCurve, TheEquivalentLateralLoadOfEveryEmbeddedCap) {
+  struct Case {
+    int cappass;
+    int method;
+    bool expect;
+  };
+  for (const Case& k : {Case{0, 0, false}, Case{1, 0, true}, Case{2, 0, true}, Case{2, 1, false}, Case{3, 0, true},
+                        Case{3, 1, false}}) {
+    RunState s;
+    s.CAPPASSOPT = k.cappass;
+    CapEmbed e;
+    e.CAPEMBMETH = k.method;
+    EXPECT_EQ(capLevelCurve(s, e), k.expect) << k.cappass << " " << k.method;
+  }
+}
+
+std::string fixture() {
+  std::ifstream in(std::string(KELMO_TEST_DATA) + "/embedded_cap_space.inp", std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const auto at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// The fixture with option 3 = 2 and an embedded-cap record of method 0.
+std::string withCapRecord(const std::string& option1) {
+  std::string t = replaced(option1, "\n1 3 1 0 0 0 0 0 0 0 0 0 0 0 1 0 1 0 0 0 0\n",
+                           "\n1 3 2 0 0 0 0 0 0 0 0 0 0 0 1 0 1 0 0 0 0\n");
+  return replaced(t, "\n10 10 3 0 0 0\n", "\n10 10 3 0 0 0\n0 0 0 0 0 0\n");
+}
+
+// The results report, the summary and the graph data of a run with the
+// given thread request in every case, the date, time and folder lines masked.
+std::vector<std::string> reports(const std::string& input, int threads) {
+  static const std::regex varying(R"(.*(Date:  .*Time:  |Path to file locations).*)");
+  TempRun t;
+  t.writeNames();
+  t.writeInput(replaced(input, "\n0 0 0 1 1 100 100\n", "\n0 0 " + std::to_string(threads) + " 1 1 100 100\n"));
+  EXPECT_EQ(t.run(), 0);
+  EXPECT_NE(t.read(11).find("LOAD CASE :     1\n      ANALYSIS DUE TO TOTAL LOAD\n    1 ANALYSIS COMPLETED\n"),
+            std::string::npos);
+  std::vector<std::string> out;
+  for (int rec : {kResultsRec, kSummaryRec, kGraphRec}) {
+    std::string text;
+    for (const std::string& l : t.lines(rec)) text += std::regex_match(l, varying) ? "(masked)\n" : l + "\n";
+    out.push_back(text);
+  }
+  return out;
+}
+
+// The passive force on the cap along Y from the results report's table.
+double passiveY(const std::string& results) {
+  std::smatch m;
+  const std::regex row(R"(\* PASSIVE RESISTANCE IN PILE CAP \*\n\n.*\n +(\S+) )");
+  EXPECT_TRUE(std::regex_search(results, m, row));
+  return m.size() > 1 ? std::stod(m[1].str()) : 0.0;
+}
+
+TEST(EmbeddedCapRun, OptionTwoWithMethodZeroCarriesThePassiveResistanceOfOptionOne) {
+  const std::string option1 = fixture();
+  ASSERT_FALSE(option1.empty());
+  const std::string option2 = withCapRecord(option1);
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    const std::vector<std::string> r1 = reports(option1, threads);
+    const std::vector<std::string> r2 = reports(option2, threads);
+    // 4.89043 kips against the 100 kips along Y, at 2 ft below the origin.
+    const double p1 = passiveY(r1[0]);
+    EXPECT_NEAR(p1, 4.89043, 1e-5);
+    EXPECT_EQ(passiveY(r2[0]), p1);
+    EXPECT_NE(r1[0].find("            2.00000            14.1421"), std::string::npos);
+    // Every table of the two runs (cap movement, pile-head forces, the
+    // effects along the piles, the summary and the graph data) alike.
+    EXPECT_EQ(r2[0], r1[0]);
+    EXPECT_EQ(r2[1], r1[1]);
+    EXPECT_EQ(r2[2], r1[2]);
+  }
+}
+
+}  // namespace
+}  // namespace kelmo::test
