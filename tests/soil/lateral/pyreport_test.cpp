@@ -143,15 +143,22 @@ TEST(PyReport, EveryClassOfTheFixture) {
                                       "  0.25000000       261.48006    ", "   1.2500000       447.12462    "}));
 }
 
-// With the embedded cap of its own (CAPPASSOPT 2) the cap pass takes the pile
-// diameter, and the pile pass keeps the cap band: the request at cap level
-// is the pile's curve, printed once. Its curves-file record is followed by
-// the node depth and exactly its n rows, the echo by one header block.
-TEST(PyReport, EmbeddedCapCurveAtCapLevelPrintedOnce) {
+// The fixture with CAPPASSOPT 2 and an embedded-cap record of the given
+// method (0 equivalent lateral load, 1 equivalent lateral spring).
+std::string withCapRecord(int method) {
   std::string t = test::fixtureText("pyreport_space.inp");
   t = test::replaced(t, "1 3 1 0 0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0", "1 3 2 0 0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0");
-  t = test::replaced(t, "PILE CAP\n10 8 3 0 0 0\n", "PILE CAP\n10 8 3 0 0 0\n0 1 1 0 0 0\n");
-  Reported r(t);
+  return test::replaced(t, "PILE CAP\n10 8 3 0 0 0\n",
+                        "PILE CAP\n10 8 3 0 0 0\n" + std::to_string(method) + " 1 1 0 0 0\n");
+}
+
+// With the embedded cap as a short pile of its own (CAPPASSOPT 2, the
+// lateral spring) the cap pass takes the pile diameter, and the pile pass
+// keeps the cap band: the request at cap level is the pile's curve, printed
+// once. Its curves-file record is followed by the node depth and exactly its
+// n rows, the echo by one header block.
+TEST(PyReport, EmbeddedCapCurveAtCapLevelPrintedOnce) {
+  Reported r(withCapRecord(1));
   EXPECT_EQ(r.status, 0);
   r.read();
   const auto rec = std::find(r.curves.begin(), r.curves.end(), "    1    1    3");
@@ -187,6 +194,23 @@ TEST(PyReport, EmbeddedCapCurveAtCapLevelPrintedOnce) {
   EXPECT_EQ(c1[17], "");
   EXPECT_EQ(c1[18], "");
   EXPECT_EQ(std::count(r.echo.begin(), r.echo.end(), c1[13]), 4);  // curves 1, 5, 6 and 7
+}
+
+// The equivalent lateral load of an embedded cap with its own record
+// (CAPPASSOPT 2, method 0) reads the cap's own curve at the cap level, as
+// CAPPASSOPT 1 does: the request at cap level prints that curve (cap width,
+// unmultiplied) with the same lines on the echo and the curves file.
+TEST(PyReport, EquivalentLateralLoadPrintsTheCapCurveOfOptionOne) {
+  Reported one(test::fixtureText("pyreport_space.inp"));
+  Reported load(withCapRecord(0));
+  EXPECT_EQ(one.status, 0);
+  EXPECT_EQ(load.status, 0);
+  one.read();
+  load.read();
+  EXPECT_EQ(load.curve(1, 17), one.curve(1, 17));
+  EXPECT_EQ(load.curve(1, 17)[10].substr(0, 34), "              2.00         153.675");
+  EXPECT_EQ(load.curve(2, 8), one.curve(2, 8));
+  EXPECT_EQ(load.curves, one.curves);
 }
 
 // Curve 5 (soft clay, 5 ft below the origin, 8 ft below the ground, J 0.5)
