@@ -94,9 +94,9 @@ void DLOADNODE2(const PileTables& pt, const DistLoadNode& dl, int entry, std::sp
 // (REDFACOPT 1, at the distance from the head) apply. For the equivalent
 // lateral load of an embedded cap (capLevelCurve) the cap-level resistance
 // at 0.99 head X and the deflection CAPLATDISP is stored in CAPLEVELP of the
-// entry first. When the set's last curve lies above a
-// node the message is written to the results report and the log, IERRCODE
-// := 5 and the call returns (rows from that node on keep their values).
+// entry first. When the set's last curve lies above a node the message is
+// written to the results report and the log, IERRCODE := 5 and the call
+// returns (rows from that node on keep their values).
 void SOILMODULI(RunContext& c, int entry, std::span<const double> y, std::span<double> Es,
                 std::span<const double> s1, std::span<const double> s2, std::span<double> Esys,
                 std::span<double> p);

@@ -18,12 +18,12 @@
 // What a record depends on, and how a stale one is never read:
 //  - the pile (entry, property, node depths of head and tip), the ground
 //    surface (HEADX, GROUNDOFF), the cap pass and cap width words
-//    (CAPPASSOPT, the embedded-cap method, CAPWIDTH, the embedded-cap flag), the reduction
-//    factor words (REDFACOPT, RFLSET), the loading of the case (STATICLOAD,
-//    the number of cycles) and the equivalent depths of the layer tops on the
-//    pile for that loading: all of them are part of the key, compared at
-//    every call, so a change of case, of loading or of any of these words
-//    makes the next call record afresh;
+//    (CAPPASSOPT, the embedded-cap method, CAPWIDTH, the embedded-cap
+//    flag), the reduction factor words (REDFACOPT, RFLSET), the loading of
+//    the case (STATICLOAD, the number of cycles) and the equivalent depths
+//    of the layer tops on the pile for that loading: all of them are part
+//    of the key, compared at every call, so a change of case, of loading or
+//    of any of these words makes the next call record afresh;
 //  - the soil profile, the layers, the section and reduction-factor tables
 //    and the user p-y sets: filled by the echo and read-only in the analysis;
 //    a caller that rewrites them clears the cache (clear());
