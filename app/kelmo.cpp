@@ -28,6 +28,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <streambuf>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -177,17 +178,16 @@ std::string shownName(const RunPaths& rp, const fs::path& p) {
   return p.parent_path() == rp.dir ? p.filename().string() : p.string();
 }
 
-std::string plural(int n, const char* word) {
-  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
-}
-
 // One line per load case and combination of the status file: how it ended,
-// its status line and its warnings in the log; then the count of failed and
-// part-load cases and where the warnings stand.
-void printOutcome(const std::string& statName, const std::string& statText,
-                  const std::string& logName, const std::optional<std::string>& logText, std::int32_t status,
-                  bool capModel) {
-  const std::vector<fe::CaseOutcome> cases = fe::caseOutcomes(statText);
+// its final status line (with the levels or points of an estimation) and
+// its warnings in the log; then the count of failed and part-load cases and
+// where the warnings stand. The levels of a stiffness estimation are told
+// apart with the log, the graph data and the input echo.
+void printOutcome(const std::string& statName, const std::string& statText, const std::string& logName,
+                  const std::optional<std::string>& logText, const std::optional<std::string>& graphText,
+                  const std::optional<std::string>& echoText, std::int32_t status, bool capModel) {
+  std::vector<fe::CaseOutcome> cases = fe::caseOutcomes(statText);
+  fe::addEstimationDetail(cases, logText.value_or(""), graphText.value_or(""), echoText.value_or(""));
   const fe::WarningTally warnings = logText ? fe::tallyWarnings(*logText) : fe::WarningTally{};
   auto warningsOf = [&](const fe::CaseOutcome& o) {
     for (const auto& w : warnings.places)
@@ -198,39 +198,13 @@ void printOutcome(const std::string& statName, const std::string& statText,
     std::printf("No load case or combination was analysed (status file %s).\n", statName.c_str());
   } else {
     std::printf("Load cases and combinations (status file %s):\n", statName.c_str());
-    int failed = 0, part = 0;
+    int failed = 0, part = 0, missed = 0;
     for (std::size_t k = 0; k < cases.size(); ++k) {
       const fe::CaseOutcome& o = cases[k];
-      const char* word = "";
-      std::string text = o.status;
-      switch (o.end) {
-        case fe::CaseEnd::Completed: word = "completed"; break;
-        case fe::CaseEnd::Skipped: word = "skipped"; break;
-        case fe::CaseEnd::NotRun: word = "not run"; break;
-        case fe::CaseEnd::Other: word = "see status"; break;
-        case fe::CaseEnd::PartLoad: word = "PART LOAD"; ++part; break;
-        case fe::CaseEnd::Failed: word = "FAILED"; ++failed; break;
-        case fe::CaseEnd::NoStatus:
-          word = "no status";
-          if (status != 0 && k + 1 == cases.size())
-            text = "the run stopped in it";
-          else if (capModel)
-            text = "solved by the flexible cap model: see its files";
-          else
-            text = "no status line written";
-          break;
-      }
-      if (o.end == fe::CaseEnd::PartLoad && o.percent >= 0.0) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, " (reached %.2f %% of the load)", o.percent);
-        text += buf;
-      }
-      if (o.runs > 1) text += " (" + std::to_string(o.runsLikeThis) + " of " + std::to_string(o.runs) + " runs)";
-      const int w = warningsOf(o);
-      char line[512];
-      std::snprintf(line, sizeof line, "  %-20s %-10s %-46s %s", fe::caseName(o.combination, o.number).c_str(), word,
-                    text.c_str(), w > 0 ? plural(w, "warning").c_str() : "");
-      std::printf("%s\n", fe::trimRight(line).c_str());
+      if (o.end == fe::CaseEnd::Failed) ++failed;
+      if (o.end == fe::CaseEnd::PartLoad) ++part;
+      missed += o.estimation.missed;
+      std::printf("%s\n", fe::caseLine(o, warningsOf(o), status, k + 1 == cases.size(), capModel).c_str());
     }
     const int n = static_cast<int>(cases.size());
     if (failed > 0)
@@ -238,6 +212,11 @@ void printOutcome(const std::string& statName, const std::string& statText,
                   failed == 1 ? "it" : "them");
     if (part > 0)
       std::printf("%d of %d solved for part of the load only: their results are for that part.\n", part, n);
+    if (missed > 0)
+      std::printf("%s missed %s target after the iteration limit: %s for the deflection reached, which the "
+                  "results report gives beside the target.\n",
+                  fe::plural(missed, "stiffness-estimation level").c_str(), missed == 1 ? "its" : "their",
+                  missed == 1 ? "its matrix is" : "their matrices are");
   }
   if (!logText) return;
   if (warnings.total == 0) {
@@ -250,7 +229,8 @@ void printOutcome(const std::string& statName, const std::string& statText,
     where += std::to_string(w.count) + " in " +
              (w.beforeAnalysis ? std::string("the input and set-up") : fe::caseName(w.combination, w.number));
   }
-  std::printf("%s in the log %s: %s.\n", plural(warnings.total, "warning").c_str(), logName.c_str(), where.c_str());
+  std::printf("%s in the log %s: %s.\n", fe::plural(warnings.total, "warning").c_str(), logName.c_str(),
+              where.c_str());
 }
 
 // After the run: the final message of the log, the outcome of each case and
@@ -282,9 +262,16 @@ void reportRun(const RunPaths& rp, const std::map<fs::path, Stamp>& before, std:
   // The status file is rewritten by every run that opens its files, and
   // stays empty when the run ends before its first case.
   if (rp.status && rewritten(*rp.status))
-    if (auto statText = fe::readFile(*rp.status, std::size_t{16} << 20))
+    if (auto statText = fe::readFile(*rp.status, std::size_t{16} << 20)) {
+      // The graph data and the echo only matter to a stiffness estimation.
+      std::optional<std::string> graphText, echoText;
+      if (statText->find("STIFFNESS ESTIMATION, POINT") != std::string::npos)
+        for (const auto& [rec, p] : rp.outputs)
+          if ((rec == fe::kRecGraph || rec == fe::kRecEcho) && written(p))
+            (rec == fe::kRecGraph ? graphText : echoText) = fe::readFile(p, std::size_t{256} << 20);
       printOutcome(shownName(rp, *rp.status), *statText, rp.log ? shownName(rp, *rp.log) : std::string(),
-                   logText, status, capModel);
+                   logText, graphText, echoText, status, capModel);
+    }
 
   struct Listed {
     std::string name, what;
@@ -390,14 +377,54 @@ int cmdRunDir(const fs::path& dirArg) {
   return runAndReport(rp);
 }
 
+// Passes what the cap model writes on to standard error as it comes and
+// keeps its last line, so that the front end does not repeat a message the
+// model has already shown.
+class LastLineTee : public std::streambuf {
+ public:
+  explicit LastLineTee(std::streambuf* to) : to_(to) {}
+  const std::string& lastLine() const { return last_; }
+
+ protected:
+  int overflow(int ch) override {
+    if (ch == traits_type::eof()) return traits_type::not_eof(ch);
+    keep(static_cast<char>(ch));
+    return to_->sputc(static_cast<char>(ch));
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    for (std::streamsize i = 0; i < n; ++i) keep(s[i]);
+    return to_->sputn(s, n);
+  }
+  int sync() override { return to_->pubsync(); }
+
+ private:
+  void keep(char ch) {
+    if (ch != '\n') {
+      current_ += ch;
+      return;
+    }
+    last_ = std::move(current_);
+    current_.clear();
+  }
+  std::streambuf* to_;
+  std::string current_, last_;
+};
+
 // The cap model alone: its files are named by DIR/kslab.dat; its step lines
-// go to standard error; the exit status is the model's (0 or 43).
+// and its failure's message go to standard error; the exit status is the
+// model's (0 or 43).
 int cmdFecap(const fs::path& dirArg) {
   std::error_code ec;
   if (!fs::is_directory(dirArg, ec)) return failure("model folder not found: " + dirArg.string());
-  const kelmo::fecap::SlabRunResult r = kelmo::fecap::SLABRUN(dirArg.string(), nullptr, &std::cerr);
+  LastLineTee tee(std::cerr.rdbuf());
+  std::ostream steps(&tee);
+  const kelmo::fecap::SlabRunResult r = kelmo::fecap::SLABRUN(dirArg.string(), nullptr, &steps);
+  steps.flush();
   if (r.status != 0) {
-    std::fprintf(stderr, "kelmo: cap model stopped: %s\n", r.message.c_str());
+    if (tee.lastLine() == r.message)
+      std::fprintf(stderr, "kelmo: cap model stopped with status %d\n", r.status);
+    else
+      std::fprintf(stderr, "kelmo: cap model stopped: %s\n", r.message.c_str());
     return r.status;
   }
   if (r.partial)
