@@ -62,7 +62,9 @@ const char* const kUsage =
     "listing NAME.mphi next to the input is read. While the engine runs, its progress message is\n"
     "shown; Ctrl-C asks the engine to stop at its next check (exit status 4), pressing it\n"
     "three times abandons the run at once (exit status 130). After the run, one line per load\n"
-    "case and combination tells how it ended (a failed case leaves the run status at 0).\n"
+    "case and combination tells how it ended (a failed case leaves the run status at 0); for a\n"
+    "stiffness or flexibility estimation, how its run under the total load ended and how many\n"
+    "levels or points met their target, missed it, failed or were skipped.\n"
     "The exit status is the run status of the engine (0 = the run ended normally, 4 stopped,\n"
     "40 run files, 41 invalid input, 42 internal error, 43 cap model failed, 44 a file of the\n"
     "run could not be written, 255 for a status outside 0-255), or 2 when the front end itself\n"
@@ -377,54 +379,60 @@ int cmdRunDir(const fs::path& dirArg) {
   return runAndReport(rp);
 }
 
-// Passes what the cap model writes on to standard error as it comes and
-// keeps its last line, so that the front end does not repeat a message the
-// model has already shown.
-class LastLineTee : public std::streambuf {
+// Passes what the cap model writes on to standard error, a line at a time,
+// holding its latest complete line back until the model writes on: the
+// model ends a failure with its message, which the front end then shows once,
+// as its own.
+class HeldLastLine : public std::streambuf {
  public:
-  explicit LastLineTee(std::streambuf* to) : to_(to) {}
-  const std::string& lastLine() const { return last_; }
+  explicit HeldLastLine(std::streambuf* to) : to_(to) {}
+  // The line held back, and whether there is one.
+  const std::optional<std::string>& held() const { return held_; }
+  void release() {
+    if (held_) to_->sputn(held_->data(), static_cast<std::streamsize>(held_->size()));
+    held_.reset();
+    to_->pubsync();
+  }
+  void drop() { held_.reset(); }
 
  protected:
   int overflow(int ch) override {
-    if (ch == traits_type::eof()) return traits_type::not_eof(ch);
-    keep(static_cast<char>(ch));
-    return to_->sputc(static_cast<char>(ch));
+    if (ch != traits_type::eof()) put(static_cast<char>(ch));
+    return traits_type::not_eof(ch);
   }
   std::streamsize xsputn(const char* s, std::streamsize n) override {
-    for (std::streamsize i = 0; i < n; ++i) keep(s[i]);
-    return to_->sputn(s, n);
+    for (std::streamsize i = 0; i < n; ++i) put(s[i]);
+    return n;
   }
-  int sync() override { return to_->pubsync(); }
 
  private:
-  void keep(char ch) {
-    if (ch != '\n') {
-      current_ += ch;
-      return;
+  void put(char ch) {
+    if (held_) release();
+    current_ += ch;
+    if (ch == '\n') {
+      held_ = std::move(current_);
+      current_.clear();
     }
-    last_ = std::move(current_);
-    current_.clear();
   }
   std::streambuf* to_;
-  std::string current_, last_;
+  std::string current_;
+  std::optional<std::string> held_;  // with its line end
 };
 
 // The cap model alone: its files are named by DIR/kslab.dat; its step lines
-// and its failure's message go to standard error; the exit status is the
-// model's (0 or 43).
+// go to standard error, and a failure's message as the front end's; the exit
+// status is the model's (0 or 43).
 int cmdFecap(const fs::path& dirArg) {
   std::error_code ec;
   if (!fs::is_directory(dirArg, ec)) return failure("model folder not found: " + dirArg.string());
-  LastLineTee tee(std::cerr.rdbuf());
-  std::ostream steps(&tee);
+  HeldLastLine lines(std::cerr.rdbuf());
+  std::ostream steps(&lines);
   const kelmo::fecap::SlabRunResult r = kelmo::fecap::SLABRUN(dirArg.string(), nullptr, &steps);
-  steps.flush();
+  if (r.status != 0 && lines.held() && *lines.held() == r.message + "\n")
+    lines.drop();  // shown below
+  lines.release();
   if (r.status != 0) {
-    if (tee.lastLine() == r.message)
-      std::fprintf(stderr, "kelmo: cap model stopped with status %d\n", r.status);
-    else
-      std::fprintf(stderr, "kelmo: cap model stopped: %s\n", r.message.c_str());
+    std::fprintf(stderr, "kelmo: cap model stopped: %s\n", r.message.c_str());
     return r.status;
   }
   if (r.partial)

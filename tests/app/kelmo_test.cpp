@@ -941,11 +941,8 @@ TEST_F(Cli, RunsWhenStartedThroughTheDynamicLoader) {
 TEST_F(Cli, TheCapModelsMessageIsShownOnce) {
   fs::create_directory(work_ / "model");
   EXPECT_EQ(run("fecap model"), 43) << out_ << err_;
-  const std::string message = "cannot open hand-over file kslab.dat";
-  const std::size_t first = err_.find(message);
-  ASSERT_NE(first, std::string::npos) << err_;
-  EXPECT_EQ(err_.find(message, first + 1), std::string::npos) << err_;
-  EXPECT_NE(err_.find("kelmo: cap model stopped with status 43\n"), std::string::npos) << err_;
+  EXPECT_EQ(err_, "kelmo: cap model stopped: cannot open hand-over file kslab.dat 'model/kslab.dat'\n");
+  EXPECT_EQ(out_, "");
 }
 
 }  // namespace
