@@ -318,9 +318,7 @@ inline std::optional<double> numberAfter(std::string_view line, std::string_view
   const std::string rest = trim(line.substr(at + label.size()));
   if (rest.empty()) return std::nullopt;
   try {
-    std::size_t used = 0;
-    const double v = std::stod(rest, &used);
-    return v;
+    return std::stod(rest);
   } catch (...) {
     return std::nullopt;
   }
@@ -330,7 +328,9 @@ inline std::optional<double> numberAfter(std::string_view line, std::string_view
 // point (freedom and factor) of a flexibility estimation, and an iteration
 // of a level's target search.
 inline bool isLevelHeading(std::string_view t) { return t.rfind("STIFFNESS ESTIMATION, POINT :", 0) == 0; }
-inline bool isFlexPointHeading(std::string_view t) { return t.rfind("DOF :", 0) == 0 && t.find("POINT :") != std::string_view::npos; }
+inline bool isFlexPointHeading(std::string_view t) {
+  return t.rfind("DOF :", 0) == 0 && t.find("POINT :") != std::string_view::npos;
+}
 inline bool isTargetIteration(std::string_view t) { return t.rfind("STIFFNESS ESTIMATION, ITER :", 0) == 0; }
 // The run of a case under its whole load (also of an ordinary case), and the
 // line of a case not analysed by request.

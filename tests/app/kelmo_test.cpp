@@ -254,6 +254,11 @@ const char* const kLimitLog =
     "     STIFFNESS ESTIMATION,  MAX. ITER. REACHED,  COMPUTED DEF.:      0.0057 TARGET DEF.:      0.0100 "
     "ERROR(%):     42.8113\n";
 
+// A log that shows a target search and no level at its limit.
+const char* const kSearchLog =
+    "     LOAD CASE :     1\n"
+    "     STIFFNESS ESTIMATION, ITER :     0 FACTOR :      0.00000\n";
+
 // The echo of the case's estimation data, with the tolerance `tol`.
 std::string estimationEcho(const std::string& tol) {
   return "     LOAD CASE    :     1\n"
@@ -311,8 +316,8 @@ TEST(FrontEndHelpers, TheLineOfAnEstimationCase) {
     std::string line;
     int missed;
   } cases[] = {
-      {"the example", kEstimationStat, "     LOAD CASE :     1\n     STIFFNESS ESTIMATION, ITER :     0\n", kTwoMatrices,
-       estimationEcho("1.0000E-02"), head + "(stiffness estimation: 2 of 2 levels met their target, 11 runs)", 0},
+      {"the example", kEstimationStat, kSearchLog, kTwoMatrices, estimationEcho("1.0000E-02"),
+       head + "(stiffness estimation: 2 of 2 levels met their target, 11 runs)", 0},
       {"levels at their iteration limit", kLimitStat, kLimitLog, kTwoMatrices, estimationEcho("1.0000E-04"),
        head + "(stiffness estimation: 0 of 2 levels met their target, 2 missed it after the iteration limit, 5 runs)",
        2},
@@ -323,7 +328,7 @@ TEST(FrontEndHelpers, TheLineOfAnEstimationCase) {
       {"no echo: a level at its limit missed", kLimitStat, kLimitLog, kTwoMatrices, "",
        head + "(stiffness estimation: 0 of 2 levels met their target, 2 missed it after the iteration limit, 5 runs)",
        2},
-      {"a level without a matrix", kEstimationStat, "     LOAD CASE :     1\n     STIFFNESS ESTIMATION, ITER :     0\n",
+      {"a level without a matrix", kEstimationStat, kSearchLog,
        "LOAD CASE :     1\n        1   N:    1  FACTOR :    0.5000\n       -1   N:    2  FACTOR :    1.0000\n",
        estimationEcho("1.0000E-02"),
        head + "(stiffness estimation: 1 of 2 levels met their target, 1 failed with no matrix, 11 runs)", 0},
