@@ -28,6 +28,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <streambuf>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -61,7 +62,9 @@ const char* const kUsage =
     "listing NAME.mphi next to the input is read. While the engine runs, its progress message is\n"
     "shown; Ctrl-C asks the engine to stop at its next check (exit status 4), pressing it\n"
     "three times abandons the run at once (exit status 130). After the run, one line per load\n"
-    "case and combination tells how it ended (a failed case leaves the run status at 0).\n"
+    "case and combination tells how it ended (a failed case leaves the run status at 0); for a\n"
+    "stiffness or flexibility estimation, how its run under the total load ended and how many\n"
+    "levels or points met their target, missed it, failed or were skipped.\n"
     "The exit status is the run status of the engine (0 = the run ended normally, 4 stopped,\n"
     "40 run files, 41 invalid input, 42 internal error, 43 cap model failed, 44 a file of the\n"
     "run could not be written, 255 for a status outside 0-255), or 2 when the front end itself\n"
@@ -177,17 +180,16 @@ std::string shownName(const RunPaths& rp, const fs::path& p) {
   return p.parent_path() == rp.dir ? p.filename().string() : p.string();
 }
 
-std::string plural(int n, const char* word) {
-  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
-}
-
 // One line per load case and combination of the status file: how it ended,
-// its status line and its warnings in the log; then the count of failed and
-// part-load cases and where the warnings stand.
-void printOutcome(const std::string& statName, const std::string& statText,
-                  const std::string& logName, const std::optional<std::string>& logText, std::int32_t status,
-                  bool capModel) {
-  const std::vector<fe::CaseOutcome> cases = fe::caseOutcomes(statText);
+// its final status line (with the levels or points of an estimation) and
+// its warnings in the log; then the count of failed and part-load cases and
+// where the warnings stand. The levels of a stiffness estimation are told
+// apart with the log, the graph data and the input echo.
+void printOutcome(const std::string& statName, const std::string& statText, const std::string& logName,
+                  const std::optional<std::string>& logText, const std::optional<std::string>& graphText,
+                  const std::optional<std::string>& echoText, std::int32_t status, bool capModel) {
+  std::vector<fe::CaseOutcome> cases = fe::caseOutcomes(statText);
+  fe::addEstimationDetail(cases, logText.value_or(""), graphText.value_or(""), echoText.value_or(""));
   const fe::WarningTally warnings = logText ? fe::tallyWarnings(*logText) : fe::WarningTally{};
   auto warningsOf = [&](const fe::CaseOutcome& o) {
     for (const auto& w : warnings.places)
@@ -198,39 +200,13 @@ void printOutcome(const std::string& statName, const std::string& statText,
     std::printf("No load case or combination was analysed (status file %s).\n", statName.c_str());
   } else {
     std::printf("Load cases and combinations (status file %s):\n", statName.c_str());
-    int failed = 0, part = 0;
+    int failed = 0, part = 0, missed = 0;
     for (std::size_t k = 0; k < cases.size(); ++k) {
       const fe::CaseOutcome& o = cases[k];
-      const char* word = "";
-      std::string text = o.status;
-      switch (o.end) {
-        case fe::CaseEnd::Completed: word = "completed"; break;
-        case fe::CaseEnd::Skipped: word = "skipped"; break;
-        case fe::CaseEnd::NotRun: word = "not run"; break;
-        case fe::CaseEnd::Other: word = "see status"; break;
-        case fe::CaseEnd::PartLoad: word = "PART LOAD"; ++part; break;
-        case fe::CaseEnd::Failed: word = "FAILED"; ++failed; break;
-        case fe::CaseEnd::NoStatus:
-          word = "no status";
-          if (status != 0 && k + 1 == cases.size())
-            text = "the run stopped in it";
-          else if (capModel)
-            text = "solved by the flexible cap model: see its files";
-          else
-            text = "no status line written";
-          break;
-      }
-      if (o.end == fe::CaseEnd::PartLoad && o.percent >= 0.0) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, " (reached %.2f %% of the load)", o.percent);
-        text += buf;
-      }
-      if (o.runs > 1) text += " (" + std::to_string(o.runsLikeThis) + " of " + std::to_string(o.runs) + " runs)";
-      const int w = warningsOf(o);
-      char line[512];
-      std::snprintf(line, sizeof line, "  %-20s %-10s %-46s %s", fe::caseName(o.combination, o.number).c_str(), word,
-                    text.c_str(), w > 0 ? plural(w, "warning").c_str() : "");
-      std::printf("%s\n", fe::trimRight(line).c_str());
+      if (o.end == fe::CaseEnd::Failed) ++failed;
+      if (o.end == fe::CaseEnd::PartLoad) ++part;
+      missed += o.estimation.missed;
+      std::printf("%s\n", fe::caseLine(o, warningsOf(o), status, k + 1 == cases.size(), capModel).c_str());
     }
     const int n = static_cast<int>(cases.size());
     if (failed > 0)
@@ -238,6 +214,11 @@ void printOutcome(const std::string& statName, const std::string& statText,
                   failed == 1 ? "it" : "them");
     if (part > 0)
       std::printf("%d of %d solved for part of the load only: their results are for that part.\n", part, n);
+    if (missed > 0)
+      std::printf("%s missed %s target after the iteration limit: %s for the deflection reached, which the "
+                  "results report gives beside the target.\n",
+                  fe::plural(missed, "stiffness-estimation level").c_str(), missed == 1 ? "its" : "their",
+                  missed == 1 ? "its matrix is" : "their matrices are");
   }
   if (!logText) return;
   if (warnings.total == 0) {
@@ -250,7 +231,8 @@ void printOutcome(const std::string& statName, const std::string& statText,
     where += std::to_string(w.count) + " in " +
              (w.beforeAnalysis ? std::string("the input and set-up") : fe::caseName(w.combination, w.number));
   }
-  std::printf("%s in the log %s: %s.\n", plural(warnings.total, "warning").c_str(), logName.c_str(), where.c_str());
+  std::printf("%s in the log %s: %s.\n", fe::plural(warnings.total, "warning").c_str(), logName.c_str(),
+              where.c_str());
 }
 
 // After the run: the final message of the log, the outcome of each case and
@@ -282,9 +264,16 @@ void reportRun(const RunPaths& rp, const std::map<fs::path, Stamp>& before, std:
   // The status file is rewritten by every run that opens its files, and
   // stays empty when the run ends before its first case.
   if (rp.status && rewritten(*rp.status))
-    if (auto statText = fe::readFile(*rp.status, std::size_t{16} << 20))
+    if (auto statText = fe::readFile(*rp.status, std::size_t{16} << 20)) {
+      // The graph data and the echo only matter to a stiffness estimation.
+      std::optional<std::string> graphText, echoText;
+      if (statText->find("STIFFNESS ESTIMATION, POINT") != std::string::npos)
+        for (const auto& [rec, p] : rp.outputs)
+          if ((rec == fe::kRecGraph || rec == fe::kRecEcho) && written(p))
+            (rec == fe::kRecGraph ? graphText : echoText) = fe::readFile(p, std::size_t{256} << 20);
       printOutcome(shownName(rp, *rp.status), *statText, rp.log ? shownName(rp, *rp.log) : std::string(),
-                   logText, status, capModel);
+                   logText, graphText, echoText, status, capModel);
+    }
 
   struct Listed {
     std::string name, what;
@@ -390,12 +379,58 @@ int cmdRunDir(const fs::path& dirArg) {
   return runAndReport(rp);
 }
 
+// Passes what the cap model writes on to standard error, a line at a time,
+// holding its latest complete line back until the model writes on: the
+// model ends a failure with its message, which the front end then shows once,
+// as its own.
+class HeldLastLine : public std::streambuf {
+ public:
+  explicit HeldLastLine(std::streambuf* to) : to_(to) {}
+  // The line held back, and whether there is one.
+  const std::optional<std::string>& held() const { return held_; }
+  void release() {
+    if (held_) to_->sputn(held_->data(), static_cast<std::streamsize>(held_->size()));
+    held_.reset();
+    to_->pubsync();
+  }
+  void drop() { held_.reset(); }
+
+ protected:
+  int overflow(int ch) override {
+    if (ch != traits_type::eof()) put(static_cast<char>(ch));
+    return traits_type::not_eof(ch);
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    for (std::streamsize i = 0; i < n; ++i) put(s[i]);
+    return n;
+  }
+
+ private:
+  void put(char ch) {
+    if (held_) release();
+    current_ += ch;
+    if (ch == '\n') {
+      held_ = std::move(current_);
+      current_.clear();
+    }
+  }
+  std::streambuf* to_;
+  std::string current_;
+  std::optional<std::string> held_;  // with its line end
+};
+
 // The cap model alone: its files are named by DIR/kslab.dat; its step lines
-// go to standard error; the exit status is the model's (0 or 43).
+// go to standard error, and a failure's message as the front end's; the exit
+// status is the model's (0 or 43).
 int cmdFecap(const fs::path& dirArg) {
   std::error_code ec;
   if (!fs::is_directory(dirArg, ec)) return failure("model folder not found: " + dirArg.string());
-  const kelmo::fecap::SlabRunResult r = kelmo::fecap::SLABRUN(dirArg.string(), nullptr, &std::cerr);
+  HeldLastLine lines(std::cerr.rdbuf());
+  std::ostream steps(&lines);
+  const kelmo::fecap::SlabRunResult r = kelmo::fecap::SLABRUN(dirArg.string(), nullptr, &steps);
+  if (r.status != 0 && lines.held() && *lines.held() == r.message + "\n")
+    lines.drop();  // shown below
+  lines.release();
   if (r.status != 0) {
     std::fprintf(stderr, "kelmo: cap model stopped: %s\n", r.message.c_str());
     return r.status;

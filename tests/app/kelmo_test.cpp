@@ -1,5 +1,6 @@
 // The command-line front end: its pure helpers directly, the executable
 // through the shell in a temporary folder.
+#include <elf.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -108,8 +110,9 @@ TEST(FrontEndHelpers, ProgressMessageAndExitStatus) {
 }
 
 TEST(FrontEndHelpers, OutcomeOfEachCaseFromTheStatusFile) {
-  // Title lines that begin with a number, an estimation case with several
-  // runs, a part-load combination, a case not analysed, envelope blocks.
+  // Title lines that begin with a number, an estimation case whose run
+  // stopped before its total load, a part-load combination, a case not
+  // analysed, envelope blocks.
   const char* stat =
       "COMPUTATION RESULTS\n"
       "2 X 2 GROUP\n"
@@ -122,10 +125,13 @@ TEST(FrontEndHelpers, OutcomeOfEachCaseFromTheStatusFile) {
       "    1 ANALYSIS COMPLETED\n"
       "LOAD CASE :     3\n"
       "      STIFFNESS ESTIMATION, POINT :    1/   3 FACTOR :      0.50000\n"
+      "      STIFFNESS ESTIMATION, ITER :     0 FACTOR :      0.00000\n"
       "    10 ANALYSIS COMPLETED\n"
       "      STIFFNESS ESTIMATION, POINT :    2/   3 FACTOR :      1.00000\n"
+      "      STIFFNESS ESTIMATION, ITER :     0 FACTOR :      0.00000\n"
       "    6 NO CONVERGENCE ON PILES   \n"
       "      STIFFNESS ESTIMATION, POINT :    3/   3 FACTOR :      1.50000\n"
+      "      STIFFNESS ESTIMATION, ITER :     1 FACTOR :      1.50000\n"
       "    1 ANALYSIS COMPLETED\n"
       "LOAD CASE :     4\n"
       "       ANALYSIS TO NOT RUN   \n"
@@ -146,14 +152,16 @@ TEST(FrontEndHelpers, OutcomeOfEachCaseFromTheStatusFile) {
     int number;
     fe::CaseEnd end;
     const char* status;
-    int runs, like;
+    int runs;
+    std::vector<int> points;
   } expected[] = {
-      {false, 1, fe::CaseEnd::Failed, "7 SINGULAR STIFFNESS MATRIX", 1, 1},
-      {false, 2, fe::CaseEnd::Completed, "1 ANALYSIS COMPLETED", 1, 1},
-      {false, 3, fe::CaseEnd::Failed, "6 NO CONVERGENCE ON PILES", 3, 1},
-      {false, 4, fe::CaseEnd::NotRun, "9 ANALYSIS NOT PERFORMED", 1, 1},
-      {true, 1, fe::CaseEnd::PartLoad, "2 SOLUTION AT    62.50 % OF THE TOTAL LOAD", 1, 1},
-      {true, 2, fe::CaseEnd::NoStatus, "", 0, 0},
+      {false, 1, fe::CaseEnd::Failed, "7 SINGULAR STIFFNESS MATRIX", 1, {}},
+      {false, 2, fe::CaseEnd::Completed, "1 ANALYSIS COMPLETED", 1, {}},
+      // No run under the total load: the case has no outcome of its own.
+      {false, 3, fe::CaseEnd::NoStatus, "", 3, {10, 6, 1}},
+      {false, 4, fe::CaseEnd::NotRun, "9 ANALYSIS NOT PERFORMED", 1, {}},
+      {true, 1, fe::CaseEnd::PartLoad, "2 SOLUTION AT    62.50 % OF THE TOTAL LOAD", 1, {}},
+      {true, 2, fe::CaseEnd::NoStatus, "", 0, {}},
   };
   for (std::size_t k = 0; k < cases.size(); ++k) {
     const auto& e = expected[k];
@@ -163,11 +171,221 @@ TEST(FrontEndHelpers, OutcomeOfEachCaseFromTheStatusFile) {
     EXPECT_EQ(o.end, e.end) << k;
     EXPECT_EQ(o.status, e.status) << k;
     EXPECT_EQ(o.runs, e.runs) << k;
-    EXPECT_EQ(o.runsLikeThis, e.like) << k;
+    EXPECT_EQ(o.pointCodes, e.points) << k;
   }
   EXPECT_DOUBLE_EQ(cases[4].percent, 62.5);
   EXPECT_LT(cases[0].percent, 0.0);
+  // The levels from their codes: the last run completed, or the search lost
+  // its target (10) or the run failed.
+  EXPECT_EQ(cases[2].estimation.kind, fe::Estimation::Stiffness);
+  EXPECT_EQ(cases[2].estimation.points, 3);
+  EXPECT_EQ(cases[2].estimation.met, 1);
+  EXPECT_EQ(cases[2].estimation.failed, 2);
+  EXPECT_EQ(cases[1].estimation.kind, fe::Estimation::None);
   EXPECT_TRUE(fe::caseOutcomes("").empty());
+}
+
+// ---- estimations on screen ----
+
+// The status file of examples/estimation: two levels of a target deflection,
+// each met after a search (10: a run that missed the target and was run
+// again), then the total load.
+const char* const kEstimationStat =
+    "COMPUTATION RESULTS\n"
+    "STIFFNESS AT 5 AND 10 MM CAP DEFLECTION: FOUR 508 MM PIPE PILES, CLAY OVER SAND \n"
+    "LOAD CASES RESULTS \n"
+    "LOAD CASE :     1\n"
+    "      STIFFNESS ESTIMATION, POINT :    1/   2 FACTOR :      0.50000\n"
+    "      STIFFNESS ESTIMATION, ITER :     0 FACTOR :      0.00000\n"
+    "    10 ANALYSIS COMPLETED\n"
+    "      STIFFNESS ESTIMATION, ITER :     1 FACTOR :      1.00000\n"
+    "    10 ANALYSIS COMPLETED\n"
+    "      STIFFNESS ESTIMATION, ITER :     2 FACTOR :      1.75256\n"
+    "    10 ANALYSIS COMPLETED\n"
+    "      STIFFNESS ESTIMATION, ITER :     3 FACTOR :      1.22825\n"
+    "    10 ANALYSIS COMPLETED\n"
+    "      STIFFNESS ESTIMATION, ITER :     4 FACTOR :      1.31004\n"
+    "    10 ANALYSIS COMPLETED\n"
+    "      STIFFNESS ESTIMATION, ITER :     5 FACTOR :      1.33203\n"
+    "    1 ANALYSIS COMPLETED\n"
+    "      STIFFNESS ESTIMATION, POINT :    2/   2 FACTOR :      1.00000\n"
+    "      STIFFNESS ESTIMATION, ITER :     1 FACTOR :      1.00000\n"
+    "    10 ANALYSIS COMPLETED\n"
+    "      STIFFNESS ESTIMATION, ITER :     2 FACTOR :      0.71366\n"
+    "    10 ANALYSIS COMPLETED\n"
+    "      STIFFNESS ESTIMATION, ITER :     3 FACTOR :      0.86147\n"
+    "    10 ANALYSIS COMPLETED\n"
+    "      STIFFNESS ESTIMATION, ITER :     4 FACTOR :      0.87808\n"
+    "    1 ANALYSIS COMPLETED\n"
+    "      ANALYSIS DUE TO TOTAL LOAD\n"
+    "    1 ANALYSIS COMPLETED\n";
+
+// The same levels with an iteration limit of 2 and a tolerance of 1e-4 %:
+// each level's search stops at its limit, off the target.
+const char* const kLimitStat =
+    "LOAD CASES RESULTS \n"
+    "LOAD CASE :     1\n"
+    "      STIFFNESS ESTIMATION, POINT :    1/   2 FACTOR :      0.50000\n"
+    "      STIFFNESS ESTIMATION, ITER :     0 FACTOR :      0.00000\n"
+    "    10 ANALYSIS COMPLETED\n"
+    "      STIFFNESS ESTIMATION, ITER :     1 FACTOR :      1.00000\n"
+    "    1 ANALYSIS COMPLETED\n"
+    "      STIFFNESS ESTIMATION, POINT :    2/   2 FACTOR :      1.00000\n"
+    "      STIFFNESS ESTIMATION, ITER :     1 FACTOR :      1.00000\n"
+    "    10 ANALYSIS COMPLETED\n"
+    "      STIFFNESS ESTIMATION, ITER :     2 FACTOR :      0.71366\n"
+    "    1 ANALYSIS COMPLETED\n"
+    "      ANALYSIS DUE TO TOTAL LOAD\n"
+    "    1 ANALYSIS COMPLETED\n";
+
+// The log lines of those searches that the front end reads.
+const char* const kLimitLog =
+    "     LOAD CASE :     1\n"
+    "     STIFFNESS ESTIMATION, POINT :    1/   2 FACTOR :      0.50000\n"
+    "     STIFFNESS ESTIMATION, ITER :     0 FACTOR :      0.00000\n"
+    "     STIFFNESS ESTIMATION,  COMPUTED DEF.:      0.0000 TARGET DEF.:      0.0050 ERROR(%):    100.0000\n"
+    "     STIFFNESS ESTIMATION, ITER :     1 FACTOR :      1.00000\n"
+    "     STIFFNESS ESTIMATION,  MAX. ITER. REACHED,  COMPUTED DEF.:      0.0029 TARGET DEF.:      0.0050 "
+    "ERROR(%):     42.9407\n"
+    "     STIFFNESS ESTIMATION, POINT :    2/   2 FACTOR :      1.00000\n"
+    "     STIFFNESS ESTIMATION, ITER :     1 FACTOR :      1.00000\n"
+    "     STIFFNESS ESTIMATION,  COMPUTED DEF.:      0.0140 TARGET DEF.:      0.0100 ERROR(%):     40.1231\n"
+    "     STIFFNESS ESTIMATION, ITER :     2 FACTOR :      0.71366\n"
+    "     STIFFNESS ESTIMATION,  MAX. ITER. REACHED,  COMPUTED DEF.:      0.0057 TARGET DEF.:      0.0100 "
+    "ERROR(%):     42.8113\n";
+
+// A log that shows a target search and no level at its limit.
+const char* const kSearchLog =
+    "     LOAD CASE :     1\n"
+    "     STIFFNESS ESTIMATION, ITER :     0 FACTOR :      0.00000\n";
+
+// The echo of the case's estimation data, with the tolerance `tol`.
+std::string estimationEcho(const std::string& tol) {
+  return "     LOAD CASE    :     1\n"
+         "     CASE NAME    : PIER LOAD\n"
+         "     * DATA FOR FOUNDATION STIFFNESS *\n"
+         "     - BASED ON TARGET DEFLECTION   \n"
+         "       DISPLACEMENT Y =   1.00000E-02  M \n"
+         "       TOLERANCE (%)  = " + tol + " \n"
+         "       ITERATIONS     =     2 \n"
+         "         TOLERANCE ON CONVERGENCE OF PILE CAP MOVEMENT        =  1.00000E-04\n";
+}
+
+// Graph data of two levels that gave their matrices.
+const char* const kTwoMatrices =
+    "LOAD CASES RESULTS \n"
+    "LOAD CASE :     1\n"
+    "     * PILE CAP STIFFNESS ESTIMATION *\n"
+    "        1   N:    1  FACTOR :    0.5000\n"
+    "        1   N:    2  FACTOR :    1.0000\n";
+
+// A flexibility estimation of a space group at two factors whose moment
+// freedoms (and the vertical one) carry no load.
+const char* const kFlexStat =
+    "LOAD CASES RESULTS \n"
+    "LOAD CASE :     1\n"
+    "      DOF :     1 POINT :     1\n"
+    "    1 ANALYSIS COMPLETED\n"
+    "      DOF :     1 POINT :     2\n"
+    "    1 ANALYSIS COMPLETED\n"
+    "      DOF :     2 POINT :     1\n"
+    "    1 ANALYSIS COMPLETED\n"
+    "      DOF :     2 POINT :     2\n"
+    "    2 SOLUTION AT    75.00 % OF THE TOTAL LOAD\n"
+    "      DOF :     3 POINT :     1\n"
+    "    5 ANALYSIS SKIPPPED APPLIED FORCE AT CAP IS ZERO\n"
+    "      DOF :     3 POINT :     2\n"
+    "    5 ANALYSIS SKIPPPED APPLIED FORCE AT CAP IS ZERO\n"
+    "      DOF :     4 POINT :     1\n"
+    "    5 ANALYSIS SKIPPPED APPLIED FORCE AT CAP IS ZERO\n"
+    "      DOF :     4 POINT :     2\n"
+    "    5 ANALYSIS SKIPPPED APPLIED FORCE AT CAP IS ZERO\n"
+    "      ANALYSIS DUE TO TOTAL LOAD\n"
+    "    1 ANALYSIS COMPLETED\n";
+
+// The case line of each estimation, byte for byte: the case ends as its run
+// under the total load ended, and the levels or points are counted by how
+// they ended. A level whose search reached its limit met its target when its
+// error is within the tolerance; a level the graph data marks -1 has no
+// matrix although its last run completed (it left warnings).
+TEST(FrontEndHelpers, TheLineOfAnEstimationCase) {
+  const std::string head = "  load case 1          completed  1 ANALYSIS COMPLETED ";
+  struct Case {
+    const char* what;
+    std::string stat, log, graph, echo;
+    std::string line;
+    int missed;
+  } cases[] = {
+      {"the example", kEstimationStat, kSearchLog, kTwoMatrices, estimationEcho("1.0000E-02"),
+       head + "(stiffness estimation: 2 of 2 levels met their target, 11 runs)", 0},
+      {"levels at their iteration limit", kLimitStat, kLimitLog, kTwoMatrices, estimationEcho("1.0000E-04"),
+       head + "(stiffness estimation: 0 of 2 levels met their target, 2 missed it after the iteration limit, 5 runs)",
+       2},
+      {"the second level within a tolerance of 42.9 %", kLimitStat, kLimitLog, kTwoMatrices,
+       estimationEcho("    42.9000"),
+       head + "(stiffness estimation: 1 of 2 levels met their target, 1 missed it after the iteration limit, 5 runs)",
+       1},
+      {"no echo: a level at its limit missed", kLimitStat, kLimitLog, kTwoMatrices, "",
+       head + "(stiffness estimation: 0 of 2 levels met their target, 2 missed it after the iteration limit, 5 runs)",
+       2},
+      {"a level without a matrix", kEstimationStat, kSearchLog,
+       "LOAD CASE :     1\n        1   N:    1  FACTOR :    0.5000\n       -1   N:    2  FACTOR :    1.0000\n",
+       estimationEcho("1.0000E-02"),
+       head + "(stiffness estimation: 1 of 2 levels met their target, 1 failed with no matrix, 11 runs)", 0},
+      {"levels of the total load", kEstimationStat, "", kTwoMatrices, "",
+       head + "(stiffness estimation: 2 of 2 levels completed, 11 runs)", 0},
+      {"a flexibility estimation", kFlexStat, "", "", "",
+       head + "(flexibility estimation: 3 of 8 points completed, 4 skipped with no load on their freedom, 1 failed, "
+              "5 runs)",
+       0},
+  };
+  for (const auto& c : cases) {
+    std::vector<fe::CaseOutcome> o = fe::caseOutcomes(c.stat);
+    fe::addEstimationDetail(o, c.log, c.graph, c.echo);
+    ASSERT_EQ(o.size(), 1u) << c.what;
+    EXPECT_EQ(fe::caseLine(o[0], 0, 0, true, false), c.line) << c.what;
+    EXPECT_EQ(o[0].estimation.missed, c.missed) << c.what;
+  }
+}
+
+// An estimation whose level or point failed or was skipped still ends as its
+// total-load run did; a failed total-load run fails the case.
+TEST(FrontEndHelpers, AnEstimationCaseEndsAsItsTotalLoadRun) {
+  const std::string failedTotal = std::string(kFlexStat).substr(0, std::string(kFlexStat).rfind("    1 ")) +
+                                  "    3 NO CONVERGENCE ON PILE CAP\n";
+  auto o = fe::caseOutcomes(failedTotal);
+  ASSERT_EQ(o.size(), 1u);
+  EXPECT_EQ(o[0].end, fe::CaseEnd::Failed);
+  EXPECT_EQ(fe::caseLine(o[0], 2, 0, true, false),
+            "  load case 1          FAILED     3 NO CONVERGENCE ON PILE CAP (flexibility estimation: 3 of 8 points "
+            "completed, 4 skipped with no load on their freedom, 1 failed, 5 runs) 2 warnings");
+}
+
+// Under run status 44 (a file of the run could not be written) no case is
+// said to have completed: the reports of a solved case are incomplete. A
+// failed case stays failed; the last case, without a status line, is the
+// one the run stopped in.
+TEST(FrontEndHelpers, CaseLinesWhenAFileCouldNotBeWritten) {
+  const char* stat =
+      "LOAD CASE :     1\n      ANALYSIS DUE TO TOTAL LOAD\n    1 ANALYSIS COMPLETED\n"
+      "LOAD CASE :     2\n      ANALYSIS DUE TO TOTAL LOAD\n    2 SOLUTION AT    50.00 % OF THE TOTAL LOAD\n"
+      "LOAD CASE :     3\n      ANALYSIS DUE TO TOTAL LOAD\n    7 SINGULAR STIFFNESS MATRIX \n"
+      "LOAD CASE :     4\n      ANALYSIS DUE TO TOTAL LOAD\n";
+  const auto o = fe::caseOutcomes(stat);
+  ASSERT_EQ(o.size(), 4u);
+  const std::string expected[] = {
+      "  load case 1          incomplete analysed, but its reports are incomplete",
+      "  load case 2          incomplete solved for 50.00 % of the load, but its reports are incomplete",
+      "  load case 3          FAILED     7 SINGULAR STIFFNESS MATRIX",
+      "  load case 4          no status  the run stopped in it",
+  };
+  for (std::size_t k = 0; k < o.size(); ++k)
+    EXPECT_EQ(fe::caseLine(o[k], 0, fe::kStatusWriteFailed, k + 1 == o.size(), false), expected[k]) << k;
+  // The same cases after a normal end.
+  EXPECT_EQ(fe::caseLine(o[0], 0, 0, false, false), "  load case 1          completed  1 ANALYSIS COMPLETED");
+  EXPECT_EQ(fe::caseLine(o[1], 1, 0, false, false),
+            "  load case 2          PART LOAD  2 SOLUTION AT    50.00 % OF THE TOTAL LOAD (reached 50.00 % of the "
+            "load) 1 warning");
 }
 
 TEST(FrontEndHelpers, WarningsOfTheLogByPlace) {
@@ -464,6 +682,23 @@ TEST_F(Cli, AFileThatCannotBeWrittenGivesItsStatus) {
   EXPECT_EQ(out_.find("ANALYSIS COMPLETED"), std::string::npos) << out_;
 }
 
+// A file that fails only once the analysis has begun (the solver trace):
+// the case the engine solved is not said to have completed, its reports are
+// incomplete.
+TEST_F(Cli, UnderAWriteFailureNoCaseIsCompleted) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  fs::copy_file(exampleInput(), work_ / "g.inp");
+  auto rec = fe::buildRecords((work_ / "g.inp").string(), "g", "g.mphi", "now");
+  rec[22 - 1] = "/dev/full";  // the solver trace
+  spit(work_ / "Names.dat", fe::recordsText(rec));
+  EXPECT_EQ(run("run-dir ."), 44) << out_ << err_;
+  EXPECT_NE(out_.find("Run status: 44\n"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("\n  load case 1          incomplete analysed, but its reports are incomplete\n"),
+            std::string::npos)
+      << out_;
+  EXPECT_EQ(out_.find("completed"), std::string::npos) << out_;
+}
+
 // The same on a full disk: a 64 KiB tmpfs cannot hold the example's reports
 // (about 100 KB), so some write must fail. The tmpfs is mounted in a private
 // mount namespace; where that is not permitted the case is skipped.
@@ -594,6 +829,125 @@ TEST_F(Cli, CtrlCStopsASpaceAnalysis) {
   EXPECT_NE(slurp(work_ / "out" / "g.res").find("*** ANALYSIS STOPPED BY USER ***"), std::string::npos);
   EXPECT_EQ(slurp(work_ / "out" / "g.cancl"), "0\n");
   EXPECT_EQ(slurp(work_ / "out" / "g.stat").find("LOAD CASE :    40"), std::string::npos);
+}
+
+// ---- estimations through the front end ----
+
+fs::path estimationExample() { return fs::path(KELMO_TEST_DATA) / "../../examples/estimation/estimation.inp"; }
+
+// The example's input with its estimation record (record 4 of the load case)
+// and its 14 estimation values replaced.
+std::string estimationVariant(const std::string& record4, const std::vector<std::string>& values) {
+  std::string text = slurp(estimationExample());
+  const std::string oldRecord = "\n3 11 0 0 0 0 0 0\n";
+  const std::size_t at = text.find(oldRecord);
+  const std::size_t count = text.find("\n14\n", at);
+  const std::size_t end = text.find("\n* LOAD COMBINATIONS", count);
+  if (at == std::string::npos || count == std::string::npos || end == std::string::npos) return {};
+  std::string block = "\n" + std::to_string(values.size()) + "\n";
+  for (const std::string& v : values) block += v + "\n";
+  std::string out = text.substr(0, at) + "\n" + record4 + "\n" +
+                    text.substr(at + oldRecord.size(), count - at - oldRecord.size());
+  return out + block.substr(0, block.size() - 1) + text.substr(end);
+}
+
+// The example: both levels met their target and the total-load run
+// completed, whatever the runs of the searches that missed it on the way.
+TEST_F(Cli, AStiffnessEstimationEndsAsItsTotalLoadRun) {
+  fs::copy_file(estimationExample(), work_ / "e.inp");
+  EXPECT_EQ(run("run e.inp --out out"), 0) << out_ << err_;
+  EXPECT_NE(out_.find("\n  load case 1          completed  1 ANALYSIS COMPLETED (stiffness estimation: 2 of 2 levels "
+                      "met their target, 11 runs)\n"),
+            std::string::npos)
+      << out_;
+  EXPECT_EQ(out_.find(" 10 ANALYSIS"), std::string::npos) << out_;
+  EXPECT_EQ(out_.find("missed"), std::string::npos) << out_;
+}
+
+// A flexibility estimation of the example's load (X and Y only): the four
+// freedoms without load are skipped at both factors, which is not how the
+// case ended.
+TEST_F(Cli, AFlexibilityEstimationWithUnloadedFreedoms) {
+  const std::string text = estimationVariant("3 1 0 0 0 0 0 0", {"0.5", "1.0"});
+  ASSERT_FALSE(text.empty());
+  spit(work_ / "f.inp", text);
+  EXPECT_EQ(run("run f.inp --out out"), 0) << out_ << err_;
+  EXPECT_NE(slurp(work_ / "out" / "f.stat").find("    5 ANALYSIS SKIPPPED APPLIED FORCE AT CAP IS ZERO"),
+            std::string::npos);
+  EXPECT_NE(out_.find("\n  load case 1          completed  1 ANALYSIS COMPLETED (flexibility estimation: 4 of 12 "
+                      "points completed, 8 skipped with no load on their freedom, 5 runs)\n"),
+            std::string::npos)
+      << out_;
+  EXPECT_EQ(out_.find("SKIPP"), std::string::npos) << out_;
+}
+
+// The example's levels with an iteration limit of 2 and a tolerance of
+// 1e-4 %: both searches stop at their limit off the target, the case
+// completes under its total load.
+TEST_F(Cli, EstimationLevelsThatMissTheirTarget) {
+  const std::string text = estimationVariant(
+      "3 11 0 0 0 0 0 0", {"0.5", "1", "1", "2", "0", "0.01", "0", "0", "0", "0", "0.0001", "2", "1", "0"});
+  ASSERT_FALSE(text.empty());
+  spit(work_ / "m.inp", text);
+  EXPECT_EQ(run("run m.inp --out out"), 0) << out_ << err_;
+  EXPECT_NE(slurp(work_ / "out" / "m.log").find("MAX. ITER. REACHED"), std::string::npos);
+  EXPECT_NE(out_.find("\n  load case 1          completed  1 ANALYSIS COMPLETED (stiffness estimation: 0 of 2 levels "
+                      "met their target, 2 missed it after the iteration limit, 5 runs)\n"),
+            std::string::npos)
+      << out_;
+  EXPECT_NE(out_.find("\n2 stiffness-estimation levels missed their target after the iteration limit: their "
+                      "matrices are for the deflection reached, which the results report gives beside the target.\n"),
+            std::string::npos)
+      << out_;
+}
+
+// ---- how the front end is started ----
+
+// The interpreter named by an ELF program's PT_INTERP header; empty when
+// there is none or the file cannot be read.
+std::string interpreterOf(const std::string& path) {
+  const std::string bytes = slurp(path);
+  if (bytes.size() < sizeof(Elf64_Ehdr) || bytes.compare(0, 4, ELFMAG) != 0 || bytes[EI_CLASS] != ELFCLASS64)
+    return {};
+  Elf64_Ehdr eh;
+  std::memcpy(&eh, bytes.data(), sizeof eh);
+  for (int i = 0; i < eh.e_phnum; ++i) {
+    const std::size_t at = eh.e_phoff + static_cast<std::size_t>(i) * eh.e_phentsize;
+    if (at + sizeof(Elf64_Phdr) > bytes.size()) return {};
+    Elf64_Phdr ph;
+    std::memcpy(&ph, bytes.data() + at, sizeof ph);
+    if (ph.p_type == PT_INTERP && ph.p_offset + ph.p_filesz <= bytes.size())
+      return std::string(bytes.c_str() + ph.p_offset);
+  }
+  return {};
+}
+
+// Started through the dynamic loader, /proc/self/exe is the loader: the
+// front end must not start it again with its own arguments (the loader
+// would take "run" for the program), but run without the idle-wait policy.
+TEST_F(Cli, RunsWhenStartedThroughTheDynamicLoader) {
+  const std::string loader = interpreterOf(KELMO_CLI);
+  if (loader.empty() || !fs::exists(loader)) GTEST_SKIP() << "the front end names no loader";
+  fs::copy_file(exampleInput(), work_ / "g.inp");
+  const std::string cmd = "cd " + quote(work_.string()) + " && env -u OMP_WAIT_POLICY -u GOMP_SPINCOUNT " +
+                          quote(loader) + " " + quote(KELMO_CLI) + " run g.inp --out out >" +
+                          quote((dir_ / "out.txt").string()) + " 2>" + quote((dir_ / "err.txt").string());
+  const int rc = std::system(cmd.c_str());
+  out_ = slurp(dir_ / "out.txt");
+  err_ = slurp(dir_ / "err.txt");
+  ASSERT_TRUE(WIFEXITED(rc));
+  EXPECT_EQ(WEXITSTATUS(rc), 0) << out_ << err_;
+  EXPECT_NE(out_.find("\n     ANALYSIS COMPLETED\n"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("\n  load combination 1   completed  1 ANALYSIS COMPLETED\n"), std::string::npos) << out_;
+}
+
+// The cap model alone on a folder without its hand-over file: the model's
+// message once, the exit status of a model failure.
+TEST_F(Cli, TheCapModelsMessageIsShownOnce) {
+  fs::create_directory(work_ / "model");
+  EXPECT_EQ(run("fecap model"), 43) << out_ << err_;
+  EXPECT_EQ(err_, "kelmo: cap model stopped: cannot open hand-over file kslab.dat 'model/kslab.dat'\n");
+  EXPECT_EQ(out_, "");
 }
 
 }  // namespace

@@ -1,0 +1,159 @@
+// scripts/setup-deps on a machine of its own making: a folder of commands is
+// the whole PATH, so make, cmake and g++ are missing, and stand-ins for
+// apt-get, id and sudo decide how the installation goes. Nothing is
+// installed on the machine that runs the tests.
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char ch : s) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return q + "'";
+}
+
+// The last line of a text without its line end.
+std::string lastLine(std::string text) {
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  const std::size_t nl = text.rfind('\n');
+  return nl == std::string::npos ? text : text.substr(nl + 1);
+}
+
+fs::path tool(const std::string& name) {
+  for (const char* dir : {"/usr/bin", "/bin"})
+    if (fs::exists(fs::path(dir) / name)) return fs::path(dir) / name;
+  return {};
+}
+
+// How the stand-in apt-get behaves.
+enum class Apt { Installs, UpdateAndInstallFail, InstallFails };
+
+class SetupDeps : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "kelmo-setup-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    bin_ = dir_ / "bin";
+    fs::create_directory(bin_);
+    // What the script itself needs besides bash's built-ins.
+    for (const char* name : {"bash", "env", "sed", "cut", "mktemp", "rm", "chmod"}) {
+      const fs::path t = tool(name);
+      if (t.empty()) GTEST_SKIP() << "no " << name;
+      fs::create_symlink(t, bin_ / name);
+    }
+    bash_ = tool("bash").string();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  void script(const std::string& name, const std::string& body) {
+    const fs::path p = bin_ / name;
+    std::ofstream(p) << "#!" << bash_ << "\n" << body;
+    fs::permissions(p, fs::perms::owner_all);
+  }
+
+  // The stand-in apt-get: it records its arguments and, when it installs,
+  // leaves make, cmake and g++ behind.
+  void apt(Apt how) {
+    const std::string log = quote((dir_ / "apt.txt").string()), bin = quote(bin_.string());
+    std::string body = "echo \"$*\" >>" + log + "\n";
+    body += "case \"$1\" in\n  update)\n";
+    body += how == Apt::UpdateAndInstallFail
+                ? "    echo 'E: Failed to fetch the package lists: no registry' >&2; exit 100 ;;\n"
+                : "    exit 0 ;;\n";
+    body += "  install)\n";
+    if (how == Apt::Installs) {
+      const std::string shebang = "#!" + bash_ + "\\n";
+      body += "    printf '" + shebang + "exit 0\\n' >" + bin + "/make\n";
+      body += "    printf '" + shebang + "echo \"cmake version 3.25.1\"\\n' >" + bin + "/cmake\n";
+      body += "    printf '" + shebang + "exit 0\\n' >" + bin + "/g++\n";
+      body += "    " + quote(tool("chmod").string()) + " +x " + bin + "/make " + bin + "/cmake " + bin +
+              "/g++; exit 0 ;;\n";
+    } else {
+      body += "    echo 'E: Unable to locate package make' >&2; exit 100 ;;\n";
+    }
+    body += "esac\n";
+    script("apt-get", body);
+  }
+
+  // Runs the script as user `uid` (0: root); returns its exit status.
+  int run(int uid) {
+    script("id", "echo " + std::to_string(uid) + "\n");
+    const fs::path setup = fs::path(KELMO_TEST_DATA) / ".." / ".." / "scripts" / "setup-deps";
+    const std::string cmd = "PATH=" + quote(bin_.string()) + " " + quote(bash_) + " " + quote(setup.string()) + " >" +
+                            quote((dir_ / "out.txt").string()) + " 2>" + quote((dir_ / "err.txt").string());
+    const int rc = std::system(cmd.c_str());
+    out_ = slurp(dir_ / "out.txt");
+    err_ = slurp(dir_ / "err.txt");
+    apt_ = slurp(dir_ / "apt.txt");
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+
+  fs::path dir_, bin_;
+  std::string bash_, out_, err_, apt_;
+};
+
+// As root: the package lists are updated, then only the missing packages are
+// installed, without the recommended ones.
+TEST_F(SetupDeps, InstallsWhatIsMissingWithoutRecommends) {
+  apt(Apt::Installs);
+  EXPECT_EQ(run(0), 0) << out_ << err_;
+  EXPECT_EQ(out_, "setup-deps: installing make cmake g++\n");
+  EXPECT_EQ(apt_, "update -q\ninstall -y -q --no-install-recommends make cmake g++\n");
+  EXPECT_EQ(err_, "");
+  // Nothing left to do the second time.
+  fs::remove(dir_ / "apt.txt");
+  EXPECT_EQ(run(0), 0) << out_ << err_;
+  EXPECT_EQ(out_, "");
+  EXPECT_EQ(apt_, "");
+}
+
+// apt-get fails (no registry, a package it cannot find): after apt's own
+// messages the script names, in one line, the packages it could not install.
+TEST_F(SetupDeps, NamesWhatItCouldNotInstall) {
+  for (Apt how : {Apt::UpdateAndInstallFail, Apt::InstallFails}) {
+    apt(how);
+    fs::remove(dir_ / "apt.txt");
+    EXPECT_EQ(run(0), 1) << out_ << err_;
+    EXPECT_NE(err_.find("E: Unable to locate package make\n"), std::string::npos) << err_;
+    EXPECT_EQ(lastLine(err_), "setup-deps: apt-get failed (see its messages above); could not install: make cmake g++")
+        << err_;
+    EXPECT_EQ(apt_, "update -q\ninstall -y -q --no-install-recommends make cmake g++\n");
+  }
+}
+
+// Neither root nor sudo: the command to run as root, updating the package
+// lists first (an image may come with none).
+TEST_F(SetupDeps, TellsANonRootUserWhatToRun) {
+  apt(Apt::Installs);
+  EXPECT_EQ(run(1000), 1) << out_ << err_;
+  EXPECT_EQ(err_,
+            "setup-deps: this machine lacks: make cmake g++\n"
+            "setup-deps: install them as root:  apt-get update && apt-get install --no-install-recommends make cmake "
+            "g++\n");
+  EXPECT_EQ(apt_, "");
+}
+
+}  // namespace
