@@ -379,60 +379,57 @@ int cmdRunDir(const fs::path& dirArg) {
   return runAndReport(rp);
 }
 
-// Passes what the cap model writes on to standard error, a line at a time,
-// holding its latest complete line back until the model writes on: the
-// model ends a failure with its message, which the front end then shows once,
-// as its own.
-class HeldLastLine : public std::streambuf {
+// The cap model's step lines pass straight through to `to` as the model
+// writes them (a long model run is followed on screen); the last complete
+// line is remembered, since the model ends a failure with its message and
+// the front end must not show it twice.
+class LastLineKept : public std::streambuf {
  public:
-  explicit HeldLastLine(std::streambuf* to) : to_(to) {}
-  // The line held back, and whether there is one.
-  const std::optional<std::string>& held() const { return held_; }
-  void release() {
-    if (held_) to_->sputn(held_->data(), static_cast<std::streamsize>(held_->size()));
-    held_.reset();
-    to_->pubsync();
-  }
-  void drop() { held_.reset(); }
+  explicit LastLineKept(std::streambuf* to) : to_(to) {}
+  // The last complete line written, without its line end.
+  const std::string& last() const { return last_; }
 
  protected:
   int overflow(int ch) override {
-    if (ch != traits_type::eof()) put(static_cast<char>(ch));
-    return traits_type::not_eof(ch);
+    if (ch == traits_type::eof()) return traits_type::not_eof(ch);
+    const char c = static_cast<char>(ch);
+    return xsputn(&c, 1) == 1 ? ch : traits_type::eof();
   }
   std::streamsize xsputn(const char* s, std::streamsize n) override {
-    for (std::streamsize i = 0; i < n; ++i) put(s[i]);
-    return n;
+    for (std::streamsize i = 0; i < n; ++i) {
+      if (s[i] == '\n') {
+        last_ = std::move(current_);
+        current_.clear();
+      } else {
+        current_ += s[i];
+      }
+    }
+    return to_->sputn(s, n);
   }
+  int sync() override { return to_->pubsync(); }
 
  private:
-  void put(char ch) {
-    if (held_) release();
-    current_ += ch;
-    if (ch == '\n') {
-      held_ = std::move(current_);
-      current_.clear();
-    }
-  }
   std::streambuf* to_;
   std::string current_;
-  std::optional<std::string> held_;  // with its line end
+  std::string last_;
 };
 
 // The cap model alone: its files are named by DIR/kslab.dat; its step lines
-// go to standard error, and a failure's message as the front end's; the exit
-// status is the model's (0 or 43).
+// go to standard error as they come, a failure's message once (the model's
+// own last line, or the front end's when the model did not write it); the
+// exit status is the model's (0 or 43).
 int cmdFecap(const fs::path& dirArg) {
   std::error_code ec;
   if (!fs::is_directory(dirArg, ec)) return failure("model folder not found: " + dirArg.string());
-  HeldLastLine lines(std::cerr.rdbuf());
+  LastLineKept lines(std::cerr.rdbuf());
   std::ostream steps(&lines);
   const kelmo::fecap::SlabRunResult r = kelmo::fecap::SLABRUN(dirArg.string(), nullptr, &steps);
-  if (r.status != 0 && lines.held() && *lines.held() == r.message + "\n")
-    lines.drop();  // shown below
-  lines.release();
+  steps.flush();
   if (r.status != 0) {
-    std::fprintf(stderr, "kelmo: cap model stopped: %s\n", r.message.c_str());
+    if (lines.last() == r.message)
+      std::fprintf(stderr, "kelmo: cap model stopped (status %d)\n", r.status);  // its message is the line above
+    else
+      std::fprintf(stderr, "kelmo: cap model stopped: %s\n", r.message.c_str());
     return r.status;
   }
   if (r.partial)

@@ -946,7 +946,9 @@ TEST_F(Cli, RunsWhenStartedThroughTheDynamicLoader) {
 TEST_F(Cli, TheCapModelsMessageIsShownOnce) {
   fs::create_directory(work_ / "model");
   EXPECT_EQ(run("fecap model"), 43) << out_ << err_;
-  EXPECT_EQ(err_, "kelmo: cap model stopped: cannot open hand-over file kslab.dat 'model/kslab.dat'\n");
+  EXPECT_EQ(err_,
+            "cannot open hand-over file kslab.dat 'model/kslab.dat'\n"
+            "kelmo: cap model stopped (status 43)\n");
   EXPECT_EQ(out_, "");
 }
 
