@@ -17,8 +17,29 @@ namespace {
 
 constexpr double kHalfRoot2 = 0.7071067811865476;
 
+bool isDigitAt(const std::string& s, std::size_t i) { return i < s.size() && s[i] >= '0' && s[i] <= '9'; }
+
+// An E13.5 value of three exponent digits renders without its letter
+// ("0.10000-149"), which a free-form reader refuses. It is written with the
+// letter in the same 11 characters instead, its optional leading zero
+// dropped (".10000E-149"), so the field keeps its width, its separating
+// blank and its five digits; every other field is left as rendered.
+std::string letteredExponents(std::string r) {
+  constexpr std::size_t kLen = 11;  // 0.ddddd±ddd
+  for (std::size_t i = 0; i + kLen <= r.size(); ++i) {
+    if (r[i] != '0' || r[i + 1] != '.' || (i > 0 && r[i - 1] != ' ' && r[i - 1] != '-')) continue;
+    bool form = r[i + 7] == '+' || r[i + 7] == '-';
+    for (std::size_t k : {2, 3, 4, 5, 6, 8, 9, 10}) form = form && isDigitAt(r, i + k);
+    if (!form || (i + kLen < r.size() && r[i + kLen] != ' ')) continue;
+    r.erase(i, 1);
+    r.insert(i + 6, 1, 'E');
+    i += kLen - 1;
+  }
+  return r;
+}
+
 void add(std::string& out, const Format& f, std::initializer_list<FmtArg> args) {
-  for (const auto& r : f.render(args).records) out += r + "\n";
+  for (const auto& r : f.render(args).records) out += letteredExponents(r) + "\n";
 }
 void addList(std::string& out, std::initializer_list<FmtArg> args) { out += listDirected(args) + "\n"; }
 

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "cap/capsolve3d.h"
 #include "cap/capstepping.h"
 #include "fecap/capdeck.h"
 #include "fecap/headpiles.h"
@@ -56,6 +57,9 @@ void FLEXCAP(RunContext& c, const std::array<double, 6>& eqload, RunStatus& stat
     return;
   }
   if (r.status != 0) runAbort(r.status, "flexible pile cap model: " + r.message);
+  // The piles of the last converged state that passed the end of a head
+  // curve, as the rigid cap's case end reports them.
+  spacePileWarnings(c);
   if (r.partial) {
     partialLoadWarning(c, r.lambda);
     resultStatusLine(c, r.lambda, false);

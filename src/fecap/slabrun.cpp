@@ -221,7 +221,18 @@ void Run::stepping() {
   }
 
   if (c.ISTEP > 1 && piles) {
-    const std::vector<PileHead> heads = PILEHEADF(model, asdis, *piles);
+    struct FinalPass {
+      PileSprings& p;
+      explicit FinalPass(PileSprings& s) : p(s) { p.beginFinalPass(); }
+      ~FinalPass() { p.endFinalPass(); }
+      FinalPass(const FinalPass&) = delete;
+      FinalPass& operator=(const FinalPass&) = delete;
+    };
+    std::vector<PileHead> heads;
+    {
+      const FinalPass pass(*piles);
+      heads = PILEHEADF(model, asdis, *piles);
+    }
     if (!heads.empty()) f.trace.list({"ITER = ", c.ITER});
     static const Format noForces("(' PILE',I5,': NO PILE-HEAD SOLUTION IN THE FINAL PASS')");
     for (const PileHead& h : heads) {

@@ -7,7 +7,8 @@
 // iterations (frontal solution of each increment, convergence on the
 // translational and rotational norms against 1e-4); a failed attempt is
 // retried with half the increment down to DTMIN. After the stepping the pile
-// points get one more head-force pass. The scratch files fort2, fort3, fort4
+// points get one more head-force pass at the last converged displacement,
+// between the piles' beginFinalPass and endFinalPass. The scratch files fort2, fort3, fort4
 // are created at the start; at the end fort2 holds the last solution's
 // reduced equations and fort3 the last tangent pass's element records.
 //
