@@ -340,7 +340,8 @@ SlabRunResult SLABRUN(const std::string& dir, PileSprings* piles, std::ostream* 
     }
     openOut(run.f.listing, inFolder(dir, names[2]), UnitMode::WriteBuffered, "listing");
     openOut(run.f.result, inFolder(dir, names[3]), UnitMode::WriteBuffered, "result file");
-    openOut(run.f.steplog, inFolder(dir, names[4]), UnitMode::WriteBuffered, "step log");
+    // The step log is followed while a long model run goes: written through.
+    openOut(run.f.steplog, inFolder(dir, names[4]), UnitMode::Write, "step log");
     openOut(run.f.trace, inFolder(dir, kTraceFile), UnitMode::WriteBuffered, "trace");
     openOut(run.fort2, inFolder(dir, "fort2"), UnitMode::WriteUnformatted, "scratch file");
     openOut(run.fort3, inFolder(dir, "fort3"), UnitMode::WriteUnformatted, "scratch file");

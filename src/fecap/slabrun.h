@@ -2,7 +2,9 @@
 // hand-over file kslab.dat of a run folder.
 //
 // It reads the numeric deck named on line 2 of kslab.dat, writes the listing,
-// result file and step log named on lines 3-5 and the trace fecap-trace.out,
+// result file and step log named on lines 3-5 and the trace fecap-trace.out
+// (the step log written through, so that a long run can be followed; the
+// others buffered),
 // and solves the cap by pseudo-time stepping from TINI to TEND with Newton
 // iterations (frontal solution of each increment, convergence on the
 // translational and rotational norms against 1e-4); a failed attempt is
