@@ -76,7 +76,7 @@ bool allFinite(const std::array<double, N>& v) {
 // element residuals with the loads, element tangents.
 bool finiteTangent(const TangentResult& tr, const std::vector<double>& elemres, const std::vector<double>& estiff) {
   for (const PileTrace& p : tr.piles)
-    if (!allFinite(p.v) || !allFinite(p.d) || !allFinite(p.TK) || !allFinite(p.Kp)) return false;
+    if (!allFinite(p.v) || !allFinite(p.d) || !allFinite(p.TK) || !allFinite(p.Kp) || !allFinite(p.f)) return false;
   return allFinite(elemres) && allFinite(estiff);
 }
 
