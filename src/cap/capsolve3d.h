@@ -52,4 +52,11 @@ struct RunContext;
 void CAPSOLVE3D(RunContext& c, int capMode, RunStatus& status, std::array<double, 6>& capLoad,
                 std::array<double, 6>& capDisp, std::array<double, 6>& eqload, SpecPt& sp);
 
+// The pile warnings a case leaves (WARNCOUNTS and the warning scratch file,
+// unit 25): per kind counted, the long form to the results report and the
+// short one to the log (reached maximum with EXTINTERP 1, may fail
+// otherwise), then the counted records of unit 25 copied to both. True when
+// any was written. The end of a space case, rigid or flexible, writes them.
+bool spacePileWarnings(RunContext& c);
+
 }  // namespace kelmo

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cap/assembly.h"
+#include "cap/capsolve3d.h"
 #include "cap/capsolve3d_state.h"
 #include "numerics/kernels.h"
 #include "cap/mixedcontrol.h"
@@ -23,12 +24,10 @@
 
 namespace kelmo {
 
-namespace {
-
 // The warnings of the last residual evaluation: the long form to the results
 // report, the short one to the log, then the records of the warning scratch
 // file copied to both. True when any was written.
-bool pileWarnings(RunContext& c) {
+bool spacePileWarnings(RunContext& c) {
   static const Format longF[3] = {
       Format("(/,5X,'** WARNING **  ','SOME PILES MAY FAIL IN BEARING!',/,5X,15X,'AXIAL DISPLACEMENT ESTIMATED "
              "IS LARGER THAN',/,5X,15X,'MAXIMUM DISPLACEMENT DEFINED',' IN AXIAL LOAD-DISPLACEMENT CURVE')"),
@@ -56,6 +55,8 @@ bool pileWarnings(RunContext& c) {
   if (warned) copyWarningRecords(c, records);
   return warned;
 }
+
+namespace {
 
 // The group factors of the last iteration.
 void groupFactors(RunContext& c) {
@@ -242,7 +243,7 @@ void capSolve3DEnd(RunContext& c, CapSolve3DState& st, const SteppingEnd& e, Run
                    std::array<double, 6>& eqload, SpecPt& sp) {
   // 1. Warnings of the last iteration. They keep a flag of their own, so the
   // iteration's code still tells how the case ended.
-  const bool warned = pileWarnings(c);
+  const bool warned = spacePileWarnings(c);
   EstState& es = c.est;
 
   // 2. Failed cases.

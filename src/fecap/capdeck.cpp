@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "fecap/model.h"
 #include "run/f32.h"
@@ -17,8 +18,29 @@ namespace {
 
 constexpr double kHalfRoot2 = 0.7071067811865476;
 
+bool isDigitAt(const std::string& s, std::size_t i) { return i < s.size() && s[i] >= '0' && s[i] <= '9'; }
+
+// An E13.5 value of three exponent digits renders without its letter
+// ("0.10000-149"), which a free-form reader refuses. It is written with the
+// letter in the same 11 characters instead, its optional leading zero
+// dropped (".10000E-149"), so the field keeps its width, its separating
+// blank and its five digits; every other field is left as rendered.
+std::string letteredExponents(std::string r) {
+  constexpr std::size_t kLen = 11;  // 0.ddddd±ddd
+  for (std::size_t i = 0; i + kLen <= r.size(); ++i) {
+    if (r[i] != '0' || r[i + 1] != '.' || (i > 0 && r[i - 1] != ' ' && r[i - 1] != '-')) continue;
+    bool form = r[i + 7] == '+' || r[i + 7] == '-';
+    for (std::size_t k : {2, 3, 4, 5, 6, 8, 9, 10}) form = form && isDigitAt(r, i + k);
+    if (!form || (i + kLen < r.size() && r[i + kLen] != ' ')) continue;
+    r.erase(i, 1);
+    r.insert(i + 6, 1, 'E');
+    i += kLen - 1;
+  }
+  return r;
+}
+
 void add(std::string& out, const Format& f, std::initializer_list<FmtArg> args) {
-  for (const auto& r : f.render(args).records) out += r + "\n";
+  for (const auto& r : f.render(args).records) out += letteredExponents(r) + "\n";
 }
 void addList(std::string& out, std::initializer_list<FmtArg> args) { out += listDirected(args) + "\n"; }
 
@@ -83,6 +105,36 @@ std::vector<CapPointLoad> capLoads(const CapDeckInput& in) {
     for (const auto& q : ring) out.push_back({q[0], q[1], {0.0, q[2], q[3], 0.0, 0.0, 0.0}});
   }
   return out;
+}
+
+std::string deckRangeFailure(const CapDeckInput& in, const std::string& unit) {
+  auto carried = [](double v) { return v > kCoordLow && v < kCoordHigh; };
+  std::ostringstream m;
+  m.precision(6);
+  const std::string range = "; the cap model's files carry coordinates from -9999.9999 to 99999.9999 " + unit;
+  for (const auto& p : capMesh(in).xy)
+    for (double v : p)
+      if (!carried(v)) {
+        m << "flexible-cap deck: the cap of length " << in.length << ", width " << in.width << " and position "
+          << in.P1 << ", " << in.P2 << " " << unit << " puts a mesh node at " << v << " " << unit << range;
+        return m.str();
+      }
+  for (std::size_t k = 0; k < in.piles.size(); ++k) {
+    const CapDeckPile& q = in.piles[k];
+    if (!carried(q.Y) || !carried(q.Z)) {
+      m << "flexible-cap deck: the head of pile " << k + 1 << " at Y = " << q.Y << ", Z = " << q.Z << " " << unit
+        << range;
+      return m.str();
+    }
+  }
+  for (const CapPointLoad& l : capLoads(in))
+    if (!carried(l.c2) || !carried(l.c3)) {
+      m << "flexible-cap deck: the torsion ring of radius " << std::min({in.length, in.thickness, in.width}) << " "
+        << unit << " (the least of the cap's length, width and thickness) puts a load point at " << l.c2 << ", "
+        << l.c3 << " " << unit << range;
+      return m.str();
+    }
+  return {};
 }
 
 CapDecks CAPDECK(const CapDeckInput& in) {

@@ -75,6 +75,17 @@ struct CapPointLoad {
 };
 std::vector<CapPointLoad> capLoads(const CapDeckInput& in);
 
+// Every real of the decks is written in an E field (a three-digit exponent
+// keeps its letter: ".10000E-149") but the coordinates, which the decks and
+// the model's listing write in fixed fields, the narrowest F10.4: a mesh
+// node, pile head or load point beyond kCoordLow .. kCoordHigh (after
+// rounding to four places) cannot be carried.
+inline constexpr double kCoordLow = -9999.99995, kCoordHigh = 99999.99995;
+// Empty when every coordinate of the deck lies in that range; else the
+// message naming the input values that put one beyond it (the cap's length,
+// width and position, or the pile's head), with `unit` the length unit.
+std::string deckRangeFailure(const CapDeckInput& in, const std::string& unit);
+
 CapDecks CAPDECK(const CapDeckInput& in);
 
 // kslab.dat in the folder: the five file names, each (A75).

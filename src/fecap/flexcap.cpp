@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "cap/capsolve3d.h"
 #include "cap/capstepping.h"
 #include "fecap/capdeck.h"
 #include "fecap/headpiles.h"
@@ -19,16 +20,21 @@ namespace {
 // directory.
 constexpr const char* kRunFolder = ".";
 
+// The decks of the case; a coordinate the decks cannot carry is an input
+// error naming the values that put it there.
 CapDecks caseDecks(const RunContext& c, const std::array<double, 6>& eqload) {
-  return CAPDECK(capDeckInput(c, eqload, c.solv.CAPWIDTHIN));
+  const CapDeckInput in = capDeckInput(c, eqload, c.solv.CAPWIDTHIN);
+  if (const std::string why = deckRangeFailure(in, c.ustr.inLenS); !why.empty()) runAbort(kStatusInputData, why);
+  return CAPDECK(in);
 }
 }  // namespace
 
 void FLEXCAP(RunContext& c, const std::array<double, 6>& eqload, RunStatus& status) {
   const FeCapMode mode = feCapMode(c.state.FECAPMODE);
   if (mode == FeCapMode::Rigid) return;
+  const CapDecks decks = caseDecks(c, eqload);
   if (mode == FeCapMode::Deck) {
-    writeCapDecks(kRunFolder, caseDecks(c, eqload));
+    writeCapDecks(kRunFolder, decks);
     return;
   }
 
@@ -42,7 +48,7 @@ void FLEXCAP(RunContext& c, const std::array<double, 6>& eqload, RunStatus& stat
   }
 
   // The model solves the deck of this case's load.
-  writeCapDecks(kRunFolder, caseDecks(c, eqload));
+  writeCapDecks(kRunFolder, decks);
 
   // No soil-movement fraction or error word of an earlier case reaches the
   // pile solutions of this one.
@@ -56,6 +62,9 @@ void FLEXCAP(RunContext& c, const std::array<double, 6>& eqload, RunStatus& stat
     return;
   }
   if (r.status != 0) runAbort(r.status, "flexible pile cap model: " + r.message);
+  // The piles of the last converged state that passed the end of a head
+  // curve, as the rigid cap's case end reports them.
+  spacePileWarnings(c);
   if (r.partial) {
     partialLoadWarning(c, r.lambda);
     resultStatusLine(c, r.lambda, false);

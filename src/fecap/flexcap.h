@@ -9,7 +9,10 @@
 // (CAPDECK with the equivalent load, so that the model solves this case's
 // load), and runs SLABRUN on that deck with the piles of the pile group
 // (HEADSTIFF/HEADFORCES). The model's results are its own files; the cap
-// solver gets nothing back.
+// solver gets nothing back but the pile warnings of the model's final
+// head-force pass (a head past the end of its axial or torque-rotation
+// curve), which go to the results report and the log in the lines of the
+// rigid cap's case end.
 //
 // A model that stops at the minimum increment before the full load gets the
 // partial-load warning on the results and summary reports and the status line

@@ -206,16 +206,15 @@ void backSubstitute(const FrontStore& store, const std::vector<int>& fixcode, Fr
   }
 }
 
-// A solution that is not finite has no meaning: the model is singular at
-// its weakest pivot.
-void checkFinite(const std::vector<double>& solution, const FrontStore& store) {
-  for (double v : solution)
-    if (!std::isfinite(v)) throw singularPivot(store.weakVar, store.weakPivot);
+bool allFinite(const std::vector<double>& v) {
+  for (double x : v)
+    if (!std::isfinite(x)) return false;
+  return true;
 }
 
 }  // namespace
 
-void FRONTSOLVE(const SlabModel& m, const std::vector<double>& fixed, std::vector<double>& solution,
+bool FRONTSOLVE(const SlabModel& m, const std::vector<double>& fixed, std::vector<double>& solution,
                 const std::vector<double>& elemres,
                 std::vector<double>& fixreact, const std::vector<double>& estiff, FrontStore& store,
                 PivotRule rule) {
@@ -236,9 +235,9 @@ void FRONTSOLVE(const SlabModel& m, const std::vector<double>& fixed, std::vecto
       if (gvar[l] < 0) eliminateVariable(-gvar[l], dest[l], fixcode, fixreact, tiny, fr, store);
   }
   backSubstitute(store, fixcode, fr, solution, fixreact);
-  checkFinite(solution, store);
   if (rule == PivotRule::RoundingZero && store.weakVar != 0 && store.weakRatio <= kRoundingPivot)
     throw singularPivot(store.weakVar, store.weakPivot);
+  return allFinite(solution) && allFinite(fixreact);
 }
 
 }  // namespace kelmo::fecap

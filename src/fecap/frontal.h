@@ -11,14 +11,16 @@
 // negative pivots are accepted, and so are pivots that rounding has left
 // just off zero: a tangent that has lost its stiffness in some direction
 // (piles past their capacity) still solves, and the stepping sorts out an
-// increment that does not balance. A solution that is not finite is singular
-// at the weakest pivot (the smallest against its variable's assembled
-// diagonal). With PivotRule::RoundingZero (the default) a weakest pivot at
-// most 1e-12 times its diagonal (zero but for rounding) is singular as well:
-// the rule of the model's initial tangent, where such a pivot is a mechanism
-// of the model itself (a plate with no support); the stepping solves later
-// tangents with PivotRule::ZeroOnly. A singular pivot or a full front throws
-// ModelFailure with the listing record.
+// increment that does not balance. With PivotRule::RoundingZero (the
+// default) a weakest pivot (the smallest against its variable's assembled
+// diagonal) at most 1e-12 times its diagonal (zero but for rounding) is
+// singular as well: the rule of the model's initial tangent, where such a
+// pivot is a mechanism of the model itself (a plate with no support); the
+// stepping solves later tangents with PivotRule::ZeroOnly. A singular pivot
+// or a full front throws ModelFailure with the listing record. A solution or
+// reaction that is not finite (an increment beyond the range of the
+// arithmetic: a load of 1e300, a pivot that rounding has left at 1e-300)
+// makes FRONTSOLVE return false; the stepping fails that step attempt.
 #pragma once
 
 #include <vector>
@@ -49,7 +51,7 @@ inline constexpr double kRoundingPivot = 1e-12;
 // solution and fixreact are nodal vectors (NDOFN x NPOIN), both overwritten.
 // fixed holds the restraint values (NDOFN per restraint record, in the order
 // of m.nofix): for code 1 the value of the increment.
-void FRONTSOLVE(const SlabModel& m, const std::vector<double>& fixed, std::vector<double>& solution,
+[[nodiscard]] bool FRONTSOLVE(const SlabModel& m, const std::vector<double>& fixed, std::vector<double>& solution,
                 const std::vector<double>& elemres,
                 std::vector<double>& fixreact, const std::vector<double>& estiff, FrontStore& store,
                 PivotRule rule = PivotRule::RoundingZero);

@@ -1,5 +1,6 @@
 #include "fecap/headpiles.h"
 
+#include "context/stages.h"
 #include "pile/headforces.h"
 #include "run/tables.h"
 
@@ -30,6 +31,17 @@ PileResult HeadPiles::forces(int p, const std::array<double, 6>& d, std::array<d
   const bool ok = HEADFORCES(c_, p, out, d, st, *w_);
   f = out;
   return result(ok, st.get(), p);
+}
+
+void HeadPiles::beginFinalPass() {
+  for (auto& w : c_.state.WARNCOUNTS) w = 0;
+  openRunFile(c_, unit::kWarnings);
+  c_.state.WARNREC = 1;
+}
+
+void HeadPiles::endFinalPass() {
+  c_.state.WARNREC = 0;
+  c_.units[unit::kWarnings].close();
 }
 
 int HeadPiles::count() const { return c_.state.NPILES; }

@@ -5,6 +5,13 @@
 // returns RunStatus (the model ends), one that fails without a status (a
 // lateral solution that does not close) returns Failed (the step attempt
 // fails). Serial, on the caller's thread.
+//
+// Pile warnings (a head past the end of its axial or torque-rotation curve)
+// are recorded in the final pass only, as the rigid cap records those of its
+// residual evaluations: the pass starts with the counters of WARNCOUNTS at 0
+// and the warning scratch file (unit 25) opened afresh, WARNREC 1 while it
+// runs; the case's end reads them back. The iterations of the stepping
+// record none.
 #pragma once
 
 #include <memory>
@@ -27,6 +34,8 @@ class HeadPiles : public PileSprings {
   PileResult forces(int p, const std::array<double, 6>& d, std::array<double, 6>& f) override;
   int count() const override;
   std::string statusMessage() const override;
+  void beginFinalPass() override;
+  void endFinalPass() override;
   // The run status of the last call that set one (0 when none did).
   int status() const { return status_; }
 

@@ -36,6 +36,11 @@ class PileSprings {
   virtual std::string statusMessage() const { return "a pile solution set the run status"; }
   // Number of piles (pile points must match it); -1 when any count will do.
   virtual int count() const { return -1; }
+  // The final head-force pass after the stepping (its forces are the model's
+  // result, so its warnings are the case's) begins and ends; the end is
+  // called also when the pass stops on a failure.
+  virtual void beginFinalPass() {}
+  virtual void endFinalPass() {}
 };
 
 // Linear springs: f = -diag(k) d at every pile (tests and the model alone).

@@ -1,6 +1,7 @@
 #include "fecap/slabrun.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,31 @@ double modelLength(const SlabModel& m) {
   return std::hypot(x1 - x0, y1 - y0);
 }
 
+bool allFinite(const double* v, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (!std::isfinite(v[i])) return false;
+  return true;
+}
+bool allFinite(const std::vector<double>& v) { return allFinite(v.data(), v.size()); }
+template <std::size_t N>
+bool allFinite(const std::array<double, N>& v) {
+  return allFinite(v.data(), N);
+}
+
+// The tangent pass gave values the arithmetic can carry: pile values,
+// element residuals with the loads, element tangents.
+bool finiteTangent(const TangentResult& tr, const std::vector<double>& elemres, const std::vector<double>& estiff) {
+  for (const PileTrace& p : tr.piles)
+    if (!allFinite(p.v) || !allFinite(p.d) || !allFinite(p.TK) || !allFinite(p.Kp) || !allFinite(p.f)) return false;
+  return allFinite(elemres) && allFinite(estiff);
+}
+
+bool finiteStresses(const StressResult& s) {
+  for (const StressPoint& p : s.points)
+    if (!allFinite(p.sig, kNstre)) return false;
+  return allFinite(s.nodal);
+}
+
 struct Run {
   std::unique_ptr<SlabModel> m = std::make_unique<SlabModel>();
   ModelFiles f;
@@ -115,6 +141,13 @@ void Run::stepping() {
       "('ITER =',I5,' ERR1 =',E11.4,' D = ',E11.4,' U =',E11.4,' RHS = ',E11.4,/,'      ',5X,' ERR2 =',E11.4,"
       "' R = ',E11.4,' RU=',E11.4,' RRHS= ',E11.4)");
   static const Format pileFail("(' PILE',I5,': NO PILE-HEAD SOLUTION, STEP ATTEMPT FAILED')");
+  // A value beyond the range of the arithmetic (a load or a displacement
+  // that overflows) fails the step attempt before it is printed anywhere, as
+  // a pile without a solution does; the stepping halves the step, and a
+  // case that cannot go on ends at the minimum increment with its last
+  // converged step.
+  static const Format nonFinite("(' ITERATION',I5,': VALUES BEYOND THE RANGE OF THE ARITHMETIC IN THE ',A,"
+                                "', STEP ATTEMPT FAILED')");
 
   while (c.TEND >= c.TCUR) {
     // A full disk ends the model at once rather than after the last step.
@@ -143,13 +176,17 @@ void Run::stepping() {
       VECFILL(dsdis.data(), nvar, 0.0);
       const TangentResult tr = STIFFASM(model, asdis, tsdis, elemres, estiff, records, piles,
                                         c.ITER > 0 ? &lastInc : nullptr, c.ITER + 1);
+      if (tr.failedPiles.empty()) LOADVEC(model, elemres);
+      if (tr.failedPiles.empty() && !finiteTangent(tr, elemres, estiff)) {
+        f.steplog.write(nonFinite, {c.ITER + 1, "TANGENT"});
+        break;
+      }
       for (const PileTrace& p : tr.piles) tracePile(f.trace, p);
       f.trace.list({"ITER = ", c.ITER, c.ISTEP});
       if (!tr.failedPiles.empty()) {
         for (int p : tr.failedPiles) f.steplog.write(pileFail, {p});
         break;
       }
-      LOADVEC(model, elemres);
       double rhs = 0.0, rrhs = 0.0;
       ELEMSCAT(model, elemres, eload);
       NORM6(eload.data(), rhs, rrhs, nvar);
@@ -167,8 +204,11 @@ void Run::stepping() {
       // pivot that is zero but for rounding there is a mechanism of the model
       // itself, which no load step can mend.
       const bool initial = res.converged == 0 && c.ISTEP == 1 && c.ITER == 0 && c.DTCUR == c.DT;
-      FRONTSOLVE(model, fixed, dsdis, elemres, fixreact, estiff, store,
-                 initial ? PivotRule::RoundingZero : PivotRule::ZeroOnly);
+      if (!FRONTSOLVE(model, fixed, dsdis, elemres, fixreact, estiff, store,
+                      initial ? PivotRule::RoundingZero : PivotRule::ZeroOnly)) {
+        f.steplog.write(nonFinite, {c.ITER + 1, "SOLUTION"});
+        break;
+      }
 
       f.trace.list({"DSDIS"});
       traceNodes(f.trace, dsdis, c.NPOIN);
@@ -182,6 +222,10 @@ void Run::stepping() {
       double d = 0.0, r = 0.0, u = 0.0, ru = 0.0;
       NORM6(dsdis.data(), d, r, nvar);
       NORM6(tsdis.data(), u, ru, nvar);
+      if (!allFinite(std::array<double, 6>{d, r, u, ru, rhs, rrhs})) {
+        f.steplog.write(nonFinite, {c.ITER + 1, "NORMS"});
+        break;
+      }
       ++c.ITER;
       const IterationTest test = testIteration(d, r, u, ru, rhs, rrhs, c.TOLER, scale);
       const double err1 = test.err1, err2 = test.err2;
@@ -196,10 +240,20 @@ void Run::stepping() {
       if (c.ITER > c.MAXITER) break;
     }
 
+    // The stresses of the converged displacement (asdis + tsdis): beyond the
+    // range of the arithmetic, the step attempt fails.
+    StressResult stresses;
+    if (converged) {
+      stresses = STRESSREC(model, records, current);
+      if (!finiteStresses(stresses)) {
+        f.steplog.write(nonFinite, {c.ITER, "STRESSES"});
+        converged = false;
+      }
+    }
     if (converged) {
       VECADD(asdis.data(), tsdis.data(), nvar);
       DISPOUT(f.listing, model, asdis, fixreact);
-      STRESSOUT(f.listing, f.result, model, STRESSREC(model, records, asdis), asdis);
+      STRESSOUT(f.listing, f.result, model, stresses, asdis);
       ++res.converged;
       res.lambda = loadFactor(c);
       tConverged = c.TCUR;
@@ -221,14 +275,25 @@ void Run::stepping() {
   }
 
   if (c.ISTEP > 1 && piles) {
-    const std::vector<PileHead> heads = PILEHEADF(model, asdis, *piles);
+    struct FinalPass {
+      PileSprings& p;
+      explicit FinalPass(PileSprings& s) : p(s) { p.beginFinalPass(); }
+      ~FinalPass() { p.endFinalPass(); }
+      FinalPass(const FinalPass&) = delete;
+      FinalPass& operator=(const FinalPass&) = delete;
+    };
+    std::vector<PileHead> heads;
+    {
+      const FinalPass pass(*piles);
+      heads = PILEHEADF(model, asdis, *piles);
+    }
     if (!heads.empty()) f.trace.list({"ITER = ", c.ITER});
     static const Format noForces("(' PILE',I5,': NO PILE-HEAD SOLUTION IN THE FINAL PASS')");
     for (const PileHead& h : heads) {
       f.trace.list({h.pile});
       traceVector(f.trace, "DDD  ", h.d);
       traceVector(f.trace, "DD2  ", h.dp);
-      if (h.ok)
+      if (h.ok && allFinite(h.f))
         traceVector(f.trace, "FFF  ", h.f);
       else
         f.steplog.write(noForces, {h.pile});
@@ -275,7 +340,8 @@ SlabRunResult SLABRUN(const std::string& dir, PileSprings* piles, std::ostream* 
     }
     openOut(run.f.listing, inFolder(dir, names[2]), UnitMode::WriteBuffered, "listing");
     openOut(run.f.result, inFolder(dir, names[3]), UnitMode::WriteBuffered, "result file");
-    openOut(run.f.steplog, inFolder(dir, names[4]), UnitMode::WriteBuffered, "step log");
+    // The step log is followed while a long model run goes: written through.
+    openOut(run.f.steplog, inFolder(dir, names[4]), UnitMode::Write, "step log");
     openOut(run.f.trace, inFolder(dir, kTraceFile), UnitMode::WriteBuffered, "trace");
     openOut(run.fort2, inFolder(dir, "fort2"), UnitMode::WriteUnformatted, "scratch file");
     openOut(run.fort3, inFolder(dir, "fort3"), UnitMode::WriteUnformatted, "scratch file");

@@ -2,12 +2,15 @@
 // hand-over file kslab.dat of a run folder.
 //
 // It reads the numeric deck named on line 2 of kslab.dat, writes the listing,
-// result file and step log named on lines 3-5 and the trace fecap-trace.out,
+// result file and step log named on lines 3-5 and the trace fecap-trace.out
+// (the step log written through, so that a long run can be followed; the
+// others buffered),
 // and solves the cap by pseudo-time stepping from TINI to TEND with Newton
 // iterations (frontal solution of each increment, convergence on the
 // translational and rotational norms against 1e-4); a failed attempt is
 // retried with half the increment down to DTMIN. After the stepping the pile
-// points get one more head-force pass. The scratch files fort2, fort3, fort4
+// points get one more head-force pass at the last converged displacement,
+// between the piles' beginFinalPass and endFinalPass. The scratch files fort2, fort3, fort4
 // are created at the start; at the end fort2 holds the last solution's
 // reduced equations and fort3 the last tangent pass's element records.
 //

@@ -306,6 +306,7 @@ void addPileSprings(SlabModel& m, int e, PileSprings& piles, const std::vector<d
     std::array<double, 6> f{}, fp{};
     st = piles.forces(p + 1, tr.d, f);
     if (st == PileResult::RunStatus) throw ModelFailure(piles.statusMessage());
+    tr.f = f;
     if (st == PileResult::Ok) {
       MATVEC6(fp.data(), T.data(), f.data(), 1);
       for (int n = 0; n < nnode; ++n)

@@ -30,6 +30,7 @@ struct PileTrace {
   int pile = 0;
   std::array<double, 6> v{}, d{};
   std::array<double, 36> TK{}, Kp{};
+  std::array<double, 6> f{};  // the head forces the pile gave (pile-group axes)
 };
 
 struct TangentResult {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "fecap/capdeck.h"
+#include "fecap/deck.h"
 #include "fecap/model.h"
 #include "run/tables.h"
 #include "fecap_fixture.h"
@@ -135,6 +137,31 @@ TEST(FecapCapDeck, DecksByteForByte) {
       "    0.0001    0.0000    1.0000    0.2500        50  0.10000E-02\n"
       " END_TIME_STEPPING_DATA\n END_DATA\n";
   EXPECT_EQ(d.keyword, keyword);
+}
+
+// A value of a three-digit exponent keeps its letter in both decks, in the
+// field's 13 columns, and the model's reader takes it back; the values of
+// two-digit exponents are written as before.
+TEST(FecapCapDeck, ThreeDigitExponentsKeepTheirLetter) {
+  CapDeckInput in = smallCap();
+  in.load = {-1e-150, 2.5e-200, 1e150, 0, -3e120, 6};
+  const CapDecks d = CAPDECK(in);
+  // Model load values (F3, F2, -F1, -F5, F6, 0).
+  const std::string loads = "  0.00000E+00  0.00000E+00  .10000E+151  .25000E-199  .10000E-149  .30000E+121  0.60000E+01"
+                            "  0.00000E+00\n";
+  EXPECT_NE(d.numeric.find(loads), std::string::npos) << d.numeric;
+  EXPECT_NE(d.keyword.find("*  0.00000E+00  0.00000E+00  0.00000E+00 -.10000E-149  .25000E-199  .10000E+151"
+                           "  0.00000E+00 -.30000E+121  0.60000E+01\n"),
+            std::string::npos)
+      << d.keyword;
+  FreeReader deck = FreeReader::fromText(d.numeric, "deck", kStatusModel);
+  auto m = std::make_unique<SlabModel>();
+  ModelFiles f;
+  readDeckHead(deck, *m, f);
+  SLABREAD(deck, *m, f);
+  ASSERT_EQ(m->concLoad.val.size(), 6u);
+  const double want[6] = {1e150, 2.5e-200, 1e-150, 3e120, 6, 0};
+  for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(m->concLoad.val[k], want[k], 1e-12 * std::fabs(want[k])) << k;
 }
 
 TEST(FecapCapDeck, HandOverFile) {

@@ -183,17 +183,33 @@ TEST(FlexCapRun, BadCapValuesAreInputErrors) {
   }
 }
 
-// The fixture at ten times its lateral load: the heads pass their lateral
-// capacity, and the tangent of a stiff cap loses its pivot in a direction the
-// load does not reach (rounding leaves the pivot just off zero, in proportion
-// to E). Every cap ends without a model failure: the concrete cap
-// (3.6e6 psi) and the stiff cap (1e12) take the whole load, and the stiff cap
-// moves as the rigid cap does; the cap of 1e9 psi stops at the minimum
-// increment in the combination (a partial result, its warning and status
-// line), since its piles lose their head solution near the full load.
+// The fixture at ten times its lateral load. In the combination two piles
+// (2 and 4) settle past the end of their axial load-settlement curve. With
+// the curves ending there (option 16 = 0) such a pile carries no axial
+// force: whether the load stepping jumps past that loss of bearing and
+// completes, or stops at the last step before it, turns on round-off (a
+// change of E in the fifth digit flips it), so no test pins that outcome.
+// With the curves extended at their end values (option 16 = 1) every cap
+// from concrete (3.6e6 psi) to stiff (1e12) takes the whole load.
 std::string tenTimesLateral(std::string text) {
   text = replaced(text, "\n0 40000 0 0 0 0 0 0 0\n", "\n0 400000 0 0 0 0 0 0 0\n");
   return replaced(text, "\n0 0 0 40000 0 0 0 0 0\n", "\n0 0 0 400000 0 0 0 0 0\n");
+}
+// Option 16 (EXTINTERP) set to `extend`.
+std::string withExtension(const std::string& text, int extend) {
+  return replaced(text, "\n1 3 0 1 0 0 0 0 0 0 0 0 0 0 1 0 1 0 0 0 0\n",
+                  "\n1 3 0 1 0 0 0 0 0 0 0 0 0 0 1 " + std::to_string(extend) + " 1 0 0 0 0\n");
+}
+std::string withE(const std::string& text, const std::string& E) {
+  return replaced(text, "0 0 2 2 1.0E12 0.2\n", "0 0 2 2 " + E + " 0.2\n");
+}
+// The flexible-cap fixture at ten times the lateral load, option 16 set to
+// `extend`, Young's modulus E; rigid: the same input with the rigid cap.
+std::string tenTimes(int extend, const std::string& E, bool rigid = false) {
+  std::string text = tenTimesLateral(withExtension(withE(flexText(), E), extend));
+  if (!rigid) return text;
+  text = replaced(text, "\n1 3 0 1 0 0", "\n1 3 0 0 0 0");
+  return replaced(text, "10 10 3 0 0 0\n0 0 2 2 " + E + " 0.2\n", "10 10 3 0 0 0\n");
 }
 
 // The rigid cap's displacement at the origin in the last analysed case (the
@@ -220,31 +236,189 @@ std::vector<double> modelDisplacement(const TempRun& t, int node) {
   return {};
 }
 
+// With the axial curves extended, the combination completes for every cap
+// and the cap's centre moves as the rigid cap's origin does, within 1 %
+// (7.5333 in along Y for both at E = 1e9).
 TEST(FlexCapRun, TenTimesTheLateralLoad) {
-  const auto rigid = wholeRun(tenTimesLateral(rigidText()));
+  const auto rigid = wholeRun(tenTimes(1, "1.0E12", true));
   const auto r = rigidCapDisplacement(*rigid);
   ASSERT_EQ(r.size(), 6u);
-  EXPECT_NEAR(r[1], 14.0036, 1e-3);
+  EXPECT_NEAR(r[1], 7.5333, 1e-3);
   for (const char* E : {"3.6E6", "1.0E9", "1.0E12"}) {
     SCOPED_TRACE(E);
-    const auto flex = wholeRun(tenTimesLateral(replaced(flexText(), "0 0 2 2 1.0E12 0.2\n",
-                                                        std::string("0 0 2 2 ") + E + " 0.2\n")));
-    const std::string status = flex->read(kStatusRec);
-    EXPECT_EQ(flex->readName("fecap-result.out").find("END_STEP_DATA") != std::string::npos, true);
-    if (std::string(E) == "1.0E9") {
-      EXPECT_EQ(count(status, "\n    2 SOLUTION AT    90.63 % OF THE TOTAL LOAD\n"), 1) << status;
-      continue;
-    }
-    EXPECT_EQ(count(status, "SOLUTION AT"), 0) << status;
-    if (std::string(E) != "1.0E12") continue;
+    const auto flex = wholeRun(tenTimes(1, E));
+    EXPECT_NE(flex->readName("fecap-result.out").find("END_STEP_DATA"), std::string::npos);
+    EXPECT_EQ(count(flex->read(kStatusRec), "SOLUTION AT"), 0) << flex->read(kStatusRec);
     // Node 11 is the cap's centre, at the origin; the model's y is global Y
     // and its z is -X.
     const auto m = modelDisplacement(*flex, 11);
     ASSERT_EQ(m.size(), 6u);
-    EXPECT_NEAR(m[1], r[1], 0.01 * std::fabs(r[1]));   // lateral, 14.0036 in
-    EXPECT_NEAR(-m[2], r[0], 0.01 * std::fabs(r[0]));  // settlement, 3.10575 in
-    EXPECT_NEAR(m[4], r[5], 0.01 * std::fabs(r[5]));   // rotation, -0.0821917 rad
+    EXPECT_NEAR(m[1], r[1], 0.01 * std::fabs(r[1]));   // lateral
+    EXPECT_NEAR(-m[2], r[0], 0.01 * std::fabs(r[0]));  // settlement
+    EXPECT_NEAR(m[4], r[5], 0.01 * std::fabs(r[5]));   // rotation
   }
+}
+
+// The pile warnings of the combination in a report or the log: the
+// headings of the kinds ("SOME PILES ...") and the records of the warning
+// scratch file (the pile's line and its line of values), from the
+// combination's heading on.
+std::vector<std::string> combinationWarnings(const std::string& text) {
+  const auto lines = splitLines(text.substr(std::min(text.find("LOAD COMB. :"), text.size())));
+  std::vector<std::string> out;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (lines[k].find("** WARNING **  SOME PILES") != std::string::npos) out.push_back(lines[k]);
+    if (k + 1 < lines.size() && lines[k + 1].find("AX. DISP.=") != std::string::npos) {
+      out.push_back(lines[k]);
+      out.push_back(lines[++k]);
+    }
+  }
+  return out;
+}
+
+// The three values of a warning's value line: displacement, curve end,
+// force.
+std::vector<double> warningValues(const std::string& line) {
+  std::string t = line;
+  for (const char* w : {"AX. DISP.=", ">", "AX. FORCE="}) t = replaced(t, w, " ");
+  return numbers(t);
+}
+
+// The axial head displacements of the model's final head-force pass (the
+// last four DD2 records of the trace, pile-group axes: X first).
+std::vector<double> finalAxialDisplacements(const TempRun& t) {
+  std::vector<double> all;
+  for (const std::string& l : splitLines(t.readName("fecap-trace.out")))
+    if (l.rfind("DD2  ", 0) == 0) all.push_back(numbers(l.substr(5)).at(0));
+  if (all.size() < 4) return {};
+  return {all.end() - 4, all.end()};
+}
+
+// Piles 2 and 4 past the end of their axial curves: the flexible cap's case
+// end warns of them in the rigid cap's lines, on the results report (the long
+// heading) and on the log (the short one), with the records of the pile
+// warnings: pile, curve end and force as the rigid cap's, the displacement of
+// the model's final pass. Curves ending at their last point: no axial force;
+// extended: the last point's load.
+//
+// With the curves ending there the combination may stop before the full
+// load (see above); its warnings are then those of its last converged step:
+// a warning for every pile whose final displacement is past the curve's end
+// and for no other, so the test holds whichever way the stepping goes, and
+// a completed combination has the rigid cap's warnings.
+TEST(FlexCapRun, PilesPastTheirAxialCurvesAreWarnedOf) {
+  struct Case {
+    int extend;
+    const char* logHeading;
+    const char* pileText;
+    double force;
+  } cases[] = {
+      {0, "     ** WARNING **  SOME PILES MAY FAIL IN BEARING!", "APPARENT FAILURE IN BEARING    ,  PILE GROUP", 0.0},
+      {1, "     ** WARNING **  SOME PILES REACHED MAXIMUM IN BEARING!", "REACHED MAXIMUM LOAD IN BEARING    PILE GROUP",
+       0.3005e6},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE("option 16 = " + std::to_string(k.extend));
+    const auto rigid = wholeRun(tenTimes(k.extend, "1.0E12", true));
+    const auto flex = wholeRun(tenTimes(k.extend, "1.0E12"));
+    const bool completed = count(flex->read(kStatusRec), "SOLUTION AT") == 0;
+    EXPECT_TRUE(completed || k.extend == 0);
+    const auto disp = finalAxialDisplacements(*flex);
+    ASSERT_EQ(disp.size(), 4u);
+    for (int rec : {kResultsRec, kLogRec}) {
+      SCOPED_TRACE(rec);
+      const auto f = combinationWarnings(flex->read(rec)), r = combinationWarnings(rigid->read(rec));
+      // The rigid cap: the heading, then piles 2 and 4.
+      ASSERT_EQ(r.size(), 5u);
+      if (rec == kLogRec) {
+        EXPECT_EQ(r[0], k.logHeading);
+      }
+      const double end = warningValues(r[2]).at(1);  // the curve's end, 2.133 in
+      std::vector<int> past;
+      for (int p = 1; p <= 4; ++p)
+        if (disp[static_cast<std::size_t>(p - 1)] > end) past.push_back(p);
+      if (completed) {
+        EXPECT_EQ(past, (std::vector<int>{2, 4}));
+      }
+      if (past.empty()) {
+        EXPECT_TRUE(f.empty());
+        continue;
+      }
+      ASSERT_EQ(f.size(), 1 + 2 * past.size());
+      EXPECT_EQ(f[0], r[0]);
+      for (std::size_t j = 0; j < past.size(); ++j) {
+        const std::string& head = f[1 + 2 * j];
+        const std::string pile = "    " + std::to_string(past[j]);
+        EXPECT_EQ(head, replaced(r[1], "PILE GROUP    2", "PILE GROUP" + pile)) << head;
+        EXPECT_NE(head.find(k.pileText + pile), std::string::npos) << head;
+        const auto v = warningValues(f[2 + 2 * j]);
+        ASSERT_EQ(v.size(), 3u);
+        EXPECT_NEAR(v[0], disp[static_cast<std::size_t>(past[j] - 1)], 1e-3 * v[0]);
+        EXPECT_EQ(v[1], end);
+        EXPECT_NEAR(v[2], k.force, 1e-6 * k.force);
+        if (completed) {
+          EXPECT_NEAR(v[0], warningValues(r[2 + 2 * j]).at(0), 0.01 * v[0]);
+        }
+      }
+    }
+    // The long heading on the results report, as the rigid cap writes it.
+    if (!completed) continue;
+    EXPECT_NE(flex->read(kResultsRec).find("     ** WARNING **  SOME PILES MAY FAIL IN BEARING!\n"
+                                           "                    AXIAL DISPLACEMENT ESTIMATED IS LARGER THAN\n"
+                                           "                    MAXIMUM DISPLACEMENT DEFINED IN AXIAL "
+                                           "LOAD-DISPLACEMENT CURVE\n"),
+              std::string::npos);
+  }
+}
+
+// The warnings and every other file of a flexible-cap run are the same on
+// one thread and on eight.
+TEST(FlexCapRun, OneAndEightThreadsWriteTheSameFiles) {
+  const std::string text = tenTimes(1, "1.0E12");
+  const auto one = wholeRun(withThreadRequest(text, 1, 4));
+  const auto eight = wholeRun(withThreadRequest(text, 8, 4));
+  expectSameRunFiles(*one, *eight);
+  EXPECT_EQ(count(one->read(kLogRec), "REACHED MAXIMUM LOAD IN BEARING"), 2);
+}
+
+// A load component of 1e-150 reaches the model's deck with the letter of its
+// three-digit exponent and the case runs; a lateral load of 1e300 overflows
+// the model's arithmetic: every step attempt fails, the case ends at the
+// minimum increment with its warning and status line, the other cases run,
+// and nothing non-finite is printed in any file of the run.
+TEST(FlexCapRun, LoadsAtTheEndsOfTheRange) {
+  {
+    const auto t = wholeRun(replaced(flexText(), "\n0 40000 0 0 0 0 0 0 0\n", "\n0 1e-150 0 0 0 0 0 0 0\n"));
+    EXPECT_EQ(count(t->read(kStatusRec), "SOLUTION AT"), 0);
+    // The combination's deck: 1.6 x 1e-150 along Y.
+    EXPECT_NE(t->readName("fecap-deck.dat").find("  0.00000E+00  .16000E-149 -0.48000E+06"), std::string::npos)
+        << t->readName("fecap-deck.dat");
+  }
+  const auto t = wholeRun(replaced(flexText(), "\n0 40000 0 0 0 0 0 0 0\n", "\n0 1e300 0 0 0 0 0 0 0\n"));
+  const std::string status = t->read(kStatusRec);
+  EXPECT_EQ(count(status, "\n    2 SOLUTION AT     0.00 % OF THE TOTAL LOAD\n"), 2) << status;  // case 2, the combination
+  EXPECT_EQ(count(t->read(kResultsRec), "KELMO COULD NOT GET SOLUTION FOR 100% OF THE LOAD"), 2);
+  EXPECT_NE(t->readName("fecap-steps.out").find(": VALUES BEYOND THE RANGE OF THE ARITHMETIC IN THE SOLUTION, STEP ATTEMPT FAILED"),
+            std::string::npos);
+  for (const auto& e : std::filesystem::directory_iterator(t->dir())) {
+    if (e.path().filename().string().rfind("fort", 0) == 0) continue;  // unformatted
+    const std::string text = t->readName(e.path().filename().string());
+    // The forms a real field gives a non-finite value.
+    for (const char* bad : {"NaN", "Infinity", " Inf ", " Inf\n", "-Inf"})
+      EXPECT_EQ(text.find(bad), std::string::npos) << e.path() << bad;
+  }
+}
+
+// A cap whose mesh the decks cannot carry (a node beyond the coordinates the
+// model's files print) is input data refused before the model runs.
+TEST(FlexCapRun, CoordinatesTheDecksCannotCarryAreInputErrors) {
+  const auto t = wholeRun(replaced(flexText(), "10 10 3 0 0 0\n", "2000 10 3 0 0 0\n"), kStatusInputData);
+  EXPECT_NE(t->read(kLogRec).find("flexible-cap deck: the cap of length 24000, width 120 and position 0, 0 IN puts a "
+                                  "mesh node at -12000 IN; the cap model's files carry coordinates from -9999.9999 "
+                                  "to 99999.9999 IN"),
+            std::string::npos)
+      << t->read(kLogRec);
+  EXPECT_FALSE(has(*t, "kslab.dat"));
 }
 
 // The decks and the model's files that cannot be written (a folder in their

@@ -127,7 +127,7 @@ TEST(FecapFrontal, EqualsADenseSolveInAnyElementOrder) {
     STIFFASM(*m, zero, zero, elemres, estiff, records, nullptr, nullptr, 1);
     LOADVEC(*m, elemres);
     FrontStore store;
-    FRONTSOLVE(*m, m->presc, sol, elemres, react, estiff, store);
+    ASSERT_TRUE(FRONTSOLVE(*m, m->presc, sol, elemres, react, estiff, store));
     denseSolve(*m, estiff, elemres, u, r);
     double umax = 0, rmax = 0;
     for (int g = 0; g < n; ++g) umax = std::max(umax, std::fabs(u[static_cast<std::size_t>(g)])), rmax = std::max(rmax, std::fabs(r[static_cast<std::size_t>(g)]));
@@ -160,7 +160,7 @@ TEST(FecapFrontal, ZeroPivotNamesTheVariable) {
   STIFFASM(*m, zero, zero, elemres, estiff, records, nullptr, nullptr, 1);
   FrontStore store;
   try {
-    FRONTSOLVE(*m, m->presc, sol, elemres, react, estiff, store);
+    (void)FRONTSOLVE(*m, m->presc, sol, elemres, react, estiff, store);
     FAIL() << "no failure";
   } catch (const ModelFailure& f) {
     ASSERT_EQ(f.listing().size(), 1u);
@@ -199,7 +199,7 @@ TEST(FecapFrontal, PivotRules) {
       const bool expect = rule == PivotRule::ZeroOnly ? c.solves : c.solvesInitial;
       FrontStore store;
       try {
-        FRONTSOLVE(*m, m->presc, sol, elemres, react, estiff, store, rule);
+        EXPECT_TRUE(FRONTSOLVE(*m, m->presc, sol, elemres, react, estiff, store, rule));
         EXPECT_TRUE(expect) << "solved";
         EXPECT_EQ(sol[static_cast<std::size_t>(g1 - 1)], -1.0);
         EXPECT_EQ(sol[static_cast<std::size_t>(g1)], 2.0);

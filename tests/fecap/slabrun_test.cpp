@@ -6,6 +6,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
 
 #include "fecap/model.h"
 #include "run/f32.h"
@@ -319,6 +323,121 @@ TEST(FecapSlabRun, FailedAttemptsHalveTheSpanFromTheLastConvergedTime) {
   EXPECT_NEAR(fff[0][0], -950, 1e-3);
 }
 
+
+// Piles whose forces beyond a head settlement are not finite (an overflow in
+// the pile solution): the step attempt fails before anything of it is
+// printed, as for a pile without a solution, and the model stops at the
+// minimum increment with its last converged step.
+class OverflowingPiles : public fecap::LinearPiles {
+ public:
+  explicit OverflowingPiles(double limit) : LinearPiles({2e5, 1e4, 1e4, 0, 0, 0}), limit_(limit) {}
+  fecap::PileResult forces(int p, const std::array<double, 6>& d, std::array<double, 6>& f) override {
+    const fecap::PileResult r = LinearPiles::forces(p, d, f);
+    if (d[0] > limit_) f[0] = std::numeric_limits<double>::quiet_NaN(), f[1] = HUGE_VAL;
+    return r;
+  }
+
+ private:
+  double limit_;
+};
+
+TEST(FecapSlabRun, NonFiniteValuesFailTheStepAttempt) {
+  DeckSpec d = pileCap();
+  d.concLoads[0] = DeckSpec::vals({0, 0, 0, 0, -4000, 0, 0, 0});  // 0.005 at every pile
+  d.dt = 0.3, d.dtmin = 0.01;
+  OverflowingPiles piles(0.96 * 0.005);
+  ModelRun r;
+  ASSERT_EQ(r.run(d.text(), &piles).status, 0) << r.res.message;
+  EXPECT_TRUE(r.res.partial);
+  EXPECT_NEAR(r.res.lambda, 0.95, 1e-12);
+  const std::string log = r.steplog();
+  EXPECT_NE(log.find(" ITERATION    2: VALUES BEYOND THE RANGE OF THE ARITHMETIC IN THE TANGENT, STEP ATTEMPT FAILED"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("error, REQUIRED INCREMENT LESS THAN MINIMUM SPECIFIED"), std::string::npos);
+  for (const std::string& text : {log, r.trace(), r.listing(), r.result()})
+    for (const char* bad : {"NaN", "Infinity", " Inf ", "-Inf"}) EXPECT_EQ(text.find(bad), std::string::npos) << bad;
+  // The final pass runs on the last converged state (load factor 0.95).
+  const auto fff = r.traceLines("FFF  ");
+  ASSERT_EQ(fff.size(), 4u);
+  EXPECT_NEAR(fff[0][0], -950, 1e-3);
+}
+
+// The final head-force pass is marked for the piles (their warnings are
+// recorded in it only): begun once after the last step, with every pile's
+// forces inside it, and ended.
+class PassPiles : public fecap::LinearPiles {
+ public:
+  PassPiles() : LinearPiles({2e5, 1e4, 1e4, 0, 0, 0}) {}
+  fecap::PileResult stiffness(int p, const std::array<double, 6>& d, const std::array<double, 6>& dPrev, int it,
+                              std::array<double, 36>& K) override {
+    events.push_back(inPass ? "stiffness in the pass" : "stiffness");
+    return LinearPiles::stiffness(p, d, dPrev, it, K);
+  }
+  fecap::PileResult forces(int p, const std::array<double, 6>& d, std::array<double, 6>& f) override {
+    if (inPass) events.push_back("pass forces " + std::to_string(p));
+    return LinearPiles::forces(p, d, f);
+  }
+  void beginFinalPass() override {
+    events.push_back("begin");
+    inPass = true;
+  }
+  void endFinalPass() override {
+    events.push_back("end");
+    inPass = false;
+  }
+  bool inPass = false;
+  std::vector<std::string> events;
+};
+
+TEST(FecapSlabRun, TheFinalPassIsMarkedForThePiles) {
+  DeckSpec d = pileCap();
+  d.dt = 0.5, d.dtmin = 0.1;
+  PassPiles piles;
+  ModelRun r;
+  ASSERT_EQ(r.run(d.text(), &piles).status, 0) << r.res.message;
+  ASSERT_GE(piles.events.size(), 6u);
+  const std::vector<std::string> tail(piles.events.end() - 6, piles.events.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"begin", "pass forces 1", "pass forces 2", "pass forces 3",
+                                            "pass forces 4", "end"}));
+  for (std::size_t k = 0; k + 6 < piles.events.size(); ++k) EXPECT_EQ(piles.events[k], "stiffness") << k;
+}
+
+// The step log is written through: while the model runs, the records of
+// its earlier steps are already in the file (a long run can be followed).
+class LogReadingPiles : public fecap::LinearPiles {
+ public:
+  explicit LogReadingPiles(std::filesystem::path log) : LinearPiles({2e5, 1e4, 1e4, 0, 0, 0}), log_(std::move(log)) {}
+  fecap::PileResult stiffness(int p, const std::array<double, 6>& d, const std::array<double, 6>& dPrev, int it,
+                              std::array<double, 36>& K) override {
+    std::ifstream in(log_, std::ios::binary);
+    seen.push_back(std::string(std::istreambuf_iterator<char>(in), {}));
+    return LinearPiles::stiffness(p, d, dPrev, it, K);
+  }
+  std::vector<std::string> seen;
+
+ private:
+  std::filesystem::path log_;
+};
+
+TEST(FecapSlabRun, StepLogIsWrittenThrough) {
+  DeckSpec d = pileCap();
+  d.dt = 0.5, d.dtmin = 0.1;
+  ModelRun r;
+  LogReadingPiles piles(r.t.dir() / "fecap-steps.out");
+  ASSERT_EQ(r.run(d.text(), &piles).status, 0) << r.res.message;
+  // Two steps of two iterations, four piles each: the last call (step 2,
+  // iteration 2) finds step 1 whole and step 2's first iteration.
+  ASSERT_EQ(piles.seen.size(), 16u);
+  const std::string& last = piles.seen.back();
+  const std::string whole = r.steplog();
+  const std::size_t step2 = whole.find("STEP     2");
+  ASSERT_NE(step2, std::string::npos);
+  const std::size_t iter1 = whole.find("ITER =    1", step2);
+  ASSERT_NE(iter1, std::string::npos);
+  const std::size_t iter1End = whole.find("\n", whole.find("\n", iter1) + 1) + 1;  // its two lines
+  EXPECT_EQ(last, whole.substr(0, iter1End));
+}
 }  // namespace
 }  // namespace kelmo::test
 
