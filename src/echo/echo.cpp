@@ -33,6 +33,7 @@ void INPUTECHO(RunContext& c, RunStatus& status) {
   if (s.USERPYOPT == 1) {
     echoUserPy(c, status);
     if (status != 0) return;
+    checkUserPyReach(c);
   }
   echoHeadCurves(c, status);
   if (status != 0) return;

@@ -33,6 +33,26 @@ std::string numr(double x) {
   return buf;
 }
 
+InRecord::InRecord(const Reading& rd, std::string what) : rd_(rd), what_(std::move(what)), rec_(rd.r.record(what_)) {}
+
+bool InRecord::get(double& v, std::string_view item, inbound::Kind kind) {
+  double x = 0.0;
+  if (!rec_.get(x, item)) return false;
+  const double bound = inbound::limit(kind);
+  if (!(std::fabs(x) <= bound)) {
+    rd_.fail(what_ + ": " + std::string(item) + " " + numr(x) + " exceeds the bound of " + numr(bound) +
+             " in magnitude for " + inbound::name(kind) + " (a typing slip?)");
+  }
+  v = x;
+  return true;
+}
+
+double InRecord::real(std::string_view item, inbound::Kind kind, double dflt) {
+  double v = dflt;
+  get(v, item, kind);
+  return v;
+}
+
 void Reading::heading(std::string_view section) {
   static const Format f("(5X,'READING ',A80)");
   const std::string h = r.line(80, "the heading line of the " + std::string(section));
@@ -140,14 +160,13 @@ void readOptions(Reading& rd) {
 // run), the unit labels and column headings of the unit system.
 void afterOptions(Reading& rd) {
   RunContext& c = rd.c;
-  FreeReader& r = rd.r;
   const RunState& s = c.state;
   // Movement record of the group reduction.
   c.solv.GRPREDMOVE = {1.0, 1.0};
   if (s.GRPREDMETH == 3 || s.GRPREDMETH == 4) {
-    auto rec = r.record("options section, group-reduction movement record");
-    rec.get(c.solv.GRPREDMOVE[0], "movement along Y");
-    rec.get(c.solv.GRPREDMOVE[1], "movement along Z");
+    auto rec = rd.record("options section, group-reduction movement record");
+    rec.get(c.solv.GRPREDMOVE[0], "movement along Y", inbound::Kind::kLength);
+    rec.get(c.solv.GRPREDMOVE[1], "movement along Z", inbound::Kind::kLength);
   }
 
   // Plot file, opened in every run.
@@ -175,12 +194,13 @@ int readCapRecord(Reading& rd) {
   rd.heading("pile-cap section");
   int discard = 0;
   {
-    auto rec = r.record("pile-cap section, pile-cap record");
-    rec.get(c.solv.CAPLENGTH, "CAPLENGTH");
-    rec.get(c.solv.CAPWIDTH, "CAPWIDTH");
+    using inbound::Kind;
+    auto rec = rd.record("pile-cap section, pile-cap record");
+    rec.get(c.solv.CAPLENGTH, "CAPLENGTH", Kind::kLength);
+    rec.get(c.solv.CAPWIDTH, "CAPWIDTH", Kind::kLength);
     c.solv.CAPWIDTHIN = c.solv.CAPWIDTH;
-    rec.get(c.solv.CAPTHICK, "CAPTHICK");
-    rec.get(c.solv.CAPEQDIAM, "CAPEQDIAM");
+    rec.get(c.solv.CAPTHICK, "CAPTHICK", Kind::kLength);
+    rec.get(c.solv.CAPEQDIAM, "CAPEQDIAM", Kind::kLength);
     rec.getReal("item 5");
     discard = rec.getInt("item 6 (block switch)");
   }
@@ -249,12 +269,13 @@ void readFlexibleCap(Reading& rd, int capLine) {
   if (isFlexibleCap(s)) {
     FeCapOpt& fe = c.input.FECAPOPT;
     {
-      auto rec = r.record("pile-cap section, flexible-cap record");
-      fe.P1 = rec.getReal("cap position 1");
-      fe.P2 = rec.getReal("cap position 2");
+      using inbound::Kind;
+      auto rec = rd.record("pile-cap section, flexible-cap record");
+      fe.P1 = rec.real("cap position 1", Kind::kLength);
+      fe.P2 = rec.real("cap position 2", Kind::kLength);
       fe.NX = rec.getInt("NX");
       fe.NY = rec.getInt("NY");
-      fe.E = rec.getReal("Young's modulus");
+      fe.E = rec.real("Young's modulus", Kind::kModulus);
       fe.NU = rec.getReal("Poisson's ratio");
     }
     const int feLine = r.lineNo();
