@@ -89,7 +89,9 @@ namespace {
 std::string depthText(const RunContext& c, double x) {
   char buf[40];
   std::snprintf(buf, sizeof buf, "%.10g", INTOFT(c.state, x));
-  return std::string(buf) + " " + c.ustr.outLenS;
+  std::string unit = c.ustr.outLenS;  // "FT", " M": the label without its padding
+  unit.erase(0, unit.find_first_not_of(' '));
+  return std::string(buf) + " " + unit;
 }
 
 }  // namespace
