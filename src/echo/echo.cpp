@@ -33,7 +33,6 @@ void INPUTECHO(RunContext& c, RunStatus& status) {
   if (s.USERPYOPT == 1) {
     echoUserPy(c, status);
     if (status != 0) return;
-    checkUserPyReach(c);
   }
   echoHeadCurves(c, status);
   if (status != 0) return;

@@ -23,9 +23,6 @@ void echoSoil(RunContext& c, RunStatus& status);
 // The printed p-y curve requests and Table G.
 void echoPyRequests(RunContext& c, RunStatus& status);
 void echoUserPy(RunContext& c, RunStatus& status);
-// A pile group whose user p-y set (PYSET above 0) ends above its deepest
-// node: input error (status 41) naming the group, the set and both depths.
-void checkUserPyReach(const RunContext& c);
 // Tables H and I: pile-head axial and torque curves.
 void echoHeadCurves(RunContext& c, RunStatus& status);
 // Table J: moment-curvature sets.

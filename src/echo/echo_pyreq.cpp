@@ -3,15 +3,11 @@
 // USERPYSET first.
 #include <algorithm>
 #include <cstddef>
-#include <cstdio>
-#include <string>
 
 #include "echo/echo.h"
-#include "run/abort.h"
 #include "run/convert.h"
 #include "run/format.h"
 #include "run/index.h"
-#include "run/modes.h"
 #include "run/report.h"
 #include "run/tables.h"
 #include "soil/lateral/userpy.h"
@@ -81,42 +77,6 @@ void echoUserPy(RunContext& c, RunStatus&) {
         WENDLINE(u);
       }
     }
-  }
-}
-
-namespace {
-
-std::string depthText(const RunContext& c, double x) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.10g", INTOFT(c.state, x));
-  std::string unit = c.ustr.outLenS;  // "FT", " M": the label without its padding
-  unit.erase(0, unit.find_first_not_of(' '));
-  return std::string(buf) + " " + unit;
-}
-
-}  // namespace
-
-void checkUserPyReach(const RunContext& c) {
-  if (c.state.USERPYOPT != 1) return;
-  const PileTables& pt = c.piles;
-  const UserPyTables& t = c.userpy;
-  for (int p = 1; p <= c.state.NPILES; ++p) {
-    // The piles that take their soil moduli from their set (SOILMODULI).
-    const int set = pt.PILETAB.PYSET[ix(p)];
-    if (set <= 0) continue;
-    const int prop = pt.PILETAB.PROPNO[ix(p)];
-    const int n = pt.PILEPROPS.NINC[ix(prop)];
-    const double h = pt.PILEPROPS.INCLEN[ix(prop)];
-    // The X of the deepest node, formed as the pile solution forms it.
-    const double tip = n * h + pt.PILETAB.HEADX[ix(p)];
-    // Nodes above the ground line look up no curve.
-    if (tip < 0.0) continue;
-    const int nc = t.curves(set);
-    if (nc >= 1 && !(t.depth(nc, set) < tip)) continue;
-    const std::string reach = nc >= 1 ? "reaches X = " + depthText(c, t.depth(nc, set)) : "holds no curve";
-    runAbort(kStatusInputData, "input data file: pile-group section, pile group " + std::to_string(p) + ": user p-y curve set " +
-                                   std::to_string(set) + " " + reach + ", above the pile's deepest node at X = " +
-                                   depthText(c, tip) + "; the set's last curve must lie at or below the pile tip");
   }
 }
 

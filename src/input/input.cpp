@@ -11,6 +11,7 @@
 
 #include "tables/meshlimits.h"
 #include "run/abort.h"
+#include "run/convert.h"
 #include "run/f32.h"
 #include "input/headers.h"
 #include "run/index.h"
@@ -318,6 +319,41 @@ void readOptionsAndCap(Reading& rd) {
   readFlexibleCap(rd, capLine);
 }
 
+namespace {
+
+// A length in the unit of the reports, for a message ("40 FT", "15 M").
+std::string lengthText(const RunContext& c, double internal) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.10g", INTOFT(c.state, internal));
+  std::string unit = c.ustr.outLenS;  // "FT", " M": the label without its padding
+  unit.erase(0, unit.find_first_not_of(' '));
+  return std::string(buf) + " " + unit;
+}
+
+// A pile group with a user p-y set (PYSET above 0) takes the moduli of every
+// node from that set (SOILMODULI): the set's last curve must lie at or below
+// the deepest node within the soil. The node's X is formed as the pile
+// solution forms it from the converted input (increment length PLENGTH/NINC,
+// head at the group's X), so that exactly the inputs that would fail there
+// are refused.
+void checkPySetReach(const Reading& rd, int group, int set, int propno, double headX, int line) {
+  const RunContext& c = rd.c;
+  const RunState& s = c.state;
+  const PropIn& pr = c.input.PROPIN.prop[ix1(propno)];
+  const UserPySetIn& ps = c.input.PYUSERIN.set[ix1(set)];
+  if (pr.NINC < 1 || ps.curve.empty()) return;
+  const double h = FTTOIN(s, pr.PLENGTH) / pr.NINC;
+  const double tip = pr.NINC * h + FTTOIN(s, headX);
+  const double reach = FTTOIN(s, ps.curve.back().depth);
+  // Nodes above the ground line look up no curve.
+  if (tip < 0.0 || !(reach < tip)) return;
+  rd.failAt(line, "pile-group section, pile group " + num(group) + ": user p-y curve set " + num(set) +
+                      " reaches X = " + lengthText(c, reach) + ", above the pile's deepest node at X = " +
+                      lengthText(c, tip) + "; the set's last curve must lie at or below the pile tip");
+}
+
+}  // namespace
+
 // References between sections, checked once everything has been read.
 void checkReferences(Reading& rd) {
   RunContext& c = rd.c;
@@ -360,13 +396,14 @@ void checkReferences(Reading& rd) {
     const int line = rd.groupLine[ix(p)];
     const std::string where = "pile-group section, pile group " + num(p + 1);
     int propno, pyset, ls, rfl, genls, tr = 0, gentr = 0;
+    double headX = 0.0;
     if (space) {
       const PileGroupSpaceIn& g = in.LAYOUTIN.space[ix(p)];
       propno = g.PROPNO, pyset = g.PYSET, ls = g.LSCURVE, rfl = g.RFLSET, genls = g.GENLS;
-      tr = g.TRCURVE, gentr = g.GENTR;
+      tr = g.TRCURVE, gentr = g.GENTR, headX = g.CORX;
     } else {
       const PileGroupPlaneIn& g = in.LAYOUTIN.plane[ix(p)];
-      propno = g.PROPNO, pyset = g.PYSET, ls = g.LSCURVE, rfl = g.RFLSET, genls = g.GENLS;
+      propno = g.PROPNO, pyset = g.PYSET, ls = g.LSCURVE, rfl = g.RFLSET, genls = g.GENLS, headX = g.VERT;
     }
     rd.ref(propno, nprop, false, where, "property number", "pile property", line);
     if (in.PROPIN.prop[ix1(propno)].NSECT < 1) {
@@ -376,6 +413,7 @@ void checkReferences(Reading& rd) {
     // the table is shown as read: its absolute value may not exist).
     rd.ref(pyset < -lim::kUserPySets ? pyset : std::abs(pyset), npyset, !code5, where, "p-y curve set",
            "user p-y curve set", line);
+    if (s.USERPYOPT == 1 && pyset > 0) checkPySetReach(rd, p + 1, pyset, propno, headX, line);
     rd.ref(ls, nuserax, true, where, "L-S curve", "user axial load-settlement curve", line);
     if (ls == 0) rd.ref(genls, ngenax, false, where, "generated axial curve", "generated axial curve", line);
     if (space) {

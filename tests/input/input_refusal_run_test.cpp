@@ -122,13 +122,13 @@ const Refusal kRefusals[] = {
     {"ShortUserPySet",
      "userpy_space_rigid.inp",
      {{181, "60", "30"}},
-     "input data file: pile-group section, pile group 2: user p-y curve set 1 reaches X = 30 FT, above the pile's "
+     "input data file, line 72: pile-group section, pile group 2: user p-y curve set 1 reaches X = 30 FT, above the pile's "
      "deepest node at X = 40 FT; the set's last curve must lie at or below the pile tip"},
     // The same in a plane analysis in metres.
     {"ShortUserPySetPlane",
      "input_plane_rigid.inp",
      {{93, "20", "10"}},
-     "input data file: pile-group section, pile group 1: user p-y curve set 1 reaches X = 10 M, above the pile's "
+     "input data file, line 45: pile-group section, pile group 1: user p-y curve set 1 reaches X = 10 M, above the pile's "
      "deepest node at X = 15 M; the set's last curve must lie at or below the pile tip"},
 };
 
