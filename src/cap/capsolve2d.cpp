@@ -181,6 +181,9 @@ IterEnd PlaneNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
 
   Vec3 r{};
   for (int k = 0; k < 3; ++k) r[ix(k)] = st.Fa[ix(k)] - st.R[ix(k)];
+  // A non-finite load or resistance fails the step as a singular tangent
+  // does, before any of it reaches the trace.
+  if (!allFinite(st.Fa) || !allFinite(st.R) || !allFinite(r)) return singular();
   Unit& trace = c_.units[unit::kTrace];
   {
     auto lock = trace.hold();
@@ -201,6 +204,7 @@ IterEnd PlaneNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
     for (int k = 0; k < 3; ++k)
       at(st.K, k, j) = (Rd[ix(3 + j)][ix(k)] - Rd[ix(j)][ix(k)]) * 0.5 / steps[j] - at(Kp, k, j);
   st.Kcopy = st.K;
+  if (!allFinite(st.K)) return singular();
   static const Format fSS("('SS  ',I1,7E18.10)");
   {
     auto lock = trace.hold();
@@ -221,6 +225,13 @@ IterEnd PlaneNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
     st.u[ix(k)] += st.du[ix(k)];
     st.s[ix(k)] += st.du[ix(k)];
   }
+  // An update that overflows fails the step (the stepping restores the
+  // committed displacement), so the trace and the log print only numbers.
+  VEC3NORMS(st.du, m.incDsp, m.incRot);
+  VEC3NORMS(st.s, m.totDsp, m.totRot);
+  if (!allFinite(st.u) || !allFinite(st.s) || !std::isfinite(m.incDsp) || !std::isfinite(m.incRot) ||
+      !std::isfinite(m.totDsp) || !std::isfinite(m.totRot))
+    return singular();
   {
     auto lock = trace.hold();
     if (st.mixed) {
@@ -245,8 +256,6 @@ IterEnd PlaneNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
       traceVec(trace, fRV, st.R.data(), 3);
     }
   }
-  VEC3NORMS(st.du, m.incDsp, m.incRot);
-  VEC3NORMS(st.s, m.totDsp, m.totRot);
   VEC3MAXABS(st.du, m.maxDsp, m.maxRot);
   return IterEnd::Solved;
 }
@@ -289,6 +298,7 @@ bool PlaneNewton::solveMixed(int i) {
   }
   std::array<double, 36> M{};
   MIXCTL2D(M, k, st.x, st.y, st.flags);
+  if (!allFinite(M)) return false;
   static const Format fSE("('SE  ',I1,7E18.10)");
   Unit& trace = c_.units[unit::kTrace];
   {

@@ -39,6 +39,10 @@ bool allFinite(const A& a) {
   return true;
 }
 
+bool measuresFinite(const IncMeasures& m) {
+  return std::isfinite(m.incDsp) && std::isfinite(m.incRot) && std::isfinite(m.totDsp) && std::isfinite(m.totRot);
+}
+
 void traceRow(Unit& u, const Format& f, int row, const double* v, int n) {
   std::array<FmtArg, 13> a{FmtArg(row), 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
   for (int k = 0; k < n; ++k) a[ix(k + 1)] = v[k];
@@ -160,6 +164,9 @@ IterEnd SpaceNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
   c_.py.CAPPILEFLAG = 0;
   for (int k = 0; k < 6; ++k) st.R[ix(k)] = -(eq_[ix(k)] + st.F[ix(k)]);
   if (pileFailure()) return IterEnd::StepFails;
+  // A non-finite load, resistance or tangent fails the step as a singular
+  // tangent does, before any of it reaches the trace.
+  if (!allFinite(eq_) || !allFinite(st.F) || !allFinite(st.R) || !allFinite(st.K)) return singular();
 
   static const Format fSS("('SS  ',I1,7E13.5)");
   Unit& trace = c_.units[unit::kTrace];
@@ -189,6 +196,11 @@ IterEnd SpaceNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
     st.u[ix(k)] += st.du[ix(k)];
     st.dus[ix(k)] += st.du[ix(k)];
   }
+  // An update that overflows fails the step (the stepping restores the
+  // committed displacement), so the trace and the log print only numbers.
+  VEC6NORMS(st.du.data(), m.incDsp, m.incRot);
+  VEC6NORMS(st.dus.data(), m.totDsp, m.totRot);
+  if (!allFinite(st.u) || !allFinite(st.dus) || !measuresFinite(m)) return singular();
 
   static const Format fDDV("('DDV  ',7E13.5)"), fDFV("('DFV  ',7E13.5)"), fUDV("('UDV  ',7E13.5)"),
       fDV("('DV   ',7E13.5)"), fFV("('FV   ',7E13.5)"), fRV("('RV   ',7E13.5)");
@@ -215,8 +227,6 @@ IterEnd SpaceNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
     }
   }
 
-  VEC6NORMS(st.du.data(), m.incDsp, m.incRot);
-  VEC6NORMS(st.dus.data(), m.totDsp, m.totRot);
   VEC6MAXABS(st.du.data(), m.maxDsp, m.maxRot);
   return IterEnd::Solved;
 }
@@ -252,6 +262,7 @@ bool SpaceNewton::solveMixed(int i) {
   }
   std::array<double, 144> M{};
   MIXCTL(M, st.K, sp_.coord, sp_.flag);
+  if (!allFinite(M)) return false;
   static const Format fSE("('SE ',I2,12E13.5)");
   Unit& trace = c_.units[unit::kTrace];
   {

@@ -11,6 +11,7 @@
 
 #include "tables/meshlimits.h"
 #include "run/abort.h"
+#include "run/convert.h"
 #include "run/f32.h"
 #include "input/headers.h"
 #include "run/index.h"
@@ -31,6 +32,26 @@ std::string numr(double x) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%g", x);
   return buf;
+}
+
+InRecord::InRecord(const Reading& rd, std::string what) : rd_(rd), what_(std::move(what)), rec_(rd.r.record(what_)) {}
+
+bool InRecord::get(double& v, std::string_view item, inbound::Kind kind) {
+  double x = 0.0;
+  if (!rec_.get(x, item)) return false;
+  const double bound = inbound::limit(kind);
+  if (!(std::fabs(x) <= bound)) {
+    rd_.fail(what_ + ": " + std::string(item) + " " + numr(x) + " exceeds the bound of " + numr(bound) +
+             " in magnitude for " + inbound::name(kind) + " (a typing slip?)");
+  }
+  v = x;
+  return true;
+}
+
+double InRecord::real(std::string_view item, inbound::Kind kind, double dflt) {
+  double v = dflt;
+  get(v, item, kind);
+  return v;
 }
 
 void Reading::heading(std::string_view section) {
@@ -140,14 +161,13 @@ void readOptions(Reading& rd) {
 // run), the unit labels and column headings of the unit system.
 void afterOptions(Reading& rd) {
   RunContext& c = rd.c;
-  FreeReader& r = rd.r;
   const RunState& s = c.state;
   // Movement record of the group reduction.
   c.solv.GRPREDMOVE = {1.0, 1.0};
   if (s.GRPREDMETH == 3 || s.GRPREDMETH == 4) {
-    auto rec = r.record("options section, group-reduction movement record");
-    rec.get(c.solv.GRPREDMOVE[0], "movement along Y");
-    rec.get(c.solv.GRPREDMOVE[1], "movement along Z");
+    auto rec = rd.record("options section, group-reduction movement record");
+    rec.get(c.solv.GRPREDMOVE[0], "movement along Y", inbound::Kind::kLength);
+    rec.get(c.solv.GRPREDMOVE[1], "movement along Z", inbound::Kind::kLength);
   }
 
   // Plot file, opened in every run.
@@ -175,12 +195,13 @@ int readCapRecord(Reading& rd) {
   rd.heading("pile-cap section");
   int discard = 0;
   {
-    auto rec = r.record("pile-cap section, pile-cap record");
-    rec.get(c.solv.CAPLENGTH, "CAPLENGTH");
-    rec.get(c.solv.CAPWIDTH, "CAPWIDTH");
+    using inbound::Kind;
+    auto rec = rd.record("pile-cap section, pile-cap record");
+    rec.get(c.solv.CAPLENGTH, "CAPLENGTH", Kind::kLength);
+    rec.get(c.solv.CAPWIDTH, "CAPWIDTH", Kind::kLength);
     c.solv.CAPWIDTHIN = c.solv.CAPWIDTH;
-    rec.get(c.solv.CAPTHICK, "CAPTHICK");
-    rec.get(c.solv.CAPEQDIAM, "CAPEQDIAM");
+    rec.get(c.solv.CAPTHICK, "CAPTHICK", Kind::kLength);
+    rec.get(c.solv.CAPEQDIAM, "CAPEQDIAM", Kind::kLength);
     rec.getReal("item 5");
     discard = rec.getInt("item 6 (block switch)");
   }
@@ -249,12 +270,13 @@ void readFlexibleCap(Reading& rd, int capLine) {
   if (isFlexibleCap(s)) {
     FeCapOpt& fe = c.input.FECAPOPT;
     {
-      auto rec = r.record("pile-cap section, flexible-cap record");
-      fe.P1 = rec.getReal("cap position 1");
-      fe.P2 = rec.getReal("cap position 2");
+      using inbound::Kind;
+      auto rec = rd.record("pile-cap section, flexible-cap record");
+      fe.P1 = rec.real("cap position 1", Kind::kLength);
+      fe.P2 = rec.real("cap position 2", Kind::kLength);
       fe.NX = rec.getInt("NX");
       fe.NY = rec.getInt("NY");
-      fe.E = rec.getReal("Young's modulus");
+      fe.E = rec.real("Young's modulus", Kind::kModulus);
       fe.NU = rec.getReal("Poisson's ratio");
     }
     const int feLine = r.lineNo();
@@ -296,6 +318,41 @@ void readOptionsAndCap(Reading& rd) {
   readEmbeddedCap(rd, capLine);
   readFlexibleCap(rd, capLine);
 }
+
+namespace {
+
+// A length in the unit of the reports, for a message ("40 FT", "15 M").
+std::string lengthText(const RunContext& c, double internal) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.10g", INTOFT(c.state, internal));
+  std::string unit = c.ustr.outLenS;  // "FT", " M": the label without its padding
+  unit.erase(0, unit.find_first_not_of(' '));
+  return std::string(buf) + " " + unit;
+}
+
+// A pile group with a user p-y set (PYSET above 0) takes the moduli of every
+// node from that set (SOILMODULI): the set's last curve must lie at or below
+// the deepest node within the soil. The node's X is formed as the pile
+// solution forms it from the converted input (increment length PLENGTH/NINC,
+// head at the group's X), so that exactly the inputs that would fail there
+// are refused.
+void checkPySetReach(const Reading& rd, int group, int set, int propno, double headX, int line) {
+  const RunContext& c = rd.c;
+  const RunState& s = c.state;
+  const PropIn& pr = c.input.PROPIN.prop[ix1(propno)];
+  const UserPySetIn& ps = c.input.PYUSERIN.set[ix1(set)];
+  if (pr.NINC < 1 || ps.curve.empty()) return;
+  const double h = FTTOIN(s, pr.PLENGTH) / pr.NINC;
+  const double tip = pr.NINC * h + FTTOIN(s, headX);
+  const double reach = FTTOIN(s, ps.curve.back().depth);
+  // Nodes above the ground line look up no curve.
+  if (tip < 0.0 || !(reach < tip)) return;
+  rd.failAt(line, "pile-group section, pile group " + num(group) + ": user p-y curve set " + num(set) +
+                      " reaches X = " + lengthText(c, reach) + ", above the pile's deepest node at X = " +
+                      lengthText(c, tip) + "; the set's last curve must lie at or below the pile tip");
+}
+
+}  // namespace
 
 // References between sections, checked once everything has been read.
 void checkReferences(Reading& rd) {
@@ -339,13 +396,14 @@ void checkReferences(Reading& rd) {
     const int line = rd.groupLine[ix(p)];
     const std::string where = "pile-group section, pile group " + num(p + 1);
     int propno, pyset, ls, rfl, genls, tr = 0, gentr = 0;
+    double headX = 0.0;
     if (space) {
       const PileGroupSpaceIn& g = in.LAYOUTIN.space[ix(p)];
       propno = g.PROPNO, pyset = g.PYSET, ls = g.LSCURVE, rfl = g.RFLSET, genls = g.GENLS;
-      tr = g.TRCURVE, gentr = g.GENTR;
+      tr = g.TRCURVE, gentr = g.GENTR, headX = g.CORX;
     } else {
       const PileGroupPlaneIn& g = in.LAYOUTIN.plane[ix(p)];
-      propno = g.PROPNO, pyset = g.PYSET, ls = g.LSCURVE, rfl = g.RFLSET, genls = g.GENLS;
+      propno = g.PROPNO, pyset = g.PYSET, ls = g.LSCURVE, rfl = g.RFLSET, genls = g.GENLS, headX = g.VERT;
     }
     rd.ref(propno, nprop, false, where, "property number", "pile property", line);
     if (in.PROPIN.prop[ix1(propno)].NSECT < 1) {
@@ -355,6 +413,7 @@ void checkReferences(Reading& rd) {
     // the table is shown as read: its absolute value may not exist).
     rd.ref(pyset < -lim::kUserPySets ? pyset : std::abs(pyset), npyset, !code5, where, "p-y curve set",
            "user p-y curve set", line);
+    if (s.USERPYOPT == 1 && pyset > 0) checkPySetReach(rd, p + 1, pyset, propno, headX, line);
     rd.ref(ls, nuserax, true, where, "L-S curve", "user axial load-settlement curve", line);
     if (ls == 0) rd.ref(genls, ngenax, false, where, "generated axial curve", "generated axial curve", line);
     if (space) {

@@ -13,6 +13,8 @@ namespace kelmo::input {
 
 namespace {
 
+using inbound::Kind;
+
 // The count record of the case and combination sections and its envelope
 // flags.
 int readCountAndEnvelope(Reading& rd, const std::string& section, int limit, EnvSel& env) {
@@ -82,6 +84,16 @@ void readSettings12(Reading& rd, const std::string& what, CaseSettings& s) {
   if (s.MINSTEP < kSmallestLoadStep)
     rd.fail(what + ", record 2: the minimum load step must be at least " + numr(kSmallestLoadStep) + ", found " +
             numr(s.MINSTEP));
+  // The steps are fractions of the case load: a first step above 1 is
+  // clamped to nothing at the first step (2.5 typed for 0.25 would run no
+  // step and report 0 % of the load), and a minimum above the first step
+  // would give up on the first failed step without halving it.
+  if (s.FIRSTSTEP > 1.0)
+    rd.fail(what + ", record 2: the first load step is a fraction of the load and must not exceed 1, found " +
+            numr(s.FIRSTSTEP));
+  if (s.MINSTEP > s.FIRSTSTEP)
+    rd.fail(what + ", record 2: the minimum load step " + numr(s.MINSTEP) + " must not exceed the first load step " +
+            numr(s.FIRSTSTEP));
 }
 
 void readFlags(Reading& rd, const std::string& what, PrintFlags& flags) {
@@ -155,10 +167,10 @@ void readLoadCase(Reading& rd, int i, LoadCase& lc, std::vector<int>& distLines)
     rd.fail(what + ", record 4: specified-point switch " + num(lc.SPECPTFLAG) +
             " is not a switch (0 no specified point, 1 a specified point)");
   {
-    auto rec = r.record(what + ", record 5");
+    auto rec = rd.record(what + ", record 5");
     lc.set.PRINTLEVEL = rec.getInt("print level");
     lc.set.PRINTEVERY = rec.getInt("print interval");
-    lc.scale = rec.getReal("scale factor");
+    lc.scale = rec.real("scale factor", Kind::kFactor);
     lc.set.DISPLIMSW = rec.getInt("alternative-convergence switch");
     lc.set.ALTTOLD = rec.getReal("alternative deflection tolerance");
     lc.set.ALTTOLR = rec.getReal("alternative rotation tolerance");
@@ -174,9 +186,12 @@ void readLoadCase(Reading& rd, int i, LoadCase& lc, std::vector<int>& distLines)
   static const char* const kConcItems[9] = {"vertical load", "horizontal load Y", "moment Z",
                                             "horizontal load Z", "moment Y", "moment X",
                                             "coordinate X", "coordinate Y", "coordinate Z"};
+  static constexpr Kind kConcKinds[9] = {Kind::kForce,  Kind::kForce,  Kind::kMoment,
+                                         Kind::kForce,  Kind::kMoment, Kind::kMoment,
+                                         Kind::kLength, Kind::kLength, Kind::kLength};
   for (int k = 0; k < n; ++k) {
-    auto rec = r.record(what + ", concentrated load " + num(k + 1));
-    for (int v = 0; v < 9; ++v) lc.conc[ix(k)][ix(v)] = rec.getReal(kConcItems[v]);
+    auto rec = rd.record(what + ", concentrated load " + num(k + 1));
+    for (int v = 0; v < 9; ++v) lc.conc[ix(k)][ix(v)] = rec.real(kConcItems[v], kConcKinds[v]);
   }
 
   n = r.record(what + ", record 9").getInt("number of distributed loads");
@@ -186,16 +201,16 @@ void readLoadCase(Reading& rd, int i, LoadCase& lc, std::vector<int>& distLines)
   for (int k = 0; k < n; ++k) {
     DistLoad& d = lc.dist[ix(k)];
     {
-      auto rec = r.record(what + ", distributed load " + num(k + 1));
+      auto rec = rd.record(what + ", distributed load " + num(k + 1));
       d.NL = rec.getInt("NL");
       d.AXIS = rec.getInt("AXIS");
       d.INI_PILE = rec.getInt("INI_PILE");
       d.END_PILE = rec.getInt("END_PILE");
       d.INC_PILE = rec.getInt("INC_PILE");
       d.SET_Y = rec.getInt("SET_Y");
-      d.FACTOR_Y = rec.getReal("FACTOR_Y");
+      d.FACTOR_Y = rec.real("FACTOR_Y", Kind::kFactor);
       d.SET_Z = rec.getInt("SET_Z");
-      d.FACTOR_Z = rec.getReal("FACTOR_Z");
+      d.FACTOR_Z = rec.real("FACTOR_Z", Kind::kFactor);
     }
     // The echo prints 1 as global and the profiles take 0 as the pile's own
     // axes: any other value would be printed as one and applied as the other.
@@ -209,7 +224,7 @@ void readLoadCase(Reading& rd, int i, LoadCase& lc, std::vector<int>& distLines)
   rd.count(n, lim::kEstValues, what + ", record 10: number of estimation values");
   lc.est.assign(sz(n), 0.0);
   for (int k = 0; k < n; ++k) {
-    lc.est[ix(k)] = r.record(what + ", estimation value " + num(k + 1)).getReal("value");
+    lc.est[ix(k)] = rd.record(what + ", estimation value " + num(k + 1)).real("value", Kind::kFactor);
   }
 
   checkEstimation(rd, what, lc);
@@ -220,18 +235,21 @@ void readLoadCase(Reading& rd, int i, LoadCase& lc, std::vector<int>& distLines)
       auto rec = r.record(what + ", record 11a (specified-point flags)");
       for (int k = 0; k < 6; ++k) sp.flag[ix(k)] = rec.getInt("flag of slot " + num(k + 1));
     }
+    // Slots 1, 2 and 4 are translations and forces, 3, 5 and 6 rotations
+    // and moments.
     for (int half = 0; half < 2; ++half) {
-      auto rec = r.record(what + (half == 0 ? ", record 11b" : ", record 11c"));
+      auto rec = rd.record(what + (half == 0 ? ", record 11b" : ", record 11c"));
       for (int k = 3 * half; k < 3 * half + 3; ++k) {
-        sp.disp[ix(k)] = rec.getReal("displacement of slot " + num(k + 1));
-        sp.load[ix(k)] = rec.getReal("load of slot " + num(k + 1));
+        const bool turn = k == 2 || k >= 4;
+        sp.disp[ix(k)] = rec.real("displacement of slot " + num(k + 1), turn ? Kind::kRotation : Kind::kLength);
+        sp.load[ix(k)] = rec.real("load of slot " + num(k + 1), turn ? Kind::kMoment : Kind::kForce);
       }
     }
     {
-      auto rec = r.record(what + ", record 11d (specified-point coordinates)");
-      sp.coord[0] = rec.getReal("X");
-      sp.coord[1] = rec.getReal("Y");
-      sp.coord[2] = rec.getReal("Z");
+      auto rec = rd.record(what + ", record 11d (specified-point coordinates)");
+      sp.coord[0] = rec.real("X", Kind::kLength);
+      sp.coord[1] = rec.real("Y", Kind::kLength);
+      sp.coord[2] = rec.real("Z", Kind::kLength);
     }
   }
 }
@@ -243,9 +261,9 @@ void readLoadComb(Reading& rd, int j, LoadComb& cb) {
   readSettings12(rd, what, cb.set);
   cb.name = r.line(80, "the name of load combination " + num(j) + " (record 3)");
   {
-    auto rec = r.record(what + ", record 4");
-    cb.bendRF = rec.getReal("bending resistance factor");
-    cb.shearRF = rec.getReal("shear resistance factor");
+    auto rec = rd.record(what + ", record 4");
+    cb.bendRF = rec.real("bending resistance factor", Kind::kFactor);
+    cb.shearRF = rec.real("shear resistance factor", Kind::kFactor);
     cb.nMembersRec4 = rec.getInt("number of members");
   }
   {
@@ -267,9 +285,9 @@ void readLoadComb(Reading& rd, int j, LoadComb& cb) {
     CombMember& m = cb.members[ix(k)];
     const std::string mw = what + ", member " + num(k + 1);
     {
-      auto rec = r.record(mw);
+      auto rec = rd.record(mw);
       m.caseNo = rec.getInt("load-case number");
-      m.factor = rec.getReal("load factor");
+      m.factor = rec.real("load factor", Kind::kFactor);
     }
     rd.ref(m.caseNo, lt.NLOADCASE, false, mw, "load-case number", "load case", r.lineNo());
   }
@@ -307,9 +325,9 @@ void readLoads(Reading& rd) {
     set.depth.assign(sz(n), 0.0);
     set.load.assign(sz(n), 0.0);
     for (int k = 0; k < n; ++k) {
-      auto rec = r.record(what + ", point " + num(k + 1));
-      set.depth[ix(k)] = rec.getReal("depth");
-      set.load[ix(k)] = rec.getReal("load");
+      auto rec = rd.record(what + ", point " + num(k + 1));
+      set.depth[ix(k)] = rec.real("depth", Kind::kLength);
+      set.load[ix(k)] = rec.real("load", Kind::kForce);
     }
   }
 }

@@ -11,6 +11,8 @@ namespace kelmo::input {
 
 namespace {
 
+using inbound::Kind;
+
 int pileGroups(const Reading& rd) {
   const LayoutIn& lay = rd.c.input.LAYOUTIN;
   return isSpace(rd.c.state) ? lay.NSPACE : lay.NPLANE;
@@ -46,16 +48,16 @@ void readPyRequests(Reading& rd) {
     PyRequest& q = pq.req[ix(i)];
     const std::string what = sec + ", curve " + num(i + 1);
     {
-      auto rec = r.record(what);
+      auto rec = rd.record(what);
       q.pile = rec.getInt("pile-group number");
-      q.depth = rec.getReal("depth");
+      q.depth = rec.real("depth", Kind::kLength);
     }
     rd.ref(q.pile, pileGroups(rd), false, what, "pile-group number", "pile group", r.lineNo());
     const int d = countRecord(rd, what + ", deflection count record", "number of deflections", lim::kPrintedPyDefl);
     q.y.assign(sz(d), 0.0);
     if (d > 0) {
-      auto rec = r.record(what + ", deflection record");
-      for (int k = 0; k < d; ++k) q.y[ix(k)] = rec.getReal("deflection " + num(k + 1));
+      auto rec = rd.record(what + ", deflection record");
+      for (int k = 0; k < d; ++k) q.y[ix(k)] = rec.real("deflection " + num(k + 1), Kind::kLength);
     }
   }
 }
@@ -81,7 +83,7 @@ void readUserPy(Reading& rd) {
     for (int k = 0; k < nc; ++k) {
       UserPyCurveIn& cv = set.curve[ix(k)];
       const std::string cw = what + ", curve " + num(k + 1);
-      cv.depth = r.record(cw + ", depth record").getReal("depth");
+      cv.depth = rd.record(cw + ", depth record").real("depth", Kind::kLength);
       // The curves of a set are interpolated in depth, and each curve between
       // its points: depths and deflections must increase.
       if (k > 0 && !(cv.depth > set.curve[ix1(k)].depth)) {
@@ -94,9 +96,9 @@ void readUserPy(Reading& rd) {
       cv.y.assign(sz(np), 0.0);
       cv.p.assign(sz(np), 0.0);
       for (int j = 0; j < np; ++j) {
-        auto rec = r.record(cw + ", point " + num(j + 1));
-        cv.y[ix(j)] = rec.getReal("y");
-        cv.p[ix(j)] = rec.getReal("p");
+        auto rec = rd.record(cw + ", point " + num(j + 1));
+        cv.y[ix(j)] = rec.real("y", Kind::kLength);
+        cv.p[ix(j)] = rec.real("p", Kind::kForce);
         increasing(rd, cw, "deflection y", cv.y, j);
       }
     }
@@ -116,7 +118,10 @@ void readGenList(Reading& rd, const std::string& sec, int limit, std::vector<int
   }
 }
 
-void readUserCurves(Reading& rd, const std::string& sec, const char* second, std::vector<UserCurveIn>& curves) {
+// `load` and `motion` bound the two values of a point (an axial load and a
+// displacement, or a torque and a rotation).
+void readUserCurves(Reading& rd, const std::string& sec, const char* second, Kind load, Kind motion,
+                    std::vector<UserCurveIn>& curves) {
   FreeReader& r = rd.r;
   rd.heading(sec);
   const int n = countRecord(rd, sec + ", count record", "number of curves", lim::kUserCurves);
@@ -136,9 +141,9 @@ void readUserCurves(Reading& rd, const std::string& sec, const char* second, std
     cv.v1.assign(sz(np), 0.0);
     cv.v2.assign(sz(np), 0.0);
     for (int j = 0; j < np; ++j) {
-      auto rec = r.record(what + ", point " + num(j + 1));
-      cv.v1[ix(j)] = rec.getReal("value 1");
-      cv.v2[ix(j)] = rec.getReal("value 2");
+      auto rec = rd.record(what + ", point " + num(j + 1));
+      cv.v1[ix(j)] = rec.real("value 1", load);
+      cv.v2[ix(j)] = rec.real("value 2", motion);
       increasing(rd, what, second, cv.v2, j);
     }
   }
@@ -228,26 +233,25 @@ void readRedFac(Reading& rd) {
     set.RFPFAC.assign(np, 0.0);
     set.RFYFAC.assign(np, 0.0);
     for (std::size_t p = 0; p < np; ++p) {
-      auto rec = r.record(what + ", point " + num(int(p) + 1));
-      set.RFDEPTH[p] = rec.getReal("depth");
-      set.RFPFAC[p] = rec.getReal("p-factor");
-      set.RFYFAC[p] = rec.getReal("y-factor");
+      auto rec = rd.record(what + ", point " + num(int(p) + 1));
+      set.RFDEPTH[p] = rec.real("depth", Kind::kLength);
+      set.RFPFAC[p] = rec.real("p-factor", Kind::kFactor);
+      set.RFYFAC[p] = rec.real("y-factor", Kind::kFactor);
     }
   }
 }
 
 void readSoilMove(Reading& rd) {
-  FreeReader& r = rd.r;
   SoilMoveIn& sm = rd.c.input.SMOVIN;
   const std::string sec = "soil-movement section";
   rd.heading(sec);
   sm.SMNPT = countRecord(rd, sec + ", count record", "number of points", lim::kSoilMovePoints);
   for (int i = 0; i < sm.SMNPT; ++i) {
-    auto rec = r.record(sec + ", point " + num(i + 1));
+    auto rec = rd.record(sec + ", point " + num(i + 1));
     const auto k = ix(i);
-    sm.SMDEPTH[k] = rec.getReal("depth");
-    sm.SMOVY[k] = rec.getReal("movement along Y");
-    sm.SMOVZ[k] = rec.getReal("movement along Z");
+    sm.SMDEPTH[k] = rec.real("depth", Kind::kLength);
+    sm.SMOVY[k] = rec.real("movement along Y", Kind::kLength);
+    sm.SMOVZ[k] = rec.real("movement along Z", Kind::kLength);
   }
   for (int i = 0; i < sm.SMNPT; ++i) {
     const auto k = ix(i);
@@ -273,7 +277,7 @@ void readPlot(Reading& rd) {
     const int n = countRecord(rd, sec + ", deflection count record", "number of deflections", lim::kPlotDefl);
     pc.pyDefl.assign(sz(n), 0.0);
     for (int k = 0; k < n; ++k) {
-      pc.pyDefl[ix(k)] = r.record(sec + ", deflection " + num(k + 1)).getReal("deflection");
+      pc.pyDefl[ix(k)] = rd.record(sec + ", deflection " + num(k + 1)).real("deflection", Kind::kLength);
     }
   }
   if (pc.switchB == 1) {
@@ -294,8 +298,11 @@ void readOptional(Reading& rd) {
   if (s.USERPYOPT == 1) readUserPy(rd);
   readGenList(rd, "generated axial curve section", lim::kGenAxialCurves, in.GENLIST.axial);
   if (isSpace(s)) readGenList(rd, "generated torsion curve section", lim::kGenTorsionCurves, in.GENLIST.torsion);
-  if (s.USERAXOPT == 1) readUserCurves(rd, "user axial curve section", "displacement", in.CURVEIN.axial);
-  if (s.USERTQOPT == 1) readUserCurves(rd, "user torque-rotation curve section", "rotation", in.CURVEIN.torque);
+  if (s.USERAXOPT == 1)
+    readUserCurves(rd, "user axial curve section", "displacement", Kind::kForce, Kind::kLength, in.CURVEIN.axial);
+  if (s.USERTQOPT == 1)
+    readUserCurves(rd, "user torque-rotation curve section", "rotation", Kind::kMoment, Kind::kRotation,
+                   in.CURVEIN.torque);
   if (s.MPHIOPT > 0) readMphiUser(rd);
   if (in.XSECIN.NXSEC > 0) readMphiXsec(rd);
   if (s.REDFACOPT == 1) readRedFac(rd);

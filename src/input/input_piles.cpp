@@ -14,6 +14,8 @@ namespace kelmo::input {
 
 namespace {
 
+using inbound::Kind;
+
 std::string fit80(std::string s) {
   s.resize(80, ' ');
   return s;
@@ -53,24 +55,24 @@ void readPileGroups(Reading& rd) {
       }
       rd.groupLine[ix(p)] = r.lineNo();
       {
-        auto rec = r.record(what + ", record 2");
+        auto rec = rd.record(what + ", record 2");
         g.SPZ = rec.getReal("SPz");
         g.SPY = rec.getReal("SPy");
-        g.PMULTY = rec.getReal("p-multiplier Y");
-        g.YMULTY = rec.getReal("y-multiplier Y");
-        g.PMULTZ = rec.getReal("p-multiplier Z");
-        g.YMULTZ = rec.getReal("y-multiplier Z");
-        g.AXFACT = rec.getReal("FACT.AX.LD");
+        g.PMULTY = rec.real("p-multiplier Y", Kind::kFactor);
+        g.YMULTY = rec.real("y-multiplier Y", Kind::kFactor);
+        g.PMULTZ = rec.real("p-multiplier Z", Kind::kFactor);
+        g.YMULTZ = rec.real("y-multiplier Z", Kind::kFactor);
+        g.AXFACT = rec.real("FACT.AX.LD", Kind::kFactor);
       }
       {
-        auto rec = r.record(what + ", record 3");
-        g.CORX = rec.getReal("CorX");
-        g.CORY = rec.getReal("CorY");
-        g.CORZ = rec.getReal("CorZ");
+        auto rec = rd.record(what + ", record 3");
+        g.CORX = rec.real("CorX", Kind::kLength);
+        g.CORY = rec.real("CorY", Kind::kLength);
+        g.CORZ = rec.real("CorZ", Kind::kLength);
         g.ALPHA = rec.getReal("ALPHA");
         g.BETA = rec.getReal("BETA");
         g.THETA = rec.getReal("THETA");
-        g.GROUND = rec.getReal("GROUND");
+        g.GROUND = rec.real("GROUND", Kind::kLength);
       }
     } else {
       PileGroupPlaneIn& g = lay.plane[ix(p)];
@@ -87,19 +89,19 @@ void readPileGroups(Reading& rd) {
       rd.groupLine[ix(p)] = r.lineNo();
       rd.count(g.NPROW, 1 << 30, what + ", record 1: NO OF PILE");
       {
-        auto rec = r.record(what + ", record 2");
+        auto rec = rd.record(what + ", record 2");
         g.SPRING = rec.getReal("SPRING");
-        g.SPACING = rec.getReal("SPACING");
-        g.PMULT = rec.getReal("p-multiplier");
-        g.YMULT = rec.getReal("y-multiplier");
-        g.AXFACT = rec.getReal("FACT. AXIAL LOAD");
+        g.SPACING = rec.real("SPACING", Kind::kLength);
+        g.PMULT = rec.real("p-multiplier", Kind::kFactor);
+        g.YMULT = rec.real("y-multiplier", Kind::kFactor);
+        g.AXFACT = rec.real("FACT. AXIAL LOAD", Kind::kFactor);
       }
       {
-        auto rec = r.record(what + ", record 3");
-        g.VERT = rec.getReal("VERT");
-        g.HOR = rec.getReal("HOR");
-        g.SLOPE = rec.getReal("SLOPE");
-        g.GROUND = rec.getReal("GROUND");
+        auto rec = rd.record(what + ", record 3");
+        g.VERT = rec.real("VERT", Kind::kLength);
+        g.HOR = rec.real("HOR", Kind::kLength);
+        g.SLOPE = rec.real("SLOPE", Kind::kFactor);
+        g.GROUND = rec.real("GROUND", Kind::kLength);
       }
     }
   }
@@ -123,9 +125,9 @@ void readProperties(Reading& rd) {
     }
     rd.count(pr.NSECT, lim::kSections, what + ", record 1: number of sections");
     {
-      auto rec = r.record(what + ", record 2");
+      auto rec = rd.record(what + ", record 2");
       pr.NINC = rec.getInt("number of increments");
-      pr.PLENGTH = rec.getReal("pile length");
+      pr.PLENGTH = rec.real("pile length", Kind::kLength);
       pr.PTYPE = rec.getInt("pile type");
     }
     // The nodes of a pile fill the node tables; the length is divided by the
@@ -140,9 +142,9 @@ void readProperties(Reading& rd) {
     for (int j = 0; j < pr.NSECT; ++j) {
       PropSectionIn& s = pr.sect[ix(j)];
       {
-        auto rec = r.record(what + ", section " + num(j + 1));
-        s.SFROM = rec.getReal("FROM");
-        s.STO = rec.getReal("TO");
+        auto rec = rd.record(what + ", section " + num(j + 1));
+        s.SFROM = rec.real("FROM", Kind::kLength);
+        s.STO = rec.real("TO", Kind::kLength);
         s.SXSEC = rec.getInt("cross-section number");
       }
       lines[ix(j)] = r.lineNo();
@@ -378,9 +380,9 @@ void readSoil(Reading& rd) {
       rd.fail(what + ", record 1: p-y criterion code " + num(ly.LAYCODE) + " is not a criterion (1 to 14)");
     }
     {
-      auto rec = r.record(what + ", record 2");
-      ly.xTop = rec.getReal("depth of the top");
-      ly.xBot = rec.getReal("depth of the bottom");
+      auto rec = rd.record(what + ", record 2");
+      ly.xTop = rec.real("depth of the top", Kind::kLength);
+      ly.xBot = rec.real("depth of the bottom", Kind::kLength);
     }
     // The soil curves are interpolated over a layer's thickness and searched
     // in increasing depth.

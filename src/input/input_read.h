@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "run/reader.h"
+#include "tables/inputbounds.h"
 
 namespace kelmo {
 
@@ -21,12 +22,39 @@ struct PendingRef {
   std::string where;  // "pile-group section, pile group 3"
 };
 
+class Reading;
+
+// A free-form record of the input data file that also reads bounded reals:
+// a real whose magnitude exceeds the bound of its kind (tables/inputbounds.h)
+// is refused naming the line, the record and the item.
+class InRecord {
+ public:
+  InRecord(const Reading& rd, std::string what);
+  int getInt(std::string_view item, int dflt = 0) { return rec_.getInt(item, dflt); }
+  double getReal(std::string_view item, double dflt = 0.0) { return rec_.getReal(item, dflt); }
+  bool get(double& v, std::string_view item) { return rec_.get(v, item); }
+  bool get(std::string& v, std::string_view item) { return rec_.get(v, item); }
+  // The next real, bounded in magnitude by the bound of `kind`; `dflt` for a
+  // null value.
+  double real(std::string_view item, inbound::Kind kind, double dflt = 0.0);
+  bool get(double& v, std::string_view item, inbound::Kind kind);
+  void end() { rec_.end(); }
+
+ private:
+  const Reading& rd_;
+  std::string what_;
+  FreeReader::Record rec_;
+};
+
 class Reading {
  public:
   Reading(RunContext& c, FreeReader& r) : c(c), r(r) {}
 
   RunContext& c;
   FreeReader& r;
+
+  // Starts a record named `what` (see InRecord).
+  InRecord record(std::string what) const { return InRecord(*this, std::move(what)); }
 
   // Reads a section heading line (whatever its text) and echoes it to the log.
   void heading(std::string_view section);

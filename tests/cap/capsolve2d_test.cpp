@@ -9,11 +9,13 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "cap/non_number.h"
 #include "cap/one_case.h"
 #include "pile/head_curves.h"
 #include "pile/row_fixture.h"
@@ -101,6 +103,23 @@ TEST(CapSolve2d, TwoRowsOfThreeByHandStatics) {
   EXPECT_NEAR(g.load(2), 450.0, 1e-9);
   expectEquilibrium(g);
   EXPECT_EQ(g.h.text(kStatusRec), "    1 ANALYSIS COMPLETED\n");
+}
+
+// A load that is not finite, or so large that the first increment's norm
+// overflows, never reaches the cap displacement, the trace or a table: every
+// step fails as a singular tangent does and the case ends with its status
+// line (no NaN, infinity or field of asterisks in any report).
+TEST(CapSolve2d, NonFiniteLoadOrIncrementEndsTheCaseFailed) {
+  for (double v : {std::numeric_limits<double>::infinity(), std::nan(""), 1e300, -1e300}) {
+    SCOPED_TRACE(v);
+    PlaneCap g;
+    g.eq = {v, 0.0, 0.0, 0.0, 0.0, 0.0};
+    g.solve();
+    EXPECT_EQ(g.status.get(), 0);
+    EXPECT_EQ(g.h.text(kStatusRec), "    7 SINGULAR STIFFNESS MATRIX \n");
+    for (int rec : {kResultsRec, kLogRec, kGraphRec, kSummaryRec, kTraceRec})
+      EXPECT_FALSE(printsNonNumber(g.file(rec))) << rec << "\n" << g.file(rec);
+  }
 }
 
 // The point (0, 1.5) held at a vertical displacement of 0.001, the

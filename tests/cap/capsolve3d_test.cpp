@@ -9,12 +9,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "cap/cap_group.h"
+#include "cap/non_number.h"
 #include "cap/one_case.h"
 #include "run/labels.h"
 
@@ -203,6 +205,23 @@ TEST(CapSolve3D, NonFiniteResponseReachesNoTable) {
     EXPECT_EQ(t.find("NaN"), std::string::npos) << rec;
   }
   EXPECT_NE(g.h.t.read(kResultsRec).find("NO CLOSURE ON LATERAL PILE ANALYSIS"), std::string::npos);
+}
+
+// A load that is not finite, or so large that the first increment's norm
+// overflows, never reaches the cap displacement, the trace or a table: every
+// step fails as a singular tangent does and the case ends with its status
+// line.
+TEST(CapSolve3D, NonFiniteLoadOrIncrementEndsTheCaseFailed) {
+  for (double v : {std::numeric_limits<double>::infinity(), std::nan(""), 1e300, -1e300}) {
+    SCOPED_TRACE(v);
+    HandCap g;
+    g.eq = {v, 0.0, 0.0, 0.0, 0.0, 0.0};
+    g.solve();
+    EXPECT_EQ(g.status, 0);
+    EXPECT_EQ(g.h.t.read(kStatusRec), "    7 SINGULAR STIFFNESS MATRIX \n");
+    for (int rec : {kResultsRec, kLogRec, kGraphRec, kSummaryRec, kTraceRec})
+      EXPECT_FALSE(printsNonNumber(g.file(rec))) << rec << "\n" << g.file(rec);
+  }
 }
 
 // Six piles in three rows along Y; the axial curve ends at 0.0055 (load

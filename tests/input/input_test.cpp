@@ -350,7 +350,7 @@ TEST_F(SpaceFixture, OptionalSections) {
   ASSERT_EQ(t.PYUSERIN.NSETS, 1);
   EXPECT_EQ(r.c().state.NPYSETS, 1);
   ASSERT_EQ(t.PYUSERIN.set[0].curve.size(), 2u);
-  EXPECT_EQ(t.PYUSERIN.set[0].curve[1].depth, 240.0);
+  EXPECT_EQ(t.PYUSERIN.set[0].curve[1].depth, 720.0);
   EXPECT_EQ(t.PYUSERIN.set[0].curve[0].p, (std::vector<double>{0, 100, 150}));
   EXPECT_EQ(t.PYUSERIN.set[0].curve[1].y, (std::vector<double>{0, 1}));
 
@@ -477,7 +477,7 @@ TEST(InputUnits, SpaceFixtureInEveryUnitSystem) {
     EXPECT_EQ(in.SOILIN.layer[2].top[sp::kEr], 5000.0);
     // Depths of the optional sections.
     EXPECT_EQ(in.PYREQ.req[1].depth, ft(12));
-    EXPECT_EQ(in.PYUSERIN.set[0].curve[1].depth, ft(20));
+    EXPECT_EQ(in.PYUSERIN.set[0].curve[1].depth, ft(60));
     EXPECT_EQ(in.PYUSERIN.set[0].curve[0].y[1], 0.5);
     EXPECT_EQ(in.REDFACSET.set[1].RFDEPTH[1], ft(5));
     EXPECT_EQ(in.SMOVIN.SMDEPTH[2], ft(20));
@@ -642,6 +642,26 @@ TEST(InputLoadSteps, SmallestStepIsAccepted) {
   EXPECT_EQ(r.c().input.LOADTAB.cases[0].set.MINSTEP, 1e-4);
 }
 
+// The bounds themselves are taken: a value at its bound is read as written.
+TEST(InputBounds, ValuesAtTheBoundsAreAccepted) {
+  auto lines = splitLines(fixture("input_space.inp"));
+  ASSERT_EQ(lines[6], "10 8 3 2.5 0 1");
+  lines[6] = "10 8 1e5 2.5 0 1";
+  ASSERT_EQ(lines[24], "-100 10 20 30 40 50 1 2 3");
+  lines[24] = "-1e12 10 1e15 30 40 -1e15 -1e5 2 3";
+  ASSERT_EQ(lines[57], "1 1.2");
+  lines[57] = "1 -1e6";
+  Reading r;
+  r.read(joinLines(lines, lines.size()));
+  ASSERT_FALSE(r.abort) << r.abort->what();
+  const InputTables& in = r.c().input;
+  EXPECT_EQ(r.c().solv.CAPTHICK, 1e5 * 12.0);  // converted to inches
+  EXPECT_EQ(in.LOADTAB.cases[0].conc[0][0], -1e12);
+  EXPECT_EQ(in.LOADTAB.cases[0].conc[0][2], 1e15);
+  EXPECT_EQ(in.LOADTAB.cases[0].conc[0][5], -1e15);
+  EXPECT_EQ(in.LOADTAB.combs[0].members[0].factor, -1e6);
+}
+
 class SpaceFaults : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(SpaceFaults, EndsWithMessage) { expectFault("input_space.inp", GetParam()); }
@@ -711,6 +731,61 @@ const Fault kSpaceFaults[] = {
     {"CombinationJustBelowSmallestStep", 51, "0.001 0.0001 0.1 0.01", "0.001 0.0001 0.1 9.9999e-5",
      "input data file, line 51: load-combination section, combination 1, record 2: the minimum load step must be "
      "at least 0.0001, found 9.9999e-05"},
+    // The steps are fractions of the case load: a first step above 1 (2.5
+    // typed for 0.25) once ran no step at all.
+    {"FirstLoadStepAboveOne", 18, "0.001 0.0001 0.1 0.01", "0.001 0.0001 2.5 0.01",
+     "input data file, line 18: load-case section, load case 1, record 2: the first load step is a fraction of the "
+     "load and must not exceed 1, found 2.5"},
+    {"CombinationFirstLoadStepAboveOne", 51, "0.001 0.0001 0.1 0.01", "0.001 0.0001 1.5 0.01",
+     "input data file, line 51: load-combination section, combination 1, record 2: the first load step is a "
+     "fraction of the load and must not exceed 1, found 1.5"},
+    {"MinimumAboveFirstLoadStep", 34, "0.002 0.0002 0.2 0.02", "0.002 0.0002 0.2 0.5",
+     "input data file, line 34: load-case section, load case 2, record 2: the minimum load step 0.5 must not exceed "
+     "the first load step 0.2"},
+    // Magnitudes beyond any foundation are typing slips (tables/inputbounds.h).
+    {"CapThicknessBeyondBound", 7, "10 8 3 2.5 0 1", "10 8 1e300 2.5 0 1",
+     "input data file, line 7: pile-cap section, pile-cap record: CAPTHICK 1e+300 exceeds the bound of 100000 in "
+     "magnitude for a length (ft, in or m) (a typing slip?)"},
+    {"FlexibleCapModulusBeyondBound", 13, "5.0 4.0 8 6 3.0E6 0.2", "5.0 4.0 8 6 3.0E16 0.2",
+     "input data file, line 13: pile-cap section, flexible-cap record: Young's modulus 3e+16 exceeds the bound of "
+     "1e+15 in magnitude for a modulus (psi or kN/m2) (a typing slip?)"},
+    {"ConcentratedForceBeyondBound", 25, "-100 10 20 30 40 50 1 2 3", "-1e13 10 20 30 40 50 1 2 3",
+     "input data file, line 25: load-case section, load case 1, concentrated load 1: vertical load -1e+13 exceeds "
+     "the bound of 1e+12 in magnitude for a force (lb or kN, or per in or m) (a typing slip?)"},
+    // The line named is the one that holds the value.
+    {"ConcentratedMomentBeyondBound", 26, "-200, 0, 0, 0, 0, 0,", "-200, 0, 2e15, 0, 0, 0,",
+     "input data file, line 26: load-case section, load case 1, concentrated load 2: moment Z 2e+15 exceeds the "
+     "bound of 1e+15 in magnitude for a moment (lb-in or kN-m) (a typing slip?)"},
+    {"LoadCoordinateBeyondBound", 27, "  0.5, -0.5, 0", "  0.5, -2e5, 0",
+     "input data file, line 27: load-case section, load case 1, concentrated load 2: coordinate Y -200000 exceeds "
+     "the bound of 100000 in magnitude for a length (ft, in or m) (a typing slip?)"},
+    {"ScaleFactorBeyondBound", 21, "2 3 1.5 1 0.01 0.001 1 0 1", "2 3 1.5e7 1 0.01 0.001 1 0 1",
+     "input data file, line 21: load-case section, load case 1, record 5: scale factor 1.5e+07 exceeds the bound of "
+     "1e+06 in magnitude for a factor (a typing slip?)"},
+    {"EstimationValueBeyondBound", 31, "0.5", "1e7",
+     "input data file, line 31: load-case section, load case 1, estimation value 1: value 1e+07 exceeds the bound "
+     "of 1e+06 in magnitude for a factor (a typing slip?)"},
+    {"SpecifiedPointRotationBeyondBound", 44, "0.01 0 0 500 0 600", "0.01 0 0 500 2000 600",
+     "input data file, line 44: load-case section, load case 2, record 11b: displacement of slot 3 2000 exceeds the "
+     "bound of 1000 in magnitude for a rotation (radians) (a typing slip?)"},
+    {"SpecifiedPointMomentBeyondBound", 44, "0.01 0 0 500 0 600", "0.01 0 0 500 0 -2e15",
+     "input data file, line 44: load-case section, load case 2, record 11b: load of slot 3 -2e+15 exceeds the bound "
+     "of 1e+15 in magnitude for a moment (lb-in or kN-m) (a typing slip?)"},
+    {"CombinationFactorBeyondBound", 58, "1 1.2", "1 1e300",
+     "input data file, line 58: load-combination section, combination 1, member 1: load factor 1e+300 exceeds the "
+     "bound of 1e+06 in magnitude for a factor (a typing slip?)"},
+    {"DistributedLoadBeyondBound", 64, "0 10", "0 1e13",
+     "input data file, line 64: distributed-load-set section, set 1, point 1: load 1e+13 exceeds the bound of 1e+12 "
+     "in magnitude for a force (lb or kN, or per in or m) (a typing slip?)"},
+    {"PileCoordinateBeyondBound", 72, "0 -3 -3 0 90 0 2", "0 -3 -3e300 0 90 0 2",
+     "input data file, line 72: pile-group section, pile group 1, record 3: CorZ -3e+300 exceeds the bound of "
+     "100000 in magnitude for a length (ft, in or m) (a typing slip?)"},
+    {"PileLengthBeyondBound", 85, "50 60 1", "50 6e5 1",
+     "input data file, line 85: pile-property section, property 1, record 2: pile length 600000 exceeds the bound "
+     "of 100000 in magnitude for a length (ft, in or m) (a typing slip?)"},
+    {"UserPyResistanceBeyondBound", 172, "0.5 100", "0.5 1e20",
+     "input data file, line 172: user p-y curve section, set 1, curve 1, point 2: p 1e+20 exceeds the bound of "
+     "1e+12 in magnitude for a force (lb or kN, or per in or m) (a typing slip?)"},
     // Any other switch would control an unset point, or read no point.
     {"SpecifiedPointSwitch", 36, "2 11 1 2 0 0 0 1", "2 11 1 2 0 0 0 2",
      "input data file, line 36: load-case section, load case 2, record 4: specified-point switch 2 is not a switch "
@@ -827,7 +902,7 @@ const Fault kSpaceFaults[] = {
     {"UserPyDeflectionsIncrease", 177, "1 300", "0 300",
      "input data file, line 177: user p-y curve section, set 1, curve 2, point 2: deflection y 0 does not exceed the "
      "0 of point 1 (the points follow in increasing deflection y)"},
-    {"UserPyDepthsIncrease", 174, "20", "0",
+    {"UserPyDepthsIncrease", 174, "60", "0",
      "input data file, line 174: user p-y curve section, set 1, curve 2: depth 0 does not lie below the depth 0 of "
      "curve 1 (the curves of a set follow in increasing depth)"},
     {"TorsionListCount", 183, "2", "51",
@@ -892,8 +967,8 @@ const Fault kPlaneFaults[] = {
     {"NonlinearWithoutMphi", 67, "10 0 0 0 0 0 0 0 0 0 0", "1 0 0 0 0 0 0 0 0 0 0",
      "input data file, line 74: cross-section section, cross section 2: nonlinear cross section without "
      "moment-curvature data (the cross-section moment-curvature section has 0 entries)"},
-    {"GeneratedAxialPile", 95, "2", "3",
-     "input data file, line 95: generated axial curve section, curve 1: pile-group number 3 refers to no pile group "
+    {"GeneratedAxialPile", 99, "2", "3",
+     "input data file, line 99: generated axial curve section, curve 1: pile-group number 3 refers to no pile group "
      "(valid: 1 to 2)"},
 };
 
@@ -952,12 +1027,12 @@ TEST(InputRun, BadInputEndsTheRunWithItsMessage) {
   test::TempRun t;
   t.writeNames();
   auto lines = splitLines(fixture("input_plane.inp"));
-  lines[94] = "3";  // the generated axial curve of a pile group that does not exist
+  lines[98] = "3";  // the generated axial curve of a pile group that does not exist
   t.writeInput(joinLines(lines, lines.size()));
   EXPECT_EQ(t.run(), kStatusInputData);
   const std::string log = t.read(10);
   EXPECT_NE(log.find("**** FATAL ERROR ****"), std::string::npos);
-  EXPECT_NE(log.find("input data file, line 95: generated axial curve section, curve 1: pile-group number 3 refers "
+  EXPECT_NE(log.find("input data file, line 99: generated axial curve section, curve 1: pile-group number 3 refers "
                      "to no pile group (valid: 1 to 2)"),
             std::string::npos)
       << log;

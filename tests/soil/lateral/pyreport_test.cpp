@@ -303,9 +303,10 @@ TEST(PyReport, SoilTopAndBottom) {
 }
 
 TEST(PyReport, UserCurveSetOfThePile) {
-  // Both piles with user set 1: not generated while user curves are on.
+  // Both piles with user set 1 (down to their tips at 40 ft): not generated
+  // while user curves are on.
   std::string on = variant("1 3 0 0 1 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0", "0 -3 0 0 90 0 -3", "1\n1 5.0\n0\n",
-                           "USER P-Y CURVES\n1\n1 1\n0\n2\n0 0\n1 100\n");
+                           "USER P-Y CURVES\n1\n1 2\n0\n2\n0 0\n1 100\n40\n2\n0 0\n1 100\n");
   on = test::replaced(on, "2 2 1 0 0 0 0 0 1 1\n", "2 2 1 1 0 0 0 0 1 1\n");
   on = test::replaced(on, "2 2 1 0 0 0 0 0 2 2\n", "2 2 1 1 0 0 0 0 2 2\n");
   Reported r(on);

@@ -1,0 +1,161 @@
+// Whole runs of inputs that must be refused before any load step runs: a
+// first load step above 1, magnitudes beyond any physical value, and a user
+// p-y set that ends above the deepest node of a pile that uses it. Each run
+// ends with the input status (41) and its message in the log, and no file of
+// the run prints a NaN, an infinity or a field of asterisks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cap/non_number.h"
+#include "run/abort.h"
+#include "run/run_fixture.h"
+
+namespace kelmo {
+namespace {
+
+std::vector<std::string> fixtureLines(const std::string& name) {
+  std::ifstream in(std::string(KELMO_TEST_DATA) + "/" + name, std::ios::binary);
+  std::vector<std::string> out;
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\n";
+  return s;
+}
+
+// One line of a fixture replaced; the test fails when the line is not `from`.
+struct Edit {
+  int line;  // 1-based
+  const char* from;
+  const char* to;
+};
+
+std::string edited(const std::string& name, const std::vector<Edit>& edits) {
+  auto lines = fixtureLines(name);
+  for (const Edit& e : edits) {
+    EXPECT_EQ(lines.at(static_cast<std::size_t>(e.line - 1)), e.from) << name << " line " << e.line;
+    lines.at(static_cast<std::size_t>(e.line - 1)) = e.to;
+  }
+  return joined(lines);
+}
+
+// Every file the run left in its folder (but the input) that prints a NaN,
+// an infinity or a field of asterisks.
+std::vector<std::string> filesPrintingNonNumbers(const test::TempRun& t) {
+  std::vector<std::string> out;
+  for (const auto& f : std::filesystem::directory_iterator(t.dir())) {
+    if (!f.is_regular_file() || f.path().filename() == "run.inp") continue;
+    if (test::printsNonNumber(t.readName(f.path().filename().string()))) out.push_back(f.path().filename().string());
+  }
+  return out;
+}
+
+struct Refusal {
+  const char* name;
+  const char* fixture;
+  std::vector<Edit> edits;
+  const char* message;  // in the log
+};
+
+class RefusedRun : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusedRun, EndsWithItsMessageAndNoStep) {
+  const Refusal& r = GetParam();
+  test::TempRun t;
+  t.writeNames();
+  t.writeInput(edited(r.fixture, r.edits));
+  EXPECT_EQ(t.run(), kStatusInputData);
+  const std::string log = t.read(10);
+  EXPECT_NE(log.find(r.message), std::string::npos) << log;
+  EXPECT_NE(log.find("**** FATAL ERROR ****"), std::string::npos);
+  // No case ran: no step in the log, no status line of a case.
+  EXPECT_EQ(log.find("STEP "), std::string::npos);
+  EXPECT_EQ(t.read(11).find("SOLUTION AT"), std::string::npos);
+  EXPECT_EQ(t.read(11).find("ANALYSIS COMPLETED"), std::string::npos);
+  EXPECT_EQ(filesPrintingNonNumbers(t), std::vector<std::string>{});
+}
+
+const Refusal kRefusals[] = {
+    // 2.5 typed for 0.25 once ran no step: every case "2 SOLUTION AT 0.00 %".
+    {"RigidCapFirstStepAboveOne",
+     "input_space_rigid.inp",
+     {{17, "0.001 0.0001 1.0 0.01", "0.001 0.0001 2.5 0.01"}},
+     "input data file, line 17: load-case section, load case 1, record 2: the first load step is a fraction of the "
+     "load and must not exceed 1, found 2.5"},
+    {"FlexibleCapFirstStepAboveOne",
+     "flexcap_space.inp",
+     {{12, "1.0E-5 1.0E-5 0.25 0.01", "1.0E-5 1.0E-5 2.5 0.01"}},
+     "input data file, line 12: load-case section, load case 1, record 2: the first load step is a fraction of the "
+     "load and must not exceed 1, found 2.5"},
+    {"CombinationMinimumAboveFirstStep",
+     "input_space_rigid.inp",
+     {{50, "0.001 0.0001 1.0 0.01", "0.001 0.0001 0.25 0.5"}},
+     "input data file, line 50: load-combination section, combination 1, record 2: the minimum load step 0.5 must "
+     "not exceed the first load step 0.25"},
+    // 1e300 once printed NaN, Infinity and overflowed fields in the log, the
+    // trace and the results report, with status 0.
+    {"LoadFactorOf1e300",
+     "input_space_rigid.inp",
+     {{57, "1 1.2", "1 1e300"}},
+     "input data file, line 57: load-combination section, combination 1, member 1: load factor 1e+300 exceeds the "
+     "bound of 1e+06 in magnitude for a factor (a typing slip?)"},
+    {"CapThicknessOf1e300",
+     "input_space_rigid.inp",
+     {{7, "10 8 3 2.5 0 1", "10 8 1e300 2.5 0 1"}},
+     "input data file, line 7: pile-cap section, pile-cap record: CAPTHICK 1e+300 exceeds the bound of 100000 in "
+     "magnitude for a length (ft, in or m) (a typing slip?)"},
+    {"FlexibleCapForceOf1e300",
+     "flexcap_space.inp",
+     {{19, "400000 0 0 0 0 0 0 0 0", "1e300 0 0 0 0 0 0 0 0"}},
+     "input data file, line 19: load-case section, load case 1, concentrated load 1: vertical load 1e+300 exceeds "
+     "the bound of 1e+12 in magnitude for a force (lb or kN, or per in or m) (a typing slip?)"},
+    // A set for the upper 30 ft of a 40 ft pile: the case once halved its
+    // step again and again and ended "3 NO CONVERGENCE ON PILE CAP".
+    {"ShortUserPySet",
+     "userpy_space_rigid.inp",
+     {{181, "60", "30"}},
+     "input data file, line 72: pile-group section, pile group 2: user p-y curve set 1 reaches X = 30 FT, above the pile's "
+     "deepest node at X = 40 FT; the set's last curve must lie at or below the pile tip"},
+    // The same in a plane analysis in metres.
+    {"ShortUserPySetPlane",
+     "input_plane_rigid.inp",
+     {{93, "20", "10"}},
+     "input data file, line 45: pile-group section, pile group 1: user p-y curve set 1 reaches X = 10 M, above the pile's "
+     "deepest node at X = 15 M; the set's last curve must lie at or below the pile tip"},
+};
+
+INSTANTIATE_TEST_SUITE_P(InputRefusal, RefusedRun, ::testing::ValuesIn(kRefusals),
+                         [](const ::testing::TestParamInfo<Refusal>& i) { return std::string(i.param.name); });
+
+// A set whose last curve lies exactly at the deepest node runs as before,
+// and no pile reports curves that do not reach it.
+TEST(InputRefusal, UserPySetReachingTheTipRuns) {
+  test::TempRun t;
+  t.writeNames();
+  t.writeInput(edited("userpy_space_rigid.inp", {{181, "60", "40"}}));
+  EXPECT_EQ(t.run(), 0) << t.read(10);
+  EXPECT_EQ(t.read(10).find("P-Y CURVES DO NOT EXTEND"), std::string::npos);
+  EXPECT_EQ(t.read(10).find("FATAL ERROR"), std::string::npos);
+}
+
+// The largest magnitudes the bounds allow are read and analysed: a case
+// under a load factor of 1e6 ends failed with its status line, and no file
+// of the run prints a NaN, an infinity or a field of asterisks.
+TEST(InputRefusal, LargestFactorAllowedPrintsNoNonNumber) {
+  test::TempRun t;
+  t.writeNames();
+  t.writeInput(edited("input_space_rigid.inp", {{57, "1 1.2", "1 1e6"}, {58, "2 1.6", "2 -1e6"}}));
+  EXPECT_EQ(t.run(), 0) << t.read(10);
+  EXPECT_EQ(filesPrintingNonNumbers(t), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace kelmo
