@@ -382,10 +382,12 @@ TEST(FlexCapRun, OneAndEightThreadsWriteTheSameFiles) {
 }
 
 // A load component of 1e-150 reaches the model's deck with the letter of its
-// three-digit exponent and the case runs; a lateral load of 1e300 overflows
-// the model's arithmetic: every step attempt fails, the case ends at the
-// minimum increment with its warning and status line, the other cases run,
-// and nothing non-finite is printed in any file of the run.
+// three-digit exponent and the case runs. A lateral load at the input's bound
+// for a force (1e12) is far beyond what the piles carry: every step attempt
+// fails, the case ends at the minimum increment with its warning and status
+// line, the other cases run, and nothing non-finite is printed in any file of
+// the run. (A value that overflows the model's arithmetic is refused at input;
+// the model's own guard against one is tested on the model alone.)
 TEST(FlexCapRun, LoadsAtTheEndsOfTheRange) {
   {
     const auto t = wholeRun(replaced(flexText(), "\n0 40000 0 0 0 0 0 0 0\n", "\n0 1e-150 0 0 0 0 0 0 0\n"));
@@ -394,12 +396,10 @@ TEST(FlexCapRun, LoadsAtTheEndsOfTheRange) {
     EXPECT_NE(t->readName("fecap-deck.dat").find("  0.00000E+00  .16000E-149 -0.48000E+06"), std::string::npos)
         << t->readName("fecap-deck.dat");
   }
-  const auto t = wholeRun(replaced(flexText(), "\n0 40000 0 0 0 0 0 0 0\n", "\n0 1e300 0 0 0 0 0 0 0\n"));
+  const auto t = wholeRun(replaced(flexText(), "\n0 40000 0 0 0 0 0 0 0\n", "\n0 1e12 0 0 0 0 0 0 0\n"));
   const std::string status = t->read(kStatusRec);
   EXPECT_EQ(count(status, "\n    2 SOLUTION AT     0.00 % OF THE TOTAL LOAD\n"), 2) << status;  // case 2, the combination
   EXPECT_EQ(count(t->read(kResultsRec), "KELMO COULD NOT GET SOLUTION FOR 100% OF THE LOAD"), 2);
-  EXPECT_NE(t->readName("fecap-steps.out").find(": VALUES BEYOND THE RANGE OF THE ARITHMETIC IN THE SOLUTION, STEP ATTEMPT FAILED"),
-            std::string::npos);
   for (const auto& e : std::filesystem::directory_iterator(t->dir())) {
     if (e.path().filename().string().rfind("fort", 0) == 0) continue;  // unformatted
     const std::string text = t->readName(e.path().filename().string());

@@ -576,7 +576,13 @@ TEST(FecapSlabRun, CommandLine) {
     ModelRun r;
     r.writeDeck(d.text());
     EXPECT_EQ(cli(r), fecap::kStatusModel);
-    EXPECT_NE(r.file("err.txt").find("kelmo: cap model stopped: PILESW = 1"), std::string::npos) << r.file("err.txt");
+    // The model's message once, then the front end's word on it.
+    const std::string err = r.file("err.txt");
+    EXPECT_EQ(err.find("PILESW = 1"), err.rfind("PILESW = 1")) << err;
+    EXPECT_NE(r.file("err.txt").find("PILESW = 1: the cap model alone has no pile solutions (PILESW must be 0)\n"
+                                     "kelmo: cap model stopped (status 43)\n"),
+              std::string::npos)
+        << r.file("err.txt");
   }
 }
 
