@@ -7,7 +7,8 @@
 //   PILEZOFF(p)   distance from the pile head down to the ground line,
 //                 negative when the ground line lies above the head
 //   CAPLEVELP(p)  soil value at the cap level, taken with the cap width as
-//                 the diameter (the builders' cap pass, CAPPASSOPT 1)
+//                 the diameter (the builders' cap pass of an equivalent
+//                 lateral load, capLevelCurve)
 // With a = mean PILEZOFF and q = mean CAPLEVELP over piles 1..NPILES, the cap
 // of thickness t = CAPTHICK carries, when a < -1e-6 (heads e = |a| below the
 // ground line), a pressure growing linearly from 0 at the ground line to q at

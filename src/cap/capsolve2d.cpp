@@ -12,6 +12,7 @@
 #include "cap/fvec2d.h"
 #include "numerics/kernels.h"
 #include "cap/mixedcontrol2d.h"
+#include "soil/lateral/caplevel.h"
 #include "tables/soilmove.h"
 #include "numerics/vec3.h"
 #include "writers/envewr2d.h"
@@ -143,7 +144,7 @@ IterEnd PlaneNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
   // Passive resistance of the embedded cap: its force on R and its stiffness
   // Kp from the same six perturbed displacements.
   Mat3 Kp{};
-  if (isCapPassFromPy(rs)) {
+  if (capLevelCurve(rs, c_.input.CAPEMBED)) {
     const int n = rs.NPILES;
     double zbar = 0.0, pbar = 0.0;
     if (n > 0) {
@@ -534,7 +535,7 @@ void caseEnd(RunContext& c, Plane& st, const SteppingEnd& e, RunStatus& status) 
   if (Q < 1.0 - c.num.tiny) partialLoadWarning(c, Q);
 
   setPrintPass(c.state, PrintPass::kResult);
-  if (isCapPassFromPy(c.state)) passiveTable(c, st.passiveC);
+  if (capLevelCurve(c.state, c.input.CAPEMBED)) passiveTable(c, st.passiveC);
   if (c.solv.PRINTLEVEL > 0) {
     static const Format fM("(/,/,/,5X,'* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
     u16.write(fM, {});

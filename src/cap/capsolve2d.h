@@ -7,7 +7,7 @@
 // by the stepping shared with the space solver (cap/capstepping.h); each step
 // is solved by Newton iterations on a tangent of central differences of
 // FVEC2D (six extra evaluations), less the stiffness of the embedded cap's
-// passive resistance (CAPPASSOPT 1). A load case with a specified point is
+// passive resistance (an equivalent lateral load, capLevelCurve). A load case with a specified point is
 // solved under mixed displacement and load control (cap/mixedcontrol2d.h); a
 // combination never is. When the stepping ends the same call closes the
 // case: the pile warnings of the last iteration, the cap part of Table L, the

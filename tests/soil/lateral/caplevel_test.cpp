@@ -108,5 +108,38 @@ TEST(EmbeddedCapRun, OptionTwoWithMethodZeroCarriesThePassiveResistanceOfOptionO
   }
 }
 
+// The plane solver takes the same equivalent lateral load: the plane fixture
+// with option 3 = 2 and an embedded-cap record of method 0 writes the
+// results, summary and graph data of option 1, passive resistance included.
+TEST(EmbeddedCapRun, PlaneOptionTwoWithMethodZeroIsOptionOne) {
+  std::ifstream in(std::string(KELMO_TEST_DATA) + "/plane_full.inp", std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const std::string option1 = ss.str();
+  std::string option2 = replaced(option1, "\n2 2 1 0 1 0 1 4 0 0 0 0 0 0 0 0 0 0 1 1 1\n",
+                                 "\n2 2 2 0 1 0 1 4 0 0 0 0 0 0 0 0 0 0 1 1 1\n");
+  option2 = replaced(option2, "\n4 2 1.5 0 0 0\n", "\n4 2 1.5 0 0 0\n0 0 0 0 0 0\n");
+  static const std::regex varying(R"(.*(Date:  .*Time:  |Path to file locations|Execution Time    :|Number Processors :).*)");
+  auto run = [&](const std::string& input) {
+    TempRun t;
+    t.writeNames();
+    t.writeInput(input);
+    EXPECT_EQ(t.run(), 0);
+    std::vector<std::string> out;
+    for (int rec : {kResultsRec, kSummaryRec, kGraphRec}) {
+      std::string text;
+      for (const std::string& l : t.lines(rec)) text += std::regex_match(l, varying) ? "(masked)\n" : l + "\n";
+      out.push_back(text);
+    }
+    return out;
+  };
+  const std::vector<std::string> r1 = run(option1);
+  const std::vector<std::string> r2 = run(option2);
+  EXPECT_NEAR(passiveY(r1[0]), 2.58012, 1e-5);
+  EXPECT_EQ(r2[0], r1[0]);
+  EXPECT_EQ(r2[1], r1[1]);
+  EXPECT_EQ(r2[2], r1[2]);
+}
+
 }  // namespace
 }  // namespace kelmo::test
