@@ -60,16 +60,11 @@ std::string withCapRecord(const std::string& option1) {
   return replaced(t, "\n10 10 3 0 0 0\n", "\n10 10 3 0 0 0\n0 0 0 0 0 0\n");
 }
 
-// The results report, the summary and the graph data of a run with the
-// given thread request in every case, the date, time and folder lines masked.
-std::vector<std::string> reports(const std::string& input, int threads) {
-  static const std::regex varying(R"(.*(Date:  .*Time:  |Path to file locations).*)");
-  TempRun t;
-  t.writeNames();
-  t.writeInput(replaced(input, "\n0 0 0 1 1 100 100\n", "\n0 0 " + std::to_string(threads) + " 1 1 100 100\n"));
-  EXPECT_EQ(t.run(), 0);
-  EXPECT_NE(t.read(11).find("LOAD CASE :     1\n      ANALYSIS DUE TO TOTAL LOAD\n    1 ANALYSIS COMPLETED\n"),
-            std::string::npos);
+// The results report, the summary and the graph data of a finished run, the
+// date, time, folder and timing lines masked.
+std::vector<std::string> maskedReports(const TempRun& t) {
+  static const std::regex varying(
+      R"(.*(Date:  .*Time:  |Path to file locations|Execution Time    :|Number Processors :).*)");
   std::vector<std::string> out;
   for (int rec : {kResultsRec, kSummaryRec, kGraphRec}) {
     std::string text;
@@ -77,6 +72,18 @@ std::vector<std::string> reports(const std::string& input, int threads) {
     out.push_back(text);
   }
   return out;
+}
+
+// The reports of a run of the fixture with the given thread request in
+// every case.
+std::vector<std::string> reports(const std::string& input, int threads) {
+  TempRun t;
+  t.writeNames();
+  t.writeInput(replaced(input, "\n0 0 0 1 1 100 100\n", "\n0 0 " + std::to_string(threads) + " 1 1 100 100\n"));
+  EXPECT_EQ(t.run(), 0);
+  EXPECT_NE(t.read(11).find("LOAD CASE :     1\n      ANALYSIS DUE TO TOTAL LOAD\n    1 ANALYSIS COMPLETED\n"),
+            std::string::npos);
+  return maskedReports(t);
 }
 
 // The passive force on the cap along Y from the results report's table.
@@ -119,19 +126,12 @@ TEST(EmbeddedCapRun, PlaneOptionTwoWithMethodZeroIsOptionOne) {
   std::string option2 = replaced(option1, "\n2 2 1 0 1 0 1 4 0 0 0 0 0 0 0 0 0 0 1 1 1\n",
                                  "\n2 2 2 0 1 0 1 4 0 0 0 0 0 0 0 0 0 0 1 1 1\n");
   option2 = replaced(option2, "\n4 2 1.5 0 0 0\n", "\n4 2 1.5 0 0 0\n0 0 0 0 0 0\n");
-  static const std::regex varying(R"(.*(Date:  .*Time:  |Path to file locations|Execution Time    :|Number Processors :).*)");
-  auto run = [&](const std::string& input) {
+  auto run = [](const std::string& input) {
     TempRun t;
     t.writeNames();
     t.writeInput(input);
     EXPECT_EQ(t.run(), 0);
-    std::vector<std::string> out;
-    for (int rec : {kResultsRec, kSummaryRec, kGraphRec}) {
-      std::string text;
-      for (const std::string& l : t.lines(rec)) text += std::regex_match(l, varying) ? "(masked)\n" : l + "\n";
-      out.push_back(text);
-    }
-    return out;
+    return maskedReports(t);
   };
   const std::vector<std::string> r1 = run(option1);
   const std::vector<std::string> r2 = run(option2);
