@@ -619,13 +619,17 @@ inline std::string estimationText(const EstimationTally& t, int runs) {
   return s + ", " + plural(runs, "run");
 }
 
+// What the flexible cap's model did in a run: nothing (a rigid cap), only
+// its decks written (deck mode: the model is not run), or the cases solved
+// by it. Its cases have no status line unless the model stopped short.
+enum class CapModelRun { None, DecksOnly, Solved };
+
 // The line of a case on screen: its name, a word for how it ended, its final
 // status line with what the engineer needs beside it, and its warnings in
 // the log. `lastCase`: the last case of the status file, the one a run that
-// stopped on an error stopped in; `capModel`: the cases were solved by the
-// flexible cap's model, which writes no status line.
+// stopped on an error stopped in.
 inline std::string caseLine(const CaseOutcome& o, int warnings, std::int32_t runStatus, bool lastCase,
-                            bool capModel) {
+                            CapModelRun capModel) {
   std::string word;
   std::string text = o.status;
   switch (o.end) {
@@ -639,8 +643,10 @@ inline std::string caseLine(const CaseOutcome& o, int warnings, std::int32_t run
       word = "no status";
       if (runStatus != 0 && lastCase)
         text = "the run stopped in it";
-      else if (capModel)
+      else if (capModel == CapModelRun::Solved)
         text = "solved by the flexible cap model: see its files";
+      else if (capModel == CapModelRun::DecksOnly)
+        text = "decks of the flexible cap model written, not solved";
       else
         text = "no status line written";
       break;

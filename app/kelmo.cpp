@@ -187,7 +187,7 @@ std::string shownName(const RunPaths& rp, const fs::path& p) {
 // apart with the log, the graph data and the input echo.
 void printOutcome(const std::string& statName, const std::string& statText, const std::string& logName,
                   const std::optional<std::string>& logText, const std::optional<std::string>& graphText,
-                  const std::optional<std::string>& echoText, std::int32_t status, bool capModel) {
+                  const std::optional<std::string>& echoText, std::int32_t status, fe::CapModelRun capModel) {
   std::vector<fe::CaseOutcome> cases = fe::caseOutcomes(statText);
   fe::addEstimationDetail(cases, logText.value_or(""), graphText.value_or(""), echoText.value_or(""));
   const fe::WarningTally warnings = logText ? fe::tallyWarnings(*logText) : fe::WarningTally{};
@@ -260,7 +260,11 @@ void reportRun(const RunPaths& rp, const std::map<fs::path, Stamp>& before, std:
   std::printf("Run status: %d\n", static_cast<int>(status));
   if (std::string meaning = fe::statusMeaning(status); !meaning.empty()) std::printf("%s\n", meaning.c_str());
 
-  const bool capModel = written(rp.dir / kelmo::fecap::kHandOverFile);
+  // The flexible cap's model hands its file names over in kslab.dat; its step
+  // log exists only when it ran (not in deck mode).
+  const fe::CapModelRun capModel = !written(rp.dir / kelmo::fecap::kHandOverFile) ? fe::CapModelRun::None
+                                   : written(rp.dir / kelmo::fecap::kStepLogFile)  ? fe::CapModelRun::Solved
+                                                                                   : fe::CapModelRun::DecksOnly;
   // The status file is rewritten by every run that opens its files, and
   // stays empty when the run ends before its first case.
   if (rp.status && rewritten(*rp.status))
@@ -290,7 +294,7 @@ void reportRun(const RunPaths& rp, const std::map<fs::path, Stamp>& before, std:
   };
   for (const auto& [rec, p] : rp.outputs)
     if (const fe::RunFileRole* role = fe::roleOf(rec)) add(p, role->what, role->kind);
-  if (capModel)
+  if (capModel != fe::CapModelRun::None)
     for (const auto& f : kCapModelFiles) add(rp.dir / f.name, f.what, f.kind);
   if (reports.empty()) {
     std::printf("No reports were written.\n");

@@ -343,7 +343,7 @@ TEST(FrontEndHelpers, TheLineOfAnEstimationCase) {
     std::vector<fe::CaseOutcome> o = fe::caseOutcomes(c.stat);
     fe::addEstimationDetail(o, c.log, c.graph, c.echo);
     ASSERT_EQ(o.size(), 1u) << c.what;
-    EXPECT_EQ(fe::caseLine(o[0], 0, 0, true, false), c.line) << c.what;
+    EXPECT_EQ(fe::caseLine(o[0], 0, 0, true, fe::CapModelRun::None), c.line) << c.what;
     EXPECT_EQ(o[0].estimation.missed, c.missed) << c.what;
   }
 }
@@ -356,7 +356,7 @@ TEST(FrontEndHelpers, AnEstimationCaseEndsAsItsTotalLoadRun) {
   auto o = fe::caseOutcomes(failedTotal);
   ASSERT_EQ(o.size(), 1u);
   EXPECT_EQ(o[0].end, fe::CaseEnd::Failed);
-  EXPECT_EQ(fe::caseLine(o[0], 2, 0, true, false),
+  EXPECT_EQ(fe::caseLine(o[0], 2, 0, true, fe::CapModelRun::None),
             "  load case 1          FAILED     3 NO CONVERGENCE ON PILE CAP (flexibility estimation: 3 of 8 points "
             "completed, 4 skipped with no load on their freedom, 1 failed, 5 runs) 2 warnings");
 }
@@ -380,10 +380,10 @@ TEST(FrontEndHelpers, CaseLinesWhenAFileCouldNotBeWritten) {
       "  load case 4          no status  the run stopped in it",
   };
   for (std::size_t k = 0; k < o.size(); ++k)
-    EXPECT_EQ(fe::caseLine(o[k], 0, fe::kStatusWriteFailed, k + 1 == o.size(), false), expected[k]) << k;
+    EXPECT_EQ(fe::caseLine(o[k], 0, fe::kStatusWriteFailed, k + 1 == o.size(), fe::CapModelRun::None), expected[k]) << k;
   // The same cases after a normal end.
-  EXPECT_EQ(fe::caseLine(o[0], 0, 0, false, false), "  load case 1          completed  1 ANALYSIS COMPLETED");
-  EXPECT_EQ(fe::caseLine(o[1], 1, 0, false, false),
+  EXPECT_EQ(fe::caseLine(o[0], 0, 0, false, fe::CapModelRun::None), "  load case 1          completed  1 ANALYSIS COMPLETED");
+  EXPECT_EQ(fe::caseLine(o[1], 1, 0, false, fe::CapModelRun::None),
             "  load case 2          PART LOAD  2 SOLUTION AT    50.00 % OF THE TOTAL LOAD (reached 50.00 % of the "
             "load) 1 warning");
 }
@@ -640,6 +640,28 @@ TEST_F(Cli, ShowsHowEachCaseEnded) {
   for (const char* f : {"g.sumsc", "g.extr", "g.warn", "g.prog", "g.cancl"})
     EXPECT_EQ(listed.find(f), std::string::npos) << f << "\n" << out_;
   EXPECT_NE(out_.find("g.sumsc", scratch), std::string::npos) << out_;
+}
+
+// A flexible-cap case writes no status line when its model solved it; in
+// deck mode (option 4 = 2) the model does not run, and the screen must not
+// say that it solved anything.
+TEST_F(Cli, FlexibleCapCasesSayWhetherTheModelRan) {
+  const std::string example = slurp(fs::path(KELMO_TEST_DATA) / "../../examples/flexcap/flexcap.inp");
+  const std::string options = "\n1 3 0 1 0 0 0 0 0 0 0 0 0 0 1 0 1 0 0 0 0\n";
+  ASSERT_NE(example.find(options), std::string::npos);
+  for (int mode : {1, 2}) {
+    SCOPED_TRACE("option 4 = " + std::to_string(mode));
+    std::string text = example;
+    text.replace(text.find(options), options.size(),
+                 "\n1 3 0 " + std::to_string(mode) + " 0 0 0 0 0 0 0 0 0 0 1 0 1 0 0 0 0\n");
+    std::ofstream(work_ / "f.inp", std::ios::binary) << text;
+    EXPECT_EQ(run("run f.inp --out out" + std::to_string(mode)), 0) << out_ << err_;
+    const std::string said = mode == 1 ? "solved by the flexible cap model: see its files"
+                                       : "decks of the flexible cap model written, not solved";
+    for (const char* c : {"load case 1 ", "load case 2 "})
+      EXPECT_NE(out_.find(std::string("\n  ") + c + "         no status  " + said + "\n"), std::string::npos)
+          << c << "\n" << out_;
+  }
 }
 
 // A case that fails keeps the final message of a normal end, so the screen
