@@ -108,7 +108,7 @@ std::vector<CapPointLoad> capLoads(const CapDeckInput& in) {
 }
 
 std::string deckRangeFailure(const CapDeckInput& in, const std::string& unit) {
-  auto carried = [](double v) { return v > kCoordLow && v < kCoordHigh; };
+  auto carried = [](double v) { return coordCarried(v); };
   std::ostringstream m;
   m.precision(6);
   const std::string range = "; the cap model's files carry coordinates from -9999.9999 to 99999.9999 " + unit;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tables/meshlimits.h"
+
 namespace kelmo {
 struct RunContext;
 }
@@ -77,10 +79,10 @@ std::vector<CapPointLoad> capLoads(const CapDeckInput& in);
 
 // Every real of the decks is written in an E field (a three-digit exponent
 // keeps its letter: ".10000E-149") but the coordinates, which the decks and
-// the model's listing write in fixed fields, the narrowest F10.4: a mesh
-// node, pile head or load point beyond kCoordLow .. kCoordHigh (after
-// rounding to four places) cannot be carried.
-inline constexpr double kCoordLow = -9999.99995, kCoordHigh = 99999.99995;
+// the model's listing write in fixed fields: a mesh node, pile head or load
+// point beyond kCoordLow .. kCoordHigh (tables/meshlimits.h) cannot be
+// carried. The input refuses such a cap or pile when it is read; this check
+// stays as the decks' own guard.
 // Empty when every coordinate of the deck lies in that range; else the
 // message naming the input values that put one beyond it (the cap's length,
 // width and position, or the pile's head), with `unit` the length unit.

@@ -3,6 +3,7 @@
 // records, and the checks of the references between sections; the sections
 // themselves are read in input_loads.cpp, input_piles.cpp and
 // input_optional.cpp.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -262,6 +263,25 @@ void readEmbeddedCap(Reading& rd, int capLine) {
   }
 }
 
+// The length unit of the model's coordinates ("IN", "M").
+std::string modelLengthUnit(const RunContext& c) {
+  std::string unit = c.ustr.inLenS;
+  unit.erase(0, unit.find_first_not_of(' '));
+  return unit;
+}
+
+// The length unit of the cap dimensions and coordinates in the file ("FT", "M").
+std::string fileLengthUnit(const RunContext& c) {
+  std::string unit = c.ustr.outLenS;
+  unit.erase(0, unit.find_first_not_of(' '));
+  return unit;
+}
+
+// The coordinates the flexible cap's model files can carry, for a message.
+std::string capModelRange(const RunContext& c) {
+  return "the coordinates the cap model's files carry (-9999.9999 to 99999.9999 " + modelLengthUnit(c) + ")";
+}
+
 // The flexible-cap record and the cap dimensions its model needs.
 void readFlexibleCap(Reading& rd, int capLine) {
   RunContext& c = rd.c;
@@ -306,6 +326,26 @@ void readFlexibleCap(Reading& rd, int capLine) {
     if (fe.NX * fe.NY > fecap::kMaxMeshElements) {
       rd.failAt(feLine, "pile-cap section, flexible-cap record: a mesh of NX x NY = " + num(fe.NX) + " x " +
                             num(fe.NY) + " elements exceeds the limit of " + num(fecap::kMaxMeshElements) + " elements");
+    }
+    // The model (run in space analysis only) writes its coordinates in fixed
+    // fields (tables/meshlimits.h):
+    // the mesh spans P1 -+ length/2 along the cap's length and -P2 -+ width/2
+    // across it (the width as the input gives it), and the eight load points
+    // of a torsion lie on a circle of radius min(length, width, thickness)
+    // about the origin. P1 and P2 are read in the model's unit.
+    const double L = FTTOIN(s, c.solv.CAPLENGTH), W = FTTOIN(s, c.solv.CAPWIDTH), T = FTTOIN(s, c.solv.CAPTHICK);
+    const double ring = std::min({L, W, T});
+    const std::string range = capModelRange(c);
+    if (isSpace(s) && (!fecap::coordCarried(fe.P1 - L / 2.0) || !fecap::coordCarried(fe.P1 + L / 2.0) ||
+        !fecap::coordCarried(-fe.P2 - W / 2.0) || !fecap::coordCarried(-fe.P2 + W / 2.0))) {
+      rd.failAt(feLine, "pile-cap section, flexible-cap record: the cap of length " + numr(c.solv.CAPLENGTH) +
+                            " and width " + numr(c.solv.CAPWIDTH) + " " + fileLengthUnit(c) + " at cap position " +
+                            numr(fe.P1) + ", " + numr(fe.P2) + " " + modelLengthUnit(c) + " reaches beyond " + range);
+    }
+    if (isSpace(s) && !fecap::coordCarried(-ring)) {
+      rd.failAt(capLine, "pile-cap section, pile-cap record: the torsion load points of the flexible cap lie at " +
+                             numr(ring) + " " + modelLengthUnit(c) +
+                             " from the origin (the least of its length, width and thickness), beyond " + range);
     }
   }
 }
@@ -414,6 +454,14 @@ void checkReferences(Reading& rd) {
     rd.ref(pyset < -lim::kUserPySets ? pyset : std::abs(pyset), npyset, !code5, where, "p-y curve set",
            "user p-y curve set", line);
     if (s.USERPYOPT == 1 && pyset > 0) checkPySetReach(rd, p + 1, pyset, propno, headX, line);
+    if (space && isFlexibleCap(s)) {
+      const PileGroupSpaceIn& g = in.LAYOUTIN.space[ix(p)];
+      if (!fecap::coordCarried(FTTOIN(s, g.CORY)) || !fecap::coordCarried(FTTOIN(s, g.CORZ))) {
+        rd.failAt(rd.groupCoordLine[ix(p)], where + ", record 3: the pile head at CorY " + numr(g.CORY) + ", CorZ " +
+                                               numr(g.CORZ) + " " + fileLengthUnit(c) + " lies beyond " +
+                                               capModelRange(c));
+      }
+    }
     rd.ref(ls, nuserax, true, where, "L-S curve", "user axial load-settlement curve", line);
     if (ls == 0) rd.ref(genls, ngenax, false, where, "generated axial curve", "generated axial curve", line);
     if (space) {

@@ -29,6 +29,7 @@ void readPileGroups(Reading& rd) {
   const int n = r.record("pile-group section, count record").getInt("number of pile groups");
   rd.count(n, lim::kPiles, "pile-group section, count record: number of pile groups");
   rd.groupLine.assign(sz(n), 0);
+  rd.groupCoordLine.assign(sz(n), 0);
   if (space) {
     lay.NSPACE = n;
     lay.space.assign(sz(n), PileGroupSpaceIn{});
@@ -74,6 +75,7 @@ void readPileGroups(Reading& rd) {
         g.THETA = rec.getReal("THETA");
         g.GROUND = rec.real("GROUND", Kind::kLength);
       }
+      rd.groupCoordLine[ix(p)] = r.lineNo();
     } else {
       PileGroupPlaneIn& g = lay.plane[ix(p)];
       {

@@ -74,6 +74,7 @@ class Reading {
   // has been read.
   std::vector<std::vector<int>> distLoadLine;  // per load case, per distributed load
   std::vector<int> groupLine;                  // per pile group, record 1
+  std::vector<int> groupCoordLine;             // per pile group, record 3 (space)
   std::vector<std::vector<int>> sectLine;      // per property, per section
   std::vector<int> xsecN12Line;                // per cross section, record N12 (0 if elastic)
 };

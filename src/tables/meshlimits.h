@@ -14,4 +14,11 @@ namespace kelmo::fecap {
 constexpr int kMaxMeshDivisions = 100;  // elements along the length or the width
 constexpr int kMaxMeshElements = 2500;  // elements of the mesh
 
+// The model's decks and listing write every coordinate (mesh nodes, pile
+// heads, the load points of a torsion) in fixed fields, the narrowest F10.4:
+// a coordinate in the model's length unit (in or m) must lie strictly within
+// these, after rounding to four places.
+inline constexpr double kCoordLow = -9999.99995, kCoordHigh = 99999.99995;
+constexpr bool coordCarried(double v) { return v > kCoordLow && v < kCoordHigh; }
+
 }  // namespace kelmo::fecap

@@ -412,13 +412,33 @@ TEST(FlexCapRun, LoadsAtTheEndsOfTheRange) {
 // A cap whose mesh the decks cannot carry (a node beyond the coordinates the
 // model's files print) is input data refused before the model runs.
 TEST(FlexCapRun, CoordinatesTheDecksCannotCarryAreInputErrors) {
-  const auto t = wholeRun(replaced(flexText(), "10 10 3 0 0 0\n", "2000 10 3 0 0 0\n"), kStatusInputData);
-  EXPECT_NE(t->read(kLogRec).find("flexible-cap deck: the cap of length 24000, width 120 and position 0, 0 IN puts a "
-                                  "mesh node at -12000 IN; the cap model's files carry coordinates from -9999.9999 "
-                                  "to 99999.9999 IN"),
-            std::string::npos)
-      << t->read(kLogRec);
-  EXPECT_FALSE(has(*t, "kslab.dat"));
+  const std::string range = " the coordinates the cap model's files carry (-9999.9999 to 99999.9999 IN)";
+  const struct {
+    const char *from, *to, *message;
+  } cases[] = {
+      // The mesh spans -12000 .. 12000 in.
+      {"\n10 10 3 0 0 0\n", "\n2000 10 3 0 0 0\n",
+       "line 7: pile-cap section, flexible-cap record: the cap of length 2000 and width 10 FT at cap position 0, 0 "
+       "IN reaches beyond"},
+      // A cap position moves the mesh.
+      {"\n0 0 2 2 1.0E12 0.2\n", "\n0 9990 2 2 1.0E12 0.2\n",
+       "line 7: pile-cap section, flexible-cap record: the cap of length 10 and width 10 FT at cap position 0, 9990 "
+       "IN reaches beyond"},
+      // The torsion ring, of radius 900 ft = 10800 in.
+      {"\n10 10 3 0 0 0\n", "\n900 900 900 0 0 0\n",
+       "line 6: pile-cap section, pile-cap record: the torsion load points of the flexible cap lie at 10800 IN from "
+       "the origin (the least of its length, width and thickness), beyond"},
+      // A pile head at -10800 in.
+      {"\n0 -3 -3 0 90 0 0\n", "\n0 -900 -3 0 90 0 0\n",
+       "line 63: pile-group section, pile group 1, record 3: the pile head at CorY -900, CorZ -3 FT lies beyond"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.to);
+    const auto t = wholeRun(replaced(flexText(), k.from, k.to), kStatusInputData);
+    EXPECT_NE(t->read(kLogRec).find(std::string("input data file, ") + k.message + range), std::string::npos)
+        << t->read(kLogRec);
+    EXPECT_FALSE(has(*t, "kslab.dat"));
+  }
 }
 
 // The decks and the model's files that cannot be written (a folder in their
