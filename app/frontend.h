@@ -499,7 +499,7 @@ inline void addEstimationDetail(std::vector<CaseOutcome>& cases, std::string_vie
     for (const auto& [n, detail] : details)
       if (n == o.number) d = &detail;
     if (!d) continue;
-    EstimationTally t = tallyFromCodes(Estimation::Stiffness, o.pointCodes);
+    EstimationTally& t = o.estimation;  // the counts of the status file's codes (caseOutcomes)
     t.target = d->target;
     for (int level = 1; level <= t.points; ++level) {
       if (o.pointCodes[static_cast<std::size_t>(level - 1)] != statuscode::kCompleted) continue;  // failed already
@@ -515,7 +515,6 @@ inline void addEstimationDetail(std::vector<CaseOutcome>& cases, std::string_vie
         ++t.missed;
       }
     }
-    o.estimation = t;
   }
 }
 

@@ -36,12 +36,6 @@ namespace {
 using Vec3 = std::array<double, 3>;
 using Mat3 = std::array<double, 9>;  // column-major
 
-template <class A>
-bool allFinite(const A& a) {
-  for (double v : a)
-    if (!std::isfinite(v)) return false;
-  return true;
-}
 
 double& at(Mat3& k, int i, int j) { return k[ix(j * 3 + i)]; }
 
@@ -230,8 +224,7 @@ IterEnd PlaneNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
   // committed displacement), so the trace and the log print only numbers.
   VEC3NORMS(st.du, m.incDsp, m.incRot);
   VEC3NORMS(st.s, m.totDsp, m.totRot);
-  if (!allFinite(st.u) || !allFinite(st.s) || !std::isfinite(m.incDsp) || !std::isfinite(m.incRot) ||
-      !std::isfinite(m.totDsp) || !std::isfinite(m.totRot))
+  if (!allFinite(st.u) || !allFinite(st.s) || !normsFinite(m))
     return singular();
   {
     auto lock = trace.hold();

@@ -32,16 +32,6 @@ namespace {
 using Vec6 = std::array<double, 6>;
 using Mat6 = std::array<double, 36>;
 
-template <class A>
-bool allFinite(const A& a) {
-  for (double v : a)
-    if (!std::isfinite(v)) return false;
-  return true;
-}
-
-bool measuresFinite(const IncMeasures& m) {
-  return std::isfinite(m.incDsp) && std::isfinite(m.incRot) && std::isfinite(m.totDsp) && std::isfinite(m.totRot);
-}
 
 void traceRow(Unit& u, const Format& f, int row, const double* v, int n) {
   std::array<FmtArg, 13> a{FmtArg(row), 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
@@ -200,7 +190,7 @@ IterEnd SpaceNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
   // committed displacement), so the trace and the log print only numbers.
   VEC6NORMS(st.du.data(), m.incDsp, m.incRot);
   VEC6NORMS(st.dus.data(), m.totDsp, m.totRot);
-  if (!allFinite(st.u) || !allFinite(st.dus) || !measuresFinite(m)) return singular();
+  if (!allFinite(st.u) || !allFinite(st.dus) || !normsFinite(m)) return singular();
 
   static const Format fDDV("('DDV  ',7E13.5)"), fDFV("('DFV  ',7E13.5)"), fUDV("('UDV  ',7E13.5)"),
       fDV("('DV   ',7E13.5)"), fFV("('FV   ',7E13.5)"), fRV("('RV   ',7E13.5)");

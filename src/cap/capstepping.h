@@ -29,6 +29,8 @@
 // Runs on the caller's thread, between the solver's parallel pile loops.
 #pragma once
 
+#include <cmath>
+
 #include "run/status.h"
 
 namespace kelmo {
@@ -43,6 +45,11 @@ class Format;
 struct IncMeasures {
   double incDsp = 0, incRot = 0, totDsp = 0, totRot = 0, maxDsp = 0, maxRot = 0;
 };
+
+// The norms of the increment and of the step's movement are finite.
+inline bool normsFinite(const IncMeasures& m) {
+  return std::isfinite(m.incDsp) && std::isfinite(m.incRot) && std::isfinite(m.totDsp) && std::isfinite(m.totRot);
+}
 
 enum class IterEnd {
   Solved,     // an increment was applied; its measures are set

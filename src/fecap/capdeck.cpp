@@ -108,27 +108,26 @@ std::vector<CapPointLoad> capLoads(const CapDeckInput& in) {
 }
 
 std::string deckRangeFailure(const CapDeckInput& in, const std::string& unit) {
-  auto carried = [](double v) { return coordCarried(v); };
   std::ostringstream m;
   m.precision(6);
   const std::string range = "; the cap model's files carry coordinates from -9999.9999 to 99999.9999 " + unit;
   for (const auto& p : capMesh(in).xy)
     for (double v : p)
-      if (!carried(v)) {
+      if (!coordCarried(v)) {
         m << "flexible-cap deck: the cap of length " << in.length << ", width " << in.width << " and position "
           << in.P1 << ", " << in.P2 << " " << unit << " puts a mesh node at " << v << " " << unit << range;
         return m.str();
       }
   for (std::size_t k = 0; k < in.piles.size(); ++k) {
     const CapDeckPile& q = in.piles[k];
-    if (!carried(q.Y) || !carried(q.Z)) {
+    if (!coordCarried(q.Y) || !coordCarried(q.Z)) {
       m << "flexible-cap deck: the head of pile " << k + 1 << " at Y = " << q.Y << ", Z = " << q.Z << " " << unit
         << range;
       return m.str();
     }
   }
   for (const CapPointLoad& l : capLoads(in))
-    if (!carried(l.c2) || !carried(l.c3)) {
+    if (!coordCarried(l.c2) || !coordCarried(l.c3)) {
       m << "flexible-cap deck: the torsion ring of radius " << std::min({in.length, in.thickness, in.width}) << " "
         << unit << " (the least of the cap's length, width and thickness) puts a load point at " << l.c2 << ", "
         << l.c3 << " " << unit << range;

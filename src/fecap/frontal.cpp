@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "numerics/kernels.h"
 #include "run/f32.h"
 #include "run/format.h"
 #include "run/index.h"
@@ -204,12 +205,6 @@ void backSubstitute(const FrontStore& store, const std::vector<int>& fixcode, Fr
       if (fixcode[gi] == kScaled) fixreact[gi] = frontsol[sz(b)] * fixreact[gi];
     }
   }
-}
-
-bool allFinite(const std::vector<double>& v) {
-  for (double x : v)
-    if (!std::isfinite(x)) return false;
-  return true;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "fecap/loads.h"
 #include "fecap/output.h"
 #include "fecap/pilehead.h"
+#include "numerics/kernels.h"
 #include "fecap/stress.h"
 #include "fecap/tangent.h"
 #include "run/f32.h"
@@ -61,17 +62,6 @@ double modelLength(const SlabModel& m) {
   return std::hypot(x1 - x0, y1 - y0);
 }
 
-bool allFinite(const double* v, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i)
-    if (!std::isfinite(v[i])) return false;
-  return true;
-}
-bool allFinite(const std::vector<double>& v) { return allFinite(v.data(), v.size()); }
-template <std::size_t N>
-bool allFinite(const std::array<double, N>& v) {
-  return allFinite(v.data(), N);
-}
-
 // The tangent pass gave values the arithmetic can carry: pile values,
 // element residuals with the loads, element tangents.
 bool finiteTangent(const TangentResult& tr, const std::vector<double>& elemres, const std::vector<double>& estiff) {
@@ -82,7 +72,7 @@ bool finiteTangent(const TangentResult& tr, const std::vector<double>& elemres, 
 
 bool finiteStresses(const StressResult& s) {
   for (const StressPoint& p : s.points)
-    if (!allFinite(p.sig, kNstre)) return false;
+    if (!allFinite(p.sig)) return false;
   return allFinite(s.nodal);
 }
 

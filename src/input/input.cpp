@@ -263,19 +263,18 @@ void readEmbeddedCap(Reading& rd, int capLine) {
   }
 }
 
-// The length unit of the model's coordinates ("IN", "M").
-std::string modelLengthUnit(const RunContext& c) {
-  std::string unit = c.ustr.inLenS;
-  unit.erase(0, unit.find_first_not_of(' '));
-  return unit;
+// A unit label without its padding (" M" gives "M").
+std::string unpadded(std::string label) {
+  label.erase(0, label.find_first_not_of(' '));
+  return label;
 }
 
-// The length unit of the cap dimensions and coordinates in the file ("FT", "M").
-std::string fileLengthUnit(const RunContext& c) {
-  std::string unit = c.ustr.outLenS;
-  unit.erase(0, unit.find_first_not_of(' '));
-  return unit;
-}
+// The length unit of the model's coordinates ("IN", "M").
+std::string modelLengthUnit(const RunContext& c) { return unpadded(c.ustr.inLenS); }
+
+// The length unit of the cap dimensions and coordinates in the file, and of
+// the reports ("FT", "M").
+std::string fileLengthUnit(const RunContext& c) { return unpadded(c.ustr.outLenS); }
 
 // The coordinates the flexible cap's model files can carry, for a message.
 std::string capModelRange(const RunContext& c) {
@@ -365,9 +364,7 @@ namespace {
 std::string lengthText(const RunContext& c, double internal) {
   char buf[40];
   std::snprintf(buf, sizeof buf, "%.10g", INTOFT(c.state, internal));
-  std::string unit = c.ustr.outLenS;  // "FT", " M": the label without its padding
-  unit.erase(0, unit.find_first_not_of(' '));
-  return std::string(buf) + " " + unit;
+  return std::string(buf) + " " + fileLengthUnit(c);
 }
 
 // A pile group with a user p-y set (PYSET above 0) takes the moduli of every

@@ -11,7 +11,18 @@
 // writing the output vector, so the output may be the input array itself.
 #pragma once
 
+#include <cmath>
+
 namespace kelmo {
+
+// True when every value of the range (an array, a vector, a C array) is
+// finite: no NaN and no infinity.
+template <class R>
+bool allFinite(const R& r) {
+  for (double v : r)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
 
 struct RunTiming;
 
