@@ -6,12 +6,11 @@
 // forces, on one thread and on several.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "control/end_run_fixture.h"
 #include "run/modes.h"
 #include "run/run_fixture.h"
 #include "run/runstate.h"
@@ -37,20 +36,6 @@ TEST(CapLevelCurve, TheEquivalentLateralLoadOfEveryEmbeddedCap) {
     e.CAPEMBMETH = k.method;
     EXPECT_EQ(capLevelCurve(s, e), k.expect) << k.cappass << " " << k.method;
   }
-}
-
-std::string fixture() {
-  std::ifstream in(std::string(KELMO_TEST_DATA) + "/embedded_cap_space.inp", std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  const auto at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
 }
 
 // The fixture with option 3 = 2 and an embedded-cap record of method 0.
@@ -95,7 +80,7 @@ double passiveY(const std::string& results) {
 }
 
 TEST(EmbeddedCapRun, OptionTwoWithMethodZeroCarriesThePassiveResistanceOfOptionOne) {
-  const std::string option1 = fixture();
+  const std::string option1 = fixtureText("embedded_cap_space.inp");
   ASSERT_FALSE(option1.empty());
   const std::string option2 = withCapRecord(option1);
   for (int threads : {1, 4}) {
@@ -119,10 +104,7 @@ TEST(EmbeddedCapRun, OptionTwoWithMethodZeroCarriesThePassiveResistanceOfOptionO
 // with option 3 = 2 and an embedded-cap record of method 0 writes the
 // results, summary and graph data of option 1, passive resistance included.
 TEST(EmbeddedCapRun, PlaneOptionTwoWithMethodZeroIsOptionOne) {
-  std::ifstream in(std::string(KELMO_TEST_DATA) + "/plane_full.inp", std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string option1 = ss.str();
+  const std::string option1 = fixtureText("plane_full.inp");
   std::string option2 = replaced(option1, "\n2 2 1 0 1 0 1 4 0 0 0 0 0 0 0 0 0 0 1 1 1\n",
                                  "\n2 2 2 0 1 0 1 4 0 0 0 0 0 0 0 0 0 0 1 1 1\n");
   option2 = replaced(option2, "\n4 2 1.5 0 0 0\n", "\n4 2 1.5 0 0 0\n0 0 0 0 0 0\n");
