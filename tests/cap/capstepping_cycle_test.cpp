@@ -47,6 +47,10 @@ RotLine lastRotLine(const std::string& log, std::size_t before) {
   return r;
 }
 
+// The case on one thread: the reports are the same on any count, and the
+// many short pile loops of an embedded cap run fastest so on a busy machine.
+std::string oneThread(const std::string& text) { return withThreadRequest(text, 1, 1); }
+
 int countOf(const std::string& text, const std::string& what) {
   int n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
@@ -74,7 +78,7 @@ const std::vector<CycleCase> kCases = {
 TEST(CapSteppingCycle, ZeroFreedomTwoCycleFailsTheStep) {
   for (const CycleCase& k : kCases) {
     SCOPED_TRACE(k.fixture);
-    const auto t = wholeRun(replaced(fixtureText(k.fixture), k.steps, k.oneAttempt));
+    const auto t = wholeRun(oneThread(replaced(fixtureText(k.fixture), k.steps, k.oneAttempt)));
     EXPECT_EQ(resultLines(t->read(kStatusRec)), std::vector<std::string>{k.endsAs});
     const std::string log = t->read(kLogRec);
     const std::size_t warn = log.find("PILE CAP DISPL DOES NOT CONVERGE AFTER,  100  ITERATIONS");
@@ -93,7 +97,7 @@ TEST(CapSteppingCycle, ZeroFreedomTwoCycleFailsTheStep) {
 TEST(CapSteppingCycle, AlternativeTestCompletesTheCase) {
   for (const CycleCase& k : kCases) {
     SCOPED_TRACE(k.fixture);
-    const auto t = wholeRun(replaced(fixtureText(k.fixture), k.record5, k.remedied));
+    const auto t = wholeRun(oneThread(replaced(fixtureText(k.fixture), k.record5, k.remedied)));
     EXPECT_EQ(resultLines(t->read(kStatusRec)), std::vector<std::string>{"    1 ANALYSIS COMPLETED"});
     const std::string log = t->read(kLogRec);
     EXPECT_EQ(log.find("DOES NOT CONVERGE"), std::string::npos);
