@@ -99,7 +99,7 @@ void readPileGroups(Reading& rd) {
       }
       rd.groupLine[ix(p)] = r.lineNo();
       headConnection(rd, what + ", record 1: CONNECT", g.CONNECT);
-      rd.count(g.NPROW, 1 << 30, what + ", record 1: NO OF PILE");
+      rd.count(g.NPROW, 1 << 30, what + ", record 1: NO OF PILE", 1);
       {
         auto rec = rd.record(what + ", record 2");
         g.SPRING = rec.real("SPRING", Kind::kRotSpring);
