@@ -99,7 +99,9 @@ void readPileGroups(Reading& rd) {
       }
       rd.groupLine[ix(p)] = r.lineNo();
       headConnection(rd, what + ", record 1: CONNECT", g.CONNECT);
-      rd.count(g.NPROW, 1 << 30, what + ", record 1: NO OF PILE", 1);
+      rd.count(g.NPROW, 1 << 30, what + ", record 1: NO OF PILE");
+      // A row carries the cap through its piles: it needs at least one.
+      if (g.NPROW == 0) rd.count(g.NPROW, 1 << 30, what + ", record 1: NO OF PILE", 1);
       {
         auto rec = rd.record(what + ", record 2");
         g.SPRING = rec.real("SPRING", Kind::kRotSpring);
