@@ -6,6 +6,7 @@
 #include "fecap/element.h"
 #include "run/format.h"
 #include "run/index.h"
+#include "run/realtext.h"
 
 namespace kelmo::fecap {
 
@@ -13,11 +14,7 @@ namespace {
 
 constexpr std::size_t sz(int i) { return ix(i); }
 
-std::string num(double v) {
-  std::ostringstream s;
-  s << v;
-  return s.str();
-}
+std::string num(double v) { return realText(v); }
 
 // Copies the deck's remaining lines to the listing and ends the model.
 [[noreturn]] void postDisaster(FreeReader& in, ModelFiles& f, const std::string& message) {

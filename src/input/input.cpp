@@ -14,6 +14,7 @@
 #include "run/abort.h"
 #include "run/convert.h"
 #include "run/f32.h"
+#include "run/realtext.h"
 #include "input/headers.h"
 #include "run/index.h"
 #include "input/input_read.h"
@@ -29,11 +30,7 @@ namespace input {
 
 std::string num(int n) { return std::to_string(n); }
 
-std::string numr(double x) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", x);
-  return buf;
-}
+std::string numr(double x) { return realText(x); }
 
 InRecord::InRecord(const Reading& rd, std::string what) : rd_(rd), what_(std::move(what)), rec_(rd.r.record(what_)) {}
 
@@ -44,6 +41,11 @@ bool InRecord::get(double& v, std::string_view item, inbound::Kind kind) {
   if (!(std::fabs(x) <= bound)) {
     rd_.fail(what_ + ": " + std::string(item) + " " + numr(x) + " exceeds the bound of " + numr(bound) +
              " in magnitude for " + inbound::name(kind) + " (a typing slip?)");
+  }
+  const double least = inbound::least(kind);
+  if (x != 0.0 && std::fabs(x) < least) {
+    rd_.fail(what_ + ": " + std::string(item) + " " + numr(x) + " lies below the least magnitude of " + numr(least) +
+             " (other than 0) for " + inbound::name(kind) + " (a typing slip?)");
   }
   v = x;
   return true;
@@ -63,6 +65,13 @@ void Reading::heading(std::string_view section) {
 
 void Reading::failAt(int line, const std::string& message) const {
   runAbort(r.status(), r.label() + ", line " + num(line) + ": " + message);
+}
+
+void Reading::code(int v, std::initializer_list<int> allowed, const std::string& what,
+                   const std::string& meaning) const {
+  for (int a : allowed)
+    if (v == a) return;
+  fail(what + " " + num(v) + " is not one of the values allowed (" + meaning + ")");
 }
 
 void Reading::count(int n, int limit, const std::string& what, int min) const {
@@ -106,6 +115,40 @@ void readTitles(Reading& rd) {
     log.write(g, {});
   }
 
+}
+
+// The options that the guide gives as switches or as 0 or above: any other
+// value would be taken silently for one of them.
+void checkOptionCodes(const Reading& rd) {
+  const RunState& s = rd.c.state;
+  const std::string what = "options section, option record: ";
+  const struct {
+    int v;
+    const char* item;
+    const char* meaning;
+  } switches[] = {{s.USERPYOPT, "USERPYOPT (item 5)", "the user p-y curve section follows"},
+                  {s.USERAXOPT, "USERAXOPT (item 6)", "the user axial curve section follows"},
+                  {s.USERTQOPT, "USERTQOPT (item 7)", "the user torque-rotation curve section follows"},
+                  {s.PYOUTMODE, "PYOUTMODE (item 11)", "the requested p-y curve section follows"},
+                  {s.SBAVGOPT, "SBAVGOPT (item 13)", "average diameter in the spacing ratio"},
+                  {s.BATTERADJ, "BATTERADJ (item 14)", "adjust depths for batter piles"},
+                  {s.GENCURVEOPT, "GENCURVEOPT (item 15)", "note the generated curves"},
+                  {s.EXTINTERP, "EXTINTERP (item 16)", "extend the interpolation of the head curves"},
+                  {s.KIPSOUT, "KIPSOUT (item 17)", "report forces in kips"},
+                  {s.REDFACOPT, "REDFACOPT (item 18)", "the reduction-factor section follows"},
+                  {s.SOILMOVOPT, "SOILMOVOPT (item 19)", "the soil-movement section follows"},
+                  {s.PLOTOPT, "PLOTOPT (item 20)", "the plot section follows"}};
+  for (const auto& w : switches) rd.onOff(w.v, what + w.item, w.meaning);
+  const struct {
+    int v;
+    const char* item;
+    const char* meaning;
+  } atLeast0[] = {{s.CAPPASSOPT, "CAPPASSOPT (item 3)", "0 none, 1 or more an embedded cap"},
+                  {s.FECAPMODE, "FECAPMODE (item 4)", "0 rigid cap, above 0 a flexible cap"},
+                  {s.MPHIOPT, "MPHIOPT (item 9)", "0 none, above 0 the moment-curvature section follows"}};
+  for (const auto& w : atLeast0) {
+    if (w.v < 0) rd.fail(what + w.item + " " + num(w.v) + " is not one of the values allowed (" + w.meaning + ")");
+  }
 }
 
 // The option record and its checks.
@@ -155,6 +198,7 @@ void readOptions(Reading& rd) {
     rd.fail("options section, option record: GRPREDMETH " + num(s.GRPREDMETH) +
             " is not a group-reduction method (0 none, 1 to 4)");
   }
+  checkOptionCodes(rd);
 
 }
 
@@ -225,20 +269,20 @@ int readCapRecord(Reading& rd) {
 // The embedded-cap record and the cap width an embedded cap needs.
 void readEmbeddedCap(Reading& rd, int capLine) {
   RunContext& c = rd.c;
-  FreeReader& r = rd.r;
   const RunState& s = c.state;
   CapEmbed& ce = c.input.CAPEMBED;
   ce.CAPEMBMETH = 0;
   if (hasCapEmbedRecord(s)) {
     {
-      auto rec = r.record("pile-cap section, embedded-cap record");
+      using inbound::Kind;
+      auto rec = rd.record("pile-cap section, embedded-cap record");
       int meth = rec.getInt("method");
       ce.CAPEMBMETH = meth != 0 ? 1 : 0;  // any non-zero method is the lateral spring
       ce.soilModel = rec.getInt("soil model");
       ce.NINC = rec.getInt("number of increments");
-      ce.K50 = rec.getReal("K50");
-      ce.FULT = rec.getReal("F ULT");
-      ce.YMAX = rec.getReal("Y MAX");
+      ce.K50 = rec.real("K50", Kind::kSubgrade);
+      ce.FULT = rec.real("F ULT", Kind::kForce);
+      ce.YMAX = rec.real("Y MAX", Kind::kLength);
     }
     // The spring method discretises the cap thickness into its increments.
     if (ce.CAPEMBMETH == 1) {

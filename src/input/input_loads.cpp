@@ -15,6 +15,25 @@ namespace {
 
 using inbound::Kind;
 
+// A print level: 0 the cap, 1 also the pile heads, 2 also along the piles.
+void printLevel(const Reading& rd, const std::string& what, int level) {
+  rd.code(level, {0, 1, 2}, what, "0 the cap, 1 also the pile heads, 2 also along the piles");
+}
+
+// Print flags: 1 printed, 0 not.
+void printFlags(const Reading& rd, const std::string& what, const PrintFlags& flags) {
+  for (int k = 0; k < lim::kPrintFlags; ++k) rd.onOff(flags[ix(k)], what + ": print flag " + num(k + 1), "printed");
+}
+
+// The switches of record 5 of a case or combination.
+void settingSwitches(const Reading& rd, const std::string& what, const CaseSettings& s) {
+  printLevel(rd, what + ": print level", s.PRINTLEVEL);
+  rd.onOff(s.DISPLIMSW, what + ": alternative-convergence switch", "also the alternative tolerances");
+  rd.onOff(s.AXVARSW, what + ": axial-variation switch", "the axial force varies along the piles");
+  rd.onOff(s.notAnalysed, what + ": not-analysed switch", "not analysed");
+  rd.onOff(s.EIPREVSW, what + ": EI-from-previous-iteration switch", "before each lateral solve");
+}
+
 // The count record of the case and combination sections and its envelope
 // flags.
 int readCountAndEnvelope(Reading& rd, const std::string& section, int limit, EnvSel& env) {
@@ -30,8 +49,12 @@ int readCountAndEnvelope(Reading& rd, const std::string& section, int limit, Env
   rd.count(n, limit, section + ", count record: number of " +
                          std::string(limit == lim::kLoadCases ? "load cases" : "load combinations"));
   if (env.sw > 0) {
-    auto rec = rd.r.record(section + ", envelope print flags");
-    for (int k = 0; k < lim::kPrintFlags; ++k) env.flags[ix(k)] = rec.getInt("print flag " + num(k + 1));
+    printLevel(rd, section + ", count record: envelope print level", env.printLevel);
+    {
+      auto rec = rd.r.record(section + ", envelope print flags");
+      for (int k = 0; k < lim::kPrintFlags; ++k) env.flags[ix(k)] = rec.getInt("print flag " + num(k + 1));
+    }
+    printFlags(rd, section + ", envelope print flags", env.flags);
   }
   return n;
 }
@@ -56,9 +79,9 @@ void readSettings12(Reading& rd, const std::string& what, CaseSettings& s) {
   if (isCyclicLoading(s.STATICLOAD) && s.NCYCLES < 1)
     rd.fail(what + ", record 1: cyclic loading needs at least 1 cycle, found " + num(s.NCYCLES));
   {
-    auto rec = rd.r.record(what + ", record 2");
-    s.CAPTOL = rec.getReal("cap tolerance");
-    s.LLPTOL = rec.getReal("pile deflection tolerance");
+    auto rec = rd.record(what + ", record 2");
+    s.CAPTOL = rec.real("cap tolerance", Kind::kTolerance);
+    s.LLPTOL = rec.real("pile deflection tolerance", Kind::kLength);
     s.FIRSTSTEP = rec.getReal("first load step");
     s.MINSTEP = rec.getReal("minimum load step");
   }
@@ -98,8 +121,11 @@ void readSettings12(Reading& rd, const std::string& what, CaseSettings& s) {
 
 void readFlags(Reading& rd, const std::string& what, PrintFlags& flags) {
   rd.r.record(what + ", record 6").getInt("item 1");
-  auto rec = rd.r.record(what + ", record 7 (print flags)");
-  for (int k = 0; k < lim::kPrintFlags; ++k) flags[ix(k)] = rec.getInt("print flag " + num(k + 1));
+  {
+    auto rec = rd.r.record(what + ", record 7 (print flags)");
+    for (int k = 0; k < lim::kPrintFlags; ++k) flags[ix(k)] = rec.getInt("print flag " + num(k + 1));
+  }
+  printFlags(rd, what + ", record 7", flags);
 }
 
 // The estimation values of a case that the point loop relies on. The flexible
@@ -166,18 +192,20 @@ void readLoadCase(Reading& rd, int i, LoadCase& lc, std::vector<int>& distLines)
   if (lc.SPECPTFLAG != 0 && lc.SPECPTFLAG != 1)
     rd.fail(what + ", record 4: specified-point switch " + num(lc.SPECPTFLAG) +
             " is not a switch (0 no specified point, 1 a specified point)");
+  rd.onOff(lc.distAxialOpt, what + ", record 4: distributed-load axial option", "axial part at the pile head");
   {
     auto rec = rd.record(what + ", record 5");
     lc.set.PRINTLEVEL = rec.getInt("print level");
     lc.set.PRINTEVERY = rec.getInt("print interval");
     lc.scale = rec.real("scale factor", Kind::kFactor);
     lc.set.DISPLIMSW = rec.getInt("alternative-convergence switch");
-    lc.set.ALTTOLD = rec.getReal("alternative deflection tolerance");
-    lc.set.ALTTOLR = rec.getReal("alternative rotation tolerance");
+    lc.set.ALTTOLD = rec.real("alternative deflection tolerance", Kind::kLength);
+    lc.set.ALTTOLR = rec.real("alternative rotation tolerance", Kind::kRotation);
     lc.set.AXVARSW = rec.getInt("axial-variation switch");
     lc.set.notAnalysed = rec.getInt("not-analysed switch");
     lc.set.EIPREVSW = rec.getInt("EI-from-previous-iteration switch");
   }
+  settingSwitches(rd, what + ", record 5", lc.set);
   readFlags(rd, what, lc.flags);
 
   int n = r.record(what + ", record 8").getInt("number of concentrated loads");
@@ -267,16 +295,17 @@ void readLoadComb(Reading& rd, int j, LoadComb& cb) {
     cb.nMembersRec4 = rec.getInt("number of members");
   }
   {
-    auto rec = r.record(what + ", record 5");
+    auto rec = rd.record(what + ", record 5");
     cb.set.PRINTLEVEL = rec.getInt("print level");
     cb.set.PRINTEVERY = rec.getInt("print interval");
     cb.set.DISPLIMSW = rec.getInt("alternative-convergence switch");
-    cb.set.ALTTOLD = rec.getReal("alternative deflection tolerance");
-    cb.set.ALTTOLR = rec.getReal("alternative rotation tolerance");
+    cb.set.ALTTOLD = rec.real("alternative deflection tolerance", Kind::kLength);
+    cb.set.ALTTOLR = rec.real("alternative rotation tolerance", Kind::kRotation);
     cb.set.AXVARSW = rec.getInt("axial-variation switch");
     cb.set.notAnalysed = rec.getInt("not-analysed switch");
     cb.set.EIPREVSW = rec.getInt("EI-from-previous-iteration switch");
   }
+  settingSwitches(rd, what + ", record 5", cb.set);
   readFlags(rd, what, cb.flags);
   const int n = r.record(what + ", record 8").getInt("number of members");
   rd.count(n, lim::kCombMembers, what + ", record 8: number of members");

@@ -164,7 +164,7 @@ void readMphiLevels(Reading& rd, const std::string& what, MphiSetIn& set, bool k
   for (int l = 0; l < nl; ++l) {
     MphiLevelIn& lv = set.level[ix(l)];
     const std::string lw = what + ", level " + num(l + 1);
-    lv.axial = r.record(lw + ", axial-load record").getReal("axial load");
+    lv.axial = rd.record(lw + ", axial-load record").real("axial load", Kind::kForce);
     if (kept) lv.kept = r.record(lw + ", second record").getReal("value");
     int np = 0;
     {
@@ -176,9 +176,9 @@ void readMphiLevels(Reading& rd, const std::string& what, MphiSetIn& set, bool k
     lv.m.assign(sz(np), 0.0);
     lv.curv.assign(sz(np), 0.0);
     for (int p = 0; p < np; ++p) {
-      auto rec = r.record(lw + ", point " + num(p + 1));
-      lv.m[ix(p)] = rec.getReal("moment");
-      lv.curv[ix(p)] = rec.getReal("curvature");
+      auto rec = rd.record(lw + ", point " + num(p + 1));
+      lv.m[ix(p)] = rec.real("moment", Kind::kMoment);
+      lv.curv[ix(p)] = rec.real("curvature", Kind::kCurvature);
     }
   }
 }
@@ -271,6 +271,8 @@ void readPlot(Reading& rd) {
     pc.switchA = rec.getInt("switch A");
     pc.switchB = rec.getInt("switch B");
   }
+  rd.onOff(pc.switchA, sec + ", record 1: switch A", "deflections for the p-y curves follow");
+  rd.onOff(pc.switchB, sec + ", record 1: switch B", "a list of values follows");
   // The plot writers divide every pile length by the interval setting.
   rd.count(pc.NINTERVAL, lim::kIncrements, sec + ", record 1: plot interval", 1);
   if (pc.switchA == 1) {

@@ -1,5 +1,6 @@
 // READINPUT: the pile-group, pile-property, cross-section and soil-layer
 // sections (LAYOUTIN, PROPIN, XSECIN, SOILIN).
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -19,6 +20,12 @@ using inbound::Kind;
 std::string fit80(std::string s) {
   s.resize(80, ' ');
   return s;
+}
+
+// Any other head connection would be analysed as a fixed head.
+void headConnection(const Reading& rd, const std::string& what, int code) {
+  rd.code(code, {val(HeadConn::kPinned), val(HeadConn::kFixed), val(HeadConn::kSpring)}, what,
+          "1 pinned, 2 fixed, 3 rotational spring");
 }
 
 void readPileGroups(Reading& rd) {
@@ -55,10 +62,12 @@ void readPileGroups(Reading& rd) {
         g.GENTR = rec.getInt("GENTR");
       }
       rd.groupLine[ix(p)] = r.lineNo();
+      headConnection(rd, what + ", record 1: CONN.Z-Z", g.CONNZ);
+      headConnection(rd, what + ", record 1: CONN.Y-Y", g.CONNY);
       {
         auto rec = rd.record(what + ", record 2");
-        g.SPZ = rec.getReal("SPz");
-        g.SPY = rec.getReal("SPy");
+        g.SPZ = rec.real("SPz", Kind::kRotSpring);
+        g.SPY = rec.real("SPy", Kind::kRotSpring);
         g.PMULTY = rec.real("p-multiplier Y", Kind::kFactor);
         g.YMULTY = rec.real("y-multiplier Y", Kind::kFactor);
         g.PMULTZ = rec.real("p-multiplier Z", Kind::kFactor);
@@ -70,9 +79,9 @@ void readPileGroups(Reading& rd) {
         g.CORX = rec.real("CorX", Kind::kLength);
         g.CORY = rec.real("CorY", Kind::kLength);
         g.CORZ = rec.real("CorZ", Kind::kLength);
-        g.ALPHA = rec.getReal("ALPHA");
-        g.BETA = rec.getReal("BETA");
-        g.THETA = rec.getReal("THETA");
+        g.ALPHA = rec.real("ALPHA", Kind::kAngle);
+        g.BETA = rec.real("BETA", Kind::kAngle);
+        g.THETA = rec.real("THETA", Kind::kAngle);
         g.GROUND = rec.real("GROUND", Kind::kLength);
       }
       rd.groupCoordLine[ix(p)] = r.lineNo();
@@ -89,10 +98,13 @@ void readPileGroups(Reading& rd) {
         g.GENLS = rec.getInt("GENLS");
       }
       rd.groupLine[ix(p)] = r.lineNo();
+      headConnection(rd, what + ", record 1: CONNECT", g.CONNECT);
       rd.count(g.NPROW, 1 << 30, what + ", record 1: NO OF PILE");
+      // A row carries the cap through its piles: it needs at least one.
+      if (g.NPROW == 0) rd.count(g.NPROW, 1 << 30, what + ", record 1: NO OF PILE", 1);
       {
         auto rec = rd.record(what + ", record 2");
-        g.SPRING = rec.getReal("SPRING");
+        g.SPRING = rec.real("SPRING", Kind::kRotSpring);
         g.SPACING = rec.real("SPACING", Kind::kLength);
         g.PMULT = rec.real("p-multiplier", Kind::kFactor);
         g.YMULT = rec.real("y-multiplier", Kind::kFactor);
@@ -102,7 +114,7 @@ void readPileGroups(Reading& rd) {
         auto rec = rd.record(what + ", record 3");
         g.VERT = rec.real("VERT", Kind::kLength);
         g.HOR = rec.real("HOR", Kind::kLength);
-        g.SLOPE = rec.real("SLOPE", Kind::kFactor);
+        g.SLOPE = rec.real("SLOPE", Kind::kAngle);
         g.GROUND = rec.real("GROUND", Kind::kLength);
       }
     }
@@ -138,6 +150,10 @@ void readProperties(Reading& rd) {
     if (!(pr.PLENGTH > 0.0) || !std::isfinite(pr.PLENGTH)) {
       rd.fail(what + ", record 2: the pile length must be positive");
     }
+    // The pile type selects the t-z curves: any other type would build none,
+    // and every case would end with a singular stiffness.
+    rd.code(pr.PTYPE, {val(PileType::kDriven), val(PileType::kDrilledShaft)}, what + ", record 2: pile type",
+            "1 driven pile, 2 drilled shaft");
     pr.sect.assign(sz(pr.NSECT), PropSectionIn{});
     auto& lines = rd.sectLine[ix(p)];
     lines.assign(sz(pr.NSECT), 0);
@@ -165,34 +181,55 @@ void readProperties(Reading& rd) {
   }
 }
 
+// The kinds of the 18 values of an elastic section (records E1 to E4); the
+// values 13 and 18 are not used and not bounded.
+constexpr Kind kElasticKinds[18] = {
+    Kind::kDimension, Kind::kDimension, Kind::kDimension, Kind::kDimension, Kind::kDimension, Kind::kDimension,
+    Kind::kDimension, Kind::kDimension, Kind::kModulus,   Kind::kArea,      Kind::kInertia,   Kind::kInertia,
+    Kind::kFactor,    Kind::kRigidity,  Kind::kMoment,    Kind::kForce,     Kind::kModulus,   Kind::kFactor};
+
+// Values `from` to `to` - 1 of an elastic section, into `v`.
+void elasticValues(InRecord& rec, const char* prefix, int from, int to, XsecValues& v) {
+  for (int k = from; k < to; ++k) {
+    const std::string item = prefix + num(k + 1);
+    v[ix(k)] = (k == 12 || k == 17) ? rec.getReal(item) : rec.real(item, kElasticKinds[k]);
+  }
+}
+
 void readElastic(Reading& rd, const std::string& what, CrossSectionIn& x) {
   FreeReader& r = rd.r;
   {
-    auto rec = r.record(what + ", record E1");
-    for (int v = 0; v < 8; ++v) x.top[ix(v)] = rec.getReal("value " + num(v + 1));
+    auto rec = rd.record(what + ", record E1");
+    elasticValues(rec, "value ", 0, 8, x.top);
   }
   {
-    auto rec = r.record(what + ", record E2");
-    for (int v = 8; v < 18; ++v) x.top[ix(v)] = rec.getReal("value " + num(v + 1));
+    auto rec = rd.record(what + ", record E2");
+    elasticValues(rec, "value ", 8, 18, x.top);
     x.tapered = rec.getInt("tapered switch");
   }
+  rd.onOff(x.tapered, what + ", record E2: tapered switch", "tapered (records E3 and E4 follow)");
   if (x.tapered >= 1) {
     {
-      auto rec = r.record(what + ", record E3");
-      for (int v = 0; v < 8; ++v) x.bot[ix(v)] = rec.getReal("bottom value " + num(v + 1));
+      auto rec = rd.record(what + ", record E3");
+      elasticValues(rec, "bottom value ", 0, 8, x.bot);
     }
-    auto rec = r.record(what + ", record E4");
-    for (int v = 8; v < 18; ++v) x.bot[ix(v)] = rec.getReal("bottom value " + num(v + 1));
+    auto rec = rd.record(what + ", record E4");
+    elasticValues(rec, "bottom value ", 8, 18, x.bot);
   } else {
     x.bot = x.top;
   }
   {
-    auto rec = r.record(what + ", record E5");
+    auto rec = rd.record(what + ", record E5");
     x.aiscKind = rec.getInt("AISC kind");
     rec.getInt("item 2");
-    x.wallThick = rec.getReal("wall thickness");
+    x.wallThick = rec.real("wall thickness", Kind::kDimension);
     x.diamSw = rec.getInt("diameter switch");
     rec.getInt("item 5");
+  }
+  // The AISC kind and the diameter switch are read for an AISC section only.
+  if (x.shape == 5) {
+    rd.code(x.aiscKind, {0, 1, 2, 3, 11, 12}, what + ", record E5: AISC kind", "0 W, 1 M, 2 S, 3 HP, 11 HSS, 12 pipe");
+    rd.onOff(x.diamSw, what + ", record E5: diameter switch", "value 1 is an external diameter");
   }
   {
     auto rec = r.record(what + ", record E6");
@@ -207,33 +244,38 @@ void readNonlinear(Reading& rd, const std::string& what, CrossSectionIn& x, int&
   {
     static const int kSlots[8] = {xv::kDiam, xv::kArea, xv::kIz, xv::kIy, xv::kGJ, xv::kMn, xv::kVn, xv::kEmod};
     static const char* const kItems[8] = {"diameter", "area", "Iz", "Iy", "GJ", "Mn", "Vn", "Young's modulus"};
-    auto rec = r.record(what + ", record N1");
+    static constexpr Kind kKinds[8] = {Kind::kDimension, Kind::kArea,   Kind::kInertia, Kind::kInertia,
+                                       Kind::kRigidity,  Kind::kMoment, Kind::kForce,   Kind::kModulus};
+    auto rec = rd.record(what + ", record N1");
     for (int k = 0; k < 8; ++k) {
       const auto s = ix(kSlots[k]);
-      x.top[s] = rec.getReal(kItems[k]);
+      x.top[s] = rec.real(kItems[k], kKinds[k]);
       x.bot[s] = x.top[s];
     }
   }
   {
-    auto rec = r.record(what + ", record N2");
+    auto rec = rd.record(what + ", record N2");
     x.nlType = rec.getInt("nonlinear type");
-    x.extWidth = rec.getReal("external width");
-    x.extDepth = rec.getReal("external depth");
-    x.extDiam = rec.getReal("external diameter");
-    x.voidDiam = rec.getReal("void diameter");
-    x.chamfer = rec.getReal("corner chamfer");
-    x.webThick = rec.getReal("web thickness");
-    x.flangeThick = rec.getReal("flange thickness");
-    x.casingDiam = rec.getReal("casing diameter");
-    x.casingThick = rec.getReal("casing thickness");
-    x.steelDiam = rec.getReal("steel diameter");
+    x.extWidth = rec.real("external width", Kind::kDimension);
+    x.extDepth = rec.real("external depth", Kind::kDimension);
+    x.extDiam = rec.real("external diameter", Kind::kDimension);
+    x.voidDiam = rec.real("void diameter", Kind::kDimension);
+    x.chamfer = rec.real("corner chamfer", Kind::kDimension);
+    x.webThick = rec.real("web thickness", Kind::kDimension);
+    x.flangeThick = rec.real("flange thickness", Kind::kDimension);
+    x.casingDiam = rec.real("casing diameter", Kind::kDimension);
+    x.casingThick = rec.real("casing thickness", Kind::kDimension);
+    x.steelDiam = rec.real("steel diameter", Kind::kDimension);
+  }
+  if (x.nlType < 1 || x.nlType > 10) {
+    rd.fail(what + ", record N2: nonlinear type " + num(x.nlType) + " is not one of the values allowed (1 to 10)");
   }
   {
-    auto rec = r.record(what + ", record N3");
-    x.steelThick = rec.getReal("steel thickness");
-    x.fc = rec.getReal("concrete strength");
-    x.steelEs = rec.getReal("steel modulus");
-    x.steelFy = rec.getReal("steel yield strength");
+    auto rec = rd.record(what + ", record N3");
+    x.steelThick = rec.real("steel thickness", Kind::kDimension);
+    x.fc = rec.real("concrete strength", Kind::kStress);
+    x.steelEs = rec.real("steel modulus", Kind::kModulus);
+    x.steelFy = rec.real("steel yield strength", Kind::kStress);
     x.n3Unused[0] = rec.getReal("item 5");
     x.n3Unused[1] = rec.getReal("item 6");
     x.coreKind = rec.getInt("steel-core kind");
@@ -248,58 +290,60 @@ void readNonlinear(Reading& rd, const std::string& what, CrossSectionIn& x, int&
     x.aiscName = fit80(name);
   }
   {
-    auto rec = r.record(what + ", record N5");
+    auto rec = rd.record(what + ", record N5");
     rec.getInt("item 1");
     x.rebarLayout = rec.getInt("reinforcement layout");
     rec.getInt("item 3");
     rec.getInt("item 4");
     x.nRebar = rec.getInt("number of rebars");
-    x.rebarArea = rec.getReal("rebar area");
-    x.rebarDiam = rec.getReal("rebar diameter");
-    x.rebarCover = rec.getReal("cover");
-    x.rebarEs = rec.getReal("rebar modulus");
-    x.rebarFy = rec.getReal("rebar yield strength");
+    x.rebarArea = rec.real("rebar area", Kind::kArea);
+    x.rebarDiam = rec.real("rebar diameter", Kind::kDimension);
+    x.rebarCover = rec.real("cover", Kind::kDimension);
+    x.rebarEs = rec.real("rebar modulus", Kind::kModulus);
+    x.rebarFy = rec.real("rebar yield strength", Kind::kStress);
     x.confined = rec.getInt("confinement switch");
   }
+  rd.code(x.rebarLayout, {0, 1, 2}, what + ", record N5: reinforcement layout", "0 circular, 1 rectangular, 2 manual");
   rd.count(x.nRebar, lim::kRebars, what + ", record N5: number of rebars");
   {
-    auto rec = r.record(what + ", record N6");
+    auto rec = rd.record(what + ", record N6");
     x.transType = rec.getInt("transverse reinforcement type");
     rec.getInt("item 2");
     rec.getInt("item 3");
     x.nTrans = rec.getInt("number of transverse bars");
     x.legsY = rec.getInt("legs along Y");
     x.legsZ = rec.getInt("legs along Z");
-    x.transArea = rec.getReal("transverse bar area");
-    x.transDiam = rec.getReal("transverse bar diameter");
-    x.transSpacing = rec.getReal("transverse bar spacing");
-    x.transFy = rec.getReal("transverse bar yield strength");
+    x.transArea = rec.real("transverse bar area", Kind::kArea);
+    x.transDiam = rec.real("transverse bar diameter", Kind::kDimension);
+    x.transSpacing = rec.real("transverse bar spacing", Kind::kDimension);
+    x.transFy = rec.real("transverse bar yield strength", Kind::kStress);
   }
+  rd.code(x.transType, {0, 1}, what + ", record N6: transverse reinforcement type", "0 spiral, 1 hoop");
   x.rebarXY.assign(sz(x.nRebar), {0.0, 0.0});
   for (int i = 0; i < x.nRebar; ++i) {
-    auto rec = r.record(what + ", record N7 (rebar " + num(i + 1) + ")");
-    x.rebarXY[ix(i)][0] = rec.getReal("coordinate 1");
-    x.rebarXY[ix(i)][1] = rec.getReal("coordinate 2");
+    auto rec = rd.record(what + ", record N7 (rebar " + num(i + 1) + ")");
+    x.rebarXY[ix(i)][0] = rec.real("coordinate 1", Kind::kDimension);
+    x.rebarXY[ix(i)][1] = rec.real("coordinate 2", Kind::kDimension);
   }
   {
-    auto rec = r.record(what + ", record N8");
+    auto rec = rd.record(what + ", record N8");
     rec.getInt("item 1");
     rec.getInt("item 2");
     x.strandLayout = rec.getInt("strand layout");
     rec.getInt("item 4");
     x.nStrand = rec.getInt("number of strands");
-    x.strandDiam = rec.getReal("strand diameter");
-    x.strandArea = rec.getReal("strand area");
-    x.strandCover = rec.getReal("cover");
-    x.strandFu = rec.getReal("strand ultimate strength");
-    x.prestress = rec.getReal("initial prestressing force");
+    x.strandDiam = rec.real("strand diameter", Kind::kDimension);
+    x.strandArea = rec.real("strand area", Kind::kArea);
+    x.strandCover = rec.real("cover", Kind::kDimension);
+    x.strandFu = rec.real("strand ultimate strength", Kind::kStress);
+    x.prestress = rec.real("initial prestressing force", Kind::kForce);
   }
   rd.count(x.nStrand, lim::kStrands, what + ", record N8: number of strands");
   x.strandXY.assign(sz(x.nStrand), {0.0, 0.0});
   for (int i = 0; i < x.nStrand; ++i) {
-    auto rec = r.record(what + ", record N9 (strand " + num(i + 1) + ")");
-    x.strandXY[ix(i)][0] = rec.getReal("coordinate 1");
-    x.strandXY[ix(i)][1] = rec.getReal("coordinate 2");
+    auto rec = rd.record(what + ", record N9 (strand " + num(i + 1) + ")");
+    x.strandXY[ix(i)][0] = rec.real("coordinate 1", Kind::kDimension);
+    x.strandXY[ix(i)][1] = rec.real("coordinate 2", Kind::kDimension);
   }
   {
     auto rec = r.record(what + ", record N10");
@@ -315,7 +359,7 @@ void readNonlinear(Reading& rd, const std::string& what, CrossSectionIn& x, int&
     x.extra[ix(i)] = r.record(what + ", record N11 (value " + num(i + 1) + ")").getReal("value");
   }
   {
-    auto rec = r.record(what + ", record N12");
+    auto rec = rd.record(what + ", record N12");
     rec.getInt("item 1");
     rec.getInt("item 2");
     x.mphiZ = rec.getInt("moment-curvature table about z");
@@ -324,9 +368,9 @@ void readNonlinear(Reading& rd, const std::string& what, CrossSectionIn& x, int&
     rec.getInt("item 6");
     rec.getInt("item 7");
     x.strainHard = rec.getInt("strain-hardening switch");
-    x.fuFy = rec.getReal("FU/FY");
-    x.esh = rec.getReal("ESH");
-    x.esu = rec.getReal("ESU");
+    x.fuFy = rec.real("FU/FY", Kind::kFactor);
+    x.esh = rec.real("ESH", Kind::kStrain);
+    x.esu = rec.real("ESU", Kind::kStrain);
   }
   n12Line = r.lineNo();
 }
@@ -348,6 +392,10 @@ void readCrossSections(Reading& rd) {
       x.shape = rec.getInt("shape code");
       x.nonlinear = rec.getInt("nonlinear switch") != 0 ? 1 : 0;  // any non-zero value is nonlinear
     }
+    if (x.nonlinear == 0) {
+      rd.code(x.shape, {0, 1, 2, 3, 4, 5}, what + ", record 1: shape code",
+              "0 general, 1 circular pipe, 2 rectangular pipe, 3 I section, 4 H section, 5 AISC section");
+    }
     {
       auto rec = r.record(what + ", record 2");
       std::string name;
@@ -361,6 +409,14 @@ void readCrossSections(Reading& rd) {
     }
   }
 }
+
+// The kinds of the soil values of a point record, by position: unit weight,
+// cohesion (rock strength, ultimate soil stress), friction angle, p-y or
+// subgrade modulus k, rock modulus, strain e50 (krm), J (RQD), unit side
+// friction, unit tip resistance.
+constexpr Kind kSoilKinds[9] = {Kind::kUnitWeight, Kind::kStress, Kind::kFrictionAngle,
+                                Kind::kSubgrade,   Kind::kModulus, Kind::kStrain,
+                                Kind::kFactor,     Kind::kStress, Kind::kStress};
 
 void readSoil(Reading& rd) {
   FreeReader& r = rd.r;
@@ -406,8 +462,8 @@ void readSoil(Reading& rd) {
     rd.count(m, lim::kSoilProps, what + ", record 3: number of properties");
     for (int j = 0; j < n; ++j) {
       SoilValues& v = j == 0 ? ly.top : ly.bot;
-      auto rec = r.record(what + (j == 0 ? ", top point record" : ", bottom point record"));
-      for (int k = 0; k < m; ++k) v[ix(k)] = rec.getReal("property " + num(k + 1));
+      auto rec = rd.record(what + (j == 0 ? ", top point record" : ", bottom point record"));
+      for (int k = 0; k < m; ++k) v[ix(k)] = rec.real("property " + num(k + 1), kSoilKinds[k]);
     }
     checkRockLayer(ly, l + 1, r.label() + ", line " + num(r.lineNo()));
   }

@@ -2,6 +2,7 @@
 // section readers in input*.cpp.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,9 @@ struct PendingRef {
 class Reading;
 
 // A free-form record of the input data file that also reads bounded reals:
-// a real whose magnitude exceeds the bound of its kind (tables/inputbounds.h)
-// is refused naming the line, the record and the item.
+// a real whose magnitude exceeds the bound of its kind (tables/inputbounds.h),
+// or one other than 0 below the least magnitude of its kind, is refused
+// naming the line, the record, the item and the value.
 class InRecord {
  public:
   InRecord(const Reading& rd, std::string what);
@@ -34,7 +36,7 @@ class InRecord {
   double getReal(std::string_view item, double dflt = 0.0) { return rec_.getReal(item, dflt); }
   bool get(double& v, std::string_view item) { return rec_.get(v, item); }
   bool get(std::string& v, std::string_view item) { return rec_.get(v, item); }
-  // The next real, bounded in magnitude by the bound of `kind`; `dflt` for a
+  // The next real, bounded in magnitude by the bounds of `kind`; `dflt` for a
   // null value.
   double real(std::string_view item, inbound::Kind kind, double dflt = 0.0);
   bool get(double& v, std::string_view item, inbound::Kind kind);
@@ -64,6 +66,13 @@ class Reading {
   // Aborts naming an earlier line.
   [[noreturn]] void failAt(int line, const std::string& message) const;
 
+  // A code must be one of `allowed`; `meaning` lists the values and what
+  // they mean ("1 pinned, 2 fixed, 3 rotational spring").
+  void code(int v, std::initializer_list<int> allowed, const std::string& what, const std::string& meaning) const;
+  // A switch must be 0 or 1; `meaning` says what 1 does.
+  void onOff(int v, const std::string& what, const std::string& meaning) const {
+    code(v, {0, 1}, what, "0 no, 1 " + meaning);
+  }
   // A count of `what` must lie in 0..limit (lower bound `min`).
   void count(int n, int limit, const std::string& what, int min = 0) const;
   // A reference to an item numbered 1..available (0 allowed when zeroOk).
@@ -79,6 +88,12 @@ class Reading {
   std::vector<int> xsecN12Line;                // per cross section, record N12 (0 if elastic)
 };
 
+// The value of a named code, for the lists of Reading::code.
+template <class E>
+constexpr int val(E e) {
+  return static_cast<int>(e);
+}
+
 void readOptionsAndCap(Reading& rd);
 void readLoads(Reading& rd);
 void readPiles(Reading& rd);
@@ -86,7 +101,9 @@ void readOptional(Reading& rd);
 void checkReferences(Reading& rd);
 
 std::string num(int n);      // decimal text of n
-std::string numr(double x);  // a real as short text (six significant digits)
+// A real as short text: at least six significant digits, and as many more as
+// it takes to read back as the same value (realText).
+std::string numr(double x);
 
 }  // namespace input
 }  // namespace kelmo

@@ -67,4 +67,11 @@ constexpr bool isFlexibilityEstimation(int stiffOpt) {
 }
 constexpr bool isLevelEstimation(int stiffOpt) { return stiffOpt > kLastFlexibilityOpt; }
 
+// Head connection of a pile for bending about one axis (CONN.Z-Z, CONN.Y-Y,
+// CONNECT): pinned, fixed, or a rotational spring (SPZ, SPY, SPRING).
+enum class HeadConn : int { kPinned = 1, kFixed = 2, kSpring = 3 };
+
+// Pile type of a pile property (PTYPE): it selects the t-z curves.
+enum class PileType : int { kDriven = 1, kDrilledShaft = 2 };
+
 }  // namespace kelmo

@@ -2,19 +2,35 @@
 // its bound lies far past any foundation in every unit system (feet, inches
 // and pounds, or metres and kilonewtons) and can only be a typing slip: the
 // reader refuses it, so that no product of input values overflows and no
-// report prints a field it cannot hold a sane result in.
+// report prints a field it cannot hold a sane result in. Where a tiny value
+// is as absurd as a huge one (a factor, a modulus) a value other than 0 must
+// also reach a least magnitude; 0 stays allowed, since it often means "not
+// given" (the checks that need a positive value make their own).
 #pragma once
 
 namespace kelmo::inbound {
 
 // The kinds of bounded value.
 enum class Kind {
-  kLength,   // lengths and positions: ft, in or m (cap size, coordinates, depths, displacements)
-  kForce,    // forces and forces per length: lb, kN, lb/in, kN/m
-  kMoment,   // moments and torques: lb·in, kN·m
-  kRotation, // rotations: radians
-  kFactor,   // load, scale, combination and multiplying factors, estimation values
-  kModulus,  // moduli of the cap plate: psi, kN/m²
+  kLength,         // lengths and positions: ft, in or m (cap size, coordinates, depths, displacements)
+  kForce,          // forces and forces per length: lb, kN, lb/in, kN/m
+  kMoment,         // moments and torques: lb·in, kN·m
+  kRotation,       // rotations: radians
+  kFactor,         // load, scale, combination and multiplying factors, estimation values
+  kModulus,        // Young's, shear and rock moduli: psi, kN/m²
+  kStress,         // strengths and unit resistances of soil, rock and materials: psf, psi, kN/m²
+  kUnitWeight,     // unit weights of soil: pcf, kN/m³
+  kSubgrade,       // p-y and subgrade moduli, forces per length per length: pci, kN/m³
+  kFrictionAngle,  // friction angles of soil: degrees
+  kAngle,          // angles of the piles: degrees
+  kStrain,         // strains and strain factors: dimensionless
+  kCurvature,      // curvatures: 1/in, 1/m
+  kDimension,      // dimensions of cross sections: in, mm
+  kArea,           // areas of cross sections: in², mm²
+  kInertia,        // moments of inertia: in⁴, mm⁴
+  kRigidity,       // torsional rigidities: lb·in², kN·m²
+  kRotSpring,      // rotational springs of the pile heads: lb·in, kN·m per radian
+  kTolerance,      // the relative tolerance of the cap iteration
 };
 
 constexpr double kMaxLength = 1.0e5;
@@ -23,6 +39,23 @@ constexpr double kMaxMoment = 1.0e15;
 constexpr double kMaxRotation = 1.0e3;
 constexpr double kMaxFactor = 1.0e6;
 constexpr double kMaxModulus = 1.0e15;
+constexpr double kMaxStress = 1.0e15;
+constexpr double kMaxUnitWeight = 1.0e6;
+constexpr double kMaxSubgrade = 1.0e12;
+constexpr double kMaxFrictionAngle = 90.0;
+constexpr double kMaxAngle = 360.0;
+constexpr double kMaxStrain = 1.0;
+constexpr double kMaxCurvature = 1.0e3;
+constexpr double kMaxDimension = 1.0e5;
+constexpr double kMaxArea = 1.0e12;
+constexpr double kMaxInertia = 1.0e20;
+constexpr double kMaxRigidity = 1.0e20;
+constexpr double kMaxRotSpring = 1.0e18;
+constexpr double kMaxTolerance = 1.0e3;
+
+// The least magnitude of a value other than 0.
+constexpr double kLeastFactor = 1.0e-6;
+constexpr double kLeastModulus = 1.0;
 
 constexpr double limit(Kind k) {
   switch (k) {
@@ -32,8 +65,30 @@ constexpr double limit(Kind k) {
     case Kind::kRotation: return kMaxRotation;
     case Kind::kFactor: return kMaxFactor;
     case Kind::kModulus: return kMaxModulus;
+    case Kind::kStress: return kMaxStress;
+    case Kind::kUnitWeight: return kMaxUnitWeight;
+    case Kind::kSubgrade: return kMaxSubgrade;
+    case Kind::kFrictionAngle: return kMaxFrictionAngle;
+    case Kind::kAngle: return kMaxAngle;
+    case Kind::kStrain: return kMaxStrain;
+    case Kind::kCurvature: return kMaxCurvature;
+    case Kind::kDimension: return kMaxDimension;
+    case Kind::kArea: return kMaxArea;
+    case Kind::kInertia: return kMaxInertia;
+    case Kind::kRigidity: return kMaxRigidity;
+    case Kind::kRotSpring: return kMaxRotSpring;
+    case Kind::kTolerance: return kMaxTolerance;
   }
   return kMaxLength;
+}
+
+// The least magnitude of a value other than 0 (0: none).
+constexpr double least(Kind k) {
+  switch (k) {
+    case Kind::kFactor: return kLeastFactor;
+    case Kind::kModulus: return kLeastModulus;
+    default: return 0.0;
+  }
 }
 
 // The kind as the refusal names it.
@@ -45,6 +100,19 @@ constexpr const char* name(Kind k) {
     case Kind::kRotation: return "a rotation (radians)";
     case Kind::kFactor: return "a factor";
     case Kind::kModulus: return "a modulus (psi or kN/m2)";
+    case Kind::kStress: return "a stress or strength (psf, psi or kN/m2)";
+    case Kind::kUnitWeight: return "a unit weight (pcf or kN/m3)";
+    case Kind::kSubgrade: return "a subgrade modulus (pci or kN/m3)";
+    case Kind::kFrictionAngle: return "a friction angle (degrees)";
+    case Kind::kAngle: return "an angle (degrees)";
+    case Kind::kStrain: return "a strain";
+    case Kind::kCurvature: return "a curvature (1/in or 1/m)";
+    case Kind::kDimension: return "a section dimension (in or mm)";
+    case Kind::kArea: return "an area (in2 or mm2)";
+    case Kind::kInertia: return "a moment of inertia (in4 or mm4)";
+    case Kind::kRigidity: return "a rigidity (lb-in2 or kN-m2)";
+    case Kind::kRotSpring: return "a rotational spring (lb-in or kN-m per radian)";
+    case Kind::kTolerance: return "a relative tolerance";
   }
   return "";
 }

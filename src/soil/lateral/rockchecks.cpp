@@ -1,11 +1,11 @@
 // Check of the rock layers of the soil input.
 #include "soil/lateral/rockchecks.h"
 
-#include <cstdio>
 #include <string>
 
 #include "run/abort.h"
 #include "run/index.h"
+#include "run/realtext.h"
 #include "tables/input_tables.h"
 #include "tables/pycode.h"
 
@@ -13,11 +13,7 @@ namespace kelmo {
 
 namespace {
 
-std::string text(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", v);
-  return buf;
-}
+std::string text(double v) { return realText(v); }
 
 const char* endName(int j) { return j == 0 ? "top" : "bottom"; }
 

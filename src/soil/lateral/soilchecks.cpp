@@ -5,6 +5,7 @@
 
 #include "run/abort.h"
 #include "run/index.h"
+#include "run/realtext.h"
 #include "run/modes.h"
 #include "run/tables.h"
 #include "tables/pycode.h"
@@ -13,15 +14,7 @@ namespace kelmo {
 
 namespace {
 
-std::string num(double v) {
-  std::string s = std::to_string(v);
-  // Trim the trailing zeros of the fixed form (0.000000 -> 0, 12.500000 -> 12.5).
-  if (s.find('.') != std::string::npos) {
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-  }
-  return s;
-}
+std::string num(double v) { return realText(v); }
 
 const char* criterionName(int code) {
   switch (static_cast<PyCode>(code)) {
