@@ -77,6 +77,7 @@ class Reading {
   std::vector<int> groupCoordLine;             // per pile group, record 3 (space)
   std::vector<std::vector<int>> sectLine;      // per property, per section
   std::vector<int> xsecN12Line;                // per cross section, record N12 (0 if elastic)
+  int capRecordLine = 0;                       // the pile-cap record
 };
 
 void readOptionsAndCap(Reading& rd);
@@ -84,9 +85,15 @@ void readLoads(Reading& rd);
 void readPiles(Reading& rd);
 void readOptional(Reading& rd);
 void checkReferences(Reading& rd);
+// The flexible cap's pile heads and torsion load points inside its outline
+// and within its model's deck fields (input_fecap.cpp).
+void checkFlexibleCapPoints(Reading& rd);
 
 std::string num(int n);      // decimal text of n
 std::string numr(double x);  // a real as short text (six significant digits)
+std::string modelLengthUnit(const RunContext& c);  // "IN", "M": the unit of the cap model's coordinates
+std::string fileLengthUnit(const RunContext& c);   // "FT", "M": the unit of the file's coordinates
+std::string capModelRange(const RunContext& c);    // the coordinates the cap model's files carry, for a message
 
 }  // namespace input
 }  // namespace kelmo
