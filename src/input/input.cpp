@@ -318,8 +318,8 @@ void readFlexibleCap(Reading& rd, int capLine) {
     // becomes 1, which the model refuses.
     if (const double nu = fecap::deckReal(fe.NU); !(nu > -1.0 && nu < 1.0)) {
       rd.failAt(feLine, "pile-cap section, flexible-cap record: Poisson's ratio must lie between -1 and 1 "
-                        "(exclusive) to five significant digits, found " + numr(fe.NU) +
-                        (nu == fe.NU ? "" : " (" + numr(nu) + " in the cap model's deck)"));
+                        "(exclusive), found " + numr(fe.NU) +
+                        (nu == fe.NU ? "" : " (" + numr(nu) + " to the five significant digits of the cap model's deck)"));
     }
     // The cap model divides the cap into NX by NY elements, within the
     // bounds of its tables (tables/meshlimits.h).

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "control/end_run_fixture.h"
+#include "fecap/model.h"
 #include "fecap/slabrun.h"
 #include "run/abort.h"
 #include "run/run_fixture.h"
@@ -37,7 +38,7 @@ TEST(SlabRunAlone, RefusedDeckLeavesTheRunFolderAsItWas) {
   ASSERT_FALSE(before.at("fecap-result.out").empty());
   std::ostringstream err;
   const fecap::SlabRunResult r = fecap::SLABRUN(t->dir().string(), nullptr, &err);
-  EXPECT_EQ(r.status, kStatusModel);
+  EXPECT_EQ(r.status, fecap::kStatusModel);
   EXPECT_EQ(r.message, "PILESW = 1: the cap model alone has no pile solutions (PILESW must be 0)");
   EXPECT_EQ(err.str(), r.message + "\n");
   const auto after = folderFiles(t->dir());

@@ -67,8 +67,8 @@ const CapPointRefusal kRefusals[] = {
     // The deck once carried 0.999996 as 0.10000E+01, refused by the model.
     {"PoissonRatioTheDeckRoundsToOne",
      {{"0 0 2 2 1.0E12 0.2", "0 0 2 2 1.0E12 0.999996"}},
-     "line 7: pile-cap section, flexible-cap record: Poisson's ratio must lie between -1 and 1 (exclusive) to five "
-     "significant digits, found 0.999996 (1 in the cap model's deck)"},
+     "line 7: pile-cap section, flexible-cap record: Poisson's ratio must lie between -1 and 1 (exclusive), found "
+     "0.999996 (1 to the five significant digits of the cap model's deck)"},
 };
 
 class FlexibleCapPoint : public ::testing::TestWithParam<CapPointRefusal> {};
