@@ -97,12 +97,13 @@ std::vector<CapPointLoad> capLoads(const CapDeckInput& in) {
   std::vector<CapPointLoad> out;
   out.push_back({0.0, 0.0, {F[0], F[1], F[2], 0.0, F[4], F[5]}});
   if (std::fabs(F[3]) > f32(1e-10)) {
-    const double r = std::min({in.length, in.thickness, in.width});
+    const double r = torsionRingRadius(in.length, in.width, in.thickness);
     const double f = F[3] / (8.0 * r);  // eight forces of moment r f each about X
-    const double rs = kHalfRoot2 * r, fs = kHalfRoot2 * f;
-    const double ring[8][4] = {{r, 0, 0, f},      {0, r, -f, 0},     {-r, 0, 0, -f},     {0, -r, f, 0},
-                               {rs, rs, -fs, fs}, {-rs, rs, -fs, -fs}, {-rs, -rs, fs, -fs}, {rs, -rs, fs, fs}};
-    for (const auto& q : ring) out.push_back({q[0], q[1], {0.0, q[2], q[3], 0.0, 0.0, 0.0}});
+    const double fs = kHalfRoot2 * f;
+    const double force[8][2] = {{0, f}, {-f, 0}, {0, -f}, {f, 0}, {-fs, fs}, {-fs, -fs}, {fs, -fs}, {fs, fs}};
+    const auto points = torsionRingPoints(r);
+    for (std::size_t k = 0; k < points.size(); ++k)
+      out.push_back({points[k][0], points[k][1], {0.0, force[k][0], force[k][1], 0.0, 0.0, 0.0}});
   }
   return out;
 }
@@ -120,15 +121,15 @@ std::string deckRangeFailure(const CapDeckInput& in, const std::string& unit) {
       }
   for (std::size_t k = 0; k < in.piles.size(); ++k) {
     const CapDeckPile& q = in.piles[k];
-    if (!coordCarried(q.Y) || !coordCarried(q.Z)) {
+    if (!coordCarried(deckReal(q.Y)) || !coordCarried(deckReal(q.Z))) {
       m << "flexible-cap deck: the head of pile " << k + 1 << " at Y = " << q.Y << ", Z = " << q.Z << " " << unit
         << range;
       return m.str();
     }
   }
   for (const CapPointLoad& l : capLoads(in))
-    if (!coordCarried(l.c2) || !coordCarried(l.c3)) {
-      m << "flexible-cap deck: the torsion ring of radius " << std::min({in.length, in.thickness, in.width}) << " "
+    if (!coordCarried(deckReal(l.c2)) || !coordCarried(deckReal(l.c3))) {
+      m << "flexible-cap deck: the torsion ring of radius " << torsionRingRadius(in.length, in.width, in.thickness) << " "
         << unit << " (the least of the cap's length, width and thickness) puts a load point at " << l.c2 << ", "
         << l.c3 << " " << unit << range;
       return m.str();
@@ -176,17 +177,17 @@ CapDecks CAPDECK(const CapDeckInput& in) {
   }
   for (int k = 0; k < npoin; ++k) {
     const auto& p = mesh.xy[ix(k)];
-    add(n, node, {k + 1, k + 1, p[1], p[0]});  // model x = the width direction (Z), y = the length (Y)
+    add(n, node, {k + 1, k + 1, deckNodeCoord(p[1]), deckNodeCoord(p[0])});  // model x = the width direction (Z), y = the length (Y)
   }
-  add(n, mat, {1, in.E, in.nu, in.thickness});
+  add(n, mat, {1, deckReal(in.E), deckReal(in.nu), deckReal(in.thickness)});
   for (const CapPointLoad& l : loads) {
     const auto v = toModel(l.v);
-    add(n, e8, {l.c3, l.c2, v[0], v[1], v[2], v[3], v[4], v[5]});
+    add(n, e8, {deckReal(l.c3), deckReal(l.c2), v[0], v[1], v[2], v[3], v[4], v[5]});
   }
   for (int p = 0; p < npiles; ++p) {
     const CapDeckPile& q = in.piles[ix(p)];
     const PileRec& r = prec[ix(p)];
-    add(n, e10, {q.Z, q.Y, q.X, r.d1, r.d2, r.d3, r.flag, r.flag, r.flag});
+    add(n, e10, {deckReal(q.Z), deckReal(q.Y), deckReal(q.X), r.d1, r.d2, r.d3, r.flag, r.flag, r.flag});
   }
 
   // Keyword deck, global values.

@@ -80,8 +80,8 @@ std::vector<CapPointLoad> capLoads(const CapDeckInput& in);
 // Every real of the decks is written in an E field (a three-digit exponent
 // keeps its letter: ".10000E-149") but the coordinates, which the decks and
 // the model's listing write in fixed fields: a mesh node, pile head or load
-// point beyond kCoordLow .. kCoordHigh (tables/meshlimits.h) cannot be
-// carried. The input refuses such a cap or pile when it is read; this check
+// point beyond kCoordLow .. kCoordHigh (tables/meshlimits.h), as the deck
+// carries it (deckReal, deckNodeCoord), cannot be carried. The input refuses such a cap or pile when it is read; this check
 // stays as the decks' own guard.
 // Empty when every coordinate of the deck lies in that range; else the
 // message naming the input values that put one beyond it (the cap's length,

@@ -76,6 +76,18 @@ bool finiteStresses(const StressResult& s) {
   return allFinite(s.nodal);
 }
 
+// The working vectors of the load stepping: the converged displacement
+// (asdis), the step's total (tsdis) and iteration (dsdis) increments, the
+// previous increment, and the work areas of the residual, the solution and
+// the element tangents.
+struct StepVectors {
+  std::vector<double> asdis, tsdis, dsdis, lastInc, eload, fixreact, elemres, estiff, fixed, current;
+  StepVectors(int nvar, const SlabCtl& c)
+      : asdis(sz(nvar), 0.0), tsdis(sz(nvar), 0.0), dsdis(sz(nvar), 0.0), lastInc(sz(nvar), 0.0),
+        eload(sz(nvar), 0.0), fixreact(sz(nvar), 0.0), elemres(sz(c.NEVAB * c.NELEM), 0.0),
+        fixed(sz(kNdofn * c.NVFIX), 0.0), current(sz(nvar), 0.0) {}
+};
+
 struct Run {
   std::unique_ptr<SlabModel> m = std::make_unique<SlabModel>();
   ModelFiles f;
@@ -86,7 +98,13 @@ struct Run {
   std::function<bool()> cancelled;  // the cancel request (none when empty)
   SlabRunResult res;
 
+  enum class Attempt { Converged, Failed, Stopped };
   void stepping();
+  void beginStep(StepVectors& v, ModelScale& scale);
+  Attempt iterate(StepVectors& v, const ModelScale& scale);
+  bool solveIncrement(StepVectors& v);
+  bool endAttempt(StepVectors& v, bool converged, double& tConverged);
+  void finalPilePass(const std::vector<double>& asdis);
   // The first model file whose write, flush or close failed (empty when none).
   std::string failedFile() const;
   void checkFiles() const {
@@ -107,14 +125,207 @@ std::string Run::failedFile() const {
   return {};
 }
 
-void Run::stepping() {
+// A value beyond the range of the arithmetic (a load or a displacement
+// that overflows) fails the step attempt before it is printed anywhere, as
+// a pile without a solution does; the stepping halves the step, and a
+// case that cannot go on ends at the minimum increment with its last
+// converged step.
+const Format& nonFiniteLine() {
+  static const Format nonFinite("(' ITERATION',I5,': VALUES BEYOND THE RANGE OF THE ARITHMETIC IN THE ',A,"
+                                "', STEP ATTEMPT FAILED')");
+  return nonFinite;
+}
+
+// The step's heading on the step log, the trace and the error stream, and
+// the measure of its round-off from the step's external load.
+void Run::beginStep(StepVectors& v, ModelScale& scale) {
   SlabModel& model = *m;
   SlabCtl& c = model.ctl;
   const int nvar = model.nvar();
-  std::vector<double> asdis(sz(nvar), 0.0), tsdis(sz(nvar), 0.0), dsdis(sz(nvar), 0.0), lastInc(sz(nvar), 0.0),
-      eload(sz(nvar), 0.0), fixreact(sz(nvar), 0.0), elemres(sz(c.NEVAB * c.NELEM), 0.0), estiff,
-      fixed(sz(kNdofn * c.NVFIX), 0.0), current(sz(nvar), 0.0);
+  static const Format stepLine("(/,'STEP ',I5,'   TCUR   =',F10.4,'  DT = ',F10.4)");
+  c.ITER = 0;
+  toErr(f.err, stepLine, {c.ISTEP, c.TCUR, c.DTCUR});
+  f.steplog.write(stepLine, {c.ISTEP, c.TCUR, c.DTCUR});
+  f.trace.write(stepLine, {c.ISTEP, c.TCUR, c.DTCUR});
+  VECFILL(v.tsdis.data(), nvar, 0.0);
+  VECFILL(v.elemres.data(), static_cast<int>(v.elemres.size()), 0.0);
+  LOADVEC(model, v.elemres);
+  ELEMSCAT(model, v.elemres, v.eload);
+  NORM6(v.eload.data(), scale.load, scale.moment, nvar);
+  VECFILL(v.eload.data(), nvar, 0.0);
+}
 
+// The Newton iterations of one step attempt, from the converged state asdis:
+// each assembles the tangent and the residual, solves for the increment
+// dsdis and tests convergence. A pile without a head solution, a value
+// beyond the arithmetic or MAXITER iterations fail the attempt.
+Run::Attempt Run::iterate(StepVectors& v, const ModelScale& scale) {
+  SlabModel& model = *m;
+  SlabCtl& c = model.ctl;
+  const int nvar = model.nvar();
+  static const Format errLine("('ITER =',I5,' ERR1 =',E11.4,' ERR2 = ',E11.4)");
+  static const Format logLine(
+      "('ITER =',I5,' ERR1 =',E11.4,' D = ',E11.4,' U =',E11.4,' RHS = ',E11.4,/,'      ',5X,' ERR2 =',E11.4,"
+      "' R = ',E11.4,' RU=',E11.4,' RRHS= ',E11.4)");
+  static const Format pileFail("(' PILE',I5,': NO PILE-HEAD SOLUTION, STEP ATTEMPT FAILED')");
+  const Format& nonFinite = nonFiniteLine();
+  for (;;) {
+    if (cancelRequested()) return Attempt::Stopped;
+    VECFILL(v.elemres.data(), static_cast<int>(v.elemres.size()), 0.0);
+    v.lastInc.swap(v.dsdis);
+    VECFILL(v.dsdis.data(), nvar, 0.0);
+    const TangentResult tr = STIFFASM(model, v.asdis, v.tsdis, v.elemres, v.estiff, records, piles,
+                                      c.ITER > 0 ? &v.lastInc : nullptr, c.ITER + 1);
+    if (tr.failedPiles.empty()) LOADVEC(model, v.elemres);
+    if (tr.failedPiles.empty() && !finiteTangent(tr, v.elemres, v.estiff)) {
+      f.steplog.write(nonFinite, {c.ITER + 1, "TANGENT"});
+      return Attempt::Failed;
+    }
+    for (const PileTrace& p : tr.piles) tracePile(f.trace, p);
+    f.trace.list({"ITER = ", c.ITER, c.ISTEP});
+    if (!tr.failedPiles.empty()) {
+      for (int p : tr.failedPiles) f.steplog.write(pileFail, {p});
+      return Attempt::Failed;
+    }
+    double rhs = 0.0, rrhs = 0.0;
+    ELEMSCAT(model, v.elemres, v.eload);
+    NORM6(v.eload.data(), rhs, rrhs, nvar);
+    VECFILL(v.eload.data(), nvar, 0.0);
+    if (!solveIncrement(v)) {
+      f.steplog.write(nonFinite, {c.ITER + 1, "SOLUTION"});
+      return Attempt::Failed;
+    }
+    double d = 0.0, r = 0.0, u = 0.0, ru = 0.0;
+    NORM6(v.dsdis.data(), d, r, nvar);
+    NORM6(v.tsdis.data(), u, ru, nvar);
+    if (!allFinite(std::array<double, 6>{d, r, u, ru, rhs, rrhs})) {
+      f.steplog.write(nonFinite, {c.ITER + 1, "NORMS"});
+      return Attempt::Failed;
+    }
+    ++c.ITER;
+    const IterationTest test = testIteration(d, r, u, ru, rhs, rrhs, c.TOLER, scale);
+    const double err1 = test.err1, err2 = test.err2;
+    toErr(f.err, errLine, {c.ITER, err1, err2});
+    f.steplog.write(logLine, {c.ITER, err1, d, u, rhs, err2, r, ru, rrhs});
+    f.trace.write(logLine, {c.ITER, err1, d, u, rhs, err2, r, ru, rrhs});
+    if (c.ITER == 1) continue;
+    if (test.converged) return Attempt::Converged;
+    if (c.ITER > c.MAXITER) return Attempt::Failed;
+  }
+}
+
+// One iteration's solution: the prescribed values at this load factor, the
+// frontal solution for dsdis, and the step's totals on the trace. False when
+// the solver stops on a pivot or a value beyond the arithmetic.
+bool Run::solveIncrement(StepVectors& v) {
+  SlabModel& model = *m;
+  const SlabCtl& c = model.ctl;
+  const int nvar = model.nvar();
+  // Prescribed values hold at every iteration: the increment of a code-1
+  // freedom is the value at this load factor less the displacement so far.
+  const double lam = loadFactor(c);
+  for (int i = 0; i < c.NVFIX; ++i)
+    for (int k = 0; k < kNdofn; ++k) {
+      const std::size_t r = sz(6 * i + k), g = sz(kNdofn * (model.nofix[sz(i)] - 1) + k);
+      v.fixed[r] = model.ifpre[r] == kPrescribed ? lam * model.presc[r] - (v.asdis[g] + v.tsdis[g]) : model.presc[r];
+    }
+  // The first solution of the model is from its initial tangent: a
+  // pivot that is zero but for rounding there is a mechanism of the model
+  // itself, which no load step can mend.
+  const bool initial = res.converged == 0 && c.ISTEP == 1 && c.ITER == 0 && c.DTCUR == c.DT;
+  if (!FRONTSOLVE(model, v.fixed, v.dsdis, v.elemres, v.fixreact, v.estiff, store,
+                  initial ? PivotRule::RoundingZero : PivotRule::ZeroOnly))
+    return false;
+  f.trace.list({"DSDIS"});
+  traceNodes(f.trace, v.dsdis, c.NPOIN);
+  VECADD(v.tsdis.data(), v.dsdis.data(), nvar);
+  f.trace.list({"TSDIS"});
+  traceNodes(f.trace, v.tsdis, c.NPOIN);
+  for (int i = 0; i < nvar; ++i) v.current[sz(i)] = v.asdis[sz(i)] + v.tsdis[sz(i)];
+  f.trace.list({"ASDIS + TSDIS"});
+  traceNodes(f.trace, v.current, c.NPOIN);
+  return true;
+}
+
+// The end of a step attempt. A converged attempt whose stresses the
+// arithmetic carries is accepted: its displacements and stresses are
+// written and the load factor advances. Otherwise the step is halved from
+// the last converged time; false when the half is below the minimum
+// increment (the partial-load stop).
+bool Run::endAttempt(StepVectors& v, bool converged, double& tConverged) {
+  SlabModel& model = *m;
+  SlabCtl& c = model.ctl;
+  // The stresses of the converged displacement (asdis + tsdis): beyond the
+  // range of the arithmetic, the step attempt fails.
+  StressResult stresses;
+  if (converged) {
+    stresses = STRESSREC(model, records, v.current);
+    if (!finiteStresses(stresses)) {
+      f.steplog.write(nonFiniteLine(), {c.ITER, "STRESSES"});
+      converged = false;
+    }
+  }
+  if (converged) {
+    VECADD(v.asdis.data(), v.tsdis.data(), model.nvar());
+    DISPOUT(f.listing, model, v.asdis, v.fixreact);
+    STRESSOUT(f.listing, f.result, model, stresses, v.asdis);
+    ++res.converged;
+    res.lambda = loadFactor(c);
+    tConverged = c.TCUR;
+    const double next = c.TCUR + c.DTCUR;
+    c.TCUR = next > c.TEND && c.TCUR < c.TEND ? c.TEND : next;
+    ++c.ISTEP;
+    return true;
+  }
+  // Half the span of the failed attempt, from the last converged time.
+  c.DTCUR = (c.TCUR - tConverged) * 0.5;
+  if (c.DTMIN > c.DTCUR) {
+    const char* text = "error, REQUIRED INCREMENT LESS THAN MINIMUM SPECIFIED";
+    if (f.err) *f.err << text << '\n';
+    f.steplog.line(text);
+    res.partial = true;
+    return false;
+  }
+  c.TCUR = tConverged + c.DTCUR;
+  return true;
+}
+
+// After the stepping, one more pile-head pass at the last converged state,
+// between the piles' beginFinalPass and endFinalPass; its head values go to
+// the trace, a pile without forces to the step log.
+void Run::finalPilePass(const std::vector<double>& asdis) {
+  const SlabCtl& c = m->ctl;
+  struct FinalPass {
+    PileSprings& p;
+    explicit FinalPass(PileSprings& s) : p(s) { p.beginFinalPass(); }
+    ~FinalPass() { p.endFinalPass(); }
+    FinalPass(const FinalPass&) = delete;
+    FinalPass& operator=(const FinalPass&) = delete;
+  };
+  std::vector<PileHead> heads;
+  {
+    const FinalPass pass(*piles);
+    heads = PILEHEADF(*m, asdis, *piles);
+  }
+  if (!heads.empty()) f.trace.list({"ITER = ", c.ITER});
+  static const Format noForces("(' PILE',I5,': NO PILE-HEAD SOLUTION IN THE FINAL PASS')");
+  for (const PileHead& h : heads) {
+    f.trace.list({h.pile});
+    traceVector(f.trace, "DDD  ", h.d);
+    traceVector(f.trace, "DD2  ", h.dp);
+    if (h.ok && allFinite(h.f))
+      traceVector(f.trace, "FFF  ", h.f);
+    else
+      f.steplog.write(noForces, {h.pile});
+  }
+}
+
+// The load stepping from TINI to TEND: each step is attempted (Newton
+// iterations), accepted or halved; then the final pile pass.
+void Run::stepping() {
+  SlabModel& model = *m;
+  SlabCtl& c = model.ctl;
+  StepVectors v(model.nvar(), c);
   ModelScale scale;
   scale.length = modelLength(model);
 
@@ -125,171 +336,44 @@ void Run::stepping() {
   c.NCASE = 1;
   double tConverged = c.TINI;
 
-  static const Format stepLine("(/,'STEP ',I5,'   TCUR   =',F10.4,'  DT = ',F10.4)");
-  static const Format errLine("('ITER =',I5,' ERR1 =',E11.4,' ERR2 = ',E11.4)");
-  static const Format logLine(
-      "('ITER =',I5,' ERR1 =',E11.4,' D = ',E11.4,' U =',E11.4,' RHS = ',E11.4,/,'      ',5X,' ERR2 =',E11.4,"
-      "' R = ',E11.4,' RU=',E11.4,' RRHS= ',E11.4)");
-  static const Format pileFail("(' PILE',I5,': NO PILE-HEAD SOLUTION, STEP ATTEMPT FAILED')");
-  // A value beyond the range of the arithmetic (a load or a displacement
-  // that overflows) fails the step attempt before it is printed anywhere, as
-  // a pile without a solution does; the stepping halves the step, and a
-  // case that cannot go on ends at the minimum increment with its last
-  // converged step.
-  static const Format nonFinite("(' ITERATION',I5,': VALUES BEYOND THE RANGE OF THE ARITHMETIC IN THE ',A,"
-                                "', STEP ATTEMPT FAILED')");
-
   while (c.TEND >= c.TCUR) {
     // A full disk ends the model at once rather than after the last step.
     checkFiles();
-    c.ITER = 0;
-    toErr(f.err, stepLine, {c.ISTEP, c.TCUR, c.DTCUR});
-    f.steplog.write(stepLine, {c.ISTEP, c.TCUR, c.DTCUR});
-    f.trace.write(stepLine, {c.ISTEP, c.TCUR, c.DTCUR});
-    VECFILL(tsdis.data(), nvar, 0.0);
-    // The step's external load, the measure of its round-off.
-    VECFILL(elemres.data(), static_cast<int>(elemres.size()), 0.0);
-    LOADVEC(model, elemres);
-    ELEMSCAT(model, elemres, eload);
-    NORM6(eload.data(), scale.load, scale.moment, nvar);
-    VECFILL(eload.data(), nvar, 0.0);
-    bool converged = false;
-    for (;;) {
-      if (cancelRequested()) {
-        res.status = kStatusStopped;
-        res.message = "the cap model was stopped by the cancel request";
-        f.steplog.line(" *** " + res.message);
-        return;
-      }
-      VECFILL(elemres.data(), static_cast<int>(elemres.size()), 0.0);
-      lastInc.swap(dsdis);
-      VECFILL(dsdis.data(), nvar, 0.0);
-      const TangentResult tr = STIFFASM(model, asdis, tsdis, elemres, estiff, records, piles,
-                                        c.ITER > 0 ? &lastInc : nullptr, c.ITER + 1);
-      if (tr.failedPiles.empty()) LOADVEC(model, elemres);
-      if (tr.failedPiles.empty() && !finiteTangent(tr, elemres, estiff)) {
-        f.steplog.write(nonFinite, {c.ITER + 1, "TANGENT"});
-        break;
-      }
-      for (const PileTrace& p : tr.piles) tracePile(f.trace, p);
-      f.trace.list({"ITER = ", c.ITER, c.ISTEP});
-      if (!tr.failedPiles.empty()) {
-        for (int p : tr.failedPiles) f.steplog.write(pileFail, {p});
-        break;
-      }
-      double rhs = 0.0, rrhs = 0.0;
-      ELEMSCAT(model, elemres, eload);
-      NORM6(eload.data(), rhs, rrhs, nvar);
-      VECFILL(eload.data(), nvar, 0.0);
-
-      // Prescribed values hold at every iteration: the increment of a code-1
-      // freedom is the value at this load factor less the displacement so far.
-      const double lam = loadFactor(c);
-      for (int i = 0; i < c.NVFIX; ++i)
-        for (int k = 0; k < kNdofn; ++k) {
-          const std::size_t r = sz(6 * i + k), g = sz(kNdofn * (model.nofix[sz(i)] - 1) + k);
-          fixed[r] = model.ifpre[r] == kPrescribed ? lam * model.presc[r] - (asdis[g] + tsdis[g]) : model.presc[r];
-        }
-      // The first solution of the model is from its initial tangent: a
-      // pivot that is zero but for rounding there is a mechanism of the model
-      // itself, which no load step can mend.
-      const bool initial = res.converged == 0 && c.ISTEP == 1 && c.ITER == 0 && c.DTCUR == c.DT;
-      if (!FRONTSOLVE(model, fixed, dsdis, elemres, fixreact, estiff, store,
-                      initial ? PivotRule::RoundingZero : PivotRule::ZeroOnly)) {
-        f.steplog.write(nonFinite, {c.ITER + 1, "SOLUTION"});
-        break;
-      }
-
-      f.trace.list({"DSDIS"});
-      traceNodes(f.trace, dsdis, c.NPOIN);
-      VECADD(tsdis.data(), dsdis.data(), nvar);
-      f.trace.list({"TSDIS"});
-      traceNodes(f.trace, tsdis, c.NPOIN);
-      for (int i = 0; i < nvar; ++i) current[sz(i)] = asdis[sz(i)] + tsdis[sz(i)];
-      f.trace.list({"ASDIS + TSDIS"});
-      traceNodes(f.trace, current, c.NPOIN);
-
-      double d = 0.0, r = 0.0, u = 0.0, ru = 0.0;
-      NORM6(dsdis.data(), d, r, nvar);
-      NORM6(tsdis.data(), u, ru, nvar);
-      if (!allFinite(std::array<double, 6>{d, r, u, ru, rhs, rrhs})) {
-        f.steplog.write(nonFinite, {c.ITER + 1, "NORMS"});
-        break;
-      }
-      ++c.ITER;
-      const IterationTest test = testIteration(d, r, u, ru, rhs, rrhs, c.TOLER, scale);
-      const double err1 = test.err1, err2 = test.err2;
-      toErr(f.err, errLine, {c.ITER, err1, err2});
-      f.steplog.write(logLine, {c.ITER, err1, d, u, rhs, err2, r, ru, rrhs});
-      f.trace.write(logLine, {c.ITER, err1, d, u, rhs, err2, r, ru, rrhs});
-      if (c.ITER == 1) continue;
-      if (test.converged) {
-        converged = true;
-        break;
-      }
-      if (c.ITER > c.MAXITER) break;
+    beginStep(v, scale);
+    const Attempt a = iterate(v, scale);
+    if (a == Attempt::Stopped) {
+      res.status = kStatusStopped;
+      res.message = "the cap model was stopped by the cancel request";
+      f.steplog.line(" *** " + res.message);
+      return;
     }
-
-    // The stresses of the converged displacement (asdis + tsdis): beyond the
-    // range of the arithmetic, the step attempt fails.
-    StressResult stresses;
-    if (converged) {
-      stresses = STRESSREC(model, records, current);
-      if (!finiteStresses(stresses)) {
-        f.steplog.write(nonFinite, {c.ITER, "STRESSES"});
-        converged = false;
-      }
-    }
-    if (converged) {
-      VECADD(asdis.data(), tsdis.data(), nvar);
-      DISPOUT(f.listing, model, asdis, fixreact);
-      STRESSOUT(f.listing, f.result, model, stresses, asdis);
-      ++res.converged;
-      res.lambda = loadFactor(c);
-      tConverged = c.TCUR;
-      const double next = c.TCUR + c.DTCUR;
-      c.TCUR = next > c.TEND && c.TCUR < c.TEND ? c.TEND : next;
-      ++c.ISTEP;
-    } else {
-      // Half the span of the failed attempt, from the last converged time.
-      c.DTCUR = (c.TCUR - tConverged) * 0.5;
-      if (c.DTMIN > c.DTCUR) {
-        const char* text = "error, REQUIRED INCREMENT LESS THAN MINIMUM SPECIFIED";
-        if (f.err) *f.err << text << '\n';
-        f.steplog.line(text);
-        res.partial = true;
-        break;
-      }
-      c.TCUR = tConverged + c.DTCUR;
-    }
+    if (!endAttempt(v, a == Attempt::Converged, tConverged)) break;
   }
 
-  if (c.ISTEP > 1 && piles) {
-    struct FinalPass {
-      PileSprings& p;
-      explicit FinalPass(PileSprings& s) : p(s) { p.beginFinalPass(); }
-      ~FinalPass() { p.endFinalPass(); }
-      FinalPass(const FinalPass&) = delete;
-      FinalPass& operator=(const FinalPass&) = delete;
-    };
-    std::vector<PileHead> heads;
-    {
-      const FinalPass pass(*piles);
-      heads = PILEHEADF(model, asdis, *piles);
-    }
-    if (!heads.empty()) f.trace.list({"ITER = ", c.ITER});
-    static const Format noForces("(' PILE',I5,': NO PILE-HEAD SOLUTION IN THE FINAL PASS')");
-    for (const PileHead& h : heads) {
-      f.trace.list({h.pile});
-      traceVector(f.trace, "DDD  ", h.d);
-      traceVector(f.trace, "DD2  ", h.dp);
-      if (h.ok && allFinite(h.f))
-        traceVector(f.trace, "FFF  ", h.f);
-      else
-        f.steplog.write(noForces, {h.pile});
-    }
-  }
+  if (c.ISTEP > 1 && piles) finalPilePass(v.asdis);
   f.result.line("END_STEP_DATA");
+}
+
+// The model alone has no pile solutions: a deck with pile springs is refused.
+void requireNoPiles(const SlabCtl& c) {
+  if (c.PILESW > 0)
+    throw ModelFailure("PILESW = " + std::to_string(c.PILESW) +
+                       ": the cap model alone has no pile solutions (PILESW must be 0)");
+}
+
+// The whole deck read and checked with every model file closed, whose
+// writes are dropped: a deck the model alone refuses leaves the folder as it
+// was, and its failure (thrown as when the files are open) gives the same
+// message. The diagnosis of the counts still goes to err.
+void checkDeckAlone(const std::string& deckPath, const std::string& deckName, long long deckLines,
+                    std::ostream* err) {
+  FreeReader deck(deckPath, "cap model deck " + deckName, kStatusModel);
+  const auto model = std::make_unique<SlabModel>();
+  ModelFiles closed;
+  closed.err = err;
+  readDeckHead(deck, *model, closed, deckLines);
+  SLABREAD(deck, *model, closed);
+  requireNoPiles(model->ctl);
 }
 
 }  // namespace
@@ -328,6 +412,9 @@ SlabRunResult SLABRUN(const std::string& dir, PileSprings* piles, std::ostream* 
       std::string line;
       while (std::getline(count, line)) ++deckLines;
     }
+    // The model alone reads and checks its deck before it opens any file:
+    // in a flexible cap's run folder those files are the run's results.
+    if (!piles) checkDeckAlone(deckPath, names[1], deckLines, err);
     openOut(run.f.listing, inFolder(dir, names[2]), UnitMode::WriteBuffered, "listing");
     openOut(run.f.result, inFolder(dir, names[3]), UnitMode::WriteBuffered, "result file");
     // The step log is followed while a long model run goes: written through.
@@ -340,9 +427,7 @@ SlabRunResult SLABRUN(const std::string& dir, PileSprings* piles, std::ostream* 
     readDeckHead(deck, *run.m, run.f, deckLines);
     SLABREAD(deck, *run.m, run.f);
     const SlabCtl& c = run.m->ctl;
-    if (c.PILESW > 0 && !piles)
-      throw ModelFailure("PILESW = " + std::to_string(c.PILESW) +
-                         ": the cap model alone has no pile solutions (PILESW must be 0)");
+    if (!piles) requireNoPiles(c);
     if (c.PILESW > 0 && piles->count() >= 0 && c.NCTSTI != piles->count())
       throw ModelFailure("the deck has " + std::to_string(c.NCTSTI) + " pile points for " +
                          std::to_string(piles->count()) + " piles (PILESW > 0 needs one point per pile)");

@@ -358,9 +358,12 @@ void readFlexibleCap(Reading& rd, int capLine) {
     if (!(fe.E > 0.0)) {
       rd.failAt(feLine, "pile-cap section, flexible-cap record: Young's modulus must be positive, found " + numr(fe.E));
     }
-    if (!(fe.NU > -1.0 && fe.NU < 1.0)) {
+    // As the model's deck carries it, to five significant digits: 0.999996
+    // becomes 1, which the model refuses.
+    if (const double nu = fecap::deckReal(fe.NU); !(nu > -1.0 && nu < 1.0)) {
       rd.failAt(feLine, "pile-cap section, flexible-cap record: Poisson's ratio must lie between -1 and 1 "
-                        "(exclusive), found " + numr(fe.NU));
+                        "(exclusive), found " + numr(fe.NU) +
+                        (nu == fe.NU ? "" : " (" + numr(nu) + " to the five significant digits of the cap model's deck)"));
     }
     // The cap model divides the cap into NX by NY elements, within the
     // bounds of its tables (tables/meshlimits.h).
@@ -390,6 +393,14 @@ void readFlexibleCap(Reading& rd, int capLine) {
                              numr(ring) + " " + modelLengthUnit(c) +
                              " from the origin (the least of its length, width and thickness), beyond " + range);
     }
+    // The case loads act at the cap origin, which the model places in its mesh.
+    const fecap::CapOutline o = fecap::capOutline(fe.P1, fe.P2, L, W, fe.NX, fe.NY);
+    if (isSpace(s) && !o.holds(0.0, 0.0)) {
+      rd.failAt(feLine, "pile-cap section, flexible-cap record: the cap position " + numr(fe.P1) + ", " +
+                            numr(fe.P2) + " " + modelLengthUnit(c) + " puts the cap origin, where the case loads act, "
+                            "outside the cap's outline (Y " + numr(o.yLow) + " to " + numr(o.yHigh) + ", Z " +
+                            numr(o.zLow) + " to " + numr(o.zHigh) + " " + modelLengthUnit(c) + ")");
+    }
   }
 }
 
@@ -398,6 +409,7 @@ void readOptionsAndCap(Reading& rd) {
   readOptions(rd);
   afterOptions(rd);
   const int capLine = readCapRecord(rd);
+  rd.capRecordLine = capLine;
   readEmbeddedCap(rd, capLine);
   readFlexibleCap(rd, capLine);
 }
@@ -495,14 +507,6 @@ void checkReferences(Reading& rd) {
     rd.ref(pyset < -lim::kUserPySets ? pyset : std::abs(pyset), npyset, !code5, where, "p-y curve set",
            "user p-y curve set", line);
     if (s.USERPYOPT == 1 && pyset > 0) checkPySetReach(rd, p + 1, pyset, propno, headX, line);
-    if (space && isFlexibleCap(s)) {
-      const PileGroupSpaceIn& g = in.LAYOUTIN.space[ix(p)];
-      if (!fecap::coordCarried(FTTOIN(s, g.CORY)) || !fecap::coordCarried(FTTOIN(s, g.CORZ))) {
-        rd.failAt(rd.groupCoordLine[ix(p)], where + ", record 3: the pile head at CorY " + numr(g.CORY) + ", CorZ " +
-                                               numr(g.CORZ) + " " + fileLengthUnit(c) + " lies beyond " +
-                                               capModelRange(c));
-      }
-    }
     rd.ref(ls, nuserax, true, where, "L-S curve", "user axial load-settlement curve", line);
     if (ls == 0) rd.ref(genls, ngenax, false, where, "generated axial curve", "generated axial curve", line);
     if (space) {
@@ -570,6 +574,7 @@ void READINPUT(RunContext& c, RunStatus& status) {
   input::readPiles(rd);
   input::readOptional(rd);
   input::checkReferences(rd);
+  input::checkFlexibleCapPoints(rd);
   status = 0;
 }
 

@@ -86,6 +86,7 @@ class Reading {
   std::vector<int> groupCoordLine;             // per pile group, record 3 (space)
   std::vector<std::vector<int>> sectLine;      // per property, per section
   std::vector<int> xsecN12Line;                // per cross section, record N12 (0 if elastic)
+  int capRecordLine = 0;                       // the pile-cap record
 };
 
 // The value of a named code, for the lists of Reading::code.
@@ -99,11 +100,17 @@ void readLoads(Reading& rd);
 void readPiles(Reading& rd);
 void readOptional(Reading& rd);
 void checkReferences(Reading& rd);
+// The flexible cap's pile heads and torsion load points inside its outline
+// and within its model's deck fields (input_fecap.cpp).
+void checkFlexibleCapPoints(Reading& rd);
 
 std::string num(int n);      // decimal text of n
 // A real as short text: at least six significant digits, and as many more as
 // it takes to read back as the same value (realText).
 std::string numr(double x);
+std::string modelLengthUnit(const RunContext& c);  // "IN", "M": the unit of the cap model's coordinates
+std::string fileLengthUnit(const RunContext& c);   // "FT", "M": the unit of the file's coordinates
+std::string capModelRange(const RunContext& c);    // the coordinates the cap model's files carry, for a message
 
 }  // namespace input
 }  // namespace kelmo

@@ -46,6 +46,9 @@ struct Echoed {
   explicit Echoed(const std::string& fixture, int unitsys = 0) {
     std::vector<std::string> lines = splitLines(readText(dataFile(fixture)));
     if (unitsys != 0) lines[3] = std::to_string(unitsys) + lines[3].substr(lines[3].find(' '));
+    // The flexible cap's position is in the model's unit, not converted: in
+    // metres the fixture's 5 and 4 in, which keep the piles on the cap.
+    if (unitsys == 2 && lines.size() > 12 && lines[12] == "5.0 4.0 8 6 3.0E6 0.2") lines[12] = "0.127 0.1016 8 6 3.0E6 0.2";
     std::string text;
     for (const std::string& l : lines) text += l + "\n";
     h.t.writeInput(text);

@@ -2,6 +2,7 @@
 // message and status 43; the front width, the point location.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <regex>
 
@@ -127,16 +128,35 @@ TEST(FecapDeck, BadDecksEndTheModelWithAMessage) {
     SCOPED_TRACE(c.name);
     DeckSpec d = unitSquare();
     c.edit(d);
+    // In a run (with piles) the model writes its diagnosis to its files.
+    // The model alone reads and checks the deck before it opens any file: a
+    // deck refused then leaves none, a failure after it writes them as in a
+    // run. PILESW > 0 is refused by the model alone only.
+    fecap::LinearPiles piles({1, 1, 1, 1, 1, 1});
+    const bool alone = d.pilesw > 0;
     ModelRun r;
-    const auto res = r.run(c.text(d.text()));
+    const auto res = r.run(c.text(d.text()), alone ? nullptr : &piles);
     EXPECT_EQ(res.status, fecap::kStatusModel);
     EXPECT_TRUE(std::regex_search(res.message, std::regex(c.message))) << "message: " << res.message;
-    EXPECT_NE(r.steplog().find(" *** " + res.message), std::string::npos);
+    if (!alone) {
+      EXPECT_NE(r.steplog().find(" *** " + res.message), std::string::npos);
+    }
     EXPECT_NE(r.err.str().find(res.message), std::string::npos);
-    if (c.listing) {
+    if (c.listing && !alone) {
       EXPECT_TRUE(std::regex_search(r.listing(), std::regex(c.listing))) << r.listing();
     }
     EXPECT_EQ(r.result(), "");
+    ModelRun a;
+    const auto ares = a.run(c.text(d.text()));
+    EXPECT_EQ(ares.status, fecap::kStatusModel);
+    EXPECT_EQ(ares.message, res.message);
+    EXPECT_NE(a.err.str().find(res.message), std::string::npos);
+    const bool opened = std::filesystem::exists(a.t.dir() / "fecap-listing.out");
+    for (const char* f : {"fecap-steps.out", "fecap-result.out", "fecap-trace.out", "fort2", "fort3", "fort4"})
+      EXPECT_EQ(std::filesystem::exists(a.t.dir() / f), opened) << f;
+    if (opened) {
+      EXPECT_NE(a.steplog().find(" *** " + res.message), std::string::npos);
+    }
   }
 }
 
@@ -158,11 +178,18 @@ TEST(FecapDeck, MissingFiles) {
 
 TEST(FecapDeck, CheckOneDiagnosisGoesToTheStepLogAndStandardError) {
   DeckSpec d = unitSquare();
+  fecap::LinearPiles piles({1, 1, 1, 1, 1, 1});
   ModelRun r;
-  r.run(withLine(d.text(), 2, "0 1 1 8 2 0 1 0 0 0 0 0 0 0 0 0"));
+  r.run(withLine(d.text(), 2, "0 1 1 8 2 0 1 0 0 0 0 0 0 0 0 0"), &piles);
   EXPECT_EQ(r.res.status, fecap::kStatusModel);
   EXPECT_NE(r.steplog().find("\n\n *** DIAGNOSIS BY CHECK1, ERROR  1\n"), std::string::npos) << r.steplog();
   EXPECT_NE(r.err.str().find(" *** DIAGNOSIS BY CHECK1, ERROR  1\n"), std::string::npos);
+  // The model alone gives it on standard error only, its files not opened.
+  ModelRun a;
+  a.run(withLine(d.text(), 2, "0 1 1 8 2 0 1 0 0 0 0 0 0 0 0 0"));
+  EXPECT_EQ(a.res.status, fecap::kStatusModel);
+  EXPECT_NE(a.err.str().find(" *** DIAGNOSIS BY CHECK1, ERROR  1\n"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(a.t.dir() / "fecap-steps.out"));
 }
 
 // Largest fronts of row-by-row 8-node meshes (freedoms, 6 per node).

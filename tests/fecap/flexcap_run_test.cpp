@@ -477,14 +477,18 @@ TEST(FlexCapRun, FilesThatCannotBeWrittenEndTheRunWith44) {
   }
 }
 
-// Piles outside the cap's plan (a cap 4 ft long for heads at +-3 ft) are
-// points in no element: the model stops, the run ends with 43 and the
-// model's message in the log.
-TEST(FlexCapRun, ModelFailureEndsTheRunWith43) {
-  const auto t = wholeRun(replaced(flexText(), "10 10 3 0 0 0\n", "4 10 3 0 0 0\n"), kStatusCapModel);
+// Piles outside the cap's plan (a cap 4 ft long for heads at +-3 ft) would
+// be points in no element of the model, which once stopped the run with 43
+// naming the model's deck: the input refuses them, naming the pile's line.
+TEST(FlexCapRun, PilesOutsideThePlanAreInputErrors) {
+  const auto t = wholeRun(replaced(flexText(), "10 10 3 0 0 0\n", "4 10 3 0 0 0\n"), kStatusInputData);
   const std::string log = t->read(kLogRec);
-  EXPECT_NE(log.find("flexible pile cap model: "), std::string::npos) << log;
-  EXPECT_NE(t->readName("fecap-steps.out").find(" *** "), std::string::npos);
+  EXPECT_NE(log.find("input data file, line 63: pile-group section, pile group 1, record 3: the pile head at CorY -3, "
+                     "CorZ -3 FT (-36, -36 IN) lies outside the cap's outline (Y -24 to 24, Z -60 to 60 IN)"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("flexible pile cap model: "), std::string::npos) << log;
+  EXPECT_FALSE(has(*t, "kslab.dat"));
 }
 
 }  // namespace

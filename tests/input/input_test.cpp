@@ -423,7 +423,13 @@ TEST(InputUnits, SpaceFixtureInEveryUnitSystem) {
   for (int u : {1, 2, 3}) {
     SCOPED_TRACE("UNITSYS " + std::to_string(u));
     Reading r;
-    r.read(withUnitSystem(text, u));
+    // The cap position is in the model's unit, not converted: in metres the
+    // fixture's 5 and 4 in, which keep the piles on the flexible cap.
+    std::string input = text;
+    const std::string position = "\n5.0 4.0 8 6 3.0E6 0.2\n";
+    ASSERT_NE(input.find(position), std::string::npos);
+    if (u == 2) input.replace(input.find(position), position.size(), "\n0.127 0.1016 8 6 3.0E6 0.2\n");
+    r.read(withUnitSystem(input, u));
     ASSERT_FALSE(r.abort) << r.abort->what();
     const InputTables& in = r.c().input;
     const bool metric = u == 2;
@@ -651,6 +657,12 @@ TEST(InputBounds, ValuesAtTheBoundsAreAccepted) {
   lines[24] = "-1e12 10 1e15 30 40 -1e15 -1e5 2 3";
   ASSERT_EQ(lines[57], "1 1.2");
   lines[57] = "1 -1e6";
+  // A rigid cap: the flexible cap's model carries a torsion (this load has
+  // one) on a ring that a cap 1e5 ft thick and 8 ft wide cannot hold.
+  ASSERT_EQ(lines[3], "1 3 2 1 1 1 1 3 1 1 1 0 1 1 1 1 0 1 1 1 0");
+  lines[3] = "1 3 2 0 1 1 1 3 1 1 1 0 1 1 1 1 0 1 1 1 0";
+  ASSERT_EQ(lines[12], "5.0 4.0 8 6 3.0E6 0.2");
+  lines.erase(lines.begin() + 12);
   Reading r;
   r.read(joinLines(lines, lines.size()));
   ASSERT_FALSE(r.abort) << r.abort->what();
