@@ -99,9 +99,10 @@ std::string namedRecord(const RunContext& c, const LaterFile& f) {
 // is absent stays absent, a device (Names.dat may name /dev/null) keeps no
 // run's content and is left, and the file of a name that is also the
 // input, a file read or a file this run has begun (a record naming the same
-// file twice) is kept. A folder, pipe or socket in the place of such a name
-// is refused as when the run opens it; a file that cannot be removed is a
-// write failure naming it.
+// file twice) is kept. A folder holds no run's content: it is left, and a
+// step that writes there refuses it. A pipe or socket is refused at once (a
+// step of the cap model would wait on a pipe); so is a file that cannot be
+// removed: a write failure naming it.
 class StaleFiles {
  public:
   explicit StaleFiles(RunContext& c) : c_(c) {
@@ -150,7 +151,8 @@ class StaleFiles {
       if (errno == ENOENT || errno == ENOTDIR) return;  // no such file
       fail("cannot remove the earlier " + named + ": " + std::strerror(errno));
     }
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || isKept(st)) return;
+    // A folder is refused by the step that writes there, if one does.
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISDIR(st.st_mode) || isKept(st)) return;
     if (!S_ISREG(st.st_mode)) fail("cannot open the " + named + ": not a regular file");
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
       fail("cannot remove the earlier " + named + ": " + std::strerror(errno));

@@ -407,9 +407,9 @@ TEST(StaleRunFiles, NoEarlierFileIsLeftUnderTheNamesARunMayWrite) {
 }
 
 // Only a file under such a name is removed, never a file the run reads or has
-// begun under another record (nor a device), and one that is not a regular
-// file, or cannot be looked at, ends the run with the write-failure status
-// and a message naming it.
+// begun under another record, nor a device or a folder (a step that writes
+// there refuses the folder); a pipe, or a name that cannot be looked at,
+// ends the run with the write-failure status and a message naming it.
 TEST(StaleRunFiles, WhatIsRemovedAndWhatEndsTheRun) {
   enum class Place { kInputRecord, kLogRecord, kNullDevice, kFolder, kPipe, kLinkLoop };
   struct Case {
@@ -423,8 +423,9 @@ TEST(StaleRunFiles, WhatIsRemovedAndWhatEndsTheRun) {
       {Place::kInputRecord, 15, "run.inp", 0, nullptr},
       {Place::kLogRecord, 16, "run.log", 0, nullptr},
       {Place::kNullDevice, 16, "/dev/null", 0, nullptr},
-      {Place::kFolder, 0, "fecap-result.out", kStatusWriteFailed,
-       "cannot open the cap model's file 'fecap-result.out': not a regular file"},
+      {Place::kFolder, 0, "fecap-result.out", 0, nullptr},
+      {Place::kPipe, 0, "fecap-key.dat", kStatusWriteFailed,
+       "cannot open the cap model's file 'fecap-key.dat': not a regular file"},
       {Place::kPipe, 15, "run.est1", kStatusWriteFailed,
        "cannot open the flexibility records 'run.est1' (record 15 of Names.dat): not a regular file"},
       {Place::kLinkLoop, 20, "run.stiff", kStatusWriteFailed,
@@ -456,7 +457,9 @@ TEST(StaleRunFiles, WhatIsRemovedAndWhatEndsTheRun) {
       EXPECT_NE(t.read(10).find("ANALYSIS COMPLETED"), std::string::npos);
     } else {
       EXPECT_EQ(fatalMessages(t.lines(10)), std::vector<std::string>{std::string("    ") + k.message});
-      // Refused, not removed.
+    }
+    // Refused or left, not removed.
+    if (k.place != Place::kInputRecord && k.place != Place::kLogRecord) {
       EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(at)));
     }
     if (k.place == Place::kInputRecord) {
