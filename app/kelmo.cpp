@@ -9,6 +9,7 @@
 // and the reports written. The final message of a run whose cases failed
 // still reads ANALYSIS COMPLETED: the run ended normally; the case lines say
 // which results are missing.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -323,7 +324,11 @@ int cmdRun(const fs::path& input, const std::optional<fs::path>& outArg) {
   fs::file_status st = fs::status(input, ec);
   if (!fs::exists(st)) return failure("input file not found: " + input.string());
   if (!fs::is_regular_file(st)) return failure("input is not a regular file: " + input.string());
-  if (!std::ifstream(input, std::ios::binary)) return failure("cannot read the input file: " + input.string());
+  // Opened without blocking, so that a pipe put in its place since is refused.
+  std::string why;
+  const int fd = fe::openRegular(input, O_RDONLY, why);
+  if (fd < 0) return failure("cannot read the input file " + input.string() + ": " + why);
+  close(fd);
 
   fs::path inputAbs = fs::absolute(input, ec);
   if (ec) return failure("cannot resolve the input path " + input.string() + ": " + ec.message());
@@ -355,7 +360,14 @@ int cmdRun(const fs::path& input, const std::optional<fs::path>& outArg) {
   if (ec) return failure("cannot create the output folder " + dir.string() + ": " + ec.message());
 
   RunPaths rp = pathsFromRecords(dir, rec);
-  std::string why;
+  // The run-file list and the cancel file are written only in regular files:
+  // a pipe would make the front end wait for a reader, a device or a folder
+  // cannot pass the cancel request. Such a file is refused before either is
+  // written.
+  if (fe::isSpecialFile(dir / "Names.dat"))
+    return failure("cannot write " + (dir / "Names.dat").string() + ": not a regular file");
+  if (fe::isSpecialFile(*rp.cancel))
+    return failure("cannot write the cancel file " + rp.cancel->string() + ": not a regular file");
   if (!fe::writeFile(dir / "Names.dat", fe::recordsText(rec), why))
     return failure("cannot write " + (dir / "Names.dat").string() + ": " + why);
   // A cancel request left from an earlier run must not stop this one.
@@ -376,7 +388,11 @@ int cmdRunDir(const fs::path& dirArg) {
   rp.dir = dir;
   if (auto text = fe::readFile(dir / "Names.dat"))
     rp = pathsFromRecords(dir, fe::parseRecords(*text));
-  // A missing Names.dat is the engine's to report.
+  // A missing Names.dat, or one that is not a regular file, is the engine's
+  // to report. The cancel file must be one that a stop request can be
+  // written into.
+  if (rp.cancel && fe::isSpecialFile(*rp.cancel))
+    return failure("cannot use the cancel file " + rp.cancel->string() + ": not a regular file");
 
   std::printf("Running the analysis in %s\n", dir.c_str());
   std::fflush(stdout);

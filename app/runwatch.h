@@ -5,8 +5,10 @@
 // stand-in engine.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,33 +41,69 @@ inline void onInterrupt(int) {
 
 inline constexpr int kAbandonPresses = 3;  // Ctrl-C presses that give up waiting for the engine
 
-// At most `limit` bytes of a file; nullopt when it cannot be opened.
+// Opens `p` without blocking (a pipe would wait for its other end) and keeps
+// the descriptor only when it is a regular file, so that the file looked at is
+// the one used; -1 otherwise, with the reason in `why`. `flags` are those of
+// open(2) besides O_NONBLOCK and O_CLOEXEC.
+inline int openRegular(const std::filesystem::path& p, int flags, std::string& why) {
+  const int fd = ::open(p.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  struct stat st {};
+  if (fd < 0) {
+    // A pipe without a reader (ENXIO) or a folder (EISDIR) is not a regular file.
+    why = ::stat(p.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? "not a regular file" : std::strerror(errno);
+    return -1;
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = "not a regular file";
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// True when something other than a regular file is at `p`: a pipe, a
+// device, a folder or a socket. Looks without opening.
+inline bool isSpecialFile(const std::filesystem::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+// At most `limit` bytes of a regular file; nullopt when it cannot be opened
+// or is not a regular file (never waits on a pipe).
 inline std::optional<std::string> readFile(const std::filesystem::path& p, std::size_t limit = 1 << 20) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
+  std::string why;
+  const int fd = openRegular(p, O_RDONLY, why);
+  if (fd < 0) return std::nullopt;
   // Read in chunks so a small file costs only its own size, not `limit`.
   std::string text;
   char chunk[1 << 16];
   while (text.size() < limit) {
     const std::size_t want = std::min(sizeof chunk, limit - text.size());
-    in.read(chunk, static_cast<std::streamsize>(want));
-    const auto got = static_cast<std::size_t>(in.gcount());
-    text.append(chunk, got);
-    if (got < want) break;
+    const ssize_t got = ::read(fd, chunk, want);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    text.append(chunk, static_cast<std::size_t>(got));
   }
+  ::close(fd);
   return text;
 }
 
-// Writes `text` to `p` from its start; false with errno's reason in `why`.
+// Writes `text` to the regular file `p` (created when missing) from its
+// start; false with the reason in `why`. Anything but a regular file is
+// refused without waiting: a pipe, a device, a folder.
 inline bool writeFile(const std::filesystem::path& p, const std::string& text, std::string& why) {
-  std::FILE* f = std::fopen(p.c_str(), "wb");
-  if (!f) {
-    why = std::strerror(errno);
-    return false;
+  const int fd = openRegular(p, O_WRONLY | O_CREAT, why);
+  if (fd < 0) return false;
+  bool ok = ::ftruncate(fd, 0) == 0;
+  for (std::size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+    if (n == 0) errno = EIO;
   }
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   if (!ok) why = std::strerror(errno);
-  if (std::fclose(f) != 0 && ok) {
+  if (::close(fd) != 0 && ok) {
     why = std::strerror(errno);
     ok = false;
   }

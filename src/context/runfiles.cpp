@@ -1,10 +1,16 @@
 // The run-file list, the long-lived run files, progress messages and the
 // cancel poll.
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "context/capfiles.h"
 #include "run/abort.h"
 #include "run/index.h"
 #include "context/stages.h"
@@ -84,6 +90,77 @@ std::string namedRecord(const RunContext& c, const LaterFile& f) {
   return std::string(f.label) + " '" + c.files.record(f.record) + "' (record " + std::to_string(f.record) +
          " of Names.dat)";
 }
+
+// The file of an earlier run under one of the names a run may write but
+// opens only later, if at all: the files of kLaterFiles, the plot file
+// (opened once the input has chosen its form) and the cap model's files in
+// the run folder. A run removes them at its start, so whatever it leaves
+// under these names it wrote itself. Nothing else is removed: a name that
+// is absent stays absent, a device (Names.dat may name /dev/null) keeps no
+// run's content and is left, and the file of a name that is also the
+// input, a file read or a file this run has begun (a record naming the same
+// file twice) is kept. A folder holds no run's content: it is left, and a
+// step that writes there refuses it. A pipe or socket is refused at once (a
+// step of the cap model would wait on a pipe); so is a file that cannot be
+// removed: a write failure naming it.
+class StaleFiles {
+ public:
+  explicit StaleFiles(RunContext& c) : c_(c) {
+    keep("Names.dat");
+    for (int rec = 5; rec <= 27; ++rec)
+      if (!isLater(rec)) keep(c.files.record(rec));
+  }
+
+  void removeAll() {
+    for (const LaterFile& f : kLaterFiles) remove(c_.files.record(f.record), namedRecord(c_, f));
+    remove(c_.files.record(kPlotRecord), "plot file '" + c_.files.record(kPlotRecord) + "' (record " +
+                                             std::to_string(kPlotRecord) + " of Names.dat)");
+    for (const char* name : capfiles::kAll) remove(name, std::string("cap model's file '") + name + "'");
+  }
+
+ private:
+  static constexpr int kPlotRecord = 24;
+
+  static bool isLater(int record) {
+    if (record == kPlotRecord) return true;
+    for (const LaterFile& f : kLaterFiles)
+      if (f.record == record) return true;
+    return false;
+  }
+
+  void keep(const std::string& path) {
+    struct stat st {};
+    if (!path.empty() && ::stat(path.c_str(), &st) == 0) kept_.emplace_back(st.st_dev, st.st_ino);
+  }
+
+  bool isKept(const struct stat& st) const {
+    for (const auto& [dev, ino] : kept_)
+      if (dev == st.st_dev && ino == st.st_ino) return true;
+    return false;
+  }
+
+  void fail(const std::string& message) {
+    c_.units.failures().note(message);
+    runAbort(kStatusWriteFailed, message);
+  }
+
+  void remove(const std::string& path, const std::string& named) {
+    if (path.empty()) return;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR) return;  // no such file
+      fail("cannot remove the earlier " + named + ": " + std::strerror(errno));
+    }
+    // A folder is refused by the step that writes there, if one does.
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISDIR(st.st_mode) || isKept(st)) return;
+    if (!S_ISREG(st.st_mode)) fail("cannot open the " + named + ": not a regular file");
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+      fail("cannot remove the earlier " + named + ": " + std::strerror(errno));
+  }
+
+  RunContext& c_;
+  std::vector<std::pair<dev_t, ino_t>> kept_;
+};
 
 }  // namespace
 
@@ -171,14 +248,21 @@ bool cancelRequested(RunContext& c) {
 // data file is found and before any report is emptied: a run that fails to
 // open one of them, or ends in between, leaves the reports of the run before
 // it untouched, and once a report is emptied the final message and the case
-// lines of that earlier run are gone. No file shows an older run's outcome
-// beside this run's reports.
+// lines of that earlier run are gone. Right after the log and the
+// status-line file, the files of an earlier run that this run opens only
+// later, if at all, are removed (StaleFiles). No file shows an older run's
+// outcome beside this run's reports.
 void OPENFILES(RunContext& c, RunStatus& status) {
   readRunFileList(c);
-  static const FileRole first[] = {
+  static const FileRole begun[] = {
       {15, 5, UnitMode::Read, "input data file"},
       {10, 10, UnitMode::Write, "log"},
       {19, 11, UnitMode::Write, "status-line file"},
+  };
+  for (const FileRole& f : begun) openOrAbort(c, f);
+  StaleFiles(c).removeAll();
+
+  static const FileRole first[] = {
       {32, 6, UnitMode::WriteBuffered, "echo report"},
       {16, 7, UnitMode::WriteBuffered, "results report"},
       {18, 8, UnitMode::WriteBuffered, "summary report"},

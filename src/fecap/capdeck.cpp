@@ -245,7 +245,7 @@ void SLABFILES(const std::string& dir) {
     line.resize(75, ' ');
     text += line + "\n";
   }
-  writeText((std::filesystem::path(dir) / "kslab.dat").string(), text);
+  writeText((std::filesystem::path(dir) / capfiles::kHandOver).string(), text);
 }
 
 void writeCapDecks(const std::string& dir, const CapDecks& decks) {

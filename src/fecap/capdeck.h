@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "context/capfiles.h"
 #include "tables/meshlimits.h"
 
 namespace kelmo {
@@ -21,11 +22,11 @@ struct RunContext;
 namespace kelmo::fecap {
 
 // The model's file names in the run folder, in the order of kslab.dat.
-inline constexpr const char* kKeyDeckFile = "fecap-key.dat";
-inline constexpr const char* kDeckFile = "fecap-deck.dat";
-inline constexpr const char* kListingFile = "fecap-listing.out";
-inline constexpr const char* kResultFile = "fecap-result.out";
-inline constexpr const char* kStepLogFile = "fecap-steps.out";
+inline constexpr const char* kKeyDeckFile = capfiles::kKeyDeck;
+inline constexpr const char* kDeckFile = capfiles::kDeck;
+inline constexpr const char* kListingFile = capfiles::kListing;
+inline constexpr const char* kResultFile = capfiles::kResult;
+inline constexpr const char* kStepLogFile = capfiles::kStepLog;
 
 struct CapDeckPile {
   double X = 0.0, Y = 0.0, Z = 0.0;  // head, cap axes

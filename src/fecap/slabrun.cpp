@@ -420,9 +420,9 @@ SlabRunResult SLABRUN(const std::string& dir, PileSprings* piles, std::ostream* 
     // The step log is followed while a long model run goes: written through.
     openOut(run.f.steplog, inFolder(dir, names[4]), UnitMode::Write, "step log");
     openOut(run.f.trace, inFolder(dir, kTraceFile), UnitMode::WriteBuffered, "trace");
-    openOut(run.fort2, inFolder(dir, "fort2"), UnitMode::WriteUnformatted, "scratch file");
-    openOut(run.fort3, inFolder(dir, "fort3"), UnitMode::WriteUnformatted, "scratch file");
-    openOut(run.fort4, inFolder(dir, "fort4"), UnitMode::WriteUnformatted, "scratch file");
+    openOut(run.fort2, inFolder(dir, capfiles::kFort2), UnitMode::WriteUnformatted, "scratch file");
+    openOut(run.fort3, inFolder(dir, capfiles::kFort3), UnitMode::WriteUnformatted, "scratch file");
+    openOut(run.fort4, inFolder(dir, capfiles::kFort4), UnitMode::WriteUnformatted, "scratch file");
 
     readDeckHead(deck, *run.m, run.f, deckLines);
     SLABREAD(deck, *run.m, run.f);

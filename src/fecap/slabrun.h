@@ -22,6 +22,7 @@
 #include <ostream>
 #include <string>
 
+#include "context/capfiles.h"
 #include "fecap/piles.h"
 
 namespace kelmo::fecap {
@@ -39,8 +40,8 @@ struct SlabRunResult {
 };
 
 // Names of the model's files in the run folder.
-inline constexpr const char* kHandOverFile = "kslab.dat";
-inline constexpr const char* kTraceFile = "fecap-trace.out";
+inline constexpr const char* kHandOverFile = capfiles::kHandOver;
+inline constexpr const char* kTraceFile = capfiles::kTrace;
 
 // The convergence test of an iteration from the norms of the increment
 // (d translational, r rotational), of the step displacement (u, ru) and of

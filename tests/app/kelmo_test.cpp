@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -465,9 +466,12 @@ class Cli : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
-  // Runs kelmo with `args` in the work folder; returns its exit status.
-  int run(const std::string& args) {
-    std::string cmd = "cd " + quote(work_.string()) + " && " + quote(KELMO_CLI) + " " + args + " >" +
+  // Runs kelmo with `args` in the work folder; returns its exit status. With
+  // a time limit, a run still going after it is killed (status 137), so a
+  // front end that waits on a file fails the test instead of hanging it.
+  int run(const std::string& args, int limitSeconds = 0) {
+    const std::string limit = limitSeconds > 0 ? "timeout -s KILL " + std::to_string(limitSeconds) + " " : "";
+    std::string cmd = "cd " + quote(work_.string()) + " && " + limit + quote(KELMO_CLI) + " " + args + " >" +
                       quote((dir_ / "out.txt").string()) + " 2>" + quote((dir_ / "err.txt").string());
     int rc = std::system(cmd.c_str());
     out_ = slurp(dir_ / "out.txt");
@@ -572,6 +576,61 @@ TEST_F(Cli, WritesTheRunFileList) {
   EXPECT_EQ(slurp(work_ / "runs/a/pier.cancl"), "0\n");
 }
 
+// A pipe, a device or a folder in the place of the run-file list or the
+// cancel file is refused at once, before anything is written: the front end
+// would wait for the other end of a pipe, and no stop request reaches the
+// engine through a device or a folder. The engine refuses a run-file list
+// that is not a regular file (40); the front end refuses the rest (2).
+TEST_F(Cli, SpecialFilesAreRefusedWithoutWaiting) {
+  fs::copy_file(fs::path(KELMO_TEST_DATA) / "input_space_rigid.inp", work_ / "s.inp");
+  enum class Kind { kPipe, kFolder, kDevice };
+  struct Case {
+    const char* args;
+    const char* special;  // in the work folder
+    Kind kind;
+    bool names;  // a Names.dat of the input is written into the folder first
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"run s.inp --out a", "a/Names.dat", Kind::kPipe, false, 2, "a/Names.dat: not a regular file"},
+      {"run s.inp --out b", "b/s.cancl", Kind::kPipe, false, 2, "cancel file "},
+      {"run s.inp --out c", "c/s.cancl", Kind::kFolder, false, 2, "cancel file "},
+      {"run s.inp --out d", "d/s.cancl", Kind::kDevice, false, 2, "cancel file "},
+      {"run-dir e", "e/Names.dat", Kind::kPipe, false, 40, "run-file list Names.dat 'Names.dat': not a regular file"},
+      {"run-dir f", "f/s.cancl", Kind::kPipe, true, 2, "cannot use the cancel file "},
+      {"run pipe.inp", "pipe.inp", Kind::kPipe, false, 2, "input is not a regular file: pipe.inp"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.args);
+    const fs::path special = work_ / k.special;
+    fs::create_directories(special.parent_path());
+    if (k.names)
+      spit(special.parent_path() / "Names.dat",
+           fe::recordsText(fe::buildRecords((work_ / "s.inp").string(), "s", "s.mphi", "now")));
+    if (k.kind == Kind::kPipe) {
+      ASSERT_EQ(::mkfifo(special.c_str(), 0600), 0) << std::strerror(errno);
+    } else if (k.kind == Kind::kFolder) {
+      fs::create_directory(special);
+    } else {
+      fs::create_symlink("/dev/null", special);
+    }
+    EXPECT_EQ(run(k.args, 20), k.status) << out_ << err_;
+    EXPECT_NE(err_.find(k.message), std::string::npos) << err_;
+    if (special.filename() == "s.cancl") {
+      EXPECT_NE(err_.find("s.cancl: not a regular file"), std::string::npos) << err_;
+    }
+    // The file stays what it was, and nothing of the run was written.
+    EXPECT_EQ(fs::status(special).type(), k.kind == Kind::kPipe     ? fs::file_type::fifo
+                                          : k.kind == Kind::kFolder ? fs::file_type::directory
+                                                                    : fs::file_type::character);
+    if (special.filename() != "Names.dat") {
+      EXPECT_EQ(fs::exists(special.parent_path() / "Names.dat"), k.names);
+    }
+    EXPECT_FALSE(fs::exists(special.parent_path() / "s.log"));
+  }
+}
+
 // ---- the shared library ----
 
 // The library defines one dynamic symbol, the entry point; nothing of the
@@ -662,6 +721,43 @@ TEST_F(Cli, FlexibleCapCasesSayWhetherTheModelRan) {
       EXPECT_NE(out_.find(std::string("\n  ") + c + "         no status  " + said + "\n"), std::string::npos)
           << c << "\n" << out_;
   }
+}
+
+// The cap model's files have fixed names in the run folder. A run that does
+// not write one of them removes the file of an earlier run: after a solving
+// run, a run in deck mode leaves only its hand-over file and decks, and a
+// rigid-cap run none; the front end lists no file of the earlier model.
+TEST_F(Cli, NoCapModelFileOfAnEarlierRunIsLeft) {
+  const std::string fixture = slurp(sampleInput("flexcap_space.inp"));
+  const std::string options = "\n1 3 0 1 0 0 0 0 0 0 0 0 0 0 1 0 1 0 0 0 0\n";
+  ASSERT_NE(fixture.find(options), std::string::npos);
+  const std::vector<std::string> all = {"kslab.dat",       "fecap-key.dat",   "fecap-deck.dat", "fecap-listing.out",
+                                        "fecap-result.out", "fecap-steps.out", "fecap-trace.out", "fort2",
+                                        "fort3",           "fort4"};
+  struct Step {
+    int mode;  // option 4: 1 solve, 2 decks only, 0 rigid cap
+    std::vector<std::string> left;
+  };
+  const Step steps[] = {{1, all}, {2, {"kslab.dat", "fecap-key.dat", "fecap-deck.dat"}}, {0, {}}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE("option 4 = " + std::to_string(step.mode));
+    std::string text = fixture;
+    text.replace(text.find(options), options.size(),
+                 "\n1 3 0 " + std::to_string(step.mode) + " 0 0 0 0 0 0 0 0 0 0 1 0 1 0 0 0 0\n");
+    const std::string plate = "\n0 0 2 2 1.0E12 0.2\n";  // the flexible cap's record
+    ASSERT_NE(text.find(plate), std::string::npos);
+    if (step.mode == 0) text.replace(text.find(plate), plate.size(), "\n");
+    spit(work_ / "s.inp", text);
+    EXPECT_EQ(run("run s.inp --out out"), 0) << out_ << err_;
+    for (const std::string& name : all) {
+      const bool left = std::find(step.left.begin(), step.left.end(), name) != step.left.end();
+      EXPECT_EQ(fs::exists(work_ / "out" / name), left) << name;
+      if (!left) {
+        EXPECT_EQ(out_.find(name), std::string::npos) << name << "\n" << out_;
+      }
+    }
+  }
+  EXPECT_NE(out_.find("\n  load case 1          completed  1 ANALYSIS COMPLETED"), std::string::npos) << out_;
 }
 
 // A case that fails keeps the final message of a normal end, so the screen
@@ -901,6 +997,23 @@ TEST_F(Cli, AFlexibilityEstimationWithUnloadedFreedoms) {
             std::string::npos)
       << out_;
   EXPECT_EQ(out_.find("SKIPP"), std::string::npos) << out_;
+}
+
+// The estimation records of a flexibility estimation are not left beside
+// the reports of a later run of the same name without one.
+TEST_F(Cli, NoEstimationRecordsOfAnEarlierRunAreLeft) {
+  spit(work_ / "e.inp", estimationVariant("3 1 0 0 0 0 0 0", {"0.5", "1.0"}));
+  EXPECT_EQ(run("run e.inp --out out"), 0) << out_ << err_;
+  for (const char* f : {"e.est1", "e.est2"}) {
+    EXPECT_TRUE(fs::exists(work_ / "out" / f) && fs::file_size(work_ / "out" / f) > 0) << f;
+    EXPECT_NE(out_.find(f), std::string::npos) << f << "\n" << out_;
+  }
+  fs::copy_file(exampleInput(), work_ / "e.inp", fs::copy_options::overwrite_existing);
+  EXPECT_EQ(run("run e.inp --out out"), 0) << out_ << err_;
+  for (const char* f : {"e.est1", "e.est2"}) {
+    EXPECT_FALSE(fs::exists(work_ / "out" / f)) << f;
+    EXPECT_EQ(out_.find(f), std::string::npos) << f << "\n" << out_;
+  }
 }
 
 // The example's levels with an iteration limit of 2 and a tolerance of

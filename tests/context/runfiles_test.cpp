@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -355,6 +356,115 @@ TEST(RunFilesOpening, NoEarlierOutcomeBesideEmptiedReports) {
       EXPECT_NE(err.find(named), std::string::npos) << err;
     else
       EXPECT_NE(t.read(kLogRec).find(named), std::string::npos) << t.read(kLogRec);
+  }
+}
+
+// The names a run may write but opens only later, if at all: records 15, 16,
+// 17, 19, 20, 21, the plot file (24) and the cap model's files in the run
+// folder. The file of an earlier run under such a name is removed once the
+// log and the status-line file are begun; the run writes again those it uses.
+constexpr int kLaterRecords[] = {15, 16, 17, 19, 20, 21, 24};
+constexpr const char* kCapModelFiles[] = {"kslab.dat",        "fecap-key.dat",   "fecap-deck.dat", "fecap-listing.out",
+                                          "fecap-result.out", "fecap-steps.out", "fecap-trace.out", "fort2",
+                                          "fort3",            "fort4"};
+constexpr const char* kStale = "FILE OF AN EARLIER RUN\n";
+
+void writeStaleFiles(const TempRun& t) {
+  for (int rec : kLaterRecords) t.writeFile(t.path(rec).filename().string(), kStale);
+  for (const char* name : kCapModelFiles) t.writeFile(name, kStale);
+}
+
+// A run that stops on its input, and one that solves its cases with a rigid
+// cap, leave no earlier file under these names: each is absent or holds
+// this run's content.
+TEST(StaleRunFiles, NoEarlierFileIsLeftUnderTheNamesARunMayWrite) {
+  struct Case {
+    const char* what;
+    std::string input;
+    int status;
+    std::vector<int> written;  // records this run writes again
+  };
+  const Case cases[] = {
+      {"input error", "A TITLE\nnot an input\n", kStatusInputData, {}},
+      {"rigid cap", inputText(Input::kExample), 0, {17, 19, 20, 21, 24}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempRun t;
+    t.writeNames();
+    t.writeInput(k.input);
+    writeStaleFiles(t);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(t.run(), k.status);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    for (int rec : kLaterRecords) {
+      const bool written = std::find(k.written.begin(), k.written.end(), rec) != k.written.end();
+      EXPECT_EQ(t.exists(rec), written) << "record " << rec;
+      EXPECT_EQ(t.read(rec).find(kStale), std::string::npos) << "record " << rec;
+    }
+    for (const char* name : kCapModelFiles) EXPECT_FALSE(std::filesystem::exists(t.dir() / name)) << name;
+  }
+}
+
+// Only a file under such a name is removed, never a file the run reads or has
+// begun under another record, nor a device or a folder (a step that writes
+// there refuses the folder); a pipe, or a name that cannot be looked at,
+// ends the run with the write-failure status and a message naming it.
+TEST(StaleRunFiles, WhatIsRemovedAndWhatEndsTheRun) {
+  enum class Place { kInputRecord, kLogRecord, kNullDevice, kFolder, kPipe, kLinkLoop };
+  struct Case {
+    Place place;
+    int record;        // of Names.dat, or 0: the cap model's file `name`
+    const char* name;  // the file in the run folder
+    int status;
+    const char* message;  // the fatal error of the log
+  };
+  const Case cases[] = {
+      {Place::kInputRecord, 15, "run.inp", 0, nullptr},
+      {Place::kLogRecord, 16, "run.log", 0, nullptr},
+      {Place::kNullDevice, 16, "/dev/null", 0, nullptr},
+      {Place::kFolder, 0, "fecap-result.out", 0, nullptr},
+      {Place::kPipe, 0, "fecap-key.dat", kStatusWriteFailed,
+       "cannot open the cap model's file 'fecap-key.dat': not a regular file"},
+      {Place::kPipe, 15, "run.est1", kStatusWriteFailed,
+       "cannot open the flexibility records 'run.est1' (record 15 of Names.dat): not a regular file"},
+      {Place::kLinkLoop, 20, "run.stiff", kStatusWriteFailed,
+       "cannot remove the earlier stiffness listing 'run.stiff' (record 20 of Names.dat): Too many levels of "
+       "symbolic links"},
+  };
+  const std::string example = inputText(Input::kExample);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TempRun t;
+    const std::filesystem::path at = t.dir() / k.name;
+    switch (k.place) {
+      case Place::kInputRecord:
+      case Place::kLogRecord:
+      case Place::kNullDevice: t.writeNames("1.0.0", {{k.record, k.name}}); break;
+      default: t.writeNames();
+    }
+    t.writeInput(example);
+    if (k.place == Place::kLogRecord) t.writeFile(k.name, kStale);
+    if (k.place == Place::kFolder) std::filesystem::create_directory(at);
+    if (k.place == Place::kPipe) {
+      ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0) << std::strerror(errno);
+    }
+    if (k.place == Place::kLinkLoop) std::filesystem::create_symlink(k.name, at);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(t.run(), k.status);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    if (k.message == nullptr) {
+      EXPECT_NE(t.read(10).find("ANALYSIS COMPLETED"), std::string::npos);
+    } else {
+      EXPECT_EQ(fatalMessages(t.lines(10)), std::vector<std::string>{std::string("    ") + k.message});
+    }
+    // Refused or left, not removed.
+    if (k.place != Place::kInputRecord && k.place != Place::kLogRecord) {
+      EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(at)));
+    }
+    if (k.place == Place::kInputRecord) {
+      EXPECT_EQ(t.read(5), example);  // the input is kept
+    }
   }
 }
 

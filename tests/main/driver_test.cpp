@@ -69,6 +69,14 @@ TEST(Entry, CancelValuesOtherThanOneLetTheRunGoOn) {
   t.writeInput("");
   EXPECT_NE(t.run(), 4);
   EXPECT_FALSE(t.exists(18)) << "a missing cancel file is never created";
+  // A pipe in its place is not read: the run neither waits for a writer nor
+  // stops.
+  TempRun p;
+  p.writeNames();
+  p.writeInput("");
+  ASSERT_EQ(::mkfifo(p.path(18).c_str(), 0600), 0);
+  EXPECT_EQ(p.run(), kStatusInputData);
+  EXPECT_EQ(std::filesystem::status(p.path(18)).type(), std::filesystem::file_type::fifo);
 }
 
 TEST(Entry, MissingRunFileListGivesStatusAndTheNextCallWorks) {
