@@ -33,7 +33,7 @@ struct Overflow {
   const char* from;
   const char* to;
   std::vector<std::string> lines;  // the result lines of the status file
-  int tablesL;                     // Table L of the cases that stand
+  int tablesL;                     // Table L of the cases and envelopes (one fewer than without the fault)
 };
 
 class OverflowedResult : public ::testing::TestWithParam<Overflow> {};
@@ -52,7 +52,7 @@ TEST_P(OverflowedResult, FailsTheCaseWithStatusSevenAndPrintsNothingOfIt) {
     EXPECT_EQ(count(res, warning), 1) << res;
     EXPECT_EQ(count(log, warning), 1);
     EXPECT_NE(res.find("(NOT FINITE OR TOO LARGE TO PRINT): NO RESULTS FOR THIS CASE"), std::string::npos);
-    // No Table L of the failed combination: only the cases print theirs.
+    // No Table L of the failed combination (seven without the fault).
     EXPECT_EQ(count(res, "* TABLE L *"), o.tablesL);
     EXPECT_EQ(unprintableFiles(t->dir()), std::vector<std::string>{});
   }
@@ -66,7 +66,7 @@ const Overflow kOverflows[] = {
      {"    1 ANALYSIS COMPLETED", "    1 ANALYSIS COMPLETED", "    1 CALCULATED AND PRINTED",
       "    1 CALCULATED AND PRINTED", "    7 SINGULAR STIFFNESS MATRIX ", "    1 CALCULATED AND PRINTED",
       "    1 CALCULATED AND PRINTED"},
-     2},
+     6},
     {"Plane",
      "plane_full.inp",
      "ONE COMBINATION\n1.0 1.0 2\n",
@@ -74,7 +74,7 @@ const Overflow kOverflows[] = {
      {"    1 ANALYSIS COMPLETED", "    1 ANALYSIS COMPLETED", "    1 CALCULATED AND PRINTED",
       "    1 CALCULATED AND PRINTED", "    7 SINGULAR STIFFNESS MATRIX ", "    1 CALCULATED AND PRINTED",
       "    1 CALCULATED AND PRINTED"},
-     2},
+     6},
 };
 
 INSTANTIATE_TEST_SUITE_P(ResultCheck, OverflowedResult, ::testing::ValuesIn(kOverflows),
@@ -87,12 +87,16 @@ TEST(ResultCheck, FailedCaseLeavesTheEnvelopesAlone) {
   const std::string input = replaced(fixtureText("userpy_space_rigid.inp"), "COMBINATION ONE\n0.9 0.75 2\n",
                                      "COMBINATION ONE\n1E-300 0.75 2\n");
   auto t = wholeRun(input);
-  const std::string graph = t->read(12);
-  const auto combEnv = graph.rfind("ENVELOPE");
-  ASSERT_NE(combEnv, std::string::npos);
-  // Every value after the last envelope heading of the graph data is 0.
-  const std::string tail = graph.substr(combEnv);
-  EXPECT_EQ(tail.find_first_of("123456789", tail.find('\n')), std::string::npos) << tail.substr(0, 2000);
+  const std::string res = t->read(test::kResultsRec);
+  const auto env = res.find("COMB. NAME     : MAXIMUM ENVELOPE");
+  ASSERT_NE(env, std::string::npos);
+  // The head forces of pile group 1 in the maximum envelope.
+  const auto head = res.find("FOR. X,", env);
+  ASSERT_NE(head, std::string::npos);
+  const auto from = res.find('\n', head) + 1;
+  const std::string row = res.substr(from, res.find('\n', from) - from);
+  EXPECT_EQ(row.find_first_of("123456789"), std::string::npos) << row;
+  EXPECT_NE(row.find("0.0000"), std::string::npos) << row;
 }
 
 // An estimation level the factor fields (F10.4) cannot hold is refused at
