@@ -11,12 +11,14 @@
 #include "cap/capstepping.h"
 #include "cap/fvec2d.h"
 #include "numerics/kernels.h"
+#include "run/reportable.h"
 #include "cap/mixedcontrol2d.h"
 #include "soil/lateral/caplevel.h"
 #include "tables/soilmove.h"
 #include "numerics/vec3.h"
 #include "writers/envewr2d.h"
 #include "cap/estrun.h"
+#include "cap/resultcheck.h"
 #include "writers/resulttables.h"
 #include "tables/results.h"
 #include "run/convert.h"
@@ -26,6 +28,7 @@
 #include "run/modes.h"
 #include "run/ordered_loop.h"
 #include "run/report.h"
+#include "context/resultstore.h"
 #include "context/stages.h"
 #include "run/tables.h"
 
@@ -176,9 +179,10 @@ IterEnd PlaneNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
 
   Vec3 r{};
   for (int k = 0; k < 3; ++k) r[ix(k)] = st.Fa[ix(k)] - st.R[ix(k)];
-  // A non-finite load or resistance fails the step as a singular tangent
-  // does, before any of it reaches the trace.
-  if (!allFinite(st.Fa) || !allFinite(st.R) || !allFinite(r)) return singular();
+  // A load or resistance that is not finite or of 1E100 or more
+  // (run/reportable.h) fails the step as a singular tangent does, before any
+  // of it reaches the trace.
+  if (!allReportable(st.Fa) || !allReportable(st.R) || !allReportable(r)) return singular();
   Unit& trace = c_.units[unit::kTrace];
   {
     auto lock = trace.hold();
@@ -199,7 +203,7 @@ IterEnd PlaneNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
     for (int k = 0; k < 3; ++k)
       at(st.K, k, j) = (Rd[ix(3 + j)][ix(k)] - Rd[ix(j)][ix(k)]) * 0.5 / steps[j] - at(Kp, k, j);
   st.Kcopy = st.K;
-  if (!allFinite(st.K)) return singular();
+  if (!allReportable(st.K)) return singular();
   static const Format fSS("('SS  ',I1,7E18.10)");
   {
     auto lock = trace.hold();
@@ -213,7 +217,7 @@ IterEnd PlaneNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
       for (int b = a + 1; b < 3; ++b) at(st.K, a, b) = at(st.K, b, a) = (at(st.K, a, b) + at(st.K, b, a)) / 2;
   }
   st.r = r;
-  if (!allFinite(st.R) || !allFinite(st.K)) return singular();
+  if (!allReportable(st.R) || !allReportable(st.K)) return singular();
   if (!(st.mixed ? solveMixed(i) : solvePlain())) return singular();
 
   for (int k = 0; k < 3; ++k) {
@@ -224,7 +228,7 @@ IterEnd PlaneNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
   // committed displacement), so the trace and the log print only numbers.
   VEC3NORMS(st.du, m.incDsp, m.incRot);
   VEC3NORMS(st.s, m.totDsp, m.totRot);
-  if (!allFinite(st.u) || !allFinite(st.s) || !normsFinite(m))
+  if (!allReportable(st.u) || !allReportable(st.s) || !normsFinite(m))
     return singular();
   {
     auto lock = trace.hold();
@@ -270,7 +274,7 @@ bool PlaneNewton::solvePlain() {
     }
   Vec3 du{};
   MATVEC3(du.data(), inv.data(), st.r.data(), 1);
-  if (!allFinite(du)) return false;
+  if (!allReportable(du)) return false;
   st.du = du;
   return true;
 }
@@ -292,7 +296,7 @@ bool PlaneNewton::solveMixed(int i) {
   }
   std::array<double, 36> M{};
   MIXCTL2D(M, k, st.x, st.y, st.flags);
-  if (!allFinite(M)) return false;
+  if (!allReportable(M)) return false;
   static const Format fSE("('SE  ',I1,7E18.10)");
   Unit& trace = c_.units[unit::kTrace];
   {
@@ -307,7 +311,7 @@ bool PlaneNewton::solveMixed(int i) {
   int sing = 0;
   std::array<double, 6> x{};
   MIXSOLVE2D(M, st.b, x, sing);
-  if (sing != 0 || !allFinite(x)) return false;
+  if (sing != 0 || !allReportable(x)) return false;
   st.xm = x;
   for (int j = 0; j < 3; ++j) st.du[ix(j)] = x[ix(j)];
   for (int j = 0; j < 3; ++j) {
@@ -492,27 +496,52 @@ void caseEnd(RunContext& c, Plane& st, const SteppingEnd& e, RunStatus& status) 
     };
     if (estRunEnd(c, Q, r, status)) return;
   }
-  if (c.state.GRPREDMETH > 0) groupFactors(c);
   Vec3 po{};
   for (int k = 0; k < 3; ++k) po[ix(k)] = Q * st.P[ix(k)];
+  // With mixed control, the load the piles carry and the values at the
+  // specified point.
+  Vec3 pd{}, pl{};
+  int defined = 0;
+  if (st.mixed) {
+    po = st.Rc;
+    Vec3 prescribed{};
+    for (int k = 0; k < 3; ++k) prescribed[ix(k)] = Q * st.load0[ix(k)];
+    POINTVALS2D(st.u, po, st.x, st.y, pd, pl, prescribed, st.flags, defined);
+  }
+
+  // Result pass, before anything of the case is printed. No row keeps the
+  // values of an earlier case.
+  setPrintPass(c.state, PrintPass::kResult);
+  PileResults& res = c.results;
+  for (int p = 1; p <= c.state.NPILES && p <= PileResTable::kEntries && p <= res.HEADRES.entries(); ++p) {
+    std::ranges::fill(res.PILERES.pile(p), 0.0);
+    for (int row = 0; row < hr::kRows; ++row) res.HEADRES(p, row) = 0.0;
+  }
+  c.state.IERRCODE = 0;
+  openExtremes(c);
+  Vec3 R{};
+  res.envelopesHeld = true;
+  FVEC2D(c, R, st.u, status, st.space);
+  res.envelopesHeld = false;
+  c.units[unit::kExtremes].close();
+  if (status != 0) return;
+  const bool passFailed = ierr::failsStep(c.state.IERRCODE.get());
+  // A result the reports cannot print fails the case; the envelopes take
+  // only the results of a case that stands.
+  const std::array<double, 2> passive{st.passiveC.force, st.passiveC.position};
+  if (!passFailed && unreportableCase(c, {po, st.u, pd, pl, passive}, e, 3)) return;
+  if (!passFailed) resultEnvStore(c);
+
+  if (c.state.GRPREDMETH > 0) groupFactors(c);
   Unit& u16 = c.units[unit::kResults];
   Unit& u18 = c.units[unit::kSummary];
   static const Format fL("(/,/,/,5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
-  if (st.mixed) {
-    po = st.Rc;
-    Vec3 pd{}, pl{}, prescribed{};
-    for (int k = 0; k < 3; ++k) prescribed[ix(k)] = Q * st.load0[ix(k)];
-    int defined = 0;
-    POINTVALS2D(st.u, po, st.x, st.y, pd, pl, prescribed, st.flags, defined);
-    u16.write(fL, {});
-    if (defined == 1) {
-      std::array<std::string, 3> lm, dm;
-      CTLMARKS2D(c.ustr, st.flags, lm, dm);
-      pointBlocks(c, u16, st.x, st.y, pl, pd, lm, dm);
-      pointBlocks(c, u18, st.x, st.y, pl, pd, lm, dm);
-    }
-  } else {
-    u16.write(fL, {});
+  u16.write(fL, {});
+  if (st.mixed && defined == 1) {
+    std::array<std::string, 3> lm, dm;
+    CTLMARKS2D(c.ustr, st.flags, lm, dm);
+    pointBlocks(c, u16, st.x, st.y, pl, pd, lm, dm);
+    pointBlocks(c, u18, st.x, st.y, pl, pd, lm, dm);
   }
   originBlocks(c, u16, po, st.u, true, e.iter);
   static const Format fIt10("(/,10X,'NUMBER OF GLOBAL ITERATIONS = ',I4,/)");
@@ -527,27 +556,12 @@ void caseEnd(RunContext& c, Plane& st, const SteppingEnd& e, RunStatus& status) 
   CAPENVUPD(c.results, po, st.u);
   if (Q < 1.0 - c.num.tiny) partialLoadWarning(c, Q);
 
-  setPrintPass(c.state, PrintPass::kResult);
   if (capLevelCurve(c.state, c.input.CAPEMBED)) passiveTable(c, st.passiveC);
   if (c.solv.PRINTLEVEL > 0) {
     static const Format fM("(/,/,/,5X,'* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
     u16.write(fM, {});
     u18.write(fM, {});
   }
-
-  // Result pass. No row keeps the values of an earlier case.
-  PileResults& res = c.results;
-  for (int p = 1; p <= c.state.NPILES && p <= PileResTable::kEntries && p <= res.HEADRES.entries(); ++p) {
-    std::ranges::fill(res.PILERES.pile(p), 0.0);
-    for (int row = 0; row < hr::kRows; ++row) res.HEADRES(p, row) = 0.0;
-  }
-  c.state.IERRCODE = 0;
-  openExtremes(c);
-  Vec3 R{};
-  FVEC2D(c, R, st.u, status, st.space);
-  c.units[unit::kExtremes].close();
-  if (status != 0) return;
-  const bool passFailed = ierr::failsStep(c.state.IERRCODE.get());
   c.solv.CASEPRTOPT.level = c.solv.PRINTLEVEL;
   c.solv.CASEPRTOPT.every = c.solv.PRINTEVERY;
   ENVEWR2D(c, 0, 0);

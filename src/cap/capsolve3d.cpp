@@ -11,6 +11,7 @@
 #include "cap/capstepping.h"
 #include "cap/groupdir.h"
 #include "numerics/kernels.h"
+#include "run/reportable.h"
 #include "cap/mixedcontrol.h"
 #include "tables/soilmove.h"
 #include "pile/capllp.h"
@@ -71,7 +72,7 @@ class SpaceNewton final : public CapNewton {
   }
 
  private:
-  // A singular or non-finite system: the warning, IERRCODE 2, the step fails.
+  // A singular or non-reportable system: the warning, IERRCODE 2, the step fails.
   IterEnd singular() {
     static const Format f16("(5X,'** WARNING **  ','DETERMINANT OF STIFFNESS MATRIX IS ZERO',/)");
     static const Format f10("(/,/,5X,'** WARNING **  ','DETERMINANT OF STIFFNESS MATRIX IS ZERO',/)");
@@ -154,9 +155,10 @@ IterEnd SpaceNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
   c_.py.CAPPILEFLAG = 0;
   for (int k = 0; k < 6; ++k) st.R[ix(k)] = -(eq_[ix(k)] + st.F[ix(k)]);
   if (pileFailure()) return IterEnd::StepFails;
-  // A non-finite load, resistance or tangent fails the step as a singular
-  // tangent does, before any of it reaches the trace.
-  if (!allFinite(eq_) || !allFinite(st.F) || !allFinite(st.R) || !allFinite(st.K)) return singular();
+  // A load, resistance or tangent that is not finite or of 1E100 or more
+  // (run/reportable.h) fails the step as a singular tangent does, before any
+  // of it reaches the trace.
+  if (!allReportable(eq_) || !allReportable(st.F) || !allReportable(st.R) || !allReportable(st.K)) return singular();
 
   static const Format fSS("('SS  ',I1,7E13.5)");
   Unit& trace = c_.units[unit::kTrace];
@@ -178,8 +180,8 @@ IterEnd SpaceNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
         st.K[ix(k * 6 + r)] = st.K[ix(r * 6 + k)] = v;
       }
   }
-  // A non-finite force or tangent fails the step as a singular tangent does.
-  if (!allFinite(st.F) || !allFinite(st.K)) return singular();
+  // Such a force or tangent fails the step as a singular tangent does.
+  if (!allReportable(st.F) || !allReportable(st.K)) return singular();
   if (!(st.mixed ? solveMixed(i) : solvePlain(i))) return singular();
 
   for (int k = 0; k < 6; ++k) {
@@ -190,7 +192,7 @@ IterEnd SpaceNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
   // committed displacement), so the trace and the log print only numbers.
   VEC6NORMS(st.du.data(), m.incDsp, m.incRot);
   VEC6NORMS(st.dus.data(), m.totDsp, m.totRot);
-  if (!allFinite(st.u) || !allFinite(st.dus) || !normsFinite(m)) return singular();
+  if (!allReportable(st.u) || !allReportable(st.dus) || !normsFinite(m)) return singular();
 
   static const Format fDDV("('DDV  ',7E13.5)"), fDFV("('DFV  ',7E13.5)"), fUDV("('UDV  ',7E13.5)"),
       fDV("('DV   ',7E13.5)"), fFV("('FV   ',7E13.5)"), fRV("('RV   ',7E13.5)");
@@ -229,7 +231,7 @@ bool SpaceNewton::solvePlain(int) {
   if (sing != 0) return false;
   Vec6 du{};
   MATVEC6B(du.data(), inv.data(), st.R.data(), 1);
-  if (!allFinite(du)) return false;
+  if (!allReportable(du)) return false;
   st.du = du;
   return true;
 }
@@ -252,7 +254,7 @@ bool SpaceNewton::solveMixed(int i) {
   }
   std::array<double, 144> M{};
   MIXCTL(M, st.K, sp_.coord, sp_.flag);
-  if (!allFinite(M)) return false;
+  if (!allReportable(M)) return false;
   static const Format fSE("('SE ',I2,12E13.5)");
   Unit& trace = c_.units[unit::kTrace];
   {
@@ -267,7 +269,7 @@ bool SpaceNewton::solveMixed(int i) {
   int sing = 0;
   std::array<double, 12> x{};
   MIXSOLVE(M, st.b, x, sing);
-  if (sing != 0 || !allFinite(x)) return false;
+  if (sing != 0 || !allReportable(x)) return false;
   st.x = x;
   for (int k = 0; k < 6; ++k) st.du[ix(k)] = x[ix(k)];
   for (int k = 0; k < 6; ++k) {

@@ -12,6 +12,7 @@
 #include "cap/mixedcontrol.h"
 #include "writers/envewr.h"
 #include "cap/estrun.h"
+#include "cap/resultcheck.h"
 #include "writers/resulttables.h"
 #include "run/convert.h"
 #include "run/format.h"
@@ -273,7 +274,6 @@ void capSolve3DEnd(RunContext& c, CapSolve3DState& st, const SteppingEnd& e, Run
   }
 
   // 6. Ordinary result, for the committed state at the load factor Q.
-  if (c.state.GRPREDMETH > 0) groupFactors(c);
   for (int k = 0; k < 6; ++k) eqload[ix(k)] = Q * st.P0[ix(k)];
   if (st.mixed) {
     for (int k = 0; k < 6; ++k) {
@@ -290,20 +290,48 @@ void capSolve3DEnd(RunContext& c, CapSolve3DState& st, const SteppingEnd& e, Run
       m.SMOVZ[ix(j)] = m.SMOVZSAVE[ix(j)] * Q;
     }
   }
+  // With mixed control, the load the piles carry, reactions to the
+  // prescribed displacements included, of the last converged iteration
+  // (zero when none converged), and the values at the specified point.
+  std::array<double, 6> pd{}, pl{};
+  int defined = 0;
+  if (st.mixed) {
+    std::array<double, 6> s6{};
+    for (int k = 0; k < 6; ++k) s6[ix(k)] = st.Sc[ix(k)];
+    NEGVEC6(s6.data(), eqload.data());
+    POINTVALS(st.u, eqload, sp.coord, pd, pl, st.pointLoad, sp.flag, defined);
+  }
+
+  // Result pass, before anything of the case is printed. No pile keeps the
+  // values of an earlier case.
+  setPrintPass(c.state, PrintPass::kResult);
+  PileResults& res = c.results;
+  for (int p = 1; p <= c.state.NPILES && p <= PileResTable::kEntries && p <= res.HEADRES.entries(); ++p) {
+    std::ranges::fill(res.PILERES.pile(p), 0.0);
+    for (int row = 0; row < hr::kRows; ++row) res.HEADRES(p, row) = 0.0;
+  }
+  c.state.IERRCODE = 0;
+  openExtremes(c);
+  std::array<double, 6> F{};
+  res.envelopesHeld = true;
+  FVEC(c, st.u, F, status);
+  res.envelopesHeld = false;
+  c.units[unit::kExtremes].close();
+  const int passCode = c.state.IERRCODE;
+  const bool passFailed = status != 0 || ierr::failsStep(passCode);
+  // A result the reports cannot print fails the case; the envelopes take
+  // only the results of a case that stands.
+  const std::array<double, 3> passive{st.passFY, st.passFZ, st.passPos};
+  if (!passFailed && unreportableCase(c, {eqload, st.u, pd, pl, passive}, e, 6)) return;
+  if (!passFailed) resultEnvStore(c);
+
+  if (c.state.GRPREDMETH > 0) groupFactors(c);
   static const Format fL30("(/,5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
   static const Format fL16("(/,/,/,5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
   c.units[unit::kSummaryScratch].write(fL30, {});
   c.units[unit::kResults].write(fL16, {});
 
   if (st.mixed) {
-    // The load the piles carry, reactions to the prescribed displacements
-    // included, of the last converged iteration (zero when none converged).
-    std::array<double, 6> s6{};
-    for (int k = 0; k < 6; ++k) s6[ix(k)] = st.Sc[ix(k)];
-    NEGVEC6(s6.data(), eqload.data());
-    std::array<double, 6> pd{}, pl{};
-    int defined = 0;
-    POINTVALS(st.u, eqload, sp.coord, pd, pl, st.pointLoad, sp.flag, defined);
     std::array<std::string, 6> lm, dm;
     CTLMARKS(c.ustr, sp.flag, lm, dm);
     if (defined == 1) {
@@ -331,7 +359,6 @@ void capSolve3DEnd(RunContext& c, CapSolve3DState& st, const SteppingEnd& e, Run
 
   if (Q < 1.0 - c.num.tiny) partialLoadWarning(c, Q);
 
-  setPrintPass(c.state, PrintPass::kResult);
   if (hasPassiveCap(c.state) && c.input.CAPEMBED.CAPEMBMETH == 0) passiveTable(c, st);
   if (c.solv.PRINTLEVEL > 0) {
     static const Format fM("(/,/,/,5X,'* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
@@ -340,20 +367,6 @@ void capSolve3DEnd(RunContext& c, CapSolve3DState& st, const SteppingEnd& e, Run
     c.units[unit::kSummary].write(fM, {});
     c.units[unit::kSummaryScratch].write(fM30, {});
   }
-
-  // Result pass. No pile keeps the values of an earlier case.
-  PileResults& res = c.results;
-  for (int p = 1; p <= c.state.NPILES && p <= PileResTable::kEntries && p <= res.HEADRES.entries(); ++p) {
-    std::ranges::fill(res.PILERES.pile(p), 0.0);
-    for (int row = 0; row < hr::kRows; ++row) res.HEADRES(p, row) = 0.0;
-  }
-  c.state.IERRCODE = 0;
-  openExtremes(c);
-  std::array<double, 6> F{};
-  FVEC(c, st.u, F, status);
-  c.units[unit::kExtremes].close();
-  const int passCode = c.state.IERRCODE;
-  const bool passFailed = status != 0 || ierr::failsStep(passCode);
 
   c.solv.CASEPRTOPT.level = c.solv.PRINTLEVEL;
   c.solv.CASEPRTOPT.every = c.solv.PRINTEVERY;

@@ -8,6 +8,7 @@
 
 #include "run/abort.h"
 #include "run/index.h"
+#include "run/reportable.h"
 #include "run/tables.h"
 #include "context/stages.h"
 
@@ -75,8 +76,12 @@ bool PILERESSTORE(RunContext& c, int p, int lastRow, const NodeVals& vals, RunSt
   PileResults& res = c.results;
   const bool first = res.ENVFIRST == 1;
   for (int q = 1; q <= NodeVals::kQty; ++q)
-    for (int r = kHeadRow; r <= lastRow; ++r)
-      envStore(res.PILERES(p, q, r), res.PILERESMIN(p, q, r), res.PILERESMAX(p, q, r), vals(q, r), first);
+    for (int r = kHeadRow; r <= lastRow; ++r) {
+      if (res.envelopesHeld)
+        res.PILERES(p, q, r) = vals(q, r);
+      else
+        envStore(res.PILERES(p, q, r), res.PILERESMIN(p, q, r), res.PILERESMAX(p, q, r), vals(q, r), first);
+    }
   return true;
 }
 
@@ -86,7 +91,10 @@ bool headResStoreRow(RunContext& c, int p, int row, double v, RunStatus& status)
         c, status,
         "HEADRES: PILE GROUP " + std::to_string(p) + " OR ROW " + std::to_string(row) + " OUTSIDE THE RESULT TABLES");
   PileResults& res = c.results;
-  envStore(res.HEADRES(p, row), res.HEADRESMIN(p, row), res.HEADRESMAX(p, row), v, res.ENVFIRST == 1);
+  if (res.envelopesHeld)
+    res.HEADRES(p, row) = v;
+  else
+    envStore(res.HEADRES(p, row), res.HEADRESMIN(p, row), res.HEADRESMAX(p, row), v, res.ENVFIRST == 1);
   return true;
 }
 
@@ -128,6 +136,29 @@ bool eqkNodeSprings(RunContext& c, int p, int n, double h, std::span<const doubl
     if (second) e.N3(p, r) = modulus(p2[i], y2[i]);
   }
   return true;
+}
+
+int firstUnreportablePile(const RunContext& c) {
+  const PileResults& res = c.results;
+  for (int p = 1; p <= resetEntries(c) && p <= PileResTable::kEntries; ++p) {
+    if (!allReportable(res.PILERES.pile(p))) return p;
+    for (int row = 0; row < hr::kRows; ++row)
+      if (!reportable(res.HEADRES(p, row))) return p;
+  }
+  return 0;
+}
+
+void resultEnvStore(RunContext& c) {
+  PileResults& res = c.results;
+  const bool first = res.ENVFIRST == 1;
+  double unused = 0.0;
+  for (int p = 1; p <= resetEntries(c) && p <= PileResTable::kEntries; ++p) {
+    for (int q = 1; q <= NodeVals::kQty; ++q)
+      for (int r = 1; r <= NodeVals::kRows; ++r)
+        envStore(unused, res.PILERESMIN(p, q, r), res.PILERESMAX(p, q, r), res.PILERES(p, q, r), first);
+    for (int row = 0; row < hr::kRows; ++row)
+      envStore(unused, res.HEADRESMIN(p, row), res.HEADRESMAX(p, row), res.HEADRES(p, row), first);
+  }
 }
 
 void capEnvStore(PileResults& res, std::span<const double, 6> load, std::span<const double, 6> disp) {

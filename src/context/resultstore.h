@@ -51,6 +51,18 @@ bool headResStoreRow(RunContext& c, int p, int row, double v, RunStatus& status)
 bool eqkNodeSprings(RunContext& c, int p, int n, double h, std::span<const double> y1, std::span<const double> p1,
                     std::span<const double> y2, std::span<const double> p2, double tiny, RunStatus& status);
 
+// The first entry 1 .. NPILES whose results (its PILERES block and HEADRES
+// rows) hold a value that is not reportable (run/reportable.h), or 0 when
+// every value is. On the caller's thread, after a result pass.
+int firstUnreportablePile(const RunContext& c);
+
+// The envelopes of a case whose results were accepted after a result pass
+// made with PileResults::envelopesHeld: every PILERES and HEADRES value of
+// entries 1 .. NPILES by the envelope rule. The rows no pile stores hold 0
+// in the current and the envelope tables alike, so they stay as they were.
+// On the caller's thread.
+void resultEnvStore(RunContext& c);
+
 // The cap envelopes, on the caller's thread after a case: the load at the
 // origin into slots 1-6 and the displacement at the origin into slots 7-12
 // (plane analysis: slots 1-3 and 7-9), by the envelope rule.

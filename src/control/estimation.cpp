@@ -271,6 +271,9 @@ PointLoop::LevelEnd PointLoop::levelRuns(int mode, int runCount, const std::arra
   static const Format fLoad10("(/,5X,'LOAD : ',6E13.5)");
   static const Format fIt26("(5X,'STIFFNESS ESTIMATION, ','ITER : ',I5,' FACTOR : ',F12.5)");
   static const Format fIt19("(6X,'STIFFNESS ESTIMATION, ','ITER : ',I5,' FACTOR : ',F12.5)");
+  static const Format fBeyond(
+      "(/,5X,'** WARNING **  ','THE TARGET SEARCH NEEDS A LOAD FACTOR OF ',1P,E12.5,/,5X,15X,"
+      "'(10000 OR MORE IN MAGNITUDE): THE LEVEL FAILS',/)");
   EstState& es = c_.est;
   const int nDof = isPlane(c_.state) ? 3 : 6;
   const SpecPt spSaved = sp_;
@@ -284,7 +287,12 @@ PointLoop::LevelEnd PointLoop::levelRuns(int mode, int runCount, const std::arra
         es.TGTFACTOR = 1.0;
       } else {
         const std::optional<double> f = TARGETFACT(es.hist, es.TGTVALUE);
-        if (!f) return LevelEnd::kFailed;  // no slope to follow
+        if (!f || !std::isfinite(*f)) return LevelEnd::kFailed;  // no slope to follow
+        // A factor the reports cannot print: the level fails.
+        if (!(std::fabs(*f) < kMaxEstimationFactor)) {
+          for (int no : {unit::kResults, unit::kLog}) c_.units[no].write(fBeyond, {*f});
+          return LevelEnd::kFailed;
+        }
         es.TGTFACTOR = *f;
         es.TGTONEDOF = truncParam(estParam(est_, 12));
         if (es.TGTONEDOF == 0) {

@@ -14,6 +14,8 @@
 
 #include "numerics/eqload.h"
 #include "echo/echo.h"
+#include "tables/eststate.h"
+#include "run/abort.h"
 #include "run/convert.h"
 #include "run/f32.h"
 #include "run/format.h"
@@ -298,7 +300,7 @@ void distributedLoads(RunContext& c, const LoadCase& lc) {
 }
 
 // Foundation-stiffness data of a case; completes the default load levels.
-void stiffnessData(RunContext& c, LoadCase& lc) {
+void stiffnessData(RunContext& c, int caseNo, LoadCase& lc) {
   static const Format fComputed(
       "(/,5X,'* DATA FOR FOUNDATION STIFFNESS *',/,5X,'COMPUTED FOR EQUIVALENT ',5X,'CONCENTRATED LOAD AT ORIGIN',/)");
   static const Format fLoadLevels("(/,5X,'* FOUNDATION STIFFNESS LOAD LEVELS *',/)");
@@ -333,6 +335,15 @@ void stiffnessData(RunContext& c, LoadCase& lc) {
   }
   const int E = static_cast<int>(L.size());
   auto level = [&](int k) { return L[ix1(k)]; };
+  // Every level (the estimation values before the twelve parameters) is
+  // printed in the factor fields of the reports.
+  for (int k = 1; k <= (E <= 12 ? E : E - 12); ++k) {
+    if (std::fabs(level(k)) < kMaxEstimationFactor) continue;
+    const std::string v = editE(level(k), 12, 5, 1);
+    runAbort(kStatusInputData, "load case " + std::to_string(caseNo) + ": estimation value " + std::to_string(k) +
+                                   ", " + v.substr(v.find_first_not_of(' ')) +
+                                   ", must lie below 10000 in magnitude, the largest factor the reports print");
+  }
   auto writeLevels = [&](int n) {
     for (int k = 1; k <= n; ++k) {
       u.write(fLevel, {k});
@@ -413,7 +424,7 @@ void loadCase(RunContext& c, int caseNo, LoadCase& lc) {
   concentratedLoads(c, caseNo, lc);
   specifiedPoint(c, lc);
   distributedLoads(c, lc);
-  stiffnessData(c, lc);
+  stiffnessData(c, caseNo, lc);
   controlBlock(c, lc.set, false);
 }
 

@@ -112,7 +112,9 @@ namespace kelmo {
 // The number rule of the report helpers: x in w columns with n significant
 // digits, fixed point or exponent form by magnitude. numberText is the rule of
 // WREAL (lower bound 10**(1-n)); snumberText that of SREAL (lower bound
-// 10**(3-n)). Both bounds are single-precision values.
+// 10**(3-n)). Both bounds are single-precision values. An exponent form too
+// wide for w columns keeps as many decimals as fit (0.0001 as WREAL(10, 5)
+// prints "1.0000E-04"), never asterisks while one digit fits.
 std::string numberText(double x, int w, int n);
 std::string snumberText(double x, int w, int n);
 

@@ -14,6 +14,11 @@ namespace kelmo {
 // Estimation run modes.
 enum class EstRunMode : int { kOrdinary = 0, kFlexibility = 2 };
 
+// The factors an estimation prints (its load levels and flexibility factors,
+// the factors of the target search) stay below this magnitude: the factor
+// fields of the reports (F10.4) hold no more.
+constexpr double kMaxEstimationFactor = 1.0e4;
+
 // Target-iteration states of a level point.
 namespace tgt {
 constexpr int kFailed = -1;    // the solver rejected the run (no matrix)

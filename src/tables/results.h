@@ -190,6 +190,11 @@ struct PileResults {
   // sets 1 before the first case of each set; the cap solvers add 1 after
   // each case's tables.
   int ENVFIRST = 0;
+  // Set by the cap solvers around the result pass of a case: the store
+  // routines write only the current values, and the envelopes take them
+  // (resultEnvStore) once the case's results are accepted, so a case that
+  // fails after its result pass adds nothing to them.
+  bool envelopesHeld = false;
   EqkData EQKDATA;
 
   PileResults() = default;

@@ -240,16 +240,26 @@ inline std::string generalField(double x, int w, int d, int k) {
 
 // The number rule of the report helpers; lowExp is the power of ten of the
 // lower bound.
+// The exponent form of the number rule: the most decimals (n down to 0)
+// that fit the field, asterisks only when not even one digit does.
+inline std::string ruleExp(double x, int w, int n) {
+  for (int d = n; d >= 0; --d) {
+    std::string t = expField(x, w, d, 1, 0);
+    if (t.find('*') == std::string::npos) return t;
+  }
+  return expField(x, w, n, 1, 0);
+}
+
 inline std::string numberRule(double x, int w, int n, int lowExp) {
   const double ax = std::fabs(x);
   if (x == 0.0 || ax < 1e-50) return fixedField(0.0, w, n);
   const double lower = f32(std::pow(10.0, lowExp));
   const double upper = f32(std::pow(10.0, n));
-  if (!(ax > lower) || !(ax < upper)) return expField(x, w, n, 1, 0);
+  if (!(ax > lower) || !(ax < upper)) return ruleExp(x, w, n);
   int k = static_cast<int>(std::trunc(std::log10(ax)));
   if (k < 0) k -= 1;
   const int d = n - k;
-  if (d > n + 2) return expField(x, w, n, 1, 0);
+  if (d > n + 2) return ruleExp(x, w, n);
   return fixedField(x, w, d);
 }
 

@@ -49,7 +49,11 @@ TEST(NumberText, WorkedValuesAndEdges) {
       {-0.0099, 12, 4, " -9.9000E-03"},
       {nan, 12, 4, "         NaN"},
       {1.2345e100, 12, 4, "  1.2345+100"},  // three exponent digits drop the E
-      {1e5, 8, 4, "********"},  // too wide
+      // an exponent form too wide keeps the decimals that fit, never asterisks
+      {1e5, 8, 4, "1.00E+05"},
+      {1e-4, 10, 5, "1.0000E-04"},
+      {-1e-4, 10, 5, "-1.000E-04"},
+      {1e5, 3, 4, "***"},  // not even one digit fits
       // n = 2: fixed above 0.1 (single precision) up to 100
       {0.1, 10, 2, "  1.00E-01"},
       {0.11, 10, 2, "      0.11"},
