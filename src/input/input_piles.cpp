@@ -1,7 +1,9 @@
 // READINPUT: the pile-group, pile-property, cross-section and soil-layer
 // sections (LAYOUTIN, PROPIN, XSECIN, SOILIN).
+#include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "input/input_read.h"
 #include "run/index.h"
@@ -165,24 +167,32 @@ void readProperties(Reading& rd) {
   }
 }
 
-void readElastic(Reading& rd, const std::string& what, CrossSectionIn& x) {
+// `diamLine` and `valueLine` take the lines of the records of the diameter
+// and of the area, GJ and modulus (InputLines).
+void readElastic(Reading& rd, const std::string& what, CrossSectionIn& x, std::array<int, 2>& diamLine,
+                 std::array<int, 2>& valueLine) {
   FreeReader& r = rd.r;
   {
     auto rec = r.record(what + ", record E1");
     for (int v = 0; v < 8; ++v) x.top[ix(v)] = rec.getReal("value " + num(v + 1));
   }
+  diamLine = {r.lineNo(), r.lineNo()};
   {
     auto rec = r.record(what + ", record E2");
     for (int v = 8; v < 18; ++v) x.top[ix(v)] = rec.getReal("value " + num(v + 1));
     x.tapered = rec.getInt("tapered switch");
   }
+  valueLine = {r.lineNo(), r.lineNo()};
   if (x.tapered >= 1) {
     {
       auto rec = r.record(what + ", record E3");
       for (int v = 0; v < 8; ++v) x.bot[ix(v)] = rec.getReal("bottom value " + num(v + 1));
     }
+    diamLine[1] = r.lineNo();
     auto rec = r.record(what + ", record E4");
     for (int v = 8; v < 18; ++v) x.bot[ix(v)] = rec.getReal("bottom value " + num(v + 1));
+    rec.end();
+    valueLine[1] = r.lineNo();
   } else {
     x.bot = x.top;
   }
@@ -202,7 +212,8 @@ void readElastic(Reading& rd, const std::string& what, CrossSectionIn& x) {
   }
 }
 
-void readNonlinear(Reading& rd, const std::string& what, CrossSectionIn& x, int& n12Line) {
+void readNonlinear(Reading& rd, const std::string& what, CrossSectionIn& x, int& n12Line,
+                   std::array<int, 2>& diamLine) {
   FreeReader& r = rd.r;
   {
     static const int kSlots[8] = {xv::kDiam, xv::kArea, xv::kIz, xv::kIy, xv::kGJ, xv::kMn, xv::kVn, xv::kEmod};
@@ -213,6 +224,7 @@ void readNonlinear(Reading& rd, const std::string& what, CrossSectionIn& x, int&
       x.top[s] = rec.getReal(kItems[k]);
       x.bot[s] = x.top[s];
     }
+    diamLine = {r.lineNo(), r.lineNo()};
   }
   {
     auto rec = r.record(what + ", record N2");
@@ -339,6 +351,8 @@ void readCrossSections(Reading& rd) {
   rd.count(xt.NXSEC, lim::kCrossSections, "cross-section section, count record: number of cross sections");
   xt.xsec.assign(sz(xt.NXSEC), CrossSectionIn{});
   rd.xsecN12Line.assign(sz(xt.NXSEC), 0);
+  rd.c.input.LINES.xsecDiam.assign(sz(xt.NXSEC), {0, 0});
+  rd.c.input.LINES.xsecValues.assign(sz(xt.NXSEC), {0, 0});
   for (int k = 0; k < xt.NXSEC; ++k) {
     CrossSectionIn& x = xt.xsec[ix(k)];
     const std::string what = "cross-section section, cross section " + num(k + 1);
@@ -355,9 +369,10 @@ void readCrossSections(Reading& rd) {
       x.name = fit80(name);
     }
     if (x.nonlinear == 0) {
-      readElastic(rd, what, x);
+      readElastic(rd, what, x, rd.c.input.LINES.xsecDiam[ix(k)], rd.c.input.LINES.xsecValues[ix(k)]);
     } else {
-      readNonlinear(rd, what, x, rd.xsecN12Line[ix(k)]);
+      readNonlinear(rd, what, x, rd.xsecN12Line[ix(k)], rd.c.input.LINES.xsecDiam[ix(k)]);
+      rd.c.input.LINES.xsecValues[ix(k)] = rd.c.input.LINES.xsecDiam[ix(k)];  // both in record N1
     }
   }
 }
@@ -369,6 +384,8 @@ void readSoil(Reading& rd) {
   so.NLAYERS = r.record("soil-layer section, count record").getInt("number of soil layers");
   rd.count(so.NLAYERS, lim::kLayersInput, "soil-layer section, count record: number of soil layers");
   so.layer.assign(sz(so.NLAYERS), SoilLayerIn{});
+  std::vector<std::array<int, 2>>& pointLines = rd.c.input.LINES.soilPoint;
+  pointLines.assign(sz(so.NLAYERS), {0, 0});
   for (int l = 0; l < so.NLAYERS; ++l) {
     SoilLayerIn& ly = so.layer[ix(l)];
     const std::string what = "soil-layer section, layer " + num(l + 1);
@@ -408,8 +425,11 @@ void readSoil(Reading& rd) {
       SoilValues& v = j == 0 ? ly.top : ly.bot;
       auto rec = r.record(what + (j == 0 ? ", top point record" : ", bottom point record"));
       for (int k = 0; k < m; ++k) v[ix(k)] = rec.getReal("property " + num(k + 1));
+      rec.end();
+      pointLines[ix(l)][ix(j)] = r.lineNo();
     }
-    checkRockLayer(ly, l + 1, r.label() + ", line " + num(r.lineNo()));
+    if (n == 1) pointLines[ix(l)][1] = pointLines[ix(l)][0];
+    checkRockLayer(ly, l + 1, r.label(), pointLines[ix(l)]);
   }
 }
 
