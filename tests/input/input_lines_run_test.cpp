@@ -145,6 +145,19 @@ const LineRow kLineRows[] = {
     {"LastSectionDiameter", kG4, {{81, "24 23 0 0 0 0 0 0", "0 0 0 0 0 0 0 0"}}, 81,
      "cross-section section, cross section 1 (the last section 1 of pile property 1, pile group 1): the diameter "
      "at the top must be positive"},
+    // Checks of the generated axial and torsion curves: the record of the
+    // area, GJ and modulus.
+    {"AxialStiffness", kG4,
+     {{82, "11.2E6 36.91 2549.3 2549.3 0 5.71E10 13.8E6 553700 29.0E6 0 0",
+       "11.2E6 0 2549.3 2549.3 0 5.71E10 13.8E6 553700 29.0E6 0 0"}},
+     82,
+     "PILE PROPERTY 1, SECTION 1: THE AXIAL STIFFNESS (AREA x MODULUS) AT ITS TOP IS NOT POSITIVE (CROSS SECTION 1)"},
+    {"TorsionalRigidity", kG4,
+     {{82, "11.2E6 36.91 2549.3 2549.3 0 5.71E10 13.8E6 553700 29.0E6 0 0",
+       "11.2E6 36.91 2549.3 2549.3 0 0 13.8E6 553700 29.0E6 0 0"}},
+     82,
+     "torque-rotation curve 1 (pile group 1): the torsional rigidity GJ of pile property 1, section 1, is zero "
+     "(not above 1e-6) in cross section 1"},
     {"PlaneRowOfNoPile", kPlane, {{45, "3 3 1 1 0 0 1", "3 0 1 1 0 0 1"}}, 45,
      "pile-group section, pile group 1, record 1: the number of piles (NO OF PILE) is 0; a row must hold at least "
      "1 pile"},
