@@ -294,10 +294,12 @@ void checkDiameters(const RunContext& c) {
     if (n < 1) continue;
     const Section& last = c.piles.SECTTAB(P, n);
     if (!(last.SDIAM[kTop] >= 1e-5)) {
+      // The line of the cross section's record that gives the diameter.
+      const int line = InputLines::at(c.input.LINES.xsecDiam, last.SXSEC, kTop);
       runAbort(kStatusInputData,
-               "input data file, pile-property section, property " + num(P) + " (pile group " + num(p) +
-                   "): the diameter of cross section " + num(last.SXSEC) + " at the top of the last section " +
-                   num(n) + " must be positive");
+               inputFileLine(line) + ": cross-section section, cross section " + num(last.SXSEC) +
+                   " (the last section " + num(n) + " of pile property " + num(P) + ", pile group " + num(p) +
+                   "): the diameter at the top must be positive");
     }
   }
 }

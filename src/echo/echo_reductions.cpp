@@ -93,8 +93,8 @@ void checkRowCounts(const RunContext& c) {
   for (int p = 1; p <= c.state.NPILES; ++p) {
     const double n = t.NPROW[ix(p)];
     if (!(n >= 1.0)) {
-      runAbort(kStatusInputData, "input data file, pile-group section, pile group " + num(p) +
-                                     ": the number of piles (NO OF PILE) is " + num(static_cast<int>(n)) +
+      runAbort(kStatusInputData, inputFileLine(c.input.LINES.groupLine(p)) +
+                                     ": pile-group section, pile group " + num(p) + ", record 1: the number of piles (NO OF PILE) is " + num(static_cast<int>(n)) +
                                      "; a row must hold at least 1 pile");
     }
   }

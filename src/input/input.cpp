@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tables/meshlimits.h"
@@ -24,6 +25,7 @@
 #include "input/input.h"
 #include "run/tables.h"
 #include "tables/pycode.h"
+#include "tables/pyreach.h"
 
 namespace kelmo {
 namespace input {
@@ -410,17 +412,27 @@ void readOptionsAndCap(Reading& rd) {
   afterOptions(rd);
   const int capLine = readCapRecord(rd);
   rd.capRecordLine = capLine;
+  rd.c.input.LINES.capRecord = capLine;
   readEmbeddedCap(rd, capLine);
   readFlexibleCap(rd, capLine);
 }
 
 namespace {
 
-// A length in the unit of the reports, for a message ("40 FT", "15 M").
-std::string lengthText(const RunContext& c, double internal) {
+// A length in the unit of the reports, for a message ("40 FT", "15 M"), with
+// `digits` significant digits.
+std::string lengthText(const RunContext& c, double internal, int digits = 10) {
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.10g", INTOFT(c.state, internal));
+  std::snprintf(buf, sizeof buf, "%.*g", digits, INTOFT(c.state, internal));
   return std::string(buf) + " " + fileLengthUnit(c);
+}
+
+// Two different lengths as texts that differ: ten significant digits, more
+// when ten print them alike.
+std::pair<std::string, std::string> distinctLengths(const RunContext& c, double a, double b) {
+  int digits = 10;
+  while (digits < 17 && lengthText(c, a, digits) == lengthText(c, b, digits)) ++digits;
+  return {lengthText(c, a, digits), lengthText(c, b, digits)};
 }
 
 // A pile group with a user p-y set (PYSET above 0) takes the moduli of every
@@ -438,11 +450,13 @@ void checkPySetReach(const Reading& rd, int group, int set, int propno, double h
   const double h = FTTOIN(s, pr.PLENGTH) / pr.NINC;
   const double tip = pr.NINC * h + FTTOIN(s, headX);
   const double reach = FTTOIN(s, ps.curve.back().depth);
-  // Nodes above the ground line look up no curve.
-  if (tip < 0.0 || !(reach < tip)) return;
+  // Nodes above the ground line look up no curve; a last curve at the tip
+  // within rounding reaches it (tables/pyreach.h).
+  if (tip < 0.0 || pySetReaches(reach, tip, pr.NINC * h)) return;
+  const auto [reachText, tipText] = distinctLengths(c, reach, tip);
   rd.failAt(line, "pile-group section, pile group " + num(group) + ": user p-y curve set " + num(set) +
-                      " reaches X = " + lengthText(c, reach) + ", above the pile's deepest node at X = " +
-                      lengthText(c, tip) + "; the set's last curve must lie at or below the pile tip");
+                      " reaches X = " + reachText + ", above the pile's deepest node at X = " + tipText +
+                      "; the set's last curve must lie at or below the pile tip");
 }
 
 }  // namespace
@@ -574,6 +588,8 @@ void READINPUT(RunContext& c, RunStatus& status) {
   input::readPiles(rd);
   input::readOptional(rd);
   input::checkReferences(rd);
+  // The checks after the reading name the lines of the pile groups.
+  c.input.LINES.group = rd.groupLine;
   input::checkFlexibleCapPoints(rd);
   status = 0;
 }

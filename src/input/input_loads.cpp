@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "input/input_read.h"
 #include "run/index.h"
@@ -136,38 +137,45 @@ void readFlags(Reading& rd, const std::string& what, PrintFlags& flags) {
 // analysis has, a target that is not 0 at any level (the error divides by
 // it) and an iteration limit of 2 to 19 (the history holds 20 pairs; one run
 // alone makes no spring pass).
-void checkEstimation(Reading& rd, const std::string& what, const LoadCase& lc) {
+// `rec4Line` is the line of record 4 (the option), `estLines` the lines of the
+// estimation values.
+void checkEstimation(Reading& rd, const std::string& what, const LoadCase& lc, int rec4Line,
+                     const std::vector<int>& estLines) {
   const RunState& s = rd.c.state;
   if (hasStiffnessEstimation(lc.STIFFOPT) && isFlexibleCap(s) && lc.set.notAnalysed != 1)
-    rd.fail(what + ": stiffness estimation (STIFFOPT " + num(lc.STIFFOPT) +
-            ") is not available with the flexible pile cap (FECAPMODE " + num(s.FECAPMODE) + ")");
+    rd.failAt(rec4Line, what + ", record 4: " +
+                            (isFlexibilityEstimation(lc.STIFFOPT) ? "flexibility" : "stiffness") +
+                            " estimation (STIFFOPT " + num(lc.STIFFOPT) +
+                            ") is not available with the flexible pile cap (FECAPMODE " + num(s.FECAPMODE) + ")");
   const int L = static_cast<int>(lc.est.size());
   if (!isLevelEstimation(lc.STIFFOPT) || L <= 12) return;
   const int q = L - 12;
   auto param = [&](int j) { return lc.est[ix(q + j - 1)]; };
+  // The line of parameter j.
+  auto lineOf = [&](int j) { return estLines[ix(q + j - 1)]; };
   auto asInt = [](double v) {
     return std::isfinite(v) ? static_cast<int>(std::trunc(std::clamp(v, -1.0e6, 1.0e6))) : -1000000;
   };
   if (param(1) == 0.0) return;
   if (param(1) != 1.0)
-    rd.fail(what + ", estimation parameter 1: the target switch must be 0 (total load) or 1 (target deflection), "
+    rd.failAt(lineOf(1), what + ", estimation parameter 1: the target switch must be 0 (total load) or 1 (target deflection), "
                    "found " + numr(param(1)));
   const bool space = isSpace(s);
   const int dof = asInt(param(2));
   const bool dofOk = space ? (dof >= 1 && dof <= 6) : (dof == 1 || dof == 2 || dof == 3 || dof == 6);
   if (!dofOk)
-    rd.fail(what + ", estimation parameter 2: the target degree of freedom must be " +
+    rd.failAt(lineOf(2), what + ", estimation parameter 2: the target degree of freedom must be " +
             (space ? std::string("1 to 6") : std::string("1, 2, 3 or 6")) + ", found " + numr(param(2)));
   const int tp = (!space && (dof == 3 || dof == 6)) ? 8 : 2 + dof;
   for (int k = 1; k <= q; ++k) {
     const double t = param(tp) * lc.est[ix1(k)];
     if (!(t != 0.0) || !std::isfinite(t))
-      rd.fail(what + ", estimation parameter " + num(tp) + ": the target displacement times level " + num(k) +
+      rd.failAt(lineOf(tp), what + ", estimation parameter " + num(tp) + ": the target displacement times level " + num(k) +
               " (" + numr(lc.est[ix1(k)]) + ") must not be 0, found " + numr(param(tp)));
   }
   const int limit = asInt(param(10));
   if (limit < 2 || limit > 19)
-    rd.fail(what + ", estimation parameter 10: the iteration limit of the target search must be 2 to 19, found " +
+    rd.failAt(lineOf(10), what + ", estimation parameter 10: the iteration limit of the target search must be 2 to 19, found " +
             numr(param(10)));
 }
 
@@ -187,6 +195,7 @@ void readLoadCase(Reading& rd, int i, LoadCase& lc, std::vector<int>& distLines)
     lc.distAxialOpt = rec.getInt("distributed-load axial option");
     lc.SPECPTFLAG = rec.getInt("specified-point switch");
   }
+  const int rec4Line = r.lineNo();
   // The switch decides whether records 11a to 11d follow and whether the
   // solver controls a specified point: only 0 and 1 mean either.
   if (lc.SPECPTFLAG != 0 && lc.SPECPTFLAG != 1)
@@ -251,11 +260,13 @@ void readLoadCase(Reading& rd, int i, LoadCase& lc, std::vector<int>& distLines)
   n = r.record(what + ", record 10").getInt("number of estimation values");
   rd.count(n, lim::kEstValues, what + ", record 10: number of estimation values");
   lc.est.assign(sz(n), 0.0);
+  std::vector<int> estLines(sz(n), 0);
   for (int k = 0; k < n; ++k) {
     lc.est[ix(k)] = rd.record(what + ", estimation value " + num(k + 1)).real("value", Kind::kFactor);
+    estLines[ix(k)] = r.lineNo();
   }
 
-  checkEstimation(rd, what, lc);
+  checkEstimation(rd, what, lc, rec4Line, estLines);
 
   if (lc.SPECPTFLAG == 1) {
     SpecPointIn& sp = lc.specPt;

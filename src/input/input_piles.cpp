@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "input/input_read.h"
 #include "run/index.h"
@@ -196,25 +197,33 @@ void elasticValues(InRecord& rec, const char* prefix, int from, int to, XsecValu
   }
 }
 
-void readElastic(Reading& rd, const std::string& what, CrossSectionIn& x) {
+// `diamLine` and `valueLine` take the lines of the records of the diameter
+// and of the area, GJ and modulus (InputLines).
+void readElastic(Reading& rd, const std::string& what, CrossSectionIn& x, std::array<int, 2>& diamLine,
+                 std::array<int, 2>& valueLine) {
   FreeReader& r = rd.r;
   {
     auto rec = rd.record(what + ", record E1");
     elasticValues(rec, "value ", 0, 8, x.top);
   }
+  diamLine = {r.lineNo(), r.lineNo()};
   {
     auto rec = rd.record(what + ", record E2");
     elasticValues(rec, "value ", 8, 18, x.top);
     x.tapered = rec.getInt("tapered switch");
   }
+  valueLine = {r.lineNo(), r.lineNo()};
   rd.onOff(x.tapered, what + ", record E2: tapered switch", "tapered (records E3 and E4 follow)");
   if (x.tapered >= 1) {
     {
       auto rec = rd.record(what + ", record E3");
       elasticValues(rec, "bottom value ", 0, 8, x.bot);
     }
+    diamLine[1] = r.lineNo();
     auto rec = rd.record(what + ", record E4");
     elasticValues(rec, "bottom value ", 8, 18, x.bot);
+    rec.end();
+    valueLine[1] = r.lineNo();
   } else {
     x.bot = x.top;
   }
@@ -239,7 +248,8 @@ void readElastic(Reading& rd, const std::string& what, CrossSectionIn& x) {
   }
 }
 
-void readNonlinear(Reading& rd, const std::string& what, CrossSectionIn& x, int& n12Line) {
+void readNonlinear(Reading& rd, const std::string& what, CrossSectionIn& x, int& n12Line,
+                   std::array<int, 2>& diamLine) {
   FreeReader& r = rd.r;
   {
     static const int kSlots[8] = {xv::kDiam, xv::kArea, xv::kIz, xv::kIy, xv::kGJ, xv::kMn, xv::kVn, xv::kEmod};
@@ -252,6 +262,7 @@ void readNonlinear(Reading& rd, const std::string& what, CrossSectionIn& x, int&
       x.top[s] = rec.real(kItems[k], kKinds[k]);
       x.bot[s] = x.top[s];
     }
+    diamLine = {r.lineNo(), r.lineNo()};
   }
   {
     auto rec = rd.record(what + ", record N2");
@@ -383,6 +394,8 @@ void readCrossSections(Reading& rd) {
   rd.count(xt.NXSEC, lim::kCrossSections, "cross-section section, count record: number of cross sections");
   xt.xsec.assign(sz(xt.NXSEC), CrossSectionIn{});
   rd.xsecN12Line.assign(sz(xt.NXSEC), 0);
+  rd.c.input.LINES.xsecDiam.assign(sz(xt.NXSEC), {0, 0});
+  rd.c.input.LINES.xsecValues.assign(sz(xt.NXSEC), {0, 0});
   for (int k = 0; k < xt.NXSEC; ++k) {
     CrossSectionIn& x = xt.xsec[ix(k)];
     const std::string what = "cross-section section, cross section " + num(k + 1);
@@ -403,9 +416,10 @@ void readCrossSections(Reading& rd) {
       x.name = fit80(name);
     }
     if (x.nonlinear == 0) {
-      readElastic(rd, what, x);
+      readElastic(rd, what, x, rd.c.input.LINES.xsecDiam[ix(k)], rd.c.input.LINES.xsecValues[ix(k)]);
     } else {
-      readNonlinear(rd, what, x, rd.xsecN12Line[ix(k)]);
+      readNonlinear(rd, what, x, rd.xsecN12Line[ix(k)], rd.c.input.LINES.xsecDiam[ix(k)]);
+      rd.c.input.LINES.xsecValues[ix(k)] = rd.c.input.LINES.xsecDiam[ix(k)];  // both in record N1
     }
   }
 }
@@ -425,6 +439,8 @@ void readSoil(Reading& rd) {
   so.NLAYERS = r.record("soil-layer section, count record").getInt("number of soil layers");
   rd.count(so.NLAYERS, lim::kLayersInput, "soil-layer section, count record: number of soil layers");
   so.layer.assign(sz(so.NLAYERS), SoilLayerIn{});
+  std::vector<std::array<int, 2>>& pointLines = rd.c.input.LINES.soilPoint;
+  pointLines.assign(sz(so.NLAYERS), {0, 0});
   for (int l = 0; l < so.NLAYERS; ++l) {
     SoilLayerIn& ly = so.layer[ix(l)];
     const std::string what = "soil-layer section, layer " + num(l + 1);
@@ -464,8 +480,11 @@ void readSoil(Reading& rd) {
       SoilValues& v = j == 0 ? ly.top : ly.bot;
       auto rec = rd.record(what + (j == 0 ? ", top point record" : ", bottom point record"));
       for (int k = 0; k < m; ++k) v[ix(k)] = rec.real("property " + num(k + 1), kSoilKinds[k]);
+      rec.end();
+      pointLines[ix(l)][ix(j)] = r.lineNo();
     }
-    checkRockLayer(ly, l + 1, r.label() + ", line " + num(r.lineNo()));
+    if (n == 1) pointLines[ix(l)][1] = pointLines[ix(l)][0];
+    checkRockLayer(ly, l + 1, r.label(), pointLines[ix(l)]);
   }
 }
 

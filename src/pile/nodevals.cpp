@@ -15,6 +15,7 @@
 #include "run/index.h"
 #include "run/modes.h"
 #include "run/ordered_loop.h"
+#include "tables/pyreach.h"
 #include "tables/section_lookup.h"
 #include "run/tables.h"
 #include "run/units.h"
@@ -92,18 +93,28 @@ struct CurvePair {
   const UserPyTables& t;
   int set = 0;
   int nc = 0;
+  double len = 0.0;  // the pile's length, which sets the reach tolerance (tables/pyreach.h)
   int k = 2;   // deeper curve
   int kl = 1;  // shallower curve; k itself when the depth is at curve k or the set has one curve
 
-  CurvePair(const UserPyTables& tab, int s) : t(tab), set(s), nc(tab.curves(s)) { restart(); }
+  CurvePair(const UserPyTables& tab, int s, double pileLength)
+      : t(tab), set(s), nc(tab.curves(s)), len(pileLength) {
+    restart();
+  }
   void restart() { k = nc >= 2 ? 2 : 1; }
   double depth(int j) const { return t.depth(j, set); }
 
-  // False when the last curve lies above d (or the set has no curve).
+  // False when the set does not reach d (pySetReaches), or has no curve. A
+  // depth past the last curve by rounding only takes the last curve.
   bool find(double d) {
     if (nc < 1) return false;
     while (k <= nc && depth(k) < d) ++k;
-    if (k > nc) return false;
+    if (k > nc) {
+      if (!pySetReaches(depth(nc), d, len)) return false;
+      k = nc;
+      kl = nc;
+      return true;
+    }
     kl = (k == 1 || depth(k) == d) ? k : k - 1;
     return true;
   }
@@ -270,7 +281,7 @@ void SOILMODULI(RunContext& c, int entry, std::span<const double> y, std::span<d
   const int outmode = c.state.PYOUTMODE;
   if (isAnalysisPyMode(outmode) || isPrintedPyMode(outmode)) c.soil.py.PILEZOFF.at(ix(entry)) = pt.GROUNDOFF[ix(entry)] + headx;
 
-  CurvePair cv(c.userpy, std::abs(pt.PYSET[ix(entry)]));
+  CurvePair cv(c.userpy, std::abs(pt.PYSET[ix(entry)]), g.n * g.h);
   const int rfset = pt.RFLSET[ix(entry)];
   const bool factors = c.state.REDFACOPT == 1 && rfset > 0;
   const double pmult = c.input.PMULTTAB.PMULT.at(ix(entry - 1));

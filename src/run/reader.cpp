@@ -58,6 +58,7 @@ enum class Item { Value, Null, Slash, Eof };
 struct FreeReader::State {
   std::unique_ptr<std::istream> in;
   std::string label;
+  std::string path;  // the file read (empty for text held in memory)
   int status = 0;
   int lineNo = 0;
 
@@ -102,6 +103,16 @@ struct FreeReader::State {
 
   [[noreturn]] void fault(const std::string& what) const {
     throw RunAbort(status, label + ", line " + std::to_string(lineNo + 1) + ": " + what);
+  }
+
+  // The end of the file where `expected` was to be read: at the last line
+  // read, or a file that holds no line at all.
+  [[noreturn]] void endOfFile(const std::string& expected) const {
+    if (lineNo == 0) {
+      const std::string named = path.empty() || path == label ? "" : " '" + path + "'";
+      throw RunAbort(status, label + named + " is empty, expected " + expected);
+    }
+    throw RunAbort(status, label + ", line " + std::to_string(lineNo) + ": end of file, expected " + expected);
   }
 
   void resetRecord() {
@@ -154,6 +165,7 @@ FreeReader::FreeReader() : st_(std::make_unique<State>()) {}
 FreeReader::FreeReader(const std::string& path, std::string label, int status) : FreeReader() {
   st_->label = std::move(label);
   st_->status = status;
+  st_->path = path;
   // Only a regular file is read. The file is looked at without blocking
   // first: opening a pipe for reading would wait for a writer.
   // The file that was looked at is the one read: the descriptor is kept, so
@@ -221,7 +233,7 @@ std::optional<std::string> FreeReader::tryLine(int width) {
 
 std::string FreeReader::line(int width, std::string_view what) {
   auto s = tryLine(width);
-  if (!s) fail("end of file, expected " + std::string(what));
+  if (!s) st_->endOfFile(std::string(what));
   return std::move(*s);
 }
 
@@ -478,6 +490,7 @@ bool fetch(FreeReader* r, FreeReader::State* s, Token& tok, std::string_view ite
     case Item::Eof:
       break;
   }
+  if (s->lineNo == 0) s->endOfFile(std::string(item) + " of " + what);
   r->fail("end of file while reading " + std::string(item) + " of " + what);
 }
 

@@ -517,6 +517,38 @@ struct PMultSave {
 
 // ---------------------------------------------------------------------------
 
+// The lines of the input data file that hold the records judged by checks
+// made after the reading, so that their refusals name the line (0: the record
+// was not read).
+struct InputLines {
+  int capRecord = 0;                            // pile-cap record
+  std::vector<int> group;                       // per pile group, record 1
+  std::vector<std::array<int, 2>> xsecDiam;     // per cross section, the record of the diameter at the top
+                                                // (E1 or N1) and at the bottom (E3 when tapered, else the top's)
+  std::vector<std::array<int, 2>> xsecValues;   // per cross section, the record of the area, GJ and Young's
+                                                // modulus at the top (E2 or N1) and at the bottom (E4 when
+                                                // tapered, else the top's)
+  std::vector<std::array<int, 2>> soilPoint;    // per soil layer, the top and the bottom point record (the
+                                                // top's for both when the layer has one point record)
+
+  // Item k (1-based) of a list at end e (0 top, 1 bottom); 0 when there is none.
+  static int at(const std::vector<std::array<int, 2>>& v, int k, int e) {
+    return k >= 1 && static_cast<std::size_t>(k) <= v.size() && (e == 0 || e == 1)
+               ? v[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(e)]
+               : 0;
+  }
+  int groupLine(int p) const {
+    return p >= 1 && static_cast<std::size_t>(p) <= group.size() ? group[static_cast<std::size_t>(p - 1)] : 0;
+  }
+};
+
+// The head of a refusal of a record of the input data file: "input data
+// file, line N", or "input data file" when the line is not known (0: a table
+// not filled by the reader).
+inline std::string inputFileLine(int line) {
+  return line > 0 ? "input data file, line " + std::to_string(line) : std::string("input data file");
+}
+
 struct InputTables {
   LoadTab LOADTAB;
   DistSets DISTSETS;
@@ -536,6 +568,7 @@ struct InputTables {
   FeCapOpt FECAPOPT;
   PMultTab PMULTTAB;
   PMultSave PMULTSAVE;
+  InputLines LINES;
 };
 
 }  // namespace kelmo

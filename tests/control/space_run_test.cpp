@@ -339,7 +339,8 @@ TEST(SpaceRun, BadStiffnessEstimationInputs) {
        "load case 1, estimation parameter 10: the iteration limit of the target search must be 2 to 19, found 1"},
       {"limit 20", withParams("1 1 0.01 0 0 0 0 0 0.1 20 0 0"), "must be 2 to 19, found 20"},
       {"flexible cap", replaced(fixtureText("input_space.inp"), "0 0 0 0 0 0 1 0\n", "0 3 1 0 0 0 1 0\n"),
-       "load case 1: stiffness estimation (STIFFOPT 3) is not available with the flexible pile cap (FECAPMODE 1)"},
+       "input data file, line 20: load-case section, load case 1, record 4: flexibility estimation (STIFFOPT 3) is "
+       "not available with the flexible pile cap (FECAPMODE 1)"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);

@@ -605,7 +605,12 @@ TEST(InputBad, EveryCutOfTheFixturesFails) {
       r.read(joinLines(lines, n));
       ASSERT_TRUE(r.abort);
       EXPECT_EQ(r.abort->status(), kStatusInputData);
-      EXPECT_EQ(std::string(r.abort->what()).rfind("input data file, line ", 0), 0u) << r.abort->what();
+      // The empty file has no line to name: it says that it is empty.
+      const std::string head = n == 0 ? "input data file '" : "input data file, line ";
+      EXPECT_EQ(std::string(r.abort->what()).rfind(head, 0), 0u) << r.abort->what();
+      if (n == 0) {
+        EXPECT_NE(std::string(r.abort->what()).find("' is empty, expected title line 1"), std::string::npos);
+      }
     }
   }
 }
@@ -1028,10 +1033,12 @@ TEST(InputRun, EveryCutOfTheExampleEndsTheRunWithAMessage) {
     t.writeInput(joinLines(lines, n));
     ASSERT_EQ(t.run(), kStatusInputData);
     const std::string log = t.read(10);
-    EXPECT_NE(log.find("   input data file, line "), std::string::npos) << log;
+    // The empty file has no line to name: it says that it is empty.
+    const std::string head = n == 0 ? "   input data file 'run.inp' is empty" : "   input data file, line ";
+    EXPECT_NE(log.find(head), std::string::npos) << log;
     EXPECT_NE(log.find("INPUT DATA FILE IS INCOMPLETE OR INVALID"), std::string::npos) << log;
     EXPECT_NE(log.find("Execution Time"), std::string::npos) << log;
-    EXPECT_NE(t.read(7).find("   input data file, line "), std::string::npos);
+    EXPECT_NE(t.read(7).find(head), std::string::npos);
   }
 }
 

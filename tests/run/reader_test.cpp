@@ -228,10 +228,11 @@ TEST(FreeReader, EndOfFileInsideRecordAborts) {
         << input;
     EXPECT_EQ(v[2], 3);
   }
-  // A record asked for at the end of the file aborts at its first value.
+  // A record asked for in an empty file says that the file is empty (it
+  // has no line to name).
   auto rd = text("");
   const RunAbort e = abortOf([&] { rd.record("pile-cap record").getReal("X"); });
-  EXPECT_EQ(std::string(e.what()), "input data file, line 0: end of file while reading X of pile-cap record");
+  EXPECT_EQ(std::string(e.what()), "input data file is empty, expected X of pile-cap record");
 }
 
 TEST(FreeReader, FixedLayoutLines) {

@@ -285,16 +285,22 @@ void writeTqListing(RunContext& c, int k, SoilPoints& sp, double r) {
 // the error block for every section without, then the end of the run.
 void checkRigidity(RunContext& c, const CurvePile& tp) {
   std::string zeroGJ;
+  int line = 0, xsec = 0;  // the cross section of the first zero GJ and the line of its record
   for (int j = 1; j <= tp.nsect; ++j) {
     const Section& s = c.piles.SECTTAB(tp.prop, j);
     if (s.SGJ[kTop] <= 1e-6 || s.SGJ[kBot] <= 1e-6) {
       warnNoRigidity(c);
-      if (zeroGJ.empty()) zeroGJ = num(j);
+      if (zeroGJ.empty()) {
+        zeroGJ = num(j);
+        xsec = s.SXSEC;
+        line = InputLines::at(c.input.LINES.xsecValues, s.SXSEC, s.SGJ[kTop] <= 1e-6 ? 0 : 1);
+      }
     }
   }
   if (!zeroGJ.empty())
-    runAbort(kStatusInputData, tp.who + ": the torsional rigidity GJ of pile property " + num(tp.prop) +
-                                   ", section " + zeroGJ + ", is zero (not above 1e-6)");
+    runAbort(kStatusInputData, inputFileLine(line) + ": " + tp.who +
+                                   ": the torsional rigidity GJ of pile property " + num(tp.prop) + ", section " +
+                                   zeroGJ + ", is zero (not above 1e-6) in cross section " + num(xsec));
 }
 
 // Tip checks (the tip carries no torque): a driven pile with its tip in clay

@@ -54,9 +54,12 @@ bool pileCanCarry(RunContext& c, int entry, int prop, RunStatus& status) {
     for (int end : {kTop, kBot}) {
       const double ea = sec.SAREA[ix(end)] * sec.SEMOD[ix(end)];
       if (!(ea > 0.0) || !std::isfinite(ea)) {
+        // The line of the cross section's record of the area and modulus.
+        const int line = InputLines::at(c.input.LINES.xsecValues, sec.SXSEC, end - kTop);
         axialFault(c, status, kStatusInputData,
-                   who + ", SECTION " + std::to_string(s) + ": THE AXIAL STIFFNESS (AREA x MODULUS) AT ITS " +
-                       (end == kTop ? "TOP" : "BOTTOM") + " IS NOT POSITIVE");
+                   inputFileLine(line) + ": " + who + ", SECTION " + std::to_string(s) +
+                       ": THE AXIAL STIFFNESS (AREA x MODULUS) AT ITS " + (end == kTop ? "TOP" : "BOTTOM") +
+                       " IS NOT POSITIVE (CROSS SECTION " + std::to_string(sec.SXSEC) + ")");
         return false;
       }
     }
@@ -64,7 +67,13 @@ bool pileCanCarry(RunContext& c, int entry, int prop, RunStatus& status) {
   const double d1 = c.piles.SECTTAB(prop, 1).SDIAM[kTop];
   const double dn = c.piles.SECTTAB(prop, nsect).SDIAM[kTop];
   if (!(d1 > 0.0) || !(dn > 0.0) || !std::isfinite(d1) || !std::isfinite(dn)) {
-    axialFault(c, status, kStatusInputData, who + ": THE PILE DIAMETER MUST BE POSITIVE");
+    // The line of the record of the diameter that fails (the first section's first).
+    const int bad = !(d1 > 0.0) || !std::isfinite(d1) ? 1 : nsect;
+    const int x = c.piles.SECTTAB(prop, bad).SXSEC;
+    axialFault(c, status, kStatusInputData,
+               inputFileLine(InputLines::at(c.input.LINES.xsecDiam, x, 0)) + ": " + who +
+                   ": THE PILE DIAMETER MUST BE POSITIVE (SECTION " + std::to_string(bad) + ", CROSS SECTION " +
+                   std::to_string(x) + ")");
     return false;
   }
   return true;

@@ -3,6 +3,7 @@
 // default exists.
 #pragma once
 
+#include <array>
 #include <string>
 
 namespace kelmo {
@@ -14,8 +15,9 @@ struct SoilLayerIn;
 // of the layer. Weak rock: the strength, the rock modulus Er (property 5) and
 // krm (property 6) above 0, and the RQD (property 7) between 0 and 100 per
 // cent, at the top and at the bottom. Other codes are not checked. A failure
-// ends the run (RunAbort, kStatusInputData) with "<where>: soil-layer
-// section, layer <number> (...): ..."; `where` names the file and line.
-void checkRockLayer(const SoilLayerIn& layer, int number, const std::string& where);
+// ends the run (RunAbort, kStatusInputData) with "<file>, line <n>: soil-layer
+// section, layer <number> (...): ..."; `lines` are the lines of the layer's
+// top and bottom point records (the top's for both when it has one).
+void checkRockLayer(const SoilLayerIn& layer, int number, const std::string& file, const std::array<int, 2>& lines);
 
 }  // namespace kelmo

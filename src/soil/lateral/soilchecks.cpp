@@ -31,12 +31,23 @@ const char* criterionName(int code) {
   }
 }
 
-[[noreturn]] void reject(int layer, int code, const std::string& what) {
-  runAbort(kStatusInputData, "input data file, soil-layer section, layer " + std::to_string(layer) + " (" +
-                                 criterionName(code) + ", criterion code " + std::to_string(code) + "): " + what);
+// `line` is the line of the record that holds the value refused.
+[[noreturn]] void reject(int layer, int code, int line, const std::string& what) {
+  runAbort(kStatusInputData, inputFileLine(line) + ": soil-layer section, layer " +
+                                 std::to_string(layer) + " (" + criterionName(code) + ", criterion code " +
+                                 std::to_string(code) + "): " + what);
+}
+
+// The line of the point record at end j (0 top, 1 bottom) of layer l (0-based).
+int pointLine(const RunContext& c, std::size_t l, int j) {
+  return InputLines::at(c.input.LINES.soilPoint, static_cast<int>(l) + 1, j);
 }
 
 const char* endName(int j) { return j == 0 ? "top" : "bottom"; }
+
+// The line of the record that gives the diameter of cross section x at end e
+// (kTop, kBot).
+int diamLine(const RunContext& c, int x, int e) { return InputLines::at(c.input.LINES.xsecDiam, x, e - kTop); }
 
 // The points of a layer that the checks read: the top, and the bottom unless
 // the layer has no bottom values at all (a layer given by one point record,
@@ -60,7 +71,7 @@ void checkSandSiltInput(const RunContext& c) {
       const SoilValues& v = j == 0 ? s.top : s.bot;
       const double phi = v[sp::kPhi];
       if (!(phi > 0.0 && phi < 90.0))
-        reject(L, s.LAYCODE,
+        reject(L, s.LAYCODE, pointLine(c, l, j),
                std::string("the friction angle at the ") + endName(j) + " of the layer is " + num(phi) +
                    " degrees; it must lie above 0 and below 90 degrees");
     }
@@ -68,7 +79,7 @@ void checkSandSiltInput(const RunContext& c) {
       for (int j = 0; j < np; ++j) {
         const SoilValues& v = j == 0 ? s.top : s.bot;
         if (!(v[sp::kK] > 0.0))
-          reject(L, s.LAYCODE,
+          reject(L, s.LAYCODE, pointLine(c, l, j),
                  std::string("the p-y modulus k at the ") + endName(j) + " of the layer is " + num(v[sp::kK]) +
                      "; the generic unit system has no default modulus, so k must be above 0");
       }
@@ -84,7 +95,7 @@ void checkElasticInput(const RunContext& c) {
     for (int j = 0; j < pointsGiven(s); ++j) {
       const SoilValues& v = j == 0 ? s.top : s.bot;
       if (!(v[sp::kK] > 0.0))
-        reject(static_cast<int>(l) + 1, s.LAYCODE,
+        reject(static_cast<int>(l) + 1, s.LAYCODE, pointLine(c, l, j),
                std::string("the subgrade modulus k at the ") + endName(j) + " of the layer is " + num(v[sp::kK]) +
                    "; it must be above 0");
     }
@@ -110,18 +121,23 @@ void checkLiqSandInput(const RunContext& c) {
       const Section& sec = c.piles.SECTTAB(P, j);
       for (int e = kTop; e <= kBot; ++e) {
         if (!(sec.SDIAM[ix(e)] > 0.0))
-          reject(L, 11,
-                 "the curve takes the logarithm of the pile diameter, but pile property " + std::to_string(P) +
-                     " (pile group " + std::to_string(p) + "), section " + std::to_string(j) + " has a diameter of " +
-                     num(sec.SDIAM[ix(e)]) + " at its " + (e == kTop ? "top" : "bottom") +
-                     "; it must be above 0");
+          runAbort(kStatusInputData,
+                   inputFileLine(diamLine(c, sec.SXSEC, e)) +
+                       ": cross-section section, cross section " + std::to_string(sec.SXSEC) + ": soil layer " +
+                       std::to_string(L) + " (liquefied sand, criterion code 11) takes the logarithm of the pile "
+                       "diameter, but pile property " + std::to_string(P) + " (pile group " + std::to_string(p) +
+                       "), section " + std::to_string(j) + " has a diameter of " + num(sec.SDIAM[ix(e)]) +
+                       " at its " + (e == kTop ? "top" : "bottom") + "; it must be above 0");
       }
     }
   }
   if (hasPassiveCap(c.state) && !(c.solv.CAPWIDTH > 0.0))
-    reject(L, 11,
-           "the pile cap takes passive resistance from the p-y curves, whose logarithm of the diameter needs a "
-           "cap width above 0; the cap width is " + num(c.solv.CAPWIDTH));
+    runAbort(kStatusInputData,
+             inputFileLine(c.input.LINES.capRecord) +
+                 ": pile-cap section, pile-cap record: soil layer " + std::to_string(L) +
+                 " (liquefied sand, criterion code 11): the pile cap takes passive resistance from the p-y "
+                 "curves, whose logarithm of the diameter needs a cap width above 0; the cap width is " +
+                 num(c.solv.CAPWIDTH));
 }
 
 void checkStiffClayInput(const RunContext& c) {
@@ -136,7 +152,7 @@ void checkStiffClayInput(const RunContext& c) {
       for (int j = 0; j < pointsGiven(s); ++j) {
         const SoilValues& v = j == 0 ? s.top : s.bot;
         if (v[sp::kK] < 0.0)
-          reject(static_cast<int>(l) + 1, s.LAYCODE,
+          reject(static_cast<int>(l) + 1, s.LAYCODE, pointLine(c, l, j),
                  std::string("the p-y modulus k at the ") + endName(j) + " of the layer is " + num(v[sp::kK]) +
                      "; the generic unit system has no default modulus for soft clay with initial k, so k must "
                      "not be negative");
@@ -147,7 +163,7 @@ void checkStiffClayInput(const RunContext& c) {
     for (int j = 0; j < pointsGiven(s); ++j) {
       const SoilValues& v = j == 0 ? s.top : s.bot;
       if (!(v[sp::kE50] > 0.0))
-        reject(static_cast<int>(l) + 1, s.LAYCODE,
+        reject(static_cast<int>(l) + 1, s.LAYCODE, pointLine(c, l, j),
                std::string("the strain at 50 % stress (E50) at the ") + endName(j) + " of the layer is " +
                    num(v[sp::kE50]) +
                    "; the generic unit system has no default strain for stiff clay, so E50 must be above 0");
@@ -159,7 +175,7 @@ void checkStiffClayInput(const RunContext& c) {
     for (int j = 0; j < pointsGiven(s); ++j) {
       const SoilValues& v = j == 0 ? s.top : s.bot;
       if (!(v[sp::kK] > 0.0))
-        reject(static_cast<int>(l) + 1, s.LAYCODE,
+        reject(static_cast<int>(l) + 1, s.LAYCODE, pointLine(c, l, j),
                std::string("the p-y modulus k at the ") + endName(j) + " of the layer is " + num(v[sp::kK]) +
                    "; the generic unit system has no default modulus for stiff clay, so k must be above 0");
     }

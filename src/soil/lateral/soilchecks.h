@@ -1,7 +1,8 @@
 // Checks of the soil-layer input that the p-y curves need before any curve is
 // built: values that a curve divides by, or takes the logarithm of, and for
 // which no default exists. Each failure ends the run (RunAbort,
-// kStatusInputData) with a message naming the soil layer. The bottom of a
+// kStatusInputData) with a message naming the line of the record that holds
+// the value (input tables, LINES) and the soil layer. The bottom of a
 // layer is checked when the layer has bottom values (a layer given by one
 // point record has 0 in every bottom property; towards that bottom the sand
 // curve vanishes, and API sand and silt stop with their own status where the

@@ -12,6 +12,7 @@
 #include "run/modes.h"
 #include "run/ordered_loop.h"
 #include "soil/lateral/builders.h"
+#include "tables/pyreach.h"
 
 namespace kelmo {
 
@@ -89,6 +90,7 @@ struct UserCurveCriterion : PyCriterionBase {
   int set = 0;
   int nc = 0;      // curves of the set
   double inc = 0;  // increment length of the property (integration step)
+  double len = 0;  // the pile's length, which sets the reach tolerance (tables/pyreach.h)
 
   // Per node.
   int kc = 2;           // deeper bracketing curve; only moves down within a pass
@@ -97,8 +99,8 @@ struct UserCurveCriterion : PyCriterionBase {
   double d = 0.0;       // D(kc) - t
   double span = 0.0;    // D(kc) - D(kl); 0 when one curve holds alone
 
-  UserCurveCriterion(const UserPyTables& tab, int s, double incLen)
-      : t(tab), set(s), nc(tab.curves(s)), inc(incLen) {}
+  UserCurveCriterion(const UserPyTables& tab, int s, double incLen, double pileLength)
+      : t(tab), set(s), nc(tab.curves(s)), inc(incLen), len(pileLength) {}
 
   // Linear in depth between the two curves (extrapolated above the first
   // one); a resistance or modulus never turns negative.
@@ -134,8 +136,10 @@ struct UserCurveCriterion : PyCriterionBase {
     // The cap's curve takes the reduction factors at its own depth.
     if (n.capCurve && n.factors)
       REDFACAT(c.input.REDFACSET, c.piles.PILETAB.RFLSET.at(ix(p)), depth, n.fp, n.fy);
-    // The search ends at the set's last curve.
+    // The search ends at the set's last curve, which a depth past it by
+    // rounding only still takes (pySetReaches).
     while (kc <= nc && t.depth(kc, set) - depth < 0.0) ++kc;
+    if (kc > nc && pySetReaches(t.depth(nc, set), depth, len)) kc = nc;
     if (kc > nc) {
       static const Format f("(/,/,'  -  P-Y CURVES DO NOT EXTEND THE LENGTH OF THE PILE',', PILE GROUP = ',I5)");
       c.units[unit::kResults].write(f, {p});
@@ -144,7 +148,7 @@ struct UserCurveCriterion : PyCriterionBase {
       return false;
     }
     const double dc = t.depth(kc, set);
-    kl = (dc == depth || kc == 1) ? kc : kc - 1;
+    kl = (dc <= depth || kc == 1) ? kc : kc - 1;
     d = dc - depth;
     span = dc - t.depth(kl, set);
     return true;
@@ -198,7 +202,8 @@ void PYUSERCRV(RunContext& c, PyArgs& a) {
   // plot file takes none from it: nothing to evaluate while curves are printed.
   if (c.py.PYPRINTFLAG == 1) return;
   const int set = std::abs(pt.PYSET.at(ix(p)));
-  UserCurveCriterion cr(c.userpy, set, c.piles.PILEPROPS.INCLEN.at(ix(a.prop)));
+  const double inc = c.piles.PILEPROPS.INCLEN.at(ix(a.prop));
+  UserCurveCriterion cr(c.userpy, set, inc, c.piles.PILEPROPS.NINC.at(ix(a.prop)) * inc);
   pyFrame(c, a, cr);
 }
 

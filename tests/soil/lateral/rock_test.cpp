@@ -386,7 +386,8 @@ TEST(RockWeak, PlotCode) {
 
 // ---------------------------------------------------------------------------
 // The input check: bad rock values end the run with a message naming the
-// layer and the status of bad input data.
+// line of the point record that holds the value, the layer and the status of
+// bad input data.
 
 struct BadRock {
   const char* name;
@@ -401,7 +402,7 @@ TEST(RockInput, BadValuesEndTheRunWithMessageAndStatus) {
   const std::string goodBot = "145 350 0 0 6000 0.0005 60 2500 45000";
   const std::vector<BadRock> cases = {
       {"vuggy strength", "0 6", "140 0 0 0 0 0 0 2000 40000", goodBot.c_str(),
-       "input data file, line 158: soil-layer section, layer 3 (vuggy limestone, criterion code 6): the uniaxial "
+       "input data file, line 157: soil-layer section, layer 3 (vuggy limestone, criterion code 6): the uniaxial "
        "compressive strength (property 2) at the top of the layer is 0; it must be above 0 (a layer with one point "
        "record has zero values at its bottom)"},
       {"weak rock modulus", "0 9", good.c_str(), "145 350 0 0 0 0.0005 60 2500 45000",
@@ -409,11 +410,11 @@ TEST(RockInput, BadValuesEndTheRunWithMessageAndStatus) {
        "(property 5) at the bottom of the layer is 0; it must be above 0 (a layer with one point record has zero "
        "values at its bottom)"},
       {"weak rock krm", "0 9", "140 300 0 0 5000 -0.001 50 2000 40000", goodBot.c_str(),
-       "input data file, line 158: soil-layer section, layer 3 (weak rock, criterion code 9): the krm (property 6) "
+       "input data file, line 157: soil-layer section, layer 3 (weak rock, criterion code 9): the krm (property 6) "
        "at the top of the layer is -0.001; it must be above 0 (a layer with one point record has zero values at its "
        "bottom)"},
       {"weak rock strength", "0 9", "140 0 0 0 5000 0.0005 50 2000 40000", goodBot.c_str(),
-       "input data file, line 158: soil-layer section, layer 3 (weak rock, criterion code 9): the uniaxial "
+       "input data file, line 157: soil-layer section, layer 3 (weak rock, criterion code 9): the uniaxial "
        "compressive strength (property 2) at the top of the layer is 0; it must be above 0 (a layer with one point "
        "record has zero values at its bottom)"},
       {"weak rock RQD", "0 9", good.c_str(), "145 350 0 0 6000 0.0005 160 2500 45000",

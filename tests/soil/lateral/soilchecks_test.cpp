@@ -53,10 +53,10 @@ TEST(SoilChecks, FrictionAngleAndModulusByLayer) {
       {"good", 1, {{1, 0, 0, 0, 0}, {4, 30, 35, 0, 0}, {7, 25, 25, 0, 0}, {8, 30, 40, 90, 90}, {12, 0, 0, 50, 60}},
        nullptr},
       {"sand top", 1, {{1, 0, 0, 0, 0}, {4, 0, 35, 0, 0}},
-       "input data file, soil-layer section, layer 2 (sand, criterion code 4): the friction angle at the top of "
+       "input data file: soil-layer section, layer 2 (sand, criterion code 4): the friction angle at the top of "
        "the layer is 0 degrees; it must lie above 0 and below 90 degrees"},
       {"silt bottom", 1, {{7, 30, 0, 0, 0}},
-       "input data file, soil-layer section, layer 1 (silt, criterion code 7): the friction angle at the bottom of "
+       "input data file: soil-layer section, layer 1 (silt, criterion code 7): the friction angle at the bottom of "
        "the layer is 0 degrees"},
       {"api negative", 2, {{8, -5, 30, 0, 0}}, "layer 1 (API sand, criterion code 8): the friction angle at the top"},
       {"api ninety", 1, {{8, 30, 90, 0, 0}}, "the friction angle at the bottom of the layer is 90 degrees"},
@@ -103,15 +103,18 @@ TEST(SoilChecks, LiquefiedSandNeedsPositiveDiameters) {
   c.piles.SECTTAB(2, 2).SDIAM = {0.6, 0.6};
   EXPECT_NO_THROW(checkPySoilInput(c));
   c.piles.SECTTAB(2, 2).SDIAM = {0.6, 0.0};
+  // The message names the line of the record that gives the diameter.
+  c.piles.SECTTAB(2, 2).SXSEC = 3;
+  c.input.LINES.xsecDiam = {{0, 0}, {0, 0}, {40, 42}};
   try {
     checkPySoilInput(c);
     ADD_FAILURE() << "accepted";
   } catch (const RunAbort& e) {
     EXPECT_EQ(e.status(), kStatusInputData);
     EXPECT_STREQ(e.what(),
-                 "input data file, soil-layer section, layer 2 (liquefied sand, criterion code 11): the curve takes "
-                 "the logarithm of the pile diameter, but pile property 2 (pile group 2), section 2 has a diameter "
-                 "of 0 at its bottom; it must be above 0");
+                 "input data file, line 42: cross-section section, cross section 3: soil layer 2 (liquefied sand, "
+                 "criterion code 11) takes the logarithm of the pile diameter, but pile property 2 (pile group 2), "
+                 "section 2 has a diameter of 0 at its bottom; it must be above 0");
   }
   // The cap width when the cap takes passive resistance from the curves.
   c.piles.SECTTAB(2, 2).SDIAM = {0.6, 0.6};
@@ -142,8 +145,8 @@ TEST(SoilChecks, WholeRunEndsBeforeTheSoilEcho) {
   t.writeInput(text);
   EXPECT_EQ(t.run(), kStatusInputData);
   const std::string log = t.read(10);
-  EXPECT_NE(log.find("input data file, soil-layer section, layer 2 (sand, criterion code 4): the friction angle at "
-                     "the top of the layer is 0 degrees"),
+  EXPECT_NE(log.find("input data file, line 153: soil-layer section, layer 2 (sand, criterion code 4): the friction "
+                     "angle at the top of the layer is 0 degrees"),
             std::string::npos)
       << log;
   EXPECT_EQ(t.read(6).find("SOIL DATA"), std::string::npos);
@@ -221,7 +224,7 @@ TEST(SoilChecks, StiffClayNeedsAStrainInGenericUnits) {
       {"soft clay takes 0.001", 3, 1, 0.0, 0.0, true, nullptr},
       {"one point record", 3, 2, 0.005, 0.0, false, nullptr},
       {"code 3 top", 3, 3, 0.0, 0.005, true,
-       "input data file, soil-layer section, layer 2 (stiff clay without free water, criterion code 3): the strain "
+       "input data file: soil-layer section, layer 2 (stiff clay without free water, criterion code 3): the strain "
        "at 50 % stress (E50) at the top of the layer is 0; the generic unit system has no default strain for stiff "
        "clay, so E50 must be above 0"},
       {"code 2 bottom", 3, 2, 0.005, -0.25, true,
@@ -234,7 +237,7 @@ TEST(SoilChecks, StiffClayNeedsAStrainInGenericUnits) {
       {"code 3 reads no k", 3, 3, 0.005, 0.005, true, nullptr, 0.0, 0.0},
       {"k one point record", 3, 10, 0.005, 0.0, false, nullptr, 500.0, 0.0},
       {"code 2 k top", 3, 2, 0.005, 0.005, true,
-       "input data file, soil-layer section, layer 2 (stiff clay with free water, criterion code 2): the p-y "
+       "input data file: soil-layer section, layer 2 (stiff clay with free water, criterion code 2): the p-y "
        "modulus k at the top of the layer is 0; the generic unit system has no default modulus for stiff clay, so "
        "k must be above 0",
        0.0, 500.0},
@@ -303,8 +306,8 @@ TEST(SoilChecks, WholeRunRefusesStiffClayWithoutStrainInGenericUnits) {
   t.writeInput(text);
   EXPECT_EQ(t.run(), kStatusInputData);
   const std::string log = t.read(10);
-  EXPECT_NE(log.find("input data file, soil-layer section, layer 1 (stiff clay without free water, criterion code 3): "
-                     "the strain at 50 % stress (E50) at the bottom of the layer is 0; the generic unit system has no "
+  EXPECT_NE(log.find("input data file, line 149: soil-layer section, layer 1 (stiff clay without free water, "
+                     "criterion code 3): the strain at 50 % stress (E50) at the bottom of the layer is 0; the generic unit system has no "
                      "default strain for stiff clay, so E50 must be above 0"),
             std::string::npos)
       << log;
