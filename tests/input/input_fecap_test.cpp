@@ -61,7 +61,7 @@ const CapPointRefusal kRefusals[] = {
      {{"10 10 3 0 0 0", "8333.33333 10 3 0 0 0"},
       {"0 0 2 2 1.0E12 0.2", "49999.9999 0 2 2 1.0E12 0.2"},
       {"0 -3 -3 0 90 0 0", "0 8333.3333 -3 0 90 0 0"}},
-     "line 63: pile-group section, pile group 1, record 3: the pile head at CorY 8333.33, CorZ -3 FT lies beyond the "
+     "line 63: pile-group section, pile group 1, record 3: the pile head at CorY 8333.3333, CorZ -3 FT lies beyond the "
      "coordinates the cap model's files carry (-9999.9999 to 99999.9999 IN) as the cap model's deck carries it "
      "(100000, -36 IN)"},
     // The deck once carried 0.999996 as 0.10000E+01, refused by the model.

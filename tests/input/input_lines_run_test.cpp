@@ -159,8 +159,7 @@ const LineRow kLineRows[] = {
      "torque-rotation curve 1 (pile group 1): the torsional rigidity GJ of pile property 1, section 1, is zero "
      "(not above 1e-6) in cross section 1"},
     {"PlaneRowOfNoPile", kPlane, {{45, "3 3 1 1 0 0 1", "3 0 1 1 0 0 1"}}, 45,
-     "pile-group section, pile group 1, record 1: the number of piles (NO OF PILE) is 0; a row must hold at least "
-     "1 pile"},
+     "pile-group section, pile group 1, record 1: NO OF PILE 0 is below the minimum of 1"},
     // An empty file names the file and says that it is empty.
     {"EmptyFile", nullptr, {}, 0, "input data file 'run.inp' is empty, expected title line 1"},
 };
