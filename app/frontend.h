@@ -578,7 +578,7 @@ inline std::string statusMeaning(std::int32_t status) {
     case 0: return {};
     case 4: return "The run was stopped by the user: the reports hold the cases finished before.";
     case 40: return "The run-file list or a run file could not be read or opened: see the message above.";
-    case 41: return "The input data file is incomplete or invalid: the message above names the line.";
+    case 41: return "The input data file is incomplete or invalid: the message above names the line (or says that the file is empty).";
     case 42: return "Internal error of the engine: see the message above.";
     case 43: return "The flexible cap's finite-element model failed: see the message above.";
     case kStatusWriteFailed: return "A file of the run could not be written: the reports below are incomplete.";

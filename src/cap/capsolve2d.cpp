@@ -509,16 +509,9 @@ void caseEnd(RunContext& c, Plane& st, const SteppingEnd& e, RunStatus& status) 
     POINTVALS2D(st.u, po, st.x, st.y, pd, pl, prescribed, st.flags, defined);
   }
 
-  // Result pass, before anything of the case is printed. No row keeps the
-  // values of an earlier case.
-  setPrintPass(c.state, PrintPass::kResult);
+  // Result pass, before anything of the case is printed.
+  beginResultPass(c);
   PileResults& res = c.results;
-  for (int p = 1; p <= c.state.NPILES && p <= PileResTable::kEntries && p <= res.HEADRES.entries(); ++p) {
-    std::ranges::fill(res.PILERES.pile(p), 0.0);
-    for (int row = 0; row < hr::kRows; ++row) res.HEADRES(p, row) = 0.0;
-  }
-  c.state.IERRCODE = 0;
-  openExtremes(c);
   Vec3 R{};
   res.envelopesHeld = true;
   FVEC2D(c, R, st.u, status, st.space);

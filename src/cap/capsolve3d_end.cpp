@@ -302,16 +302,9 @@ void capSolve3DEnd(RunContext& c, CapSolve3DState& st, const SteppingEnd& e, Run
     POINTVALS(st.u, eqload, sp.coord, pd, pl, st.pointLoad, sp.flag, defined);
   }
 
-  // Result pass, before anything of the case is printed. No pile keeps the
-  // values of an earlier case.
-  setPrintPass(c.state, PrintPass::kResult);
+  // Result pass, before anything of the case is printed.
+  beginResultPass(c);
   PileResults& res = c.results;
-  for (int p = 1; p <= c.state.NPILES && p <= PileResTable::kEntries && p <= res.HEADRES.entries(); ++p) {
-    std::ranges::fill(res.PILERES.pile(p), 0.0);
-    for (int row = 0; row < hr::kRows; ++row) res.HEADRES(p, row) = 0.0;
-  }
-  c.state.IERRCODE = 0;
-  openExtremes(c);
   std::array<double, 6> F{};
   res.envelopesHeld = true;
   FVEC(c, st.u, F, status);

@@ -1,14 +1,29 @@
 // The result check of a converged case.
 #include "cap/resultcheck.h"
 
+#include <algorithm>
+
 #include "cap/capstepping.h"
 #include "cap/estrun.h"
 #include "context/resultstore.h"
 #include "run/format.h"
+#include "run/modes.h"
 #include "run/reportable.h"
 #include "run/tables.h"
+#include "writers/resulttables.h"
 
 namespace kelmo {
+
+void beginResultPass(RunContext& c) {
+  setPrintPass(c.state, PrintPass::kResult);
+  PileResults& res = c.results;
+  for (int p = 1; p <= c.state.NPILES && p <= PileResTable::kEntries && p <= res.HEADRES.entries(); ++p) {
+    std::ranges::fill(res.PILERES.pile(p), 0.0);
+    for (int row = 0; row < hr::kRows; ++row) res.HEADRES(p, row) = 0.0;
+  }
+  c.state.IERRCODE = 0;
+  openExtremes(c);
+}
 namespace {
 // The iteration code of a singular cap stiffness, which failedCaseStatus
 // turns into status line 7.

@@ -1,5 +1,5 @@
-// The result check of a converged case, shared by the space and the plane
-// cap solver: a case whose results cannot be printed fails with status
+// The result pass and check of a converged case, shared by the space and the
+// plane cap solver: a case whose results cannot be printed fails with status
 // line 7 before any of its results is written.
 #pragma once
 
@@ -10,6 +10,11 @@ namespace kelmo {
 
 struct RunContext;
 struct SteppingEnd;
+
+// The start of a case's result pass, before anything of the case is printed:
+// the print pass is the result pass, no pile keeps the result rows of an
+// earlier case, the pile codes are cleared and the extremes scratch is begun.
+void beginResultPass(RunContext& c);
 
 // After the result pass of a case, before its results are printed: true when
 // a cap value of the case (cap: the load and displacement at the origin and

@@ -44,6 +44,25 @@ inline std::vector<std::string> splitLines(const std::string& text) {
   return out;
 }
 
+// One line of a fixture replaced (the replacement may hold several lines);
+// the test fails when the line is not `from`.
+struct LineEdit {
+  int line;  // 1-based
+  const char* from;
+  const char* to;
+};
+
+inline std::string editedFixture(const std::string& name, const std::vector<LineEdit>& edits) {
+  std::vector<std::string> lines = splitLines(fixtureText(name));
+  for (const LineEdit& e : edits) {
+    EXPECT_EQ(lines.at(static_cast<std::size_t>(e.line - 1)), e.from) << name << " line " << e.line;
+    lines.at(static_cast<std::size_t>(e.line - 1)) = e.to;
+  }
+  std::string s;
+  for (const auto& l : lines) s += l + "\n";
+  return s;
+}
+
 // The result lines of the status file (those that begin with a code).
 inline std::vector<std::string> resultLines(const std::string& status) {
   std::vector<std::string> out;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cap/non_number.h"
+#include "control/end_run_fixture.h"
 #include "run/abort.h"
 #include "run/realtext.h"
 #include "run/run_fixture.h"
@@ -20,25 +21,7 @@
 namespace kelmo {
 namespace {
 
-// One line of a fixture replaced; the test fails when the line is not `from`.
-struct LineEdit {
-  int line;  // 1-based
-  const char* from;
-  const char* to;
-};
-
-std::string withEdits(const std::string& name, const std::vector<LineEdit>& edits) {
-  std::ifstream in(std::string(KELMO_TEST_DATA) + "/" + name, std::ios::binary);
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  for (const LineEdit& e : edits) {
-    EXPECT_EQ(lines.at(static_cast<std::size_t>(e.line - 1)), e.from) << name << " line " << e.line;
-    lines.at(static_cast<std::size_t>(e.line - 1)) = e.to;
-  }
-  std::string s;
-  for (const auto& l : lines) s += l + "\n";
-  return s;
-}
+using test::LineEdit;
 
 struct BadValue {
   const char* name;
@@ -53,7 +36,7 @@ TEST_P(BadValueRun, IsRefusedNamingLineItemAndValue) {
   const BadValue& b = GetParam();
   test::TempRun t;
   t.writeNames();
-  t.writeInput(withEdits(b.fixture, b.edits));
+  t.writeInput(test::editedFixture(b.fixture, b.edits));
   EXPECT_EQ(t.run(), kStatusInputData);
   const std::string log = t.read(10);
   EXPECT_NE(log.find(b.message), std::string::npos) << log;
@@ -219,7 +202,7 @@ TEST(InputBounds, RealTextTellsAValueFromItsBound) {
 TEST(InputBounds, ValuesAtTheBoundsRun) {
   test::TempRun t;
   t.writeNames();
-  t.writeInput(withEdits("input_space_rigid.inp",
+  t.writeInput(test::editedFixture("input_space_rigid.inp",
                          {{73, "1.0E8 2.0E8 0.8 1.0 0.7 1.0 0.9", "1.0E18 1.0E18 0.8 1.0 0.7 1.0 0.9"},
                           {95, kE2, "11.5E6 100 1E20 1E20 0 7000 1.0E7 2.0E5 1E15 0 0"},
                           {147, "110 500 0 0 0 0.02 0.5 400 9000", "110 1E15 0 0 0 1 0.5 400 9000"},

@@ -19,24 +19,7 @@
 namespace kelmo {
 namespace {
 
-// One line of a fixture replaced (the replacement may hold several lines);
-// the test fails when the line is not `from`.
-struct LineEdit {
-  int line;  // 1-based
-  const char* from;
-  const char* to;
-};
-
-std::string editedFixture(const std::string& name, const std::vector<LineEdit>& edits) {
-  std::vector<std::string> lines = test::splitLines(test::fixtureText(name));
-  for (const LineEdit& e : edits) {
-    EXPECT_EQ(lines.at(static_cast<std::size_t>(e.line - 1)), e.from) << name << " line " << e.line;
-    lines.at(static_cast<std::size_t>(e.line - 1)) = e.to;
-  }
-  std::string s;
-  for (const auto& l : lines) s += l + "\n";
-  return s;
-}
+using test::LineEdit;
 
 // group4 on one user p-y set ending at the 41.7 ft pile tip (7 increments).
 constexpr const char* kG4 = "group4_userpy.inp";
@@ -56,7 +39,7 @@ TEST_P(RefusalLine, NamesTheLineOfTheRecordItJudges) {
   const LineRow& row = GetParam();
   test::TempRun t;
   t.writeNames();
-  t.writeInput(row.fixture != nullptr ? editedFixture(row.fixture, row.edits) : std::string());
+  t.writeInput(row.fixture != nullptr ? test::editedFixture(row.fixture, row.edits) : std::string());
   EXPECT_EQ(t.run(), kStatusInputData);
   const std::string log = t.read(10);
   const std::string expected =
@@ -192,7 +175,7 @@ TEST(UserPyReach, ASetEndingAtThePileTipRuns) {
   for (const auto& edits : variants) {
     test::TempRun t;
     t.writeNames();
-    t.writeInput(editedFixture(kG4, edits));
+    t.writeInput(test::editedFixture(kG4, edits));
     EXPECT_EQ(t.run(), 0) << t.read(10);
     const std::string log = t.read(10);
     EXPECT_EQ(log.find("P-Y CURVES DO NOT EXTEND"), std::string::npos) << log;
@@ -221,7 +204,7 @@ TEST(UserPyReach, ASetEndingAboveTheTipIsRefusedWithTwoDifferentDepths) {
     if (std::string(last).size() > 10) edits.insert(edits.begin(), deep.begin(), deep.end());
     test::TempRun t;
     t.writeNames();
-    t.writeInput(editedFixture(kG4, edits));
+    t.writeInput(test::editedFixture(kG4, edits));
     EXPECT_EQ(t.run(), kStatusInputData) << last;
     const std::string log = t.read(10);
     const std::vector<std::string> d = reachDepths(log);
