@@ -200,6 +200,11 @@ TEST(InputBounds, RealTextTellsAValueFromItsBound) {
 // analysed, and no file of the run prints a NaN, an infinity or a field of
 // asterisks.
 TEST(InputBounds, ValuesAtTheBoundsRun) {
+#ifdef KELMO_SANITIZED_BUILD
+  // 800 cap iterations and a 25 MB results report to scan: seconds optimized,
+  // minutes in the unoptimized sanitizer build.
+  GTEST_SKIP() << "too slow for the sanitizer build";
+#endif
   test::TempRun t;
   t.writeNames();
   t.writeInput(test::editedFixture("input_space_rigid.inp",
