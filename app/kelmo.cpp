@@ -14,6 +14,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <chrono>
@@ -35,9 +36,11 @@
 #include <thread>
 #include <vector>
 
+#include "context/stages.h"
 #include "fecap/capdeck.h"
 #include "fecap/slabrun.h"
 #include "frontend.h"
+#include "run/ownfiles.h"
 #include "runwatch.h"
 #include "waitpolicy.h"
 
@@ -89,6 +92,17 @@ std::string nowText() {
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
   return buf;
+}
+
+std::string folderInUse(const fs::path& dir) {
+  return "the run folder " + dir.string() + " is in use by another run; run again when it has ended, or in another folder";
+}
+
+// Records 5 to 27 of the run-file list.
+std::array<std::string, kelmo::RunFiles::kPaths> recordPaths(const std::vector<std::string>& rec) {
+  std::array<std::string, kelmo::RunFiles::kPaths> paths;
+  for (int r = fe::kFirstPath; r <= fe::kRecords; ++r) paths[static_cast<std::size_t>(r - fe::kFirstPath)] = rec[r - 1];
+  return paths;
 }
 
 // Same file or folder, whether or not it exists yet.
@@ -347,17 +361,23 @@ int cmdRun(const fs::path& input, const std::optional<fs::path>& outArg) {
   if (std::string why = fe::checkRecords(rec); !why.empty())
     return failure("cannot write the run-file list: " + why);
 
-  // No report may land on the input itself (an input called NAME.log, say).
-  for (int r = 6; r < fe::kRecMphi; ++r) {
-    if (samePath(dir / rec[r - 1], inputAbs))
-      return failure("the input " + input.string() + " would be overwritten by the run's file " +
-                     rec[r - 1] + "; rename the input or use --out");
-  }
-
   if (fs::exists(dir, ec) && !fs::is_directory(dir, ec))
     return failure("output folder is not a folder: " + dir.string());
   fs::create_directories(dir, ec);
   if (ec) return failure("cannot create the output folder " + dir.string() + ": " + ec.message());
+
+  // One run a folder, from before the first write to the end of the run
+  // (the engine, in this process, shares the lock).
+  const kelmo::ownfiles::FolderLock folder(dir.string());
+  if (folder.busy()) return failure(folderInUse(dir));
+  // No file of the run may be one it reads (an input called NAME.log or
+  // Names.dat, a hard link of the input under a run file's name), nor a
+  // protected file: refused before anything is written.
+  if (auto refusal = kelmo::ownfiles::firstRefusal(
+          kelmo::runFilesOf(dir.string(), recordPaths(rec), kelmo::RunFilesBy::FrontEnd, false)))
+    return failure(refusal->message + (refusal->kind == kelmo::ownfiles::FileRefusal::Kind::Conflict
+                                           ? "; rename the input or use --out"
+                                           : "; make it writable, remove it, or use --out"));
 
   RunPaths rp = pathsFromRecords(dir, rec);
   // The run-file list and the cancel file are written only in regular files:
@@ -383,6 +403,8 @@ int cmdRunDir(const fs::path& dirArg) {
   std::error_code ec;
   fs::path dir = fs::absolute(dirArg, ec);
   if (ec || !fs::is_directory(dir, ec)) return failure("run folder not found: " + dirArg.string());
+  const kelmo::ownfiles::FolderLock folder(dir.string());
+  if (folder.busy()) return failure(folderInUse(dir));
 
   RunPaths rp;
   rp.dir = dir;
@@ -441,6 +463,8 @@ class LastLineKept : public std::streambuf {
 int cmdFecap(const fs::path& dirArg) {
   std::error_code ec;
   if (!fs::is_directory(dirArg, ec)) return failure("model folder not found: " + dirArg.string());
+  const kelmo::ownfiles::FolderLock folder(dirArg.string());
+  if (folder.busy()) return failure(folderInUse(fs::absolute(dirArg, ec)));
   LastLineKept lines(std::cerr.rdbuf());
   std::ostream steps(&lines);
   const kelmo::fecap::SlabRunResult r = kelmo::fecap::SLABRUN(dirArg.string(), nullptr, &steps);

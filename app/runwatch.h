@@ -29,6 +29,7 @@
 #include <thread>
 
 #include "frontend.h"
+#include "run/ownfiles.h"
 
 namespace kelmo::frontend {
 
@@ -49,8 +50,9 @@ inline int openRegular(const std::filesystem::path& p, int flags, std::string& w
   const int fd = ::open(p.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
   struct stat st {};
   if (fd < 0) {
+    const int err = errno;  // the open's own error, before stat() can change errno
     // A pipe without a reader (ENXIO) or a folder (EISDIR) is not a regular file.
-    why = ::stat(p.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? "not a regular file" : std::strerror(errno);
+    why = ::stat(p.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? "not a regular file" : std::strerror(err);
     return -1;
   }
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -92,6 +94,16 @@ inline std::optional<std::string> readFile(const std::filesystem::path& p, std::
 // start; false with the reason in `why`. Anything but a regular file is
 // refused without waiting: a pipe, a device, a folder.
 inline bool writeFile(const std::filesystem::path& p, const std::string& text, std::string& why) {
+  // A protected file is not the front end's to replace; a file with other
+  // hard links is written as a new file, so that those names keep theirs.
+  if (kelmo::ownfiles::writeProtected(p.string())) {
+    why = kelmo::ownfiles::kWriteProtected;
+    return false;
+  }
+  if (const int err = kelmo::ownfiles::replaceShared(p.string()); err != 0) {
+    why = kelmo::ownfiles::errorText(err);
+    return false;
+  }
   const int fd = openRegular(p, O_WRONLY | O_CREAT, why);
   if (fd < 0) return false;
   bool ok = ::ftruncate(fd, 0) == 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "context/capfiles.h"
+#include "run/ownfiles.h"
 #include "run/abort.h"
 #include "run/index.h"
 #include "context/stages.h"
@@ -24,7 +25,6 @@ struct FileRole {
   int unit;
   int record;
   UnitMode mode;
-  const char* label;
 };
 
 void readRunFileList(RunContext& c) {
@@ -48,8 +48,9 @@ void readRunFileList(RunContext& c) {
 
 void openOrAbort(RunContext& c, const FileRole& f) {
   const std::string& path = c.files.record(f.record);
+  const char* label = RunFiles::label(f.record);
   int readStatus = f.unit == unit::kInput ? kStatusInputData : kStatusRunFiles;
-  if (path.empty() || !c.units[f.unit].open(path, f.mode, f.label, readStatus)) {
+  if (path.empty() || !c.units[f.unit].open(path, f.mode, label, readStatus)) {
     // A file to be read must be a regular file; a report may not be a pipe
     // or a folder (see Unit::open).
     struct stat st {};
@@ -57,9 +58,9 @@ void openOrAbort(RunContext& c, const FileRole& f) {
     const bool wrongKind = exists && (f.mode == UnitMode::Read ? !S_ISREG(st.st_mode)
                                                                 : S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ||
                                                                       S_ISDIR(st.st_mode));
-    runAbort(kStatusRunFiles, std::string("cannot open the ") + f.label + " '" + path + "' (record " +
-                                  std::to_string(f.record) + " of Names.dat)" +
-                                  (wrongKind ? ": not a regular file" : ""));
+    const std::string& why = c.units[f.unit].openError();
+    runAbort(kStatusRunFiles, "cannot open the " + recordName(f.record, path) +
+                                  (wrongKind ? ": not a regular file" : why.empty() ? "" : ": " + why));
   }
 }
 
@@ -68,16 +69,11 @@ void openOrAbort(RunContext& c, const FileRole& f) {
 struct LaterFile {
   int unit;
   int record;
-  const char* label;
 };
 
 constexpr LaterFile kLaterFiles[] = {
-    {unit::kEstDof, 15, "flexibility records"},
-    {unit::kEstPoints, 16, "flexibility points"},
-    {unit::kExtremes, 17, "pile-extremes scratch"},
-    {unit::kEqStiff, 19, "equivalent-stiffness file"},
-    {unit::kStiffList, 20, "stiffness listing"},
-    {unit::kWarnings, 21, "warning scratch"},
+    {unit::kEstDof, 15}, {unit::kEstPoints, 16}, {unit::kExtremes, 17},
+    {unit::kEqStiff, 19}, {unit::kStiffList, 20}, {unit::kWarnings, 21},
 };
 
 const LaterFile& laterFile(int no) {
@@ -86,88 +82,124 @@ const LaterFile& laterFile(int no) {
   runAbort(kStatusInternal, "unit " + std::to_string(no) + " is not a run file opened during the analysis");
 }
 
-std::string namedRecord(const RunContext& c, const LaterFile& f) {
-  return std::string(f.label) + " '" + c.files.record(f.record) + "' (record " + std::to_string(f.record) +
-         " of Names.dat)";
+std::string capFileName(const char* name) { return std::string("cap model's file '") + name + "'"; }
+
+std::string namedRecord(const RunContext& c, const LaterFile& f) { return recordName(f.record, c.files.record(f.record)); }
+
+constexpr int kPlotRecord = 24;
+
+bool isLater(int record) {
+  if (record == kPlotRecord) return true;
+  for (const LaterFile& f : kLaterFiles)
+    if (f.record == record) return true;
+  return false;
 }
 
 // The file of an earlier run under one of the names a run may write but
 // opens only later, if at all: the files of kLaterFiles, the plot file
 // (opened once the input has chosen its form) and the cap model's files in
 // the run folder. A run removes them at its start, so whatever it leaves
-// under these names it wrote itself. Nothing else is removed: a name that
-// is absent stays absent, a device (Names.dat may name /dev/null) keeps no
-// run's content and is left, and the file of a name that is also the
-// input, a file read or a file this run has begun (a record naming the same
-// file twice) is kept. A folder holds no run's content: it is left, and a
-// step that writes there refuses it. A pipe or socket is refused at once (a
-// step of the cap model would wait on a pipe); so is a file that cannot be
-// removed: a write failure naming it.
+// under these names it wrote itself. A link under such a name is removed
+// whatever it points to (nothing is written through it, outside the run's
+// paths). Nothing else is removed: a name that is absent stays absent; a
+// name that is also a record of the run, or a file the run reads, is kept;
+// a device (Names.dat may name /dev/null) keeps no run's content and is
+// left. A folder holds no run's content: it is left, and a step that writes
+// there refuses it. A pipe or socket is refused at once (a step of the cap
+// model would wait on a pipe); so is a file that cannot be removed: a write
+// failure naming it. A protected file has been refused before (checkRunFiles).
 class StaleFiles {
  public:
   explicit StaleFiles(RunContext& c) : c_(c) {
-    keep("Names.dat");
-    for (int rec = 5; rec <= 27; ++rec)
-      if (!isLater(rec)) keep(c.files.record(rec));
+    ownNames_.push_back(ownfiles::namePath("Names.dat"));
+    for (int rec = 5; rec <= 27; ++rec) {
+      const std::string& path = c.files.record(rec);
+      if (path.empty()) continue;
+      if (!isLater(rec)) ownNames_.push_back(ownfiles::namePath(path));
+      if (RunFiles::readByEngine(rec))
+        if (auto id = ownfiles::fileId(path)) readIds_.push_back(*id);
+    }
+    if (auto id = ownfiles::fileId("Names.dat")) readIds_.push_back(*id);
   }
 
   void removeAll() {
     for (const LaterFile& f : kLaterFiles) remove(c_.files.record(f.record), namedRecord(c_, f));
-    remove(c_.files.record(kPlotRecord), "plot file '" + c_.files.record(kPlotRecord) + "' (record " +
-                                             std::to_string(kPlotRecord) + " of Names.dat)");
-    for (const char* name : capfiles::kAll) remove(name, std::string("cap model's file '") + name + "'");
+    remove(c_.files.record(kPlotRecord), recordName(kPlotRecord, c_.files.record(kPlotRecord)));
+    for (const char* name : capfiles::kAll) remove(name, capFileName(name));
   }
 
  private:
-  static constexpr int kPlotRecord = 24;
-
-  static bool isLater(int record) {
-    if (record == kPlotRecord) return true;
-    for (const LaterFile& f : kLaterFiles)
-      if (f.record == record) return true;
-    return false;
-  }
-
-  void keep(const std::string& path) {
-    struct stat st {};
-    if (!path.empty() && ::stat(path.c_str(), &st) == 0) kept_.emplace_back(st.st_dev, st.st_ino);
-  }
-
-  bool isKept(const struct stat& st) const {
-    for (const auto& [dev, ino] : kept_)
-      if (dev == st.st_dev && ino == st.st_ino) return true;
-    return false;
-  }
-
   void fail(const std::string& message) {
     c_.units.failures().note(message);
     runAbort(kStatusWriteFailed, message);
   }
 
+  void unlinkOrFail(const std::string& path, const std::string& named) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+      fail("cannot remove the earlier " + named + ": " + ownfiles::errorText(errno));
+  }
+
   void remove(const std::string& path, const std::string& named) {
     if (path.empty()) return;
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
+    if (::lstat(path.c_str(), &st) != 0) {
       if (errno == ENOENT || errno == ENOTDIR) return;  // no such file
-      fail("cannot remove the earlier " + named + ": " + std::strerror(errno));
+      fail("cannot remove the earlier " + named + ": " + ownfiles::errorText(errno));
     }
+    for (const std::string& own : ownNames_)
+      if (own == ownfiles::namePath(path)) return;
+    if (S_ISLNK(st.st_mode)) return unlinkOrFail(path, named);
     // A folder is refused by the step that writes there, if one does.
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISDIR(st.st_mode) || isKept(st)) return;
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISDIR(st.st_mode)) return;
+    for (const ownfiles::FileId& id : readIds_)
+      if (id == ownfiles::FileId{st.st_dev, st.st_ino}) return;
     if (!S_ISREG(st.st_mode)) fail("cannot open the " + named + ": not a regular file");
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-      fail("cannot remove the earlier " + named + ": " + std::strerror(errno));
+    if (ownfiles::writeProtected(path))
+      runAbort(kStatusRunFiles, "cannot remove the earlier " + named + ": " + ownfiles::kWriteProtected);
+    unlinkOrFail(path, named);
   }
 
   RunContext& c_;
-  std::vector<std::pair<dev_t, ino_t>> kept_;
+  std::vector<std::string> ownNames_;
+  std::vector<ownfiles::FileId> readIds_;
 };
 
 }  // namespace
 
+std::string recordName(int record, const std::string& path) {
+  return std::string(RunFiles::label(record)) + " '" + path + "' (record " + std::to_string(record) + " of Names.dat)";
+}
+
+std::vector<ownfiles::OwnFile> runFilesOf(const std::string& dir, const std::array<std::string, RunFiles::kPaths>& paths,
+                                          RunFilesBy by, bool capModelWrites) {
+  using Use = ownfiles::OwnFile::Use;
+  auto at = [&](const std::string& p) {
+    if (p.empty() || dir.empty() || p.front() == '/') return p;
+    return dir + "/" + p;
+  };
+  const bool frontEnd = by == RunFilesBy::FrontEnd;
+  std::vector<ownfiles::OwnFile> files;
+  files.push_back({at("Names.dat"), "run-file list 'Names.dat'", frontEnd ? Use::Write : Use::Read});
+  for (int rec = 5; rec <= 27; ++rec) {
+    const std::string& p = paths[ix(rec - 5)];
+    if (p.empty()) continue;
+    const bool read = RunFiles::readByEngine(rec) && !(frontEnd && rec == RunFiles::kCancelRecord);
+    files.push_back({at(p), recordName(rec, p), read ? Use::Read : Use::Write});
+  }
+  for (const char* name : capfiles::kAll)
+    files.push_back({at(name), capFileName(name), capModelWrites ? Use::Write : Use::Remove});
+  return files;
+}
+
+void checkRunFiles(const RunContext& c, bool capModelWrites) {
+  if (auto refusal = ownfiles::firstRefusal(runFilesOf("", c.files.path, RunFilesBy::Engine, capModelWrites)))
+    runAbort(kStatusRunFiles, refusal->message);
+}
+
 void openRunFile(RunContext& c, int no) {
   const LaterFile& f = laterFile(no);
   Unit& u = c.units[no];
-  if (u.open(c.files.record(f.record), UnitMode::WriteBuffered, f.label)) return;
+  if (u.open(c.files.record(f.record), UnitMode::WriteBuffered, RunFiles::label(f.record))) return;
   const std::string message = "cannot open the " + namedRecord(c, f) + ": " + u.openError();
   c.units.failures().note(message);
   runAbort(kStatusWriteFailed, message);
@@ -254,21 +286,24 @@ bool cancelRequested(RunContext& c) {
 // outcome beside this run's reports.
 void OPENFILES(RunContext& c, RunStatus& status) {
   readRunFileList(c);
+  // Nothing is written before every file the run writes or removes is
+  // known to be its own.
+  checkRunFiles(c, false);
   static const FileRole begun[] = {
-      {15, 5, UnitMode::Read, "input data file"},
-      {10, 10, UnitMode::Write, "log"},
-      {19, 11, UnitMode::Write, "status-line file"},
+      {15, 5, UnitMode::Read},
+      {10, 10, UnitMode::Write},
+      {19, 11, UnitMode::Write},
   };
   for (const FileRole& f : begun) openOrAbort(c, f);
   StaleFiles(c).removeAll();
 
   static const FileRole first[] = {
-      {32, 6, UnitMode::WriteBuffered, "echo report"},
-      {16, 7, UnitMode::WriteBuffered, "results report"},
-      {18, 8, UnitMode::WriteBuffered, "summary report"},
-      {17, 9, UnitMode::WriteBuffered, "curves file"},
-      {14, 12, UnitMode::WriteBuffered, "graph-data file"},
-      {20, 14, UnitMode::WriteBuffered, "axial and torsional curve report"},
+      {32, 6, UnitMode::WriteBuffered},
+      {16, 7, UnitMode::WriteBuffered},
+      {18, 8, UnitMode::WriteBuffered},
+      {17, 9, UnitMode::WriteBuffered},
+      {14, 12, UnitMode::WriteBuffered},
+      {20, 14, UnitMode::WriteBuffered},
   };
   for (const FileRole& f : first) openOrAbort(c, f);
   // The moment-curvature file is read by the echo when the input has
@@ -279,10 +314,10 @@ void OPENFILES(RunContext& c, RunStatus& status) {
   writeProgress(c, started, 2);
 
   static const FileRole second[] = {
-      {26, 22, UnitMode::WriteBuffered, "solver trace"},
-      {27, 23, UnitMode::WriteBuffered, "load-transfer detail"},
-      {29, 25, UnitMode::WriteBuffered, "linear-pile listing"},
-      {30, 26, UnitMode::WriteBuffered, "summary scratch"},
+      {26, 22, UnitMode::WriteBuffered},
+      {27, 23, UnitMode::WriteBuffered},
+      {29, 25, UnitMode::WriteBuffered},
+      {30, 26, UnitMode::WriteBuffered},
   };
   for (const FileRole& f : second) openOrAbort(c, f);
 

@@ -6,12 +6,15 @@
 // control/analcontrol.h.
 #pragma once
 
+#include <array>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "run/format.h"
+#include "run/ownfiles.h"
+#include "run/runwords.h"
 #include "run/status.h"
 
 namespace kelmo {
@@ -19,6 +22,26 @@ namespace kelmo {
 struct RunContext;
 
 void OPENFILES(RunContext& c, RunStatus& status);
+
+// A record's file as messages name it: "results report 'g.res' (record 7
+// of Names.dat)".
+std::string recordName(int record, const std::string& path);
+
+// The files of a run, from the paths of its run-file records 5 to 27
+// (relative to `dir` unless absolute; "" for the current folder): Names.dat,
+// each record's file as the engine reads or writes it, and the cap model's
+// fixed names, which every run removes at its start and a flexible-cap run
+// writes (`capModelWrites`). The front end writes Names.dat and the cancel
+// file before the engine reads them.
+enum class RunFilesBy { Engine, FrontEnd };
+std::vector<ownfiles::OwnFile> runFilesOf(const std::string& dir, const std::array<std::string, RunFiles::kPaths>& paths,
+                                          RunFilesBy by, bool capModelWrites);
+// Ends the run (RunAbort, kStatusRunFiles) when a file it writes or removes
+// is not its own to write: a file it reads, two of its files that are one, a
+// protected file (ownfiles::firstRefusal). OPENFILES checks before anything
+// is written; the input checks the cap model's names again once it knows
+// the cap is flexible.
+void checkRunFiles(const RunContext& c, bool capModelWrites);
 // Always the last stage. A report that cannot be written or closed here sets
 // kStatusWriteFailed.
 void RUNFINISH(RunContext& c, RunStatus& status);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "fecap/model.h"
+#include "run/ownfiles.h"
 #include "run/f32.h"
 #include "run/format.h"
 #include "run/index.h"
@@ -231,6 +232,10 @@ namespace {
 // read-only file in its place) leaves the model's input cut or stale: the
 // run ends as on any failed write.
 void writeText(const std::string& path, const std::string& text) {
+  if (ownfiles::writeProtected(path))
+    throw RunAbort(kStatusWriteFailed, "cannot write the cap model file '" + path + "': " + ownfiles::kWriteProtected);
+  if (const int err = ownfiles::replaceShared(path); err != 0)
+    throw RunAbort(kStatusWriteFailed, "cannot write the cap model file '" + path + "': " + ownfiles::errorText(err));
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
   out.close();

@@ -19,6 +19,7 @@
 #include "run/f32.h"
 #include "run/format.h"
 #include "run/index.h"
+#include "run/ownfiles.h"
 #include "run/reader.h"
 
 namespace kelmo::fecap {
@@ -376,6 +377,33 @@ void checkDeckAlone(const std::string& deckPath, const std::string& deckName, lo
   requireNoPiles(model->ctl);
 }
 
+// The model's files: kslab.dat and the two decks it names are read, the
+// listing, result file, step log, trace and scratch files written. None of
+// those written may be one read or another written, nor a protected file:
+// a hand-written kslab.dat that names its deck as an output would empty it.
+void checkModelFiles(const std::string& dir, const std::string (&names)[5]) {
+  using Use = ownfiles::OwnFile::Use;
+  auto named = [&](const std::string& what, const std::string& name, int line) {
+    return ownfiles::OwnFile{inFolder(dir, name),
+                             "cap model's " + what + " '" + name + "' (line " + std::to_string(line) + " of " +
+                                 kHandOverFile + ")",
+                             line <= 2 ? Use::Read : Use::Write};
+  };
+  const std::vector<ownfiles::OwnFile> files = {
+      {inFolder(dir, kHandOverFile), std::string("hand-over file '") + kHandOverFile + "'", Use::Read},
+      named("keyword deck", names[0], 1),
+      named("deck", names[1], 2),
+      named("listing", names[2], 3),
+      named("result file", names[3], 4),
+      named("step log", names[4], 5),
+      {inFolder(dir, kTraceFile), std::string("cap model's trace '") + kTraceFile + "'", Use::Write},
+      {inFolder(dir, capfiles::kFort2), std::string("cap model's scratch file '") + capfiles::kFort2 + "'", Use::Write},
+      {inFolder(dir, capfiles::kFort3), std::string("cap model's scratch file '") + capfiles::kFort3 + "'", Use::Write},
+      {inFolder(dir, capfiles::kFort4), std::string("cap model's scratch file '") + capfiles::kFort4 + "'", Use::Write},
+  };
+  if (auto refusal = ownfiles::firstRefusal(files)) throw ModelFailure(refusal->message);
+}
+
 }  // namespace
 
 IterationTest testIteration(double d, double r, double u, double ru, double rhs, double rrhs, double toler,
@@ -404,6 +432,7 @@ SlabRunResult SLABRUN(const std::string& dir, PileSprings* piles, std::ostream* 
       FreeReader ko(inFolder(dir, kHandOverFile), "hand-over file " + std::string(kHandOverFile), kStatusModel);
       for (int i = 0; i < 5; ++i) names[i] = rtrim(ko.line(128, "file name (line " + std::to_string(i + 1) + ")"));
     }
+    checkModelFiles(dir, names);
     const std::string deckPath = inFolder(dir, names[1]);
     FreeReader deck(deckPath, "cap model deck " + names[1], kStatusModel);
     long long deckLines = 0;

@@ -201,7 +201,9 @@ void readOptions(Reading& rd) {
             " is not a group-reduction method (0 none, 1 to 4)");
   }
   checkOptionCodes(rd);
-
+  // A flexible cap's model writes its files under fixed names in the run
+  // folder: none of them may be a file the run reads or another of its files.
+  if (isFlexibleCap(s) && !isPlane(s)) checkRunFiles(c, true);
 }
 
 // The movement record of the group reduction, the plot file (opened in every

@@ -4,12 +4,15 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "run/abort.h"
 #include "run/modes.h"
+#include "run/ownfiles.h"
 #include "context/stages.h"
 #include "control/analcontrol.h"
 #include "echo/echo.h"
@@ -74,6 +77,17 @@ void runStage(RunContext& c, RunStatus& status, const std::function<void()>& f) 
 
 void RUNMAIN(RunContext& c, RunStatus& status) {
   status = 0;
+  // One run a folder: every run writes Names.dat's files and the cap model's
+  // fixed names there, so two runs in one folder cannot both be right. The
+  // lock is held from before the first write to the end of the run.
+  const ownfiles::FolderLock folder(".");
+  if (folder.busy()) {
+    std::error_code ec;
+    const std::string dir = std::filesystem::current_path(ec).string();
+    status = kStatusRunFiles;
+    reportFatal(c, "the run folder " + dir + " is in use by another run; run again when it has ended, or in another folder");
+    return;
+  }
   RunTiming& t = c.solv.timing;
   t.caseTime = omp_get_wtime();
   t.runStart = omp_get_wtime();

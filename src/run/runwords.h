@@ -21,6 +21,25 @@ struct RunFiles {
   std::array<std::string, kPaths> path;  // records 5 to 27, trailing blanks removed
   // Path of the file of a record of the run-file list (5 to 27).
   const std::string& record(int rec) const { return path.at(ix(rec - 5)); }
+
+  // What the file of each record is, as messages name it, and whether the
+  // engine reads it (the input data file, the cancel file and the
+  // moment-curvature file) or writes it (every other record).
+  static constexpr int kInputRecord = 5, kCancelRecord = 18, kMphiRecord = 27;
+  static constexpr const char* kLabels[kPaths] = {
+      "input data file",   "echo report",           "results report",
+      "summary report",    "curves file",           "log",
+      "status-line file",  "graph-data file",       "progress file",
+      "axial and torsional curve report",           "flexibility records",
+      "flexibility points", "pile-extremes scratch", "cancel file",
+      "equivalent-stiffness file",                  "stiffness listing",
+      "warning scratch",   "solver trace",          "load-transfer detail",
+      "plot file",         "linear-pile listing",   "summary scratch",
+      "moment-curvature file"};
+  static const char* label(int rec) { return kLabels[ix(rec - 5)]; }
+  static bool readByEngine(int rec) {
+    return rec == kInputRecord || rec == kCancelRecord || rec == kMphiRecord;
+  }
 };
 
 // RUNTIMING (in SOLVCTL): wall-clock times in seconds and thread counts.

@@ -8,6 +8,7 @@
 
 #include "run/abort.h"
 #include "run/ordered_loop.h"
+#include "run/ownfiles.h"
 
 namespace kelmo {
 
@@ -71,6 +72,16 @@ bool Unit::open(const std::string& path, UnitMode mode, std::string label, int r
   }
   if (refusedOutput(path)) {
     openError_ = "not a regular file";
+    return false;
+  }
+  // A protected file is nobody's to replace, root's neither; a file with
+  // other names is written as a new file, so that those names keep theirs.
+  if (ownfiles::writeProtected(path)) {
+    openError_ = ownfiles::kWriteProtected;
+    return false;
+  }
+  if (const int err = ownfiles::replaceShared(path); err != 0) {
+    openError_ = ownfiles::errorText(err);
     return false;
   }
   errno = 0;

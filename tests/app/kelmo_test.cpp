@@ -24,6 +24,7 @@
 
 #include "../../app/frontend.h"
 #include "../../app/runwatch.h"
+#include "app/cli_fixture.h"
 
 extern char** environ;
 
@@ -31,6 +32,11 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace fe = kelmo::frontend;
+using kelmo::test::Cli;
+using kelmo::test::quote;
+using kelmo::test::sampleInput;
+using kelmo::test::slurp;
+using kelmo::test::spit;
 
 // ---- helpers of the front end ----
 
@@ -437,61 +443,6 @@ TEST(FrontEndHelpers, RolesOfTheRunFiles) {
 
 // ---- the executable ----
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void spit(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
-
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char ch : s) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return q + "'";
-}
-
-class Cli : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "kelmo-cli-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    work_ = dir_ / "work";
-    fs::create_directory(work_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
-  // Runs kelmo with `args` in the work folder; returns its exit status. With
-  // a time limit, a run still going after it is killed (status 137), so a
-  // front end that waits on a file fails the test instead of hanging it.
-  int run(const std::string& args, int limitSeconds = 0) {
-    const std::string limit = limitSeconds > 0 ? "timeout -s KILL " + std::to_string(limitSeconds) + " " : "";
-    std::string cmd = "cd " + quote(work_.string()) + " && " + limit + quote(KELMO_CLI) + " " + args + " >" +
-                      quote((dir_ / "out.txt").string()) + " 2>" + quote((dir_ / "err.txt").string());
-    int rc = std::system(cmd.c_str());
-    out_ = slurp(dir_ / "out.txt");
-    err_ = slurp(dir_ / "err.txt");
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  }
-
-  std::vector<std::string> names(const fs::path& folder) {
-    std::vector<std::string> lines;
-    std::istringstream in(slurp(folder / "Names.dat"));
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-  }
-
-  bool emptyFolder(const fs::path& p) { return fs::is_empty(p); }
-
-  fs::path dir_, work_;
-  std::string out_, err_;
-};
-
 TEST_F(Cli, UsageAndCommandErrors) {
   struct Case {
     const char* args;
@@ -543,7 +494,11 @@ TEST_F(Cli, RefusesPathsTheEngineCannotTake) {
   // An input named like one of the run's own files would be overwritten.
   spit(work_ / "case.log", "input\n");
   EXPECT_EQ(run("run case.log"), 2);
-  EXPECT_NE(err_.find("would be overwritten"), std::string::npos) << err_;
+  EXPECT_NE(err_.find("kelmo: cannot write the log 'case.log' (record 10 of Names.dat): it is the input data file '" +
+                      (work_ / "case.log").string() +
+                      "' (record 5 of Names.dat), which the run reads; rename the input or use --out\n"),
+            std::string::npos)
+      << err_;
   EXPECT_EQ(slurp(work_ / "case.log"), "input\n");
   EXPECT_FALSE(fs::exists(work_ / "Names.dat"));
 }
@@ -658,7 +613,6 @@ TEST(Library, ExportsTheEntryPointAlone) {
 
 // ---- full runs (need the engine's input reader and a sample input) ----
 
-fs::path sampleInput(const char* name) { return fs::path(KELMO_TEST_DATA) / name; }
 
 TEST_F(Cli, RunsASmallInput) {
   // The rigid-cap copy of the space fixture: every case and combination is

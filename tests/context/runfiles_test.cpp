@@ -406,10 +406,12 @@ TEST(StaleRunFiles, NoEarlierFileIsLeftUnderTheNamesARunMayWrite) {
   }
 }
 
-// Only a file under such a name is removed, never a file the run reads or has
-// begun under another record, nor a device or a folder (a step that writes
-// there refuses the folder); a pipe, or a name that cannot be looked at,
-// ends the run with the write-failure status and a message naming it.
+// Only a file under such a name is removed, never a device or a folder (a
+// step that writes there refuses the folder); a link is removed whatever it
+// points to (a loop too). A record that names the input, or a file another
+// record names, ends the run before anything is written, with the run-file
+// status and the message on the error stream; a pipe ends it with the
+// write-failure status and a message naming it.
 TEST(StaleRunFiles, WhatIsRemovedAndWhatEndsTheRun) {
   enum class Place { kInputRecord, kLogRecord, kNullDevice, kFolder, kPipe, kLinkLoop };
   struct Case {
@@ -417,20 +419,22 @@ TEST(StaleRunFiles, WhatIsRemovedAndWhatEndsTheRun) {
     int record;        // of Names.dat, or 0: the cap model's file `name`
     const char* name;  // the file in the run folder
     int status;
-    const char* message;  // the fatal error of the log
+    const char* message;  // the fatal error of the log, or of the error stream before the log is begun
   };
   const Case cases[] = {
-      {Place::kInputRecord, 15, "run.inp", 0, nullptr},
-      {Place::kLogRecord, 16, "run.log", 0, nullptr},
+      {Place::kInputRecord, 15, "run.inp", kStatusRunFiles,
+       "cannot write the flexibility records 'run.inp' (record 15 of Names.dat): it is the input data file "
+       "'run.inp' (record 5 of Names.dat), which the run reads"},
+      {Place::kLogRecord, 16, "run.log", kStatusRunFiles,
+       "cannot write the flexibility points 'run.log' (record 16 of Names.dat): it is also the log 'run.log' "
+       "(record 10 of Names.dat)"},
       {Place::kNullDevice, 16, "/dev/null", 0, nullptr},
       {Place::kFolder, 0, "fecap-result.out", 0, nullptr},
       {Place::kPipe, 0, "fecap-key.dat", kStatusWriteFailed,
        "cannot open the cap model's file 'fecap-key.dat': not a regular file"},
       {Place::kPipe, 15, "run.est1", kStatusWriteFailed,
        "cannot open the flexibility records 'run.est1' (record 15 of Names.dat): not a regular file"},
-      {Place::kLinkLoop, 20, "run.stiff", kStatusWriteFailed,
-       "cannot remove the earlier stiffness listing 'run.stiff' (record 20 of Names.dat): Too many levels of "
-       "symbolic links"},
+      {Place::kLinkLoop, 20, "run.stiff", 0, nullptr},
   };
   const std::string example = inputText(Input::kExample);
   for (const Case& k : cases) {
@@ -450,20 +454,29 @@ TEST(StaleRunFiles, WhatIsRemovedAndWhatEndsTheRun) {
       ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0) << std::strerror(errno);
     }
     if (k.place == Place::kLinkLoop) std::filesystem::create_symlink(k.name, at);
+    const bool beforeTheLog = k.status == kStatusRunFiles;
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(t.run(), k.status);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    if (beforeTheLog) {
+      EXPECT_EQ(err, std::string("kelmo: ") + k.message + "\n");
+      EXPECT_EQ(t.read(5), example);  // the input is kept
+      if (k.place == Place::kLogRecord) {
+        EXPECT_EQ(t.read(10), kStale);  // nothing is written
+      }
+      continue;
+    }
+    EXPECT_EQ(err, "");
     if (k.message == nullptr) {
       EXPECT_NE(t.read(10).find("ANALYSIS COMPLETED"), std::string::npos);
     } else {
       EXPECT_EQ(fatalMessages(t.lines(10)), std::vector<std::string>{std::string("    ") + k.message});
     }
-    // Refused or left, not removed.
-    if (k.place != Place::kInputRecord && k.place != Place::kLogRecord) {
+    // Refused or left, not removed; a link loop removed (and the file written anew).
+    if (k.place == Place::kLinkLoop) {
+      EXPECT_FALSE(std::filesystem::is_symlink(at));
+    } else {
       EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(at)));
-    }
-    if (k.place == Place::kInputRecord) {
-      EXPECT_EQ(t.read(5), example);  // the input is kept
     }
   }
 }

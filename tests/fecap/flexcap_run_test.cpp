@@ -442,34 +442,31 @@ TEST(FlexCapRun, CoordinatesTheDecksCannotCarryAreInputErrors) {
 }
 
 // The decks and the model's files that cannot be written (a folder in their
-// place, a full device) end the run with the write-failure status and the
-// file's name in the log, in deck mode as in solve mode.
+// place) end the run with the write-failure status and the file's name in
+// the log, in deck mode as in solve mode. A link under one of these names is
+// removed when the run begins, so nothing is written through it: a full
+// device cannot stand in for a full disk here (the model's own tests put
+// one in each file's place, modelfiles_test.cpp).
 TEST(FlexCapRun, FilesThatCannotBeWrittenEndTheRunWith44) {
-  const bool full = std::filesystem::exists("/dev/full");
   struct Case {
     int mode;
     const char* file;
-    bool folder;  // a folder in the file's place, else the full device
     const char* message;
   } cases[] = {
-      {2, "kslab.dat", true, "cannot write the cap model file '"},
-      {2, "fecap-deck.dat", false, "cannot write the cap model file '"},
-      {2, "fecap-key.dat", true, "cannot write the cap model file '"},
-      {1, "fecap-deck.dat", true, "cannot write the cap model file '"},
-      {1, "fecap-listing.out", true, "flexible pile cap model: cannot create the cap model's listing '"},
-      {1, "fecap-trace.out", false, "flexible pile cap model: cannot write the cap model's trace '"},
-      {1, "fort3", false, "flexible pile cap model: cannot write the cap model's scratch file '"},
+      {2, "kslab.dat", "cannot write the cap model file '"},
+      {2, "fecap-deck.dat", "cannot write the cap model file '"},
+      {2, "fecap-key.dat", "cannot write the cap model file '"},
+      {1, "fecap-deck.dat", "cannot write the cap model file '"},
+      {1, "fecap-listing.out", "flexible pile cap model: cannot create the cap model's listing '"},
+      {1, "fecap-trace.out", "flexible pile cap model: cannot create the cap model's trace '"},
+      {1, "fort3", "flexible pile cap model: cannot create the cap model's scratch file '"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string("mode ") + std::to_string(k.mode) + ", " + k.file);
-    if (!k.folder && !full) continue;
     TempRun t;
     t.writeNames();
     t.writeInput(withMode(k.mode));
-    if (k.folder)
-      std::filesystem::create_directory(t.dir() / k.file);
-    else
-      std::filesystem::create_symlink("/dev/full", t.dir() / k.file);
+    std::filesystem::create_directory(t.dir() / k.file);
     EXPECT_EQ(t.run(), kStatusWriteFailed);
     const std::string log = t.read(kLogRec);
     EXPECT_NE(log.find(k.message), std::string::npos) << log;

@@ -1,0 +1,119 @@
+// What a run may write, and how it writes it: a run writes only files of its
+// own. The engine (run files, cap model) and the front end (Names.dat, the
+// cancel file) share these rules:
+//
+// - a file the run writes is never a file it reads, and no two of its files
+//   are one (sameFile: the same device and inode through links, or the same
+//   resolved path when one does not exist yet);
+// - a regular file whose permission bits allow no writing is neither
+//   replaced nor deleted, for root as for anyone (writeProtected): the
+//   protection means the same to every user;
+// - a regular file with other hard links is unlinked before it is written
+//   (replaceShared), so the other names (a linked copy of the folder, a
+//   backup snapshot) keep their content;
+// - one run a folder (FolderLock).
+//
+// Plain system calls on paths; no run context, no output.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelmo::ownfiles {
+
+struct FileId {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+// The file at `path`, through links; nothing when there is none.
+std::optional<FileId> fileId(const std::string& path);
+
+// `path` made absolute, with the links of its existing leading part
+// resolved, lexically normal.
+std::string resolvedPath(const std::string& path);
+
+// The path of the name itself: absolute, its folder resolved, its last
+// component kept even when it is a link.
+std::string namePath(const std::string& path);
+
+// The same file: one identity through links, or, when either does not
+// exist, one resolved path. Empty paths are never the same file.
+bool sameFile(const std::string& a, const std::string& b);
+
+// A character or block device (Names.dat may name /dev/null several times:
+// it keeps nothing, so it is nobody's file).
+bool isDevice(const std::string& path);
+
+// A regular file (through links) whose permission bits allow no writing.
+bool writeProtected(const std::string& path);
+// Why such a file is refused.
+inline constexpr const char* kWriteProtected = "write-protected (its permission bits allow no writing)";
+
+// Before a file is written from its start: a regular file (the name itself,
+// not a link) with other hard links is unlinked, so that the open creates a
+// new file. Returns 0, or the errno of a failed unlink.
+int replaceShared(const std::string& path);
+
+// The text of an errno value, kept before any later call can change errno.
+std::string errorText(int err);
+
+// A file of a run: where it is, how messages name it, and what the run does
+// with it. A removed file is one the run deletes at its start, if present,
+// and may write later.
+struct OwnFile {
+  enum class Use { Read, Write, Remove };
+  std::string path;
+  std::string name;  // e.g. "results report 'g.res' (record 7 of Names.dat)"
+  Use use;
+};
+
+// Why a run cannot write its files.
+struct FileRefusal {
+  enum class Kind { Conflict, Protected };
+  Kind kind;
+  std::string message;
+};
+
+// The first of the run's files that is not its own to write or remove: a
+// written file that is a read file, two written files that are one (the
+// same resolved path), a protected file under a written name, or a
+// protected regular file under a removed name that is neither read nor
+// written by the run. Devices are nobody's files and pass. Nothing when all
+// are the run's own.
+std::optional<FileRefusal> firstRefusal(const std::vector<OwnFile>& files);
+
+// An exclusive advisory lock on a run folder, held from construction to
+// destruction; trying does not wait. A second run into the folder finds it
+// busy(). Where the file system gives no locks the run goes on unlocked
+// (busy() false). The kernel ties a folder lock to one open description, so
+// the engine that the front end runs in its own process would find the
+// folder locked by its own process: a lock that one of this process's
+// descriptors holds counts as this run's (on Linux the kernel lists it with
+// the descriptor, under /proc/self).
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& dir);
+  ~FolderLock() { release(); }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  // Another process holds the folder.
+  bool busy() const { return state_ == State::Busy; }
+  // The folder could not be opened to be locked; `error()` says why.
+  bool failed() const { return state_ == State::Failed; }
+  const std::string& error() const { return error_; }
+
+ private:
+  enum class State { Held, Shared, Busy, Unsupported, Failed };
+  void release();
+  State state_ = State::Unsupported;
+  int fd_ = -1;
+  std::string error_;
+};
+
+}  // namespace kelmo::ownfiles

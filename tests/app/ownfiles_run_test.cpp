@@ -1,0 +1,385 @@
+// Whole runs that must write only their own files: never a file they read,
+// a protected file, the other names of a hard-linked file, through a
+// dangling link, or into a folder another run is using.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <sstream>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/cli_fixture.h"
+#include "main/driver.h"
+#include "run/abort.h"
+#include "run/status.h"
+
+extern char** environ;
+
+namespace kelmo::test {
+namespace {
+
+const std::string kSolveOptions = "\n1 3 0 1 0 0 0 0 0 0 0 0 0 0 1 0 1 0 0 0 0\n";
+
+// The flexible-cap fixture with option 4 (1 solve, 2 decks only, 0 rigid
+// cap, without the flexible cap's record).
+std::string capInput(int mode) {
+  std::string text = slurp(sampleInput("flexcap_space.inp"));
+  const std::size_t at = text.find(kSolveOptions);
+  EXPECT_NE(at, std::string::npos);
+  if (at == std::string::npos) return text;
+  text.replace(at, kSolveOptions.size(), "\n1 3 0 " + std::to_string(mode) + " 0 0 0 0 0 0 0 0 0 0 1 0 1 0 0 0 0\n");
+  const std::string plate = "\n0 0 2 2 1.0E12 0.2\n";
+  if (mode == 0 && text.find(plate) != std::string::npos) text.replace(text.find(plate), plate.size(), "\n");
+  return text;
+}
+
+// Every regular file of a folder (links not followed) with its content.
+std::map<std::string, std::string> contents(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.is_regular_file() && !e.is_symlink()) files[e.path().filename().string()] = slurp(e.path());
+  return files;
+}
+
+// A Names.dat in `dir` naming the files of stem "g" there, with some records
+// replaced.
+void writeNames(const fs::path& dir, const std::map<int, std::string>& replaced) {
+  static const char* ext[23] = {"inp",  "echo", "res",   "sum",  "curve", "log",   "stat", "graph",
+                                "prog", "axial", "est1", "est2", "extr",  "cancl", "eqk",  "stiff",
+                                "warn", "trace", "xfer", "plot", "lin",   "sumsc", "mphi"};
+  std::string text = "1.0.0\nfree\nfree\nfree\n";
+  for (int rec = 5; rec <= 27; ++rec) {
+    auto it = replaced.find(rec);
+    text += (it != replaced.end() ? it->second : "g." + std::string(ext[rec - 5])) + "\n";
+  }
+  spit(dir / "Names.dat", text);
+}
+
+class OwnFilesRun : public Cli {};
+
+// A run whose files would overwrite one it reads, or whose two files are
+// one, is refused; the files it reads are left byte for byte. A refusal of
+// the front end or of the engine's start leaves the whole folder as it was;
+// the cap model's names are known to be written only once the input says
+// that the cap is flexible.
+TEST_F(OwnFilesRun, NoRunWritesAFileItReads) {
+  struct Row {
+    const char* what;
+    std::function<void(const fs::path&)> make;  // the folder's files
+    const char* args;
+    int status;
+    const char* said;           // in the messages
+    const char* kept;           // a file read, byte-identical after the run
+    bool folderAsItWas;         // nothing written at all
+  };
+  auto input = [](const char* name, int mode) {
+    return [=](const fs::path& d) { spit(d / name, capInput(mode)); };
+  };
+  auto linked = [](const char* name) {
+    return [=](const fs::path& d) {
+      spit(d / "g.inp", capInput(0));
+      fs::create_hard_link(d / "g.inp", d / name);
+    };
+  };
+  auto names = [](std::map<int, std::string> records, bool mphi) {
+    return [=](const fs::path& d) {
+      spit(d / "g.inp", capInput(0));
+      if (mphi) spit(d / "g.mphi", "moment-curvature listing\n");
+      writeNames(d, records);
+    };
+  };
+  const Row rows[] = {
+      {"a flexible-cap input named fort2", input("fort2", 1), "run fort2", kStatusRunFiles,
+       "cannot write the cap model's file 'fort2': it is the input data file", "fort2", false},
+      {"a flexible-cap input named kslab.dat", input("kslab.dat", 2), "run kslab.dat", kStatusRunFiles,
+       "cannot write the cap model's file 'kslab.dat': it is the input data file", "kslab.dat", false},
+      {"a hard link of the input named as the plot file", linked("g.plot"), "run g.inp", 2,
+       "cannot write the plot file 'g.plot' (record 24 of Names.dat): it is the input data file", "g.inp", true},
+      {"a hard link of the input named as the stiffness listing", linked("g.stiff"), "run g.inp", 2,
+       "rename the input or use --out", "g.inp", true},
+      {"an input named Names.dat", input("Names.dat", 0), "run Names.dat", 2,
+       "cannot write the run-file list 'Names.dat'", "Names.dat", true},
+      {"the plot record names the input", names({{24, "g.inp"}}, false), "run-dir .", kStatusRunFiles,
+       "cannot write the plot file 'g.inp' (record 24 of Names.dat): it is the input data file 'g.inp' (record 5 "
+       "of Names.dat), which the run reads",
+       "g.inp", true},
+      {"the stiffness listing names the moment-curvature file", names({{20, "g.mphi"}}, true), "run-dir .",
+       kStatusRunFiles, "it is the moment-curvature file 'g.mphi' (record 27 of Names.dat)", "g.mphi", true},
+      {"the warning scratch names Names.dat", names({{21, "Names.dat"}}, false), "run-dir .", kStatusRunFiles,
+       "cannot write the warning scratch 'Names.dat' (record 21 of Names.dat): it is the run-file list", "Names.dat",
+       true},
+      {"two records name one file", names({{17, "g.res"}}, false), "run-dir .", kStatusRunFiles,
+       "cannot write the pile-extremes scratch 'g.res' (record 17 of Names.dat): it is also the results report "
+       "'g.res' (record 7 of Names.dat)",
+       "Names.dat", true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    fs::remove_all(work_);
+    fs::create_directory(work_);
+    r.make(work_);
+    const auto before = contents(work_);
+    EXPECT_EQ(run(r.args, 300), r.status) << out_ << err_;
+    EXPECT_NE((out_ + err_).find(r.said), std::string::npos) << out_ << err_;
+    EXPECT_EQ(slurp(work_ / r.kept), before.at(r.kept));
+    if (r.folderAsItWas) {
+      EXPECT_EQ(contents(work_), before);
+    }
+  }
+  // Rigid, the same input named fort2 runs: it writes no file of the model.
+  fs::remove_all(work_);
+  fs::create_directory(work_);
+  spit(work_ / "fort2", capInput(0));
+  EXPECT_EQ(run("run fort2", 300), 0) << out_ << err_;
+  EXPECT_EQ(slurp(work_ / "fort2"), capInput(0));
+}
+
+// The cap model alone refuses a kslab.dat that names its deck, or itself, as
+// an output, before it opens any file.
+TEST_F(OwnFilesRun, TheCapModelAloneNeverEmptiesItsDeck) {
+  spit(work_ / "g.inp", capInput(2));
+  ASSERT_EQ(run("run g.inp --out decks", 300), 0) << out_ << err_;
+  const fs::path decks = work_ / "decks";
+  std::vector<std::string> kslab;
+  {
+    std::istringstream in(slurp(decks / "kslab.dat"));
+    for (std::string l; std::getline(in, l);) kslab.push_back(l);
+  }
+  ASSERT_EQ(kslab.size(), 5u);
+  const struct {
+    int line;  // 3 listing, 4 result file
+    const char* name;
+    const char* said;
+  } rows[] = {
+      {3, "fecap-deck.dat", "cannot write the cap model's listing 'fecap-deck.dat' (line 3 of kslab.dat): it is "
+                            "the cap model's deck 'fecap-deck.dat' (line 2 of kslab.dat), which the run reads"},
+      {4, "kslab.dat", "it is the hand-over file 'kslab.dat', which the run reads"},
+      {5, "fecap-key.dat", "it is the cap model's keyword deck 'fecap-key.dat'"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::vector<std::string> lines = kslab;
+    lines[static_cast<std::size_t>(r.line - 1)] = r.name;
+    std::string text;
+    for (const auto& l : lines) text += l + "\n";
+    spit(decks / "kslab.dat", text);
+    const auto before = contents(decks);
+    EXPECT_EQ(run("fecap decks", 120), kStatusCapModel) << out_ << err_;
+    EXPECT_NE(err_.find(r.said), std::string::npos) << err_;
+    EXPECT_EQ(contents(decks), before);
+  }
+}
+
+// Protected files of an earlier run, under names a run writes or removes,
+// stay as they are, for root too: the front end and the engine refuse the
+// run before writing anything.
+TEST_F(OwnFilesRun, AProtectedFileIsNeverReplaced) {
+  spit(work_ / "g.inp", capInput(1));
+  ASSERT_EQ(run("run g.inp", 300), 0) << out_ << err_;
+  for (const char* name : {"g.plot", "g.stiff", "fecap-result.out", "kslab.dat", "g.res"}) {
+    for (const char* how : {"run g.inp", "run-dir ."}) {
+      SCOPED_TRACE(std::string(name) + ", " + how);
+      ASSERT_TRUE(fs::exists(work_ / name));
+      fs::permissions(work_ / name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+      const auto before = contents(work_);
+      EXPECT_EQ(run(how, 300), std::string(how) == "run g.inp" ? 2 : kStatusRunFiles) << out_ << err_;
+      EXPECT_NE(err_.find("'" + std::string(name) + "'"), std::string::npos) << err_;
+      EXPECT_NE(err_.find("write-protected"), std::string::npos) << err_;
+      EXPECT_EQ(contents(work_), before);
+      fs::permissions(work_ / name, fs::perms::owner_write, fs::perm_options::add);
+    }
+  }
+}
+
+// A folder copied with hard links (cp -al, a backup by links): a run in the
+// copy replaces its files and leaves every file of the original as it was.
+TEST_F(OwnFilesRun, AHardLinkedFolderKeepsItsContent) {
+  const fs::path a = work_ / "a", b = work_ / "b";
+  fs::create_directory(a);
+  spit(a / "g.inp", capInput(1));
+  ASSERT_EQ(run("run a/g.inp", 300), 0) << out_ << err_;
+  fs::create_directory(b);
+  for (const auto& e : fs::directory_iterator(a)) fs::create_hard_link(e.path(), b / e.path().filename());
+  const auto original = contents(a);
+  // An edited input in the copy: another title.
+  std::string edited = slurp(b / "g.inp");
+  edited.replace(0, edited.find('\n'), "THE EDITED COPY");
+  fs::remove(b / "g.inp");
+  spit(b / "g.inp", edited);
+  ASSERT_EQ(run("run b/g.inp", 300), 0) << out_ << err_;
+  EXPECT_EQ(contents(a), original);
+  for (const char* name : {"g.log", "Names.dat", "fecap-steps.out"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat((b / name).c_str(), &st), 0) << name;
+    EXPECT_EQ(st.st_nlink, 1u) << name;
+  }
+}
+
+// A link under a name a run removes is removed, whether or not its target
+// exists: nothing is created outside the run's own paths.
+TEST_F(OwnFilesRun, NoFileIsWrittenThroughADanglingLink) {
+  const fs::path elsewhere = dir_ / "elsewhere";
+  fs::create_directory(elsewhere);
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE("option 4 = " + std::to_string(mode));
+    spit(work_ / "g.inp", capInput(mode));
+    for (const char* name : {"fort3", "g.plot", "g.warn"}) {
+      fs::remove(work_ / name);
+      fs::create_symlink(elsewhere / (std::string("created-") + name), work_ / name);
+    }
+    EXPECT_EQ(run("run g.inp", 300), 0) << out_ << err_;
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    for (const char* name : {"fort3", "g.plot", "g.warn"})
+      EXPECT_FALSE(fs::is_symlink(work_ / name)) << name;
+  }
+}
+
+// In a folder the user cannot write, the front end names the error of the
+// open itself. Needs an ordinary user: run as root, the test switches to
+// nobody for the run.
+TEST_F(OwnFilesRun, AFailedOpenNamesItsOwnError) {
+  if (::geteuid() != 0 || std::system("command -v setpriv >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "needs root and setpriv to run the front end as an ordinary user";
+  const fs::path locked = dir_ / "locked";
+  fs::create_directory(locked);
+  spit(dir_ / "g.inp", capInput(0));
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(dir_ / "g.inp", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  fs::permissions(locked, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  const std::string cmd = "setpriv --reuid=65534 --regid=65534 --clear-groups " + quote(KELMO_CLI) + " run " +
+                          quote((dir_ / "g.inp").string()) + " --out " + quote(locked.string()) + " 2>" +
+                          quote((dir_ / "err.txt").string()) + " >/dev/null";
+  const int rc = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(rc));
+  EXPECT_EQ(WEXITSTATUS(rc), 2);
+  EXPECT_EQ(slurp(dir_ / "err.txt"), "kelmo: cannot write " + (locked / "Names.dat").string() +
+                                         ": Permission denied\n");
+}
+
+// ---- one run a folder ----
+
+// kelmo run with its standard output a pipe that the test has filled: the
+// front end holds the folder and stops at its first line, after writing
+// Names.dat and the cancel file, until the test reads the pipe. So the first
+// run is in the folder, whatever the speed of the machine.
+class HeldRun {
+ public:
+  HeldRun(const fs::path& input, const fs::path& out, const fs::path& errFile) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    readEnd_ = fds[0];
+    const int writeEnd = fds[1];
+    ::fcntl(writeEnd, F_SETFL, O_NONBLOCK);
+    const std::string fill(4096, 'x');
+    while (::write(writeEnd, fill.data(), fill.size()) > 0) {
+    }
+    ::fcntl(writeEnd, F_SETFL, 0);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, writeEnd, STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string cli = KELMO_CLI, in = input.string(), dir = out.string();
+    std::vector<char*> argv = {const_cast<char*>(cli.c_str()), const_cast<char*>("run"),
+                               const_cast<char*>(in.c_str()), const_cast<char*>("--out"),
+                               const_cast<char*>(dir.c_str()), nullptr};
+    if (posix_spawn(&pid_, cli.c_str(), &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(writeEnd);
+  }
+  ~HeldRun() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (readEnd_ >= 0) ::close(readEnd_);
+  }
+  bool started() const { return pid_ > 0; }
+  // The run still going (not ended on its own).
+  bool going() const { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+  // Reads its output to the end, then its exit status; -1 when it takes
+  // longer than `seconds`.
+  int finish(int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    char buf[65536];
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd p{readEnd_, POLLIN, 0};
+      if (::poll(&p, 1, 1000) <= 0) continue;
+      const ssize_t n = ::read(readEnd_, buf, sizeof buf);
+      if (n > 0) output_.append(buf, static_cast<std::size_t>(n));
+      if (n == 0) break;
+    }
+    int st = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const pid_t got = ::waitpid(pid_, &st, WNOHANG);
+      if (got == pid_) {
+        pid_ = -1;
+        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+      }
+      ::usleep(10000);
+    }
+    return -1;
+  }
+  const std::string& output() const { return output_; }
+
+ private:
+  pid_t pid_ = -1;
+  int readEnd_ = -1;
+  std::string output_;
+};
+
+TEST_F(OwnFilesRun, ASecondRunIntoAFolderInUseEndsAtOnce) {
+  const fs::path folder = work_ / "out";
+  spit(work_ / "g.inp", capInput(1));
+  spit(work_ / "other.inp", capInput(0));
+  HeldRun first(work_ / "g.inp", folder, dir_ / "first-err.txt");
+  ASSERT_TRUE(first.started());
+  // The cancel file is written after Names.dat, under the lock.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (slurp(folder / "g.cancl") != "0\n" && first.going() && std::chrono::steady_clock::now() < deadline)
+    ::usleep(10000);
+  ASSERT_EQ(slurp(folder / "g.cancl"), "0\n") << slurp(dir_ / "first-err.txt");
+  const auto held = contents(folder);
+
+  const std::string inUse = "the run folder " + folder.string() + " is in use by another run";
+  EXPECT_EQ(run("run other.inp --out out", 60), 2);
+  EXPECT_NE(err_.find(inUse), std::string::npos) << err_;
+  EXPECT_EQ(run("run-dir out", 60), 2);
+  EXPECT_NE(err_.find(inUse), std::string::npos) << err_;
+  // The engine called alone in that folder.
+  {
+    const fs::path back = fs::current_path();
+    fs::current_path(folder);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ikelmo(10), kStatusRunFiles);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    fs::current_path(back);
+    EXPECT_NE(said.find(inUse), std::string::npos) << said;
+  }
+  EXPECT_EQ(contents(folder), held);
+
+  // The first run then ends as it would have alone, with its files.
+  EXPECT_EQ(first.finish(600), 0) << slurp(dir_ / "first-err.txt");
+  EXPECT_NE(first.output().find("solved by the flexible cap model"), std::string::npos) << first.output();
+  for (const char* name : {"g.res", "g.log", "fecap-steps.out", "fecap-listing.out", "kslab.dat"})
+    EXPECT_TRUE(fs::exists(folder / name)) << name;
+  // And the folder is free again.
+  EXPECT_EQ(run("run other.inp --out out", 300), 0) << out_ << err_;
+}
+
+}  // namespace
+}  // namespace kelmo::test
