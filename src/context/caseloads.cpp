@@ -20,10 +20,28 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;  // 3.141592653589793
 
-const LoadCase* findCase(const RunContext& c, int caseNo) {
-  const LoadTab& lt = c.input.LOADTAB;
+const LoadCase* findCase(const LoadTab& lt, int caseNo) {
   if (caseNo < 1 || caseNo > static_cast<int>(lt.cases.size())) return nullptr;
   return &lt.cases[ix(caseNo - 1)];
+}
+
+// The tables the distributed loads of a case are read from and the profiles
+// they are laid out into: the run context's, or the scratch profiles of a
+// load computed before the analysis (DISTAXIALLOAD).
+struct Layout {
+  const LoadTab& loads;
+  const DistSets& sets;
+  const DistLoadPiles& piles;
+  DistLoadNode& prof;
+  int& axialFlag;  // DLOADAXIAL
+};
+
+Layout runLayout(RunContext& c, const DistLoadPiles& piles) {
+  return {c.input.LOADTAB, c.input.DISTSETS, piles, c.prof.DISTLOADNODE, c.prof.DLOADAXIAL};
+}
+
+DistLoadPiles runPiles(const RunContext& c) {
+  return {c.piles.PILETAB, c.piles.PILEPROPS, c.state.NPILES, isSpace(c.state)};
 }
 
 // Number of visits of the entry range first, first+step, ... up to last
@@ -34,14 +52,14 @@ int visits(int first, int last, int step) {
 }
 
 // Adds one distributed load (load k of case caseNo) to the profile of entry p.
-void addLoad(RunContext& c, const LoadCase& lc, const DistLoad& d, int caseNo, int k, int p, double factor) {
+void addLoad(Layout& c, const LoadCase& lc, const DistLoad& d, int caseNo, int k, int p, double factor) {
   const std::string where = "load case " + std::to_string(caseNo) + ", distributed load " + std::to_string(k) +
                             ", pile group " + std::to_string(p);
-  if (p > c.state.NPILES || p > c.prof.DISTLOADNODE.entries()) {
-    runAbort(kStatusInputData, where + ": there are only " + std::to_string(c.state.NPILES) + " pile groups");
+  if (p > c.piles.npiles || p > c.prof.entries()) {
+    runAbort(kStatusInputData, where + ": there are only " + std::to_string(c.piles.npiles) + " pile groups");
   }
-  const PileTab& t = c.piles.PILETAB;
-  const PileProps& pp = c.piles.PILEPROPS;
+  const PileTab& t = c.piles.table;
+  const PileProps& pp = c.piles.props;
   const int prop = t.PROPNO[ix(p)];
   const int n = (prop >= 1 && prop <= PileProps::kProps) ? pp.NINC[ix(prop)] : 0;
   if (n < 1 || n + 1 > DistLoadProfile::kPoints) {
@@ -50,11 +68,11 @@ void addLoad(RunContext& c, const LoadCase& lc, const DistLoad& d, int caseNo, i
                                    std::to_string(DistLoadProfile::kPoints - 1));
   }
   const double h = pp.PLENGTH[ix(prop)] / n;
-  const bool space = isSpace(c.state);
+  const bool space = c.piles.space;
   const bool global = d.AXIS != 0;
   const bool headAxial = global && lc.distAxialOpt == 1;
 
-  DistLoadProfile& pr = c.prof.DISTLOADNODE.pile[ix(p)];
+  DistLoadProfile& pr = c.prof.pile[ix(p)];
   pr.n = n + 1;
 
   // Intensities of the load at the points (kept for the trapezoidal axial sum).
@@ -62,8 +80,8 @@ void addLoad(RunContext& c, const LoadCase& lc, const DistLoad& d, int caseNo, i
   for (int l = 1; l <= n + 1; ++l) {
     const double s = (l - 1) * h;
     pr.pos[ix(l)] = s;
-    qy[ix(l)] = DISTSETLOAD(c.input.DISTSETS, d.SET_Y, s) * d.FACTOR_Y * factor;
-    if (space) qz[ix(l)] = DISTSETLOAD(c.input.DISTSETS, d.SET_Z, s) * d.FACTOR_Z * factor;
+    qy[ix(l)] = DISTSETLOAD(c.sets, d.SET_Y, s) * d.FACTOR_Y * factor;
+    if (space) qz[ix(l)] = DISTSETLOAD(c.sets, d.SET_Z, s) * d.FACTOR_Z * factor;
   }
 
   if (!global) {
@@ -87,7 +105,7 @@ void addLoad(RunContext& c, const LoadCase& lc, const DistLoad& d, int caseNo, i
       pr.q2[ix(l)] += cT * b - sT * a;
       if (headAxial && l > 1) {
         pr.axial += cB * (cA * (qy[ix(l - 1)] + qy[ix(l)]) + sA * (qz[ix(l - 1)] + qz[ix(l)])) * 0.5 * h;
-        c.prof.DLOADAXIAL = 1;
+        c.axialFlag = 1;
       }
     }
   } else {
@@ -99,8 +117,74 @@ void addLoad(RunContext& c, const LoadCase& lc, const DistLoad& d, int caseNo, i
       pr.q1[ix(l)] += qy[ix(l)] * across;
       if (headAxial && l > 1) {
         pr.axial += (qy[ix(l - 1)] + qy[ix(l)]) * 0.5 * h * along;
-        c.prof.DLOADAXIAL = 1;
+        c.axialFlag = 1;
       }
+    }
+  }
+}
+
+// Entries INI_PILE .. END_PILE of every distributed load of the case.
+void distLoads(Layout& c, int caseNo, double factor) {
+  const LoadCase* lc = findCase(c.loads, caseNo);
+  if (lc == nullptr) return;
+  int k = 0;
+  for (const DistLoad& d : lc->dist) {
+    ++k;
+    const int end = d.END_PILE == 0 ? d.INI_PILE : d.END_PILE;
+    const int first = std::min(d.INI_PILE, end);
+    const int last = std::max(d.INI_PILE, end);
+    // A step of 0 visits the first and the last entry only.
+    const int step = d.INC_PILE != 0 ? d.INC_PILE : (last > first ? last - first : 1);
+    const int trips = visits(first, last, step);
+    for (int i = 0; i < trips; ++i) {
+      const int p = first + i * step;
+      if (p > 0) addLoad(c, *lc, d, caseNo, k, p, factor);
+    }
+  }
+}
+
+void caseLoads(Layout& c, int caseNo) {
+  CLRLOADS(c.prof, c.piles.npiles);
+  c.axialFlag = 0;
+  const LoadCase* lc = findCase(c.loads, caseNo);
+  distLoads(c, caseNo, lc != nullptr ? lc->scale : 0.0);
+}
+
+void combLoads(Layout& c, int combNo) {
+  CLRLOADS(c.prof, c.piles.npiles);
+  c.axialFlag = 0;
+  const LoadTab& lt = c.loads;
+  if (combNo < 1 || combNo > static_cast<int>(lt.combs.size())) return;
+  for (const CombMember& m : lt.combs[ix(combNo - 1)].members) {
+    const LoadCase* lc = findCase(lt, m.caseNo);
+    if (lc == nullptr) continue;
+    distLoads(c, m.caseNo, lc->scale * m.factor);
+  }
+}
+
+void distAxialEq(const Layout& c, std::array<double, 6>& eq) {
+  if (!(c.axialFlag > 0) || c.piles.npiles < 1) return;
+  const PileTab& t = c.piles.table;
+  const int np = std::min(c.piles.npiles, c.prof.entries());
+  for (int p = 1; p <= np; ++p) {
+    const double f = c.prof.pile[ix(p)].axial;
+    const double x = t.CORX[ix(p)], y = t.CORY[ix(p)], z = t.CORZ[ix(p)];
+    if (c.piles.space) {
+      const double sA = std::sin(t.ALPHA[ix(p)]), cA = std::cos(t.ALPHA[ix(p)]);
+      const double sB = std::sin(t.BETA[ix(p)]), cB = std::cos(t.BETA[ix(p)]);
+      const double fx = f * sB, fy = f * cB * cA, fz = f * cB * sA;
+      eq[0] += fx;
+      eq[1] += fy;
+      eq[2] += fz;
+      eq[3] += y * fz - z * fy;
+      eq[4] += z * fx - x * fz;
+      eq[5] += x * fy - y * fx;
+    } else {
+      const double a = kPi / 2.0 - t.ALPHA[ix(p)];
+      const double fx = f * std::sin(a), fy = f * std::cos(a);
+      eq[0] += fx;
+      eq[1] += fy;
+      eq[5] += x * fy - y * fx;
     }
   }
 }
@@ -139,69 +223,42 @@ void CLRLOADS(DistLoadNode& d, int npiles) {
 
 void DISTLOADS(RunContext& c, int caseNo, double factor) {
   c.num.pi = kPi;
-  const LoadCase* lc = findCase(c, caseNo);
-  if (lc == nullptr) return;
-  int k = 0;
-  for (const DistLoad& d : lc->dist) {
-    ++k;
-    const int end = d.END_PILE == 0 ? d.INI_PILE : d.END_PILE;
-    const int first = std::min(d.INI_PILE, end);
-    const int last = std::max(d.INI_PILE, end);
-    // A step of 0 visits the first and the last entry only.
-    const int step = d.INC_PILE != 0 ? d.INC_PILE : (last > first ? last - first : 1);
-    const int trips = visits(first, last, step);
-    for (int i = 0; i < trips; ++i) {
-      const int p = first + i * step;
-      if (p > 0) addLoad(c, *lc, d, caseNo, k, p, factor);
-    }
-  }
+  const DistLoadPiles piles = runPiles(c);
+  Layout l = runLayout(c, piles);
+  distLoads(l, caseNo, factor);
 }
 
 void CASELOADS(RunContext& c, int caseNo) {
-  CLRLOADS(c.prof.DISTLOADNODE, c.state.NPILES);
-  c.prof.DLOADAXIAL = 0;
-  const LoadCase* lc = findCase(c, caseNo);
-  DISTLOADS(c, caseNo, lc != nullptr ? lc->scale : 0.0);
+  const DistLoadPiles piles = runPiles(c);
+  Layout l = runLayout(c, piles);
+  c.num.pi = kPi;
+  caseLoads(l, caseNo);
 }
 
 void COMBLOADS(RunContext& c, int combNo) {
-  CLRLOADS(c.prof.DISTLOADNODE, c.state.NPILES);
-  c.prof.DLOADAXIAL = 0;
-  const LoadTab& lt = c.input.LOADTAB;
-  if (combNo < 1 || combNo > static_cast<int>(lt.combs.size())) return;
-  for (const CombMember& m : lt.combs[ix(combNo - 1)].members) {
-    const LoadCase* lc = findCase(c, m.caseNo);
-    if (lc == nullptr) continue;
-    DISTLOADS(c, m.caseNo, lc->scale * m.factor);
-  }
+  const DistLoadPiles piles = runPiles(c);
+  Layout l = runLayout(c, piles);
+  c.num.pi = kPi;
+  combLoads(l, combNo);
 }
 
 void DISTAXIALEQ(RunContext& c, std::array<double, 6>& eq) {
   c.num.pi = kPi;
-  if (!(c.prof.DLOADAXIAL > 0) || c.state.NPILES < 1) return;
-  const PileTab& t = c.piles.PILETAB;
-  const int np = std::min(c.state.NPILES, c.prof.DISTLOADNODE.entries());
-  for (int p = 1; p <= np; ++p) {
-    const double f = c.prof.DISTLOADNODE.pile[ix(p)].axial;
-    const double x = t.CORX[ix(p)], y = t.CORY[ix(p)], z = t.CORZ[ix(p)];
-    if (isSpace(c.state)) {
-      const double sA = std::sin(t.ALPHA[ix(p)]), cA = std::cos(t.ALPHA[ix(p)]);
-      const double sB = std::sin(t.BETA[ix(p)]), cB = std::cos(t.BETA[ix(p)]);
-      const double fx = f * sB, fy = f * cB * cA, fz = f * cB * sA;
-      eq[0] += fx;
-      eq[1] += fy;
-      eq[2] += fz;
-      eq[3] += y * fz - z * fy;
-      eq[4] += z * fx - x * fz;
-      eq[5] += x * fy - y * fx;
-    } else {
-      const double a = kPi / 2.0 - t.ALPHA[ix(p)];
-      const double fx = f * std::sin(a), fy = f * std::cos(a);
-      eq[0] += fx;
-      eq[1] += fy;
-      eq[5] += x * fy - y * fx;
-    }
-  }
+  const DistLoadPiles piles = runPiles(c);
+  Layout l = runLayout(c, piles);
+  distAxialEq(l, eq);
+}
+
+void DISTAXIALLOAD(const LoadTab& lt, const DistSets& ds, const DistLoadPiles& piles, DistLoadSource source, int n,
+                   std::array<double, 6>& eq) {
+  DistLoadNode prof(piles.npiles);
+  int axialFlag = 0;
+  Layout l{lt, ds, piles, prof, axialFlag};
+  if (source == DistLoadSource::kCombination)
+    combLoads(l, n);
+  else
+    caseLoads(l, n);
+  distAxialEq(l, eq);
 }
 
 }  // namespace kelmo

@@ -10,6 +10,24 @@
 namespace kelmo {
 
 struct RunContext;
+struct LoadTab;
+struct DistSets;
+struct PileTab;
+struct PileProps;
+
+// The pile entries the distributed loads are laid out on: the pile table's
+// heads (CORX, CORY, CORZ), angles in radians (ALPHA, BETA, THETA; plane:
+// the batter ALPHA) and PROPNO, the properties' NINC and PLENGTH, in the
+// internal units; entries 1 .. npiles carry loads.
+struct DistLoadPiles {
+  const PileTab& table;
+  const PileProps& props;
+  int npiles = 0;
+  bool space = true;
+};
+
+// Whether a load number names a load case or a load combination.
+enum class DistLoadSource { kCase, kCombination };
 
 // Clears the profiles of entries 1 .. npiles (the run's NPILES): point count,
 // axial head part and both lateral components of all 101 points (positions
@@ -40,6 +58,15 @@ void COMBLOADS(RunContext& c, int combNo);
 // slots 1, 2 and 6). Nothing unless DLOADAXIAL > 0 and NPILES > 0. Stores the
 // exact pi into NUMCONST.
 void DISTAXIALEQ(RunContext& c, std::array<double, 6>& eq);
+
+// What CASELOADS (or COMBLOADS) and then DISTAXIALEQ add to eq for load case
+// (or combination) n, computed by the same layout on scratch profiles from
+// the tables given instead of the run context's: for a check that judges the
+// load at the cap origin as the analysis will compute it, before the
+// analysis has built its own tables. Ends the run through the run abort
+// where CASELOADS would.
+void DISTAXIALLOAD(const LoadTab& lt, const DistSets& ds, const DistLoadPiles& piles, DistLoadSource source, int n,
+                   std::array<double, 6>& eq);
 
 // Load of distributed-load set `set` of ds (DISTSETS) at the distance s from
 // the pile head:

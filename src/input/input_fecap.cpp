@@ -6,8 +6,11 @@
 // is read, in input.cpp.
 #include <array>
 #include <cmath>
+#include <numbers>
+#include <optional>
 #include <string>
 
+#include "context/caseloads.h"
 #include "input/input_read.h"
 #include "numerics/eqload.h"
 #include "run/convert.h"
@@ -22,50 +25,94 @@ namespace input {
 
 namespace {
 
-// The first load case or combination the analysis runs that puts a moment
-// about X on the cap (its load at the origin, with the coordinates of its
-// loads in the model's unit as the analysis takes them), or may do so
-// through the axial part of its distributed loads, for a message: its model
-// then carries the torsion on the ring of load points. Empty when none does.
-std::string twistingCase(const RunContext& c) {
-  LoadTab lt = c.input.LOADTAB;
-  const RunState& s = c.state;
-  for (LoadCase& lc : lt.cases) {
-    for (ConcLoad& l : lc.conc)
-      for (int k = 0; k < 3; ++k) l[ix(cl::kX + k)] = FTTOIN(s, l[ix(cl::kX + k)]);
-    if (lc.SPECPTFLAG > 0)
-      for (double& x : lc.specPt.coord) x = FTTOIN(s, x);
+constexpr double kPi = std::numbers::pi;
+
+// The load tables and the pile entries of a space run as the analysis will
+// hold them once the input is converted: the points of the concentrated
+// loads and the specified points, the depths of the distributed-load sets,
+// the pile heads and the pile lengths in the internal length unit (as
+// UNITNORM converts them), and the angles of the pile groups in radians (as
+// the echo's table D turns them).
+struct AnalysisLoads {
+  LoadTab loads;
+  DistSets sets;
+  PileTab piles;
+  PileProps props{};
+  int npiles = 0;
+
+  explicit AnalysisLoads(const RunContext& c)
+      : loads(c.input.LOADTAB), sets(c.input.DISTSETS), piles(c.input.LAYOUTIN.NSPACE),
+        npiles(c.input.LAYOUTIN.NSPACE) {
+    const RunState& s = c.state;
+    for (LoadCase& lc : loads.cases) {
+      for (ConcLoad& l : lc.conc)
+        for (int k = 0; k < 3; ++k) l[ix(cl::kX + k)] = FTTOIN(s, l[ix(cl::kX + k)]);
+      if (lc.SPECPTFLAG > 0)
+        for (double& x : lc.specPt.coord) x = FTTOIN(s, x);
+    }
+    for (DistSet& ds : sets.set)
+      for (double& d : ds.depth) d = FTTOIN(s, d);
+    for (int p = 1; p <= npiles; ++p) {
+      const PileGroupSpaceIn& g = c.input.LAYOUTIN.space[ix1(p)];
+      const auto e = ix(p);
+      piles.CORX[e] = FTTOIN(s, g.CORX);
+      piles.CORY[e] = FTTOIN(s, g.CORY);
+      piles.CORZ[e] = FTTOIN(s, g.CORZ);
+      piles.ALPHA[e] = g.ALPHA * kPi / 180.0;
+      piles.BETA[e] = g.BETA * kPi / 180.0;
+      piles.THETA[e] = g.THETA * kPi / 180.0;
+      piles.PROPNO[e] = g.PROPNO;
+    }
+    for (int P = 1; P <= c.input.PROPIN.NPILEPROP && P <= PileProps::kProps; ++P) {
+      const PropIn& pr = c.input.PROPIN.prop[ix1(P)];
+      props.NINC[ix(P)] = pr.NINC;
+      props.PLENGTH[ix(P)] = FTTOIN(s, pr.PLENGTH);
+    }
   }
+};
+
+// A load case or combination that puts a moment about X on the cap.
+struct Twist {
+  std::string load;     // "load case 2", "load combination 1"
+  std::string message;  // what it does, for the refusal
+};
+
+// The first load case or combination the analysis runs whose load at the cap
+// origin, as the analysis computes it (the concentrated loads or the
+// specified point, and the axial parts of the distributed loads that act at
+// the pile heads), has a moment about X: its model then carries the torsion
+// on the ring of load points. Nothing when none has.
+std::optional<Twist> twistingLoad(const RunContext& c) {
+  const AnalysisLoads in(c);
+  const DistLoadPiles piles{in.piles, in.props, in.npiles, true};
+  const RunState& s = c.state;
+  // The moment about X below which the model applies no torsion ring.
   const double small = f32(1e-10);
-  auto axialDist = [&](int caseNo) {
-    const LoadCase& lc = lt.cases[ix(caseNo - 1)];
-    return lc.distAxialOpt == 1 && !lc.dist.empty();
+  auto twist = [&](const std::string& load, double concentrated) {
+    return Twist{load, load + " puts a moment about X on the flexible cap" +
+                           (std::fabs(concentrated) > small ? "" : " through the axial part of its distributed loads")};
   };
   std::array<double, 6> eq{};
-  for (int n = 1; n <= static_cast<int>(lt.cases.size()); ++n) {
-    const LoadCase& lc = lt.cases[ix(n - 1)];
+  for (int n = 1; n <= static_cast<int>(in.loads.cases.size()); ++n) {
+    const LoadCase& lc = in.loads.cases[ix(n - 1)];
     if (lc.set.notAnalysed == 1) continue;
-    EQLOADCASE(lt, s, n, eq);
+    EQLOADCASE(in.loads, s, n, eq);
     if (lc.SPECPTFLAG == 1) {
       SpecPt sp;
-      SPECPOINT(lt, s, n, eq, sp);
+      SPECPOINT(in.loads, s, n, eq, sp);
     }
-    if (std::fabs(eq[3]) > small) return "load case " + num(n) + " puts a moment about X on the flexible cap";
-    if (axialDist(n))
-      return "load case " + num(n) + " may turn the flexible cap about X through the axial part of its distributed "
-             "loads";
+    const double concentrated = eq[3];
+    DISTAXIALLOAD(in.loads, in.sets, piles, DistLoadSource::kCase, n, eq);
+    if (std::fabs(eq[3]) > small) return twist("load case " + num(n), concentrated);
   }
-  for (int n = 1; n <= static_cast<int>(lt.combs.size()); ++n) {
-    const LoadComb& cb = lt.combs[ix(n - 1)];
-    if (cb.set.notAnalysed == 1) continue;
-    EQLOADCOMB(lt, s, n, eq);
-    if (std::fabs(eq[3]) > small) return "load combination " + num(n) + " puts a moment about X on the flexible cap";
-    for (const CombMember& m : cb.members)
-      if (m.caseNo >= 1 && m.caseNo <= static_cast<int>(lt.cases.size()) && axialDist(m.caseNo))
-        return "load combination " + num(n) + " may turn the flexible cap about X through the axial part of the "
-               "distributed loads of its load case " + num(m.caseNo);
+  for (int n = 1; n <= static_cast<int>(in.loads.combs.size()); ++n) {
+    if (in.loads.combs[ix(n - 1)].set.notAnalysed == 1) continue;
+    EQLOADCOMB(in.loads, s, n, eq);
+    const double concentrated = eq[3];
+    DISTAXIALLOAD(in.loads, in.sets, piles, DistLoadSource::kCombination, n, eq);
+    if (std::fabs(eq[3]) > small) return twist("load combination " + num(n), concentrated);
   }
-  return {};
+  return std::nullopt;
 }
 
 }  // namespace
@@ -100,17 +147,19 @@ void checkFlexibleCapPoints(Reading& rd) {
   }
 
   // The eight load points of a torsion about X.
-  const std::string twist = twistingCase(c);
-  if (twist.empty()) return;
+  const std::optional<Twist> twist = twistingLoad(c);
+  if (!twist) return;
   const double r = fecap::torsionRingRadius(L, W, T);
   for (const auto& q : fecap::torsionRingPoints(r)) {
     const double y = fecap::deckReal(q[0]), z = fecap::deckReal(q[1]);
     if (fecap::coordCarried(y) && fecap::coordCarried(z) && o.holds(y, z)) continue;
     rd.failAt(rd.capRecordLine,
-              "pile-cap section, pile-cap record: " + twist + ", which the model carries on eight load points at " +
-                  numr(r) + " " + modelUnit +
+              "pile-cap section, pile-cap record: " + twist->message +
+                  ", which the model carries on eight load points at " + numr(r) + " " + modelUnit +
                   " from the cap origin (the least of the cap's length, width and thickness); the point (" + numr(y) +
-                  ", " + numr(z) + " " + modelUnit + ") lies outside " + outline);
+                  ", " + numr(z) + " " + modelUnit + ") lies outside " + outline +
+                  "; to go on, analyse a rigid cap (item 4 of the option record at 0) or remove the moment about X "
+                  "from " + twist->load);
   }
 }
 

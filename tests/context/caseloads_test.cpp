@@ -334,5 +334,65 @@ TEST(DistLoadProfile, HundredOneLimitAndBadEntries) {
   }
 }
 
+// The load a check computes before the analysis (DISTAXIALLOAD, on scratch
+// profiles from the tables it is given) is the one the analysis adds
+// (CASELOADS or COMBLOADS, then DISTAXIALEQ), bit for bit, for battered
+// piles off the origin under global and local loads with and without the
+// axial option, and it leaves the run's own profiles alone.
+TEST(DistLoadProfile, ScratchLoadIsTheAnalysisLoad) {
+  PileRun run(3, 4);
+  const double angles[4][3] = {{0.0, 80 * kDeg, 0.0}, {30 * kDeg, 70 * kDeg, 20 * kDeg}, {0.0, 90 * kDeg, 0.0},
+                               {200 * kDeg, 75 * kDeg, 0.0}};
+  PileTab& pt = run.c.piles.PILETAB;
+  for (int p = 1; p <= 4; ++p) {
+    run.angles(p, angles[p - 1][0], angles[p - 1][1], angles[p - 1][2]);
+    const auto e = static_cast<std::size_t>(p);
+    pt.CORX[e] = 0.5 * p, pt.CORY[e] = -3.0 + 2.0 * p, pt.CORZ[e] = p % 2 == 0 ? 1.25 : -0.75;
+  }
+  run.prop(2, 30.0, 7);
+  pt.PROPNO[2] = 2;
+  const int sy = run.set({{0.0, 20.0}, {17.0, 0.0}});
+  const int sz = run.set({{3.0, 4.0}, {40.0, -6.0}});
+  run.loadCase(1.3, 1, {dl(1, 1, 4, 1, sy, 1.0, sz, 0.5)});
+  run.loadCase(0.7, 0, {dl(1, 1, 4, 1, sy, 2.0, sz, 1.0)});  // axial option off: nothing at the heads
+  run.loadCase(2.0, 1, {dl(0, 2, 4, 2, sy, 1.0), dl(1, 4, 0, 0, sz, -3.0)});
+  LoadComb cb;
+  cb.members = {{1, 0.9}, {3, 1.6}, {2, 1.0}};
+  run.c.input.LOADTAB.combs.push_back(cb);
+  run.c.input.LOADTAB.NLOADCOMB = 1;
+  const DistLoadPiles piles{pt, run.c.piles.PILEPROPS, 4, true};
+  auto check = [&](DistLoadSource source, int n) {
+    const std::string what = (source == DistLoadSource::kCase ? "case " : "combination ") + std::to_string(n);
+    const Vec6 start{1.0, -2.0, 3.0, 0.25, -0.5, 7.0};
+    Vec6 want = start;
+    if (source == DistLoadSource::kCase)
+      CASELOADS(run.c, n);
+    else
+      COMBLOADS(run.c, n);
+    DISTAXIALEQ(run.c, want);
+    const DistLoadNode before = run.c.prof.DISTLOADNODE;
+    const int flag = run.c.prof.DLOADAXIAL;
+    Vec6 got = start;
+    DISTAXIALLOAD(run.c.input.LOADTAB, run.c.input.DISTSETS, piles, source, n, got);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(got[i], want[i]) << what << " slot " << i;
+    for (int p = 1; p <= 4; ++p) {
+      const auto e = static_cast<std::size_t>(p);
+      EXPECT_EQ(run.c.prof.DISTLOADNODE.pile[e].axial, before.pile[e].axial) << what;
+      EXPECT_EQ(run.c.prof.DISTLOADNODE.pile[e].q1, before.pile[e].q1) << what;
+    }
+    EXPECT_EQ(run.c.prof.DLOADAXIAL, flag) << what;
+    return got != start;
+  };
+  EXPECT_TRUE(check(DistLoadSource::kCase, 1));
+  EXPECT_FALSE(check(DistLoadSource::kCase, 2));
+  EXPECT_TRUE(check(DistLoadSource::kCase, 3));
+  EXPECT_TRUE(check(DistLoadSource::kCombination, 1));
+  // A load of the scratch profiles ends the run as the analysis would.
+  run.c.input.LOADTAB.cases[2].dist = {dl(1, 5, 0, 0, sy, 1.0)};
+  Vec6 eq{};
+  EXPECT_THROW(DISTAXIALLOAD(run.c.input.LOADTAB, run.c.input.DISTSETS, piles, DistLoadSource::kCase, 3, eq),
+               RunAbort);
+}
+
 }  // namespace
 }  // namespace kelmo
