@@ -251,8 +251,9 @@ TEST_F(OwnFilesRun, NoFileIsWrittenThroughADanglingLink) {
 // open itself. Needs an ordinary user: run as root, the test switches to
 // nobody for the run.
 TEST_F(OwnFilesRun, AFailedOpenNamesItsOwnError) {
-  if (::geteuid() != 0 || std::system("command -v setpriv >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "needs root and setpriv to run the front end as an ordinary user";
+  const std::string asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  if (::geteuid() != 0 || std::system((asNobody + quote(KELMO_CLI) + " --help >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << "needs root, setpriv and a front end that an ordinary user can run";
   const fs::path locked = dir_ / "locked";
   fs::create_directory(locked);
   spit(dir_ / "g.inp", capInput(0));
@@ -260,7 +261,7 @@ TEST_F(OwnFilesRun, AFailedOpenNamesItsOwnError) {
                             fs::perms::others_read | fs::perms::others_exec);
   fs::permissions(dir_ / "g.inp", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
   fs::permissions(locked, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
-  const std::string cmd = "setpriv --reuid=65534 --regid=65534 --clear-groups " + quote(KELMO_CLI) + " run " +
+  const std::string cmd = asNobody + quote(KELMO_CLI) + " run " +
                           quote((dir_ / "g.inp").string()) + " --out " + quote(locked.string()) + " 2>" +
                           quote((dir_ / "err.txt").string()) + " >/dev/null";
   const int rc = std::system(cmd.c_str());
