@@ -336,7 +336,8 @@ void stiffnessData(RunContext& c, int caseNo, LoadCase& lc) {
   const int E = static_cast<int>(L.size());
   auto level = [&](int k) { return L[ix1(k)]; };
   // Every level (the estimation values before the twelve parameters) is
-  // printed in the factor fields of the reports.
+  // printed in the factor fields of the reports. The reader refuses a larger
+  // one naming its line; this guards tables filled otherwise.
   for (int k = 1; k <= (E <= 12 ? E : E - 12); ++k) {
     if (std::fabs(level(k)) < kMaxEstimationFactor) continue;
     const std::string v = editE(level(k), 12, 5, 1);

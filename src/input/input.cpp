@@ -40,14 +40,18 @@ bool InRecord::get(double& v, std::string_view item, inbound::Kind kind) {
   double x = 0.0;
   if (!rec_.get(x, item)) return false;
   const double bound = inbound::limit(kind);
+  const char* const measure = inbound::name(inbound::measure(kind));
   if (!(std::fabs(x) <= bound)) {
     rd_.fail(what_ + ": " + std::string(item) + " " + numr(x) + " exceeds the bound of " + numr(bound) +
-             " in magnitude for " + inbound::name(kind) + " (a typing slip?)");
+             " in magnitude for " + measure + " (a typing slip?)");
+  }
+  if (x < 0.0 && inbound::notNegative(kind)) {
+    rd_.fail(what_ + ": " + std::string(item) + " " + numr(x) + " must not be negative for " + inbound::name(kind));
   }
   const double least = inbound::least(kind);
   if (x != 0.0 && std::fabs(x) < least) {
     rd_.fail(what_ + ": " + std::string(item) + " " + numr(x) + " lies below the least magnitude of " + numr(least) +
-             " (other than 0) for " + inbound::name(kind) + " (a typing slip?)");
+             " (other than 0) for " + measure + " (a typing slip?)");
   }
   v = x;
   return true;
@@ -85,11 +89,15 @@ void Reading::count(int n, int limit, const std::string& what, int min) const {
 }
 
 void Reading::ref(int n, int available, bool zeroOk, const std::string& where, const std::string& what,
-                  const std::string& target, int line) const {
+                  const std::string& target, int line, bool negativeOk) const {
   if (n == 0 && zeroOk) return;
   if (n >= 1 && n <= available) return;
+  if (negativeOk && n <= -1 && n >= -available) return;
   std::string msg = where + ": " + what + " " + num(n) + " refers to no " + target;
-  if (available > 0) {
+  if (available > 0 && negativeOk) {
+    msg += std::string(" (valid: ") + (zeroOk ? "0, " : "") + "1 to " + num(available) + ", or -1 to -" +
+           num(available) + ")";
+  } else if (available > 0) {
     msg += std::string(" (valid: ") + (zeroOk ? "0, or " : "") + "1 to " + num(available) + ")";
   } else {
     msg += std::string(" (the input defines none") + (zeroOk ? ": use 0" : "") + ")";
@@ -246,11 +254,11 @@ int readCapRecord(Reading& rd) {
   {
     using inbound::Kind;
     auto rec = rd.record("pile-cap section, pile-cap record");
-    rec.get(c.solv.CAPLENGTH, "CAPLENGTH", Kind::kLength);
-    rec.get(c.solv.CAPWIDTH, "CAPWIDTH", Kind::kLength);
+    rec.get(c.solv.CAPLENGTH, "CAPLENGTH", Kind::kSize);
+    rec.get(c.solv.CAPWIDTH, "CAPWIDTH", Kind::kSize);
     c.solv.CAPWIDTHIN = c.solv.CAPWIDTH;
-    rec.get(c.solv.CAPTHICK, "CAPTHICK", Kind::kLength);
-    rec.get(c.solv.CAPEQDIAM, "CAPEQDIAM", Kind::kLength);
+    rec.get(c.solv.CAPTHICK, "CAPTHICK", Kind::kSize);
+    rec.get(c.solv.CAPEQDIAM, "CAPEQDIAM", Kind::kSize);
     rec.getReal("item 5");
     discard = rec.getInt("item 6 (block switch)");
   }
@@ -518,10 +526,10 @@ void checkReferences(Reading& rd) {
     if (in.PROPIN.prop[ix1(propno)].NSECT < 1) {
       rd.failAt(line, where + ": pile property " + num(propno) + " has no section");
     }
-    // The set is named by the absolute value of the number (a number below
-    // the table is shown as read: its absolute value may not exist).
-    rd.ref(pyset < -lim::kUserPySets ? pyset : std::abs(pyset), npyset, !code5, where, "p-y curve set",
-           "user p-y curve set", line);
+    // The set is named by the absolute value of the number, and its sign
+    // chooses whether the set serves the whole pile or the layers of the
+    // user-curve criterion only.
+    rd.ref(pyset, npyset, !code5, where, "p-y curve set", "user p-y curve set", line, true);
     if (s.USERPYOPT == 1 && pyset > 0) checkPySetReach(rd, p + 1, pyset, propno, headX, line);
     rd.ref(ls, nuserax, true, where, "L-S curve", "user axial load-settlement curve", line);
     if (ls == 0) rd.ref(genls, ngenax, false, where, "generated axial curve", "generated axial curve", line);

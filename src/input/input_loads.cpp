@@ -9,6 +9,7 @@
 #include "run/index.h"
 #include "run/modes.h"
 #include "run/tables.h"
+#include "tables/eststate.h"
 
 namespace kelmo::input {
 
@@ -179,6 +180,23 @@ void checkEstimation(Reading& rd, const std::string& what, const LoadCase& lc, i
             numr(param(10)));
 }
 
+// The levels and flexibility factors of an estimation (the values before the
+// twelve parameters) are printed in the factor fields of the reports, which
+// hold magnitudes below kMaxEstimationFactor; each is judged on its own line.
+void checkEstimationLevels(const Reading& rd, const std::string& what, const LoadCase& lc,
+                           const std::vector<int>& estLines) {
+  if (!hasStiffnessEstimation(lc.STIFFOPT)) return;
+  const int values = static_cast<int>(lc.est.size());
+  const int levels = values <= 12 ? values : values - 12;
+  for (int k = 1; k <= levels; ++k) {
+    const double v = lc.est[ix1(k)];
+    if (std::fabs(v) < kMaxEstimationFactor) continue;
+    rd.failAt(estLines[ix1(k)], what + ", estimation value " + num(k) + ": value " + numr(v) + " must lie below " +
+                                    numr(kMaxEstimationFactor) +
+                                    " in magnitude, the largest factor the reports print");
+  }
+}
+
 void readLoadCase(Reading& rd, int i, LoadCase& lc, std::vector<int>& distLines) {
   FreeReader& r = rd.r;
   const std::string what = "load-case section, load case " + num(i);
@@ -267,6 +285,7 @@ void readLoadCase(Reading& rd, int i, LoadCase& lc, std::vector<int>& distLines)
   }
 
   checkEstimation(rd, what, lc, rec4Line, estLines);
+  checkEstimationLevels(rd, what, lc, estLines);
 
   if (lc.SPECPTFLAG == 1) {
     SpecPointIn& sp = lc.specPt;
@@ -301,8 +320,8 @@ void readLoadComb(Reading& rd, int j, LoadComb& cb) {
   cb.name = r.line(80, "the name of load combination " + num(j) + " (record 3)");
   {
     auto rec = rd.record(what + ", record 4");
-    cb.bendRF = rec.real("bending resistance factor", Kind::kFactor);
-    cb.shearRF = rec.real("shear resistance factor", Kind::kFactor);
+    cb.bendRF = rec.real("bending resistance factor", Kind::kMultiplier);
+    cb.shearRF = rec.real("shear resistance factor", Kind::kMultiplier);
     cb.nMembersRec4 = rec.getInt("number of members");
   }
   {

@@ -235,8 +235,8 @@ void readRedFac(Reading& rd) {
     for (std::size_t p = 0; p < np; ++p) {
       auto rec = rd.record(what + ", point " + num(int(p) + 1));
       set.RFDEPTH[p] = rec.real("depth", Kind::kLength);
-      set.RFPFAC[p] = rec.real("p-factor", Kind::kFactor);
-      set.RFYFAC[p] = rec.real("y-factor", Kind::kFactor);
+      set.RFPFAC[p] = rec.real("p-factor", Kind::kMultiplier);
+      set.RFYFAC[p] = rec.real("y-factor", Kind::kMultiplier);
     }
   }
 }

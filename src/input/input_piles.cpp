@@ -69,11 +69,11 @@ void readPileGroups(Reading& rd) {
         auto rec = rd.record(what + ", record 2");
         g.SPZ = rec.real("SPz", Kind::kRotSpring);
         g.SPY = rec.real("SPy", Kind::kRotSpring);
-        g.PMULTY = rec.real("p-multiplier Y", Kind::kFactor);
-        g.YMULTY = rec.real("y-multiplier Y", Kind::kFactor);
-        g.PMULTZ = rec.real("p-multiplier Z", Kind::kFactor);
-        g.YMULTZ = rec.real("y-multiplier Z", Kind::kFactor);
-        g.AXFACT = rec.real("FACT.AX.LD", Kind::kFactor);
+        g.PMULTY = rec.real("p-multiplier Y", Kind::kMultiplier);
+        g.YMULTY = rec.real("y-multiplier Y", Kind::kMultiplier);
+        g.PMULTZ = rec.real("p-multiplier Z", Kind::kMultiplier);
+        g.YMULTZ = rec.real("y-multiplier Z", Kind::kMultiplier);
+        g.AXFACT = rec.real("FACT.AX.LD", Kind::kMultiplier);
       }
       {
         auto rec = rd.record(what + ", record 3");
@@ -106,10 +106,10 @@ void readPileGroups(Reading& rd) {
       {
         auto rec = rd.record(what + ", record 2");
         g.SPRING = rec.real("SPRING", Kind::kRotSpring);
-        g.SPACING = rec.real("SPACING", Kind::kLength);
-        g.PMULT = rec.real("p-multiplier", Kind::kFactor);
-        g.YMULT = rec.real("y-multiplier", Kind::kFactor);
-        g.AXFACT = rec.real("FACT. AXIAL LOAD", Kind::kFactor);
+        g.SPACING = rec.real("SPACING", Kind::kSize);
+        g.PMULT = rec.real("p-multiplier", Kind::kMultiplier);
+        g.YMULT = rec.real("y-multiplier", Kind::kMultiplier);
+        g.AXFACT = rec.real("FACT. AXIAL LOAD", Kind::kMultiplier);
       }
       {
         auto rec = rd.record(what + ", record 3");
@@ -187,7 +187,7 @@ void readProperties(Reading& rd) {
 constexpr Kind kElasticKinds[18] = {
     Kind::kDimension, Kind::kDimension, Kind::kDimension, Kind::kDimension, Kind::kDimension, Kind::kDimension,
     Kind::kDimension, Kind::kDimension, Kind::kModulus,   Kind::kArea,      Kind::kInertia,   Kind::kInertia,
-    Kind::kFactor,    Kind::kRigidity,  Kind::kMoment,    Kind::kForce,     Kind::kModulus,   Kind::kFactor};
+    Kind::kFactor,    Kind::kRigidity,  Kind::kMomentCapacity, Kind::kShearCapacity, Kind::kModulus, Kind::kFactor};
 
 // Values `from` to `to` - 1 of an elastic section, into `v`.
 void elasticValues(InRecord& rec, const char* prefix, int from, int to, XsecValues& v) {
@@ -254,8 +254,9 @@ void readNonlinear(Reading& rd, const std::string& what, CrossSectionIn& x, int&
   {
     static const int kSlots[8] = {xv::kDiam, xv::kArea, xv::kIz, xv::kIy, xv::kGJ, xv::kMn, xv::kVn, xv::kEmod};
     static const char* const kItems[8] = {"diameter", "area", "Iz", "Iy", "GJ", "Mn", "Vn", "Young's modulus"};
-    static constexpr Kind kKinds[8] = {Kind::kDimension, Kind::kArea,   Kind::kInertia, Kind::kInertia,
-                                       Kind::kRigidity,  Kind::kMoment, Kind::kForce,   Kind::kModulus};
+    static constexpr Kind kKinds[8] = {Kind::kDimension, Kind::kArea,           Kind::kInertia,
+                                       Kind::kInertia,   Kind::kRigidity,       Kind::kMomentCapacity,
+                                       Kind::kShearCapacity, Kind::kModulus};
     auto rec = rd.record(what + ", record N1");
     for (int k = 0; k < 8; ++k) {
       const auto s = ix(kSlots[k]);
@@ -333,8 +334,8 @@ void readNonlinear(Reading& rd, const std::string& what, CrossSectionIn& x, int&
   x.rebarXY.assign(sz(x.nRebar), {0.0, 0.0});
   for (int i = 0; i < x.nRebar; ++i) {
     auto rec = rd.record(what + ", record N7 (rebar " + num(i + 1) + ")");
-    x.rebarXY[ix(i)][0] = rec.real("coordinate 1", Kind::kDimension);
-    x.rebarXY[ix(i)][1] = rec.real("coordinate 2", Kind::kDimension);
+    x.rebarXY[ix(i)][0] = rec.real("coordinate 1", Kind::kSectionCoord);
+    x.rebarXY[ix(i)][1] = rec.real("coordinate 2", Kind::kSectionCoord);
   }
   {
     auto rec = rd.record(what + ", record N8");
@@ -353,8 +354,8 @@ void readNonlinear(Reading& rd, const std::string& what, CrossSectionIn& x, int&
   x.strandXY.assign(sz(x.nStrand), {0.0, 0.0});
   for (int i = 0; i < x.nStrand; ++i) {
     auto rec = rd.record(what + ", record N9 (strand " + num(i + 1) + ")");
-    x.strandXY[ix(i)][0] = rec.real("coordinate 1", Kind::kDimension);
-    x.strandXY[ix(i)][1] = rec.real("coordinate 2", Kind::kDimension);
+    x.strandXY[ix(i)][0] = rec.real("coordinate 1", Kind::kSectionCoord);
+    x.strandXY[ix(i)][1] = rec.real("coordinate 2", Kind::kSectionCoord);
   }
   {
     auto rec = r.record(what + ", record N10");
@@ -379,7 +380,7 @@ void readNonlinear(Reading& rd, const std::string& what, CrossSectionIn& x, int&
     rec.getInt("item 6");
     rec.getInt("item 7");
     x.strainHard = rec.getInt("strain-hardening switch");
-    x.fuFy = rec.real("FU/FY", Kind::kFactor);
+    x.fuFy = rec.real("FU/FY", Kind::kMultiplier);
     x.esh = rec.real("ESH", Kind::kStrain);
     x.esu = rec.real("ESU", Kind::kStrain);
   }
@@ -430,7 +431,7 @@ void readCrossSections(Reading& rd) {
 // friction, unit tip resistance.
 constexpr Kind kSoilKinds[9] = {Kind::kUnitWeight, Kind::kStress, Kind::kFrictionAngle,
                                 Kind::kSubgrade,   Kind::kModulus, Kind::kStrain,
-                                Kind::kFactor,     Kind::kStress, Kind::kStress};
+                                Kind::kMultiplier, Kind::kStress, Kind::kStress};
 
 void readSoil(Reading& rd) {
   FreeReader& r = rd.r;

@@ -27,8 +27,9 @@ class Reading;
 
 // A free-form record of the input data file that also reads bounded reals:
 // a real whose magnitude exceeds the bound of its kind (tables/inputbounds.h),
-// or one other than 0 below the least magnitude of its kind, is refused
-// naming the line, the record, the item and the value.
+// a negative one of a kind that must not be negative, or one other than 0
+// below the least magnitude of its kind, is refused naming the line, the
+// record, the item and the value.
 class InRecord {
  public:
   InRecord(const Reading& rd, std::string what);
@@ -75,9 +76,11 @@ class Reading {
   }
   // A count of `what` must lie in 0..limit (lower bound `min`).
   void count(int n, int limit, const std::string& what, int min = 0) const;
-  // A reference to an item numbered 1..available (0 allowed when zeroOk).
+  // A reference to an item numbered 1..available (0 allowed when zeroOk;
+  // -1..-available too when negativeOk, for a number whose sign chooses how
+  // the item is used). A refused number is printed as read.
   void ref(int n, int available, bool zeroOk, const std::string& where, const std::string& what,
-           const std::string& target, int line) const;
+           const std::string& target, int line, bool negativeOk = false) const;
 
   // Lines of the records whose references are checked after the whole file
   // has been read.

@@ -56,13 +56,15 @@ const Overflow kOverflows[] = {
 INSTANTIATE_TEST_SUITE_P(ResultCheck, OverflowedResult, ::testing::ValuesIn(kOverflows),
                          [](const ::testing::TestParamInfo<Overflow>& i) { return std::string(i.param.name); });
 
-// An estimation level the factor fields (F10.4) cannot hold is refused at
-// the echo; 1E5 once printed "**********" in the results and graph data.
+// An estimation level the factor fields (F10.4) cannot hold is refused where
+// it is read, naming its line; 1E5 once printed "**********" in the results
+// and graph data.
 TEST(ResultCheck, EstimationLevelBeyondTheFactorFieldsIsRefused) {
   const std::string input = replaced(fixtureText("plane_est.inp"), "\n14\n0.5\n", "\n14\n1E5\n");
   auto t = wholeRun(input, kStatusInputData);
-  EXPECT_NE(t->read(test::kLogRec).find("load case 1: estimation value 1, 1.00000E+05, must lie below 10000 in "
-                                        "magnitude, the largest factor the reports print"),
+  EXPECT_NE(t->read(test::kLogRec).find("input data file, line 22: load-case section, load case 1, estimation value "
+                                        "1: value 100000 must lie below 10000 in magnitude, the largest factor the "
+                                        "reports print"),
             std::string::npos)
       << t->read(test::kLogRec);
   EXPECT_EQ(unprintableFiles(t->dir()), std::vector<std::string>{});

@@ -158,7 +158,9 @@ TEST(FlexCapRun, BadCapValuesAreInputErrors) {
     int line;
   } cases[] = {
       {"length", "10 10 3 0 0 0\n", "0 10 3 0 0 0\n", "needs a positive CAPLENGTH, found 0", 6},
-      {"width", "10 10 3 0 0 0\n", "10 -2 3 0 0 0\n", "needs a positive CAPWIDTH, found -2", 6},
+      {"width", "10 10 3 0 0 0\n", "10 0 3 0 0 0\n", "needs a positive CAPWIDTH, found 0", 6},
+      // A negative size is refused as it is read.
+      {"negative width", "10 10 3 0 0 0\n", "10 -2 3 0 0 0\n", "CAPWIDTH -2 must not be negative for a size", 6},
       {"thickness", "10 10 3 0 0 0\n", "10 10 0 0 0 0\n", "needs a positive CAPTHICK, found 0", 6},
       {"E", "0 0 2 2 1.0E12 0.2\n", "0 0 2 2 0 0.2\n", "Young's modulus must be positive, found 0", 7},
       {"nu 1", "0 0 2 2 1.0E12 0.2\n", "0 0 2 2 1.0E12 1\n", "between -1 and 1 (exclusive), found 1", 7},

@@ -842,12 +842,17 @@ const Fault kSpaceFaults[] = {
     {"PileGroupProperty", 70, "2 2 1 0 0 0 1 0 1 1", "2 2 3 0 0 0 1 0 1 1",
      "input data file, line 70: pile-group section, pile group 1: property number 3 refers to no pile property "
      "(valid: 1 to 2)"},
+    // The sign of a set number chooses how the set is used: a refused number
+    // is printed with its sign, and the valid numbers include the negative ones.
     {"PileGroupPySet", 73, "1 3 2 1 1 1 0 0 0 0", "1 3 2 2 1 1 0 0 0 0",
      "input data file, line 73: pile-group section, pile group 2: p-y curve set 2 refers to no user p-y curve set "
-     "(valid: 0, or 1 to 1)"},
+     "(valid: 0, 1 to 1, or -1 to -1)"},
+    {"PileGroupNegativePySet", 73, "1 3 2 1 1 1 0 0 0 0", "1 3 2 -2 1 1 0 0 0 0",
+     "input data file, line 73: pile-group section, pile group 2: p-y curve set -2 refers to no user p-y curve set "
+     "(valid: 0, 1 to 1, or -1 to -1)"},
     {"PileGroupPySetMostNegative", 73, "1 3 2 1 1 1 0 0 0 0", "1 3 2 -2147483648 1 1 0 0 0 0",
      "input data file, line 73: pile-group section, pile group 2: p-y curve set -2147483648 refers to no user p-y "
-     "curve set (valid: 0, or 1 to 1)"},
+     "curve set (valid: 0, 1 to 1, or -1 to -1)"},
     {"PileGroupUserAxialCurve", 73, "1 3 2 1 1 1 0 0 0 0", "1 3 2 1 3 1 0 0 0 0",
      "input data file, line 73: pile-group section, pile group 2: L-S curve 3 refers to no user axial "
      "load-settlement curve (valid: 0, or 1 to 2)"},
@@ -965,7 +970,7 @@ const Fault kPlaneFaults[] = {
     // A layer of the user-curve criterion needs a set for every pile group.
     {"CodeFiveNeedsSet", 48, "1 2 1 1 0 0 1", "1 2 1 0 0 0 1",
      "input data file, line 48: pile-group section, pile group 2: p-y curve set 0 refers to no user p-y curve set "
-     "(valid: 1 to 1)"},
+     "(valid: 1 to 1, or -1 to -1)"},
     // A switch of 2 once read no point and still counted as a specified
     // point in the unit conversion and the echo.
     {"SpecifiedPointSwitchTwo", 13, "1 14 0 0 0 0 1 0", "1 14 0 0 0 0 1 2",

@@ -409,9 +409,10 @@ TEST(RockInput, BadValuesEndTheRunWithMessageAndStatus) {
        "input data file, line 158: soil-layer section, layer 3 (weak rock, criterion code 9): the rock modulus Er "
        "(property 5) at the bottom of the layer is 0; it must be above 0 (a layer with one point record has zero "
        "values at its bottom)"},
-      {"weak rock krm", "0 9", "140 300 0 0 5000 -0.001 50 2000 40000", goodBot.c_str(),
+      // A negative krm is refused as it is read (input/input_negative_run_test.cpp).
+      {"weak rock krm", "0 9", "140 300 0 0 5000 0 50 2000 40000", goodBot.c_str(),
        "input data file, line 157: soil-layer section, layer 3 (weak rock, criterion code 9): the krm (property 6) "
-       "at the top of the layer is -0.001; it must be above 0 (a layer with one point record has zero values at its "
+       "at the top of the layer is 0; it must be above 0 (a layer with one point record has zero values at its "
        "bottom)"},
       {"weak rock strength", "0 9", "140 0 0 0 5000 0.0005 50 2000 40000", goodBot.c_str(),
        "input data file, line 157: soil-layer section, layer 3 (weak rock, criterion code 9): the uniaxial "
