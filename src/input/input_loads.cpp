@@ -80,10 +80,14 @@ void readSettings12(Reading& rd, const std::string& what, CaseSettings& s) {
   // Cyclic p-y curves degrade with the logarithm of the number of cycles.
   if (isCyclicLoading(s.STATICLOAD) && s.NCYCLES < 1)
     rd.fail(what + ", record 1: cyclic loading needs at least 1 cycle, found " + num(s.NCYCLES));
+  // An iteration limit counts iterations: below 0 it means nothing (0 and 1
+  // allow the two iterations that every cap step makes).
+  for (const auto& [limit, item] : {std::pair{s.CAPITER, "cap iteration limit"}, std::pair{s.LLPITER, "pile iteration limit"}})
+    if (limit < 0) rd.fail(what + ", record 1: the " + item + " must not be negative, found " + num(limit));
   {
     auto rec = rd.record(what + ", record 2");
     s.CAPTOL = rec.real("cap tolerance", Kind::kTolerance);
-    s.LLPTOL = rec.real("pile deflection tolerance", Kind::kLength);
+    s.LLPTOL = rec.real("pile deflection tolerance", Kind::kLengthTolerance);
     s.FIRSTSTEP = rec.getReal("first load step");
     s.MINSTEP = rec.getReal("minimum load step");
   }
@@ -226,8 +230,8 @@ void readLoadCase(Reading& rd, int i, LoadCase& lc, std::vector<int>& distLines)
     lc.set.PRINTEVERY = rec.getInt("print interval");
     lc.scale = rec.real("scale factor", Kind::kFactor);
     lc.set.DISPLIMSW = rec.getInt("alternative-convergence switch");
-    lc.set.ALTTOLD = rec.real("alternative deflection tolerance", Kind::kLength);
-    lc.set.ALTTOLR = rec.real("alternative rotation tolerance", Kind::kRotation);
+    lc.set.ALTTOLD = rec.real("alternative deflection tolerance", Kind::kLengthTolerance);
+    lc.set.ALTTOLR = rec.real("alternative rotation tolerance", Kind::kRotationTolerance);
     lc.set.AXVARSW = rec.getInt("axial-variation switch");
     lc.set.notAnalysed = rec.getInt("not-analysed switch");
     lc.set.EIPREVSW = rec.getInt("EI-from-previous-iteration switch");
@@ -329,8 +333,8 @@ void readLoadComb(Reading& rd, int j, LoadComb& cb) {
     cb.set.PRINTLEVEL = rec.getInt("print level");
     cb.set.PRINTEVERY = rec.getInt("print interval");
     cb.set.DISPLIMSW = rec.getInt("alternative-convergence switch");
-    cb.set.ALTTOLD = rec.real("alternative deflection tolerance", Kind::kLength);
-    cb.set.ALTTOLR = rec.real("alternative rotation tolerance", Kind::kRotation);
+    cb.set.ALTTOLD = rec.real("alternative deflection tolerance", Kind::kLengthTolerance);
+    cb.set.ALTTOLR = rec.real("alternative rotation tolerance", Kind::kRotationTolerance);
     cb.set.AXVARSW = rec.getInt("axial-variation switch");
     cb.set.notAnalysed = rec.getInt("not-analysed switch");
     cb.set.EIPREVSW = rec.getInt("EI-from-previous-iteration switch");

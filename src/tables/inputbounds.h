@@ -11,7 +11,7 @@
 // area, inertia, rigidity, spring, multiplier or resistance factor) has no
 // meaning below 0, and a negative one makes the soil springs, the pile
 // stiffnesses or the capacity ratios change sign: its kind must not be
-// negative. Coordinates, loads, load and combination factors, angles of the
+// negative. Nor may a tolerance, which no change can fall below. Coordinates, loads, load and combination factors, angles of the
 // piles and displacements keep their signs.
 #pragma once
 
@@ -42,12 +42,14 @@ enum class Kind {
   kRotSpring,      // rotational springs of the pile heads: lb·in, kN·m per radian
   kMomentCapacity, // nominal moment capacities of cross sections: lb·in, kN·m; not negative
   kShearCapacity,  // nominal shear capacities of cross sections: lb, kN; not negative
-  kTolerance,      // the relative tolerance of the cap iteration
+  kTolerance,      // the relative tolerance of the cap iteration; not negative
+  kLengthTolerance,    // absolute tolerances on lengths: in or m; not negative
+  kRotationTolerance,  // absolute tolerances on rotations: radians; not negative
 };
 
 // The kind whose bounds and name a kind shares: a size is bounded as a
 // length, a multiplier as a factor, a bar position as a section dimension,
-// a capacity as a moment or a force.
+// a capacity as a moment or a force, a tolerance as what it measures.
 constexpr Kind measure(Kind k) {
   switch (k) {
     case Kind::kSize: return Kind::kLength;
@@ -55,6 +57,8 @@ constexpr Kind measure(Kind k) {
     case Kind::kSectionCoord: return Kind::kDimension;
     case Kind::kMomentCapacity: return Kind::kMoment;
     case Kind::kShearCapacity: return Kind::kForce;
+    case Kind::kLengthTolerance: return Kind::kLength;
+    case Kind::kRotationTolerance: return Kind::kRotation;
     default: return k;
   }
 }
@@ -76,7 +80,10 @@ constexpr bool notNegative(Kind k) {
     case Kind::kRigidity:
     case Kind::kRotSpring:
     case Kind::kMomentCapacity:
-    case Kind::kShearCapacity: return true;
+    case Kind::kShearCapacity:
+    case Kind::kTolerance:
+    case Kind::kLengthTolerance:
+    case Kind::kRotationTolerance: return true;
     default: return false;
   }
 }
@@ -131,7 +138,9 @@ constexpr double limit(Kind k) {
     case Kind::kMultiplier:
     case Kind::kSectionCoord:
     case Kind::kMomentCapacity:
-    case Kind::kShearCapacity: break;
+    case Kind::kShearCapacity:
+    case Kind::kLengthTolerance:
+    case Kind::kRotationTolerance: break;
   }
   return kMaxLength;
 }
@@ -173,6 +182,8 @@ constexpr const char* name(Kind k) {
     case Kind::kMomentCapacity: return "a moment capacity (lb-in or kN-m)";
     case Kind::kShearCapacity: return "a shear capacity (lb or kN)";
     case Kind::kTolerance: return "a relative tolerance";
+    case Kind::kLengthTolerance: return "a tolerance on lengths (in or m)";
+    case Kind::kRotationTolerance: return "a tolerance on rotations (radians)";
   }
   return "";
 }

@@ -1,6 +1,7 @@
 // Whole runs of inputs with a negative material value: a strength, unit
 // weight, modulus, subgrade modulus, strain, section dimension, area,
-// inertia, rigidity, capacity, spring, size, multiplier or resistance factor.
+// inertia, rigidity, capacity, spring, size, multiplier or resistance factor,
+// or a tolerance or iteration limit of a load case.
 // Each once ran (a pile group's axial factor of -1 or a cohesion of -1 psf
 // with status 0, the flexible cap model diverging) or ended far from its
 // cause (a soil value 2 of -1 in examples/estimation blamed the pile's
@@ -164,6 +165,19 @@ const NegativeRow kNegativeRows[] = {
     {"ReductionYFactor", kSpace, {{266, "10 0.8 0.9", "10 0.8 -0.9"}}, 266,
      "reduction-factor section, set 1, point 2: y-factor -0.9 must not be negative for a multiplier, ratio or "
      "resistance factor"},
+    // The solver settings of a load case: tolerances and iteration limits.
+    {"CapIterationLimit", kSpace, {{16, "0 0 4 1 1 100 50", "0 0 4 1 1 -100 50"}}, 16,
+     "load-case section, load case 1, record 1: the cap iteration limit must not be negative, found -100"},
+    {"PileIterationLimit", kSpace, {{16, "0 0 4 1 1 100 50", "0 0 4 1 1 100 -1"}}, 16,
+     "load-case section, load case 1, record 1: the pile iteration limit must not be negative, found -1"},
+    {"CapTolerance", kSpace, {{17, "0.001 0.0001 1.0 0.01", "-0.001 0.0001 1.0 0.01"}}, 17,
+     "load-case section, load case 1, record 2: cap tolerance -0.001 must not be negative for a relative tolerance"},
+    {"PileTolerance", kSpace, {{17, "0.001 0.0001 1.0 0.01", "0.001 -0.0001 1.0 0.01"}}, 17,
+     "load-case section, load case 1, record 2: pile deflection tolerance -0.0001 must not be negative for a "
+     "tolerance on lengths (in or m)"},
+    {"AlternativeRotationTolerance", kSpace, {{20, "2 3 1.5 1 0.01 0.001 1 0 1", "2 3 1.5 1 0.01 -0.001 1 0 1"}}, 20,
+     "load-case section, load case 1, record 5: alternative rotation tolerance -0.001 must not be negative for a "
+     "tolerance on rotations (radians)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(InputNegative, NegativeValue, ::testing::ValuesIn(kNegativeRows),
