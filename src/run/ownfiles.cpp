@@ -109,10 +109,15 @@ namespace {
 
 // One of this process's descriptors is of the folder `id` and holds a
 // whole-file lock on it (the front end that runs the engine in its folder):
-// the kernel lists the lock with the descriptor's open description.
+// the kernel lists the lock with the descriptor's open description. Where
+// the process cannot look at its descriptors, it cannot tell its own lock
+// from another's, and takes it for its own (the run goes on as it would
+// without locks).
 bool lockedByThisProcess(const FileId& id) {
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator("/proc/self/fd", ec)) {
+  fs::directory_iterator fds("/proc/self/fd", ec);
+  if (ec) return true;
+  for (const auto& e : fds) {
     struct stat st {};
     if (::stat(e.path().c_str(), &st) != 0 || !(FileId{st.st_dev, st.st_ino} == id)) continue;
     std::ifstream info("/proc/self/fdinfo/" + e.path().filename().string());
