@@ -98,6 +98,23 @@ std::string folderInUse(const fs::path& dir) {
   return "the run folder " + dir.string() + " is in use by another run; run again when it has ended, or in another folder";
 }
 
+// The folder lock as the front end takes it. It holds no lock of its own
+// before, so a lock that it cannot place (this process's descriptors cannot
+// be looked at) is another run's. Where no lock can hold, the run goes on
+// and says so. True when the run is refused (its message written).
+bool folderRefused(const kelmo::ownfiles::FolderLock& folder, const fs::path& dir) {
+  if (folder.busy() || folder.undecided()) {
+    failure(folderInUse(dir));
+    return true;
+  }
+  if (folder.failed() || folder.unsupported())
+    std::fprintf(stderr,
+                 "kelmo: note: the run folder %s cannot be locked (%s); another run into it at the same time is not "
+                 "refused\n",
+                 dir.c_str(), folder.error().c_str());
+  return false;
+}
+
 // Records 5 to 27 of the run-file list.
 std::array<std::string, kelmo::RunFiles::kPaths> recordPaths(const std::vector<std::string>& rec) {
   std::array<std::string, kelmo::RunFiles::kPaths> paths;
@@ -369,7 +386,7 @@ int cmdRun(const fs::path& input, const std::optional<fs::path>& outArg) {
   // One run a folder, from before the first write to the end of the run
   // (the engine, in this process, shares the lock).
   const kelmo::ownfiles::FolderLock folder(dir.string());
-  if (folder.busy()) return failure(folderInUse(dir));
+  if (folderRefused(folder, dir)) return kUsageStatus;
   // No file of the run may be one it reads (an input called NAME.log or
   // Names.dat, a hard link of the input under a run file's name), nor a
   // protected file: refused before anything is written.
@@ -404,12 +421,21 @@ int cmdRunDir(const fs::path& dirArg) {
   fs::path dir = fs::absolute(dirArg, ec);
   if (ec || !fs::is_directory(dir, ec)) return failure("run folder not found: " + dirArg.string());
   const kelmo::ownfiles::FolderLock folder(dir.string());
-  if (folder.busy()) return failure(folderInUse(dir));
+  if (folderRefused(folder, dir)) return kUsageStatus;
 
   RunPaths rp;
   rp.dir = dir;
-  if (auto text = fe::readFile(dir / "Names.dat"))
-    rp = pathsFromRecords(dir, fe::parseRecords(*text));
+  if (auto text = fe::readFile(dir / "Names.dat")) {
+    const std::vector<std::string> rec = fe::parseRecords(*text);
+    rp = pathsFromRecords(dir, rec);
+    // Ctrl-C writes a stop request into the cancel file: it must be no other
+    // file of the run (the input, Names.dat, a report), refused before the
+    // engine starts, so that no press can come first.
+    if (auto refusal = kelmo::ownfiles::cancelRefusal(
+            kelmo::runFilesOf(dir.string(), recordPaths(rec), kelmo::RunFilesBy::Engine, false)))
+      return failure(refusal->message + "; name another cancel file in record " +
+                     std::to_string(fe::kRecCancel) + " of Names.dat");
+  }
   // A missing Names.dat, or one that is not a regular file, is the engine's
   // to report. The cancel file must be one that a stop request can be
   // written into.
@@ -464,7 +490,7 @@ int cmdFecap(const fs::path& dirArg) {
   std::error_code ec;
   if (!fs::is_directory(dirArg, ec)) return failure("model folder not found: " + dirArg.string());
   const kelmo::ownfiles::FolderLock folder(dirArg.string());
-  if (folder.busy()) return failure(folderInUse(fs::absolute(dirArg, ec)));
+  if (folderRefused(folder, fs::absolute(dirArg, ec))) return kUsageStatus;
   LastLineKept lines(std::cerr.rdbuf());
   std::ostream steps(&lines);
   const kelmo::fecap::SlabRunResult r = kelmo::fecap::SLABRUN(dirArg.string(), nullptr, &steps);

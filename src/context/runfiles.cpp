@@ -183,8 +183,11 @@ std::vector<ownfiles::OwnFile> runFilesOf(const std::string& dir, const std::arr
   for (int rec = 5; rec <= 27; ++rec) {
     const std::string& p = paths[ix(rec - 5)];
     if (p.empty()) continue;
-    const bool read = RunFiles::readByEngine(rec) && !(frontEnd && rec == RunFiles::kCancelRecord);
-    files.push_back({at(p), recordName(rec, p), read ? Use::Read : Use::Write});
+    // `kelmo run` writes the cancel file before the engine starts; for the
+    // engine it is the file another process writes a stop request into.
+    Use use = RunFiles::readByEngine(rec) ? Use::Read : Use::Write;
+    if (rec == RunFiles::kCancelRecord) use = frontEnd ? Use::Write : Use::Cancel;
+    files.push_back({at(p), recordName(rec, p), use});
   }
   for (const char* name : capfiles::kAll)
     files.push_back({at(name), capFileName(name), capModelWrites ? Use::Write : Use::Remove});
@@ -193,7 +196,9 @@ std::vector<ownfiles::OwnFile> runFilesOf(const std::string& dir, const std::arr
 
 void checkRunFiles(const RunContext& c, bool capModelWrites) {
   if (auto refusal = ownfiles::firstRefusal(runFilesOf("", c.files.path, RunFilesBy::Engine, capModelWrites)))
-    runAbort(kStatusRunFiles, refusal->message);
+    runAbort(kStatusRunFiles, refusal->message + (refusal->kind == ownfiles::FileRefusal::Kind::Protected
+                                                      ? "; make it writable or remove it"
+                                                      : ""));
 }
 
 void openRunFile(RunContext& c, int no) {

@@ -31,8 +31,10 @@ std::string recordName(int record, const std::string& path);
 // (relative to `dir` unless absolute; "" for the current folder): Names.dat,
 // each record's file as the engine reads or writes it, and the cap model's
 // fixed names, which every run removes at its start and a flexible-cap run
-// writes (`capModelWrites`). The front end writes Names.dat and the cancel
-// file before the engine reads them.
+// writes (`capModelWrites`). `kelmo run` (FrontEnd) writes Names.dat and
+// the cancel file before the engine reads them; for the engine the cancel
+// file is the one a stop request is written into while it runs
+// (OwnFile::Use::Cancel).
 enum class RunFilesBy { Engine, FrontEnd };
 std::vector<ownfiles::OwnFile> runFilesOf(const std::string& dir, const std::array<std::string, RunFiles::kPaths>& paths,
                                           RunFilesBy by, bool capModelWrites);

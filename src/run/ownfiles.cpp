@@ -24,11 +24,35 @@ std::optional<FileId> fileId(const std::string& path) {
   return FileId{st.st_dev, st.st_ino};
 }
 
+namespace {
+
+// The most links one path may pass through (the kernel's own limit): a
+// longer chain is a loop, which no open gets through.
+constexpr int kMaxLinks = 40;
+
+}  // namespace
+
 std::string resolvedPath(const std::string& path) {
   std::error_code ec;
-  fs::path p = fs::weakly_canonical(fs::path(path), ec);
-  if (ec) p = fs::absolute(fs::path(path), ec).lexically_normal();
-  return p.string();
+  fs::path p = fs::absolute(fs::path(path), ec);
+  if (ec) return fs::path(path).lexically_normal().string();
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    const fs::path name = p.filename();
+    if (name.empty() || name == "." || name == "..") break;
+    // The folder part as it is reached through its links, then the last
+    // component: a link there is followed even when its target is missing.
+    fs::path parent = fs::weakly_canonical(p.parent_path(), ec);
+    if (ec) parent = p.parent_path().lexically_normal();
+    p = parent / name;
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p.lexically_normal().string();
+    const fs::path target = fs::read_symlink(p, ec);
+    if (ec) return p.lexically_normal().string();
+    p = target.is_absolute() ? target : parent / target;
+  }
+  fs::path q = fs::weakly_canonical(p, ec);
+  if (ec) q = p;
+  return q.lexically_normal().string();
 }
 
 std::string namePath(const std::string& path) {
@@ -74,16 +98,40 @@ bool removedName(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+std::optional<FileRefusal> refusal(FileRefusal::Kind kind, std::string message) {
+  return FileRefusal{kind, std::move(message)};
+}
+
+bool checked(const OwnFile& f) { return !f.path.empty() && !isDevice(f.path); }
+
+}  // namespace
+
+std::optional<FileRefusal> cancelRefusal(const std::vector<OwnFile>& files) {
+  using Use = OwnFile::Use;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const OwnFile& c = files[i];
+    if (c.use != Use::Cancel || !checked(c)) continue;
+    for (std::size_t j = 0; j < files.size(); ++j) {
+      const OwnFile& o = files[j];
+      if (j == i || o.use == Use::Remove || !checked(o) || !sameFile(c.path, o.path)) continue;
+      return refusal(FileRefusal::Kind::Conflict,
+                     "cannot use the " + c.name + " for stop requests: it is " +
+                         (o.use == Use::Read ? "the " + o.name + ", which the run reads"
+                                             : "also the " + o.name + ", which the run writes"));
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<FileRefusal> firstRefusal(const std::vector<OwnFile>& files) {
   using Use = OwnFile::Use;
-  auto refusal = [](FileRefusal::Kind kind, std::string message) {
-    return std::optional<FileRefusal>(FileRefusal{kind, std::move(message)});
-  };
   for (std::size_t i = 0; i < files.size(); ++i) {
     const OwnFile& w = files[i];
-    if (w.use != Use::Write || w.path.empty() || isDevice(w.path)) continue;
+    if (w.use != Use::Write || !checked(w)) continue;
     for (const OwnFile& r : files)
-      if (r.use == Use::Read && sameFile(w.path, r.path))
+      if ((r.use == Use::Read || r.use == Use::Cancel) && sameFile(w.path, r.path))
         return refusal(FileRefusal::Kind::Conflict,
                        "cannot write the " + w.name + ": it is the " + r.name + ", which the run reads");
     for (std::size_t j = 0; j < i; ++j)
@@ -91,8 +139,9 @@ std::optional<FileRefusal> firstRefusal(const std::vector<OwnFile>& files) {
           resolvedPath(files[j].path) == resolvedPath(w.path))
         return refusal(FileRefusal::Kind::Conflict, "cannot write the " + w.name + ": it is also the " + files[j].name);
   }
+  if (auto r = cancelRefusal(files)) return r;
   for (const OwnFile& f : files) {
-    if (f.path.empty() || f.use == Use::Read) continue;
+    if (f.path.empty() || f.use == Use::Read || f.use == Use::Cancel) continue;
     if (f.use == Use::Write && writeProtected(f.path))
       return refusal(FileRefusal::Kind::Protected, "cannot open the " + f.name + ": " + kWriteProtected);
     if (f.use != Use::Remove || !removedName(f.path) || !writeProtected(f.path)) continue;
@@ -107,16 +156,14 @@ std::optional<FileRefusal> firstRefusal(const std::vector<OwnFile>& files) {
 
 namespace {
 
-// One of this process's descriptors is of the folder `id` and holds a
-// whole-file lock on it (the front end that runs the engine in its folder):
-// the kernel lists the lock with the descriptor's open description. Where
-// the process cannot look at its descriptors, it cannot tell its own lock
-// from another's, and takes it for its own (the run goes on as it would
-// without locks).
-bool lockedByThisProcess(const FileId& id) {
+// Whether one of this process's descriptors is of the folder `id` and
+// holds a whole-file lock on it (the front end that runs the engine in its
+// folder): the kernel lists the lock with the descriptor's open
+// description. Nothing where the process cannot look at its descriptors.
+std::optional<bool> lockedByThisProcess(const FileId& id) {
   std::error_code ec;
   fs::directory_iterator fds("/proc/self/fd", ec);
-  if (ec) return true;
+  if (ec) return std::nullopt;
   for (const auto& e : fds) {
     struct stat st {};
     if (::stat(e.path().c_str(), &st) != 0 || !(FileId{st.st_dev, st.st_ino} == id)) continue;
@@ -150,10 +197,14 @@ FolderLock::FolderLock(const std::string& dir) {
   // EWOULDBLOCK: another open description holds it, perhaps this process's
   // own. Anything else (a file system without locks): the run goes on as it
   // would without them.
-  if (errno != EWOULDBLOCK)
+  if (errno != EWOULDBLOCK) {
+    error_ = errorText(errno);
     state_ = State::Unsupported;
-  else
-    state_ = lockedByThisProcess(FileId{st.st_dev, st.st_ino}) ? State::Shared : State::Busy;
+  } else if (const std::optional<bool> own = lockedByThisProcess(FileId{st.st_dev, st.st_ino})) {
+    state_ = *own ? State::Shared : State::Busy;
+  } else {
+    state_ = State::Undecided;
+  }
   release();
 }
 

@@ -33,8 +33,9 @@ struct FileId {
 // The file at `path`, through links; nothing when there is none.
 std::optional<FileId> fileId(const std::string& path);
 
-// `path` made absolute, with the links of its existing leading part
-// resolved, lexically normal.
+// `path` made absolute and lexically normal, with every link on it followed
+// to the path it finally names, through a chain of links, whether or not a
+// file is there yet: a link to a missing file names that file.
 std::string resolvedPath(const std::string& path);
 
 // The path of the name itself: absolute, its folder resolved, its last
@@ -42,7 +43,8 @@ std::string resolvedPath(const std::string& path);
 std::string namePath(const std::string& path);
 
 // The same file: one identity through links, or, when either does not
-// exist, one resolved path. Empty paths are never the same file.
+// exist, one resolved path (so a link and the missing file it names are one
+// file). Empty paths are never the same file.
 bool sameFile(const std::string& a, const std::string& b);
 
 // A character or block device (Names.dat may name /dev/null several times:
@@ -64,9 +66,11 @@ std::string errorText(int err);
 
 // A file of a run: where it is, how messages name it, and what the run does
 // with it. A removed file is one the run deletes at its start, if present,
-// and may write later.
+// and may write later. A cancel file is one the run reads and another
+// process writes into while the run goes on (the front end on Ctrl-C, the
+// user): it must be no other file of the run.
 struct OwnFile {
-  enum class Use { Read, Write, Remove };
+  enum class Use { Read, Write, Remove, Cancel };
   std::string path;
   std::string name;  // e.g. "results report 'g.res' (record 7 of Names.dat)"
   Use use;
@@ -80,21 +84,33 @@ struct FileRefusal {
 };
 
 // The first of the run's files that is not its own to write or remove: a
-// written file that is a read file, two written files that are one (the
-// same resolved path), a protected file under a written name, or a
+// written file that is a read file or the cancel file, two written files
+// that are one (the same resolved path), a cancel file that is a file the
+// run reads (cancelRefusal), a protected file under a written name, or a
 // protected regular file under a removed name that is neither read nor
 // written by the run. Devices are nobody's files and pass. Nothing when all
 // are the run's own.
 std::optional<FileRefusal> firstRefusal(const std::vector<OwnFile>& files);
 
+// The first cancel file that is another file of the run: one it reads, one
+// it writes, or another cancel file. A stop request written into it would
+// overwrite that file.
+std::optional<FileRefusal> cancelRefusal(const std::vector<OwnFile>& files);
+
 // An exclusive advisory lock on a run folder, held from construction to
 // destruction; trying does not wait. A second run into the folder finds it
-// busy(). Where the file system gives no locks the run goes on unlocked
-// (busy() false). The kernel ties a folder lock to one open description, so
-// the engine that the front end runs in its own process would find the
-// folder locked by its own process: a lock that one of this process's
-// descriptors holds counts as this run's (on Linux the kernel lists it with
-// the descriptor, under /proc/self).
+// busy(). The kernel ties a folder lock to one open description, so the
+// engine that the front end runs in its own process would find the folder
+// locked by its own process: a lock that one of this process's descriptors
+// holds counts as this run's (on Linux the kernel lists it with the
+// descriptor, under /proc/self). Where the lock cannot hold, the run goes
+// on unlocked:
+// - the folder cannot be opened for reading (failed(), error() says why);
+// - the file system gives no locks (unsupported());
+// - the folder is locked but this process cannot look at its descriptors
+//   (/proc/self unreadable), so it cannot tell its own lock from another's
+//   (undecided()): the engine takes it for its own, the front end, which
+//   holds no lock of its own at that point, for another run's.
 class FolderLock {
  public:
   explicit FolderLock(const std::string& dir);
@@ -104,12 +120,16 @@ class FolderLock {
 
   // Another process holds the folder.
   bool busy() const { return state_ == State::Busy; }
+  // The folder is held, by this process or another: nothing tells which.
+  bool undecided() const { return state_ == State::Undecided; }
   // The folder could not be opened to be locked; `error()` says why.
   bool failed() const { return state_ == State::Failed; }
+  // The file system gives no locks; `error()` says why.
+  bool unsupported() const { return state_ == State::Unsupported; }
   const std::string& error() const { return error_; }
 
  private:
-  enum class State { Held, Shared, Busy, Unsupported, Failed };
+  enum class State { Held, Shared, Busy, Undecided, Unsupported, Failed };
   void release();
   State state_ = State::Unsupported;
   int fd_ = -1;

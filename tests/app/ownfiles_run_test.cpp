@@ -181,6 +181,105 @@ TEST_F(OwnFilesRun, TheCapModelAloneNeverEmptiesItsDeck) {
     EXPECT_NE(err_.find(r.said), std::string::npos) << err_;
     EXPECT_EQ(contents(decks), before);
   }
+  // A listing name that is a link to the result file, not there yet: the
+  // two outputs are one file.
+  const std::string result = kslab[3].substr(0, kslab[3].find_last_not_of(' ') + 1);
+  fs::remove(decks / result);
+  fs::create_symlink(result, decks / "listing.lnk");
+  std::vector<std::string> lines = kslab;
+  lines[2] = "listing.lnk";
+  std::string text;
+  for (const auto& l : lines) text += l + "\n";
+  spit(decks / "kslab.dat", text);
+  const auto before = contents(decks);
+  EXPECT_EQ(run("fecap decks", 120), kStatusCapModel) << out_ << err_;
+  EXPECT_NE(err_.find("cannot write the cap model's result file '" + result +
+                      "' (line 4 of kslab.dat): it is also the cap model's listing 'listing.lnk' (line 3 of kslab.dat)"),
+            std::string::npos)
+      << err_;
+  EXPECT_EQ(contents(decks), before);
+  EXPECT_FALSE(fs::exists(decks / result));
+}
+
+// Ctrl-C writes a stop request into the cancel file, so the cancel file is
+// no other file of the run. `kelmo run-dir` refuses such a Names.dat before
+// the engine starts, so no press can find a run to stop; the engine alone
+// refuses it before it writes anything, naming both records.
+TEST_F(OwnFilesRun, TheCancelFileIsNoOtherFileOfTheRun) {
+  const struct {
+    const char* cancel;  // record 18
+    const char* said;
+  } rows[] = {
+      {"g.inp", "cannot use the cancel file 'g.inp' (record 18 of Names.dat) for stop requests: it is the input data "
+                "file 'g.inp' (record 5 of Names.dat), which the run reads"},
+      {"Names.dat", "cannot use the cancel file 'Names.dat' (record 18 of Names.dat) for stop requests: it is the "
+                    "run-file list 'Names.dat', which the run reads"},
+      {"g.mphi", "it is the moment-curvature file 'g.mphi' (record 27 of Names.dat), which the run reads"},
+      {"link.cancl", "cannot use the cancel file 'link.cancl' (record 18 of Names.dat) for stop requests: it is the "
+                     "input data file 'g.inp'"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.cancel);
+    fs::remove_all(work_);
+    fs::create_directory(work_);
+    spit(work_ / "g.inp", capInput(0));
+    spit(work_ / "g.mphi", "moment-curvature listing\n");
+    fs::create_symlink("g.inp", work_ / "link.cancl");
+    writeNames(work_, {{18, r.cancel}});
+    const auto before = contents(work_);
+    EXPECT_EQ(run("run-dir .", 60), 2) << out_ << err_;
+    EXPECT_EQ(err_.rfind("kelmo: cannot use the cancel file '" + std::string(r.cancel) + "'", 0), 0u) << err_;
+    EXPECT_NE(err_.find(r.said), std::string::npos) << err_;
+    EXPECT_NE(err_.find("; name another cancel file in record 18 of Names.dat\n"), std::string::npos) << err_;
+    EXPECT_EQ(out_, "");
+    EXPECT_EQ(contents(work_), before);
+
+    const fs::path back = fs::current_path();
+    fs::current_path(work_);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ikelmo(10), kStatusRunFiles);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    fs::current_path(back);
+    EXPECT_NE(said.find(r.said), std::string::npos) << said;
+    EXPECT_EQ(contents(work_), before);
+  }
+  // A report named as the cancel file: the front end refuses it as well.
+  writeNames(work_, {{18, "g.res"}});
+  EXPECT_EQ(run("run-dir .", 60), 2) << out_ << err_;
+  EXPECT_NE(err_.find("cannot use the cancel file 'g.res' (record 18 of Names.dat) for stop requests: it is also "
+                      "the results report 'g.res' (record 7 of Names.dat), which the run writes"),
+            std::string::npos)
+      << err_;
+}
+
+// A symbolic link under a name the run writes is followed to the path it
+// finally names, whether or not a file is there yet: two names that end at
+// one path are one file, refused before anything is written.
+TEST_F(OwnFilesRun, TwoNamesThatEndAtOnePathAreOneFile) {
+  const std::string said =
+      "cannot write the summary report 'g.sum' (record 8 of Names.dat): it is also the results report 'g.res' "
+      "(record 7 of Names.dat)";
+  for (bool chain : {false, true}) {
+    for (const char* how : {"run g.inp", "run-dir ."}) {
+      SCOPED_TRACE(std::string(chain ? "a chain of links, " : "one link, ") + how);
+      fs::remove_all(work_);
+      fs::create_directory(work_);
+      spit(work_ / "g.inp", capInput(0));
+      writeNames(work_, {});
+      if (chain) {
+        fs::create_symlink("g.res", work_ / "l1");
+        fs::create_symlink("l1", work_ / "g.sum");
+      } else {
+        fs::create_symlink("g.res", work_ / "g.sum");
+      }
+      const auto before = contents(work_);
+      const bool front = std::string(how) == "run g.inp";
+      EXPECT_EQ(run(how, 60), front ? 2 : kStatusRunFiles) << out_ << err_;
+      EXPECT_NE(err_.find(said), std::string::npos) << err_;
+      EXPECT_FALSE(fs::exists(work_ / "g.res"));
+      EXPECT_EQ(contents(work_), before);
+    }
+  }
 }
 
 // Protected files of an earlier run, under names a run writes or removes,
@@ -198,6 +297,10 @@ TEST_F(OwnFilesRun, AProtectedFileIsNeverReplaced) {
       EXPECT_EQ(run(how, 300), std::string(how) == "run g.inp" ? 2 : kStatusRunFiles) << out_ << err_;
       EXPECT_NE(err_.find("'" + std::string(name) + "'"), std::string::npos) << err_;
       EXPECT_NE(err_.find("write-protected"), std::string::npos) << err_;
+      EXPECT_NE(err_.find(std::string(how) == "run g.inp" ? "; make it writable, remove it, or use --out"
+                                                          : "; make it writable or remove it"),
+                std::string::npos)
+          << err_;
       EXPECT_EQ(contents(work_), before);
       fs::permissions(work_ / name, fs::perms::owner_write, fs::perm_options::add);
     }
@@ -380,6 +483,58 @@ TEST_F(OwnFilesRun, ASecondRunIntoAFolderInUseEndsAtOnce) {
     EXPECT_TRUE(fs::exists(folder / name)) << name;
   // And the folder is free again.
   EXPECT_EQ(run("run other.inp --out out", 300), 0) << out_ << err_;
+}
+
+// Where the front end cannot look at its descriptors (/proc hidden in a
+// mount namespace of its own), a held folder is still another run's: the
+// front end holds no lock before its own. Skipped without the rights to
+// make the namespace.
+TEST_F(OwnFilesRun, AFolderInUseIsRefusedWithoutProc) {
+  if (std::system("unshare -m true >/dev/null 2>&1") != 0) GTEST_SKIP() << "cannot make a mount namespace here";
+  spit(work_ / "g.inp", capInput(0));
+  writeNames(work_, {});
+  const int fd = ::open(work_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  const auto before = contents(work_);
+  const std::string hidden = "unshare -m --propagation private sh -c 'mount -t tmpfs none /proc && exec \"$0\" \"$@\"' ";
+  for (const char* how : {"run-dir .", "run g.inp"}) {
+    SCOPED_TRACE(how);
+    const std::string cmd = "cd " + quote(work_.string()) + " && " + hidden + quote(KELMO_CLI) + " " + how + " >" +
+                            quote((dir_ / "out.txt").string()) + " 2>" + quote((dir_ / "err.txt").string());
+    const int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    EXPECT_EQ(WEXITSTATUS(rc), 2) << slurp(dir_ / "err.txt");
+    EXPECT_NE(slurp(dir_ / "err.txt").find("is in use by another run"), std::string::npos) << slurp(dir_ / "err.txt");
+  }
+  ::close(fd);
+  EXPECT_EQ(contents(work_), before);
+}
+
+// A folder the run cannot open for reading (write and search only) cannot
+// be locked: the run goes on, and the front end says that another run into
+// it would not be refused. Needs an ordinary user: run as root, the test
+// switches to nobody for the run.
+TEST_F(OwnFilesRun, AFolderThatCannotBeLockedIsSaid) {
+  const std::string asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  if (::geteuid() != 0 || std::system((asNobody + quote(KELMO_CLI) + " --help >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << "needs root, setpriv and a front end that an ordinary user can run";
+  const fs::path blind = dir_ / "blind";
+  fs::create_directory(blind);
+  spit(blind / "g.inp", capInput(0));
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::others_exec);
+  fs::permissions(blind / "g.inp", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  fs::permissions(blind, fs::perms::owner_all | fs::perms::others_write | fs::perms::others_exec);
+  const std::string cmd = asNobody + quote(KELMO_CLI) + " run " + quote((blind / "g.inp").string()) + " 2>" +
+                          quote((dir_ / "err.txt").string()) + " >/dev/null";
+  const int rc = std::system(cmd.c_str());
+  fs::permissions(blind, fs::perms::owner_all);
+  ASSERT_TRUE(WIFEXITED(rc));
+  EXPECT_EQ(WEXITSTATUS(rc), 0) << slurp(dir_ / "err.txt");
+  EXPECT_EQ(slurp(dir_ / "err.txt"), "kelmo: note: the run folder " + blind.string() +
+                                         " cannot be locked (Permission denied); another run into it at the same "
+                                         "time is not refused\n");
+  EXPECT_TRUE(fs::exists(blind / "g.res"));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // What a run may write: the refusal of files that are not its own, the
 // replacement of a shared file, and the folder lock.
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,6 +66,10 @@ TEST_F(OwnFiles, AFileThatIsNotTheRunsOwnIsRefused) {
   fs::create_symlink("in.inp", dir_ / "soft.plot");
   fs::create_symlink("in.inp", dir_ / "in-link.inp");
   fs::create_directory(dir_ / "sub");
+  fs::create_symlink("x.res", dir_ / "dangling.sum");  // x.res not there yet
+  fs::create_symlink("sub/../dangling.sum", dir_ / "chain.sum");
+  fs::create_symlink("loop.b", dir_ / "loop.a");
+  fs::create_symlink("loop.a", dir_ / "loop.b");
   struct Row {
     const char* what;
     std::vector<OwnFile> files;
@@ -93,6 +99,19 @@ TEST_F(OwnFiles, AFileThatIsNotTheRunsOwnIsRefused) {
       {"a protected file removed that the run reads",
        {{at("ro.fort2"), "input", Use::Read}, {at("ro.fort2"), "cap file", Use::Remove}}, std::nullopt, ""},
       {"a removed name that is the input", {input, {at("in.inp"), "cap file", Use::Remove}}, std::nullopt, ""},
+      {"a link to a written file not there yet",
+       {input, {at("x.res"), "results 'x.res'", Use::Write}, {at("dangling.sum"), "summary", Use::Write}},
+       Kind::Conflict, "cannot write the summary: it is also the results 'x.res'"},
+      {"a chain of links to it",
+       {input, {at("chain.sum"), "summary", Use::Write}, {at("x.res"), "results", Use::Write}}, Kind::Conflict,
+       "cannot write the results: it is also the summary"},
+      {"a loop of links", {input, {at("loop.a"), "a", Use::Write}, {at("loop.b"), "b", Use::Write}}, std::nullopt, ""},
+      {"the cancel file is the input", {input, {at("in-link.inp"), "cancel 'c'", Use::Cancel}}, Kind::Conflict,
+       "cannot use the cancel 'c' for stop requests: it is the input 'in.inp', which the run reads"},
+      {"the cancel file is a written file not there yet",
+       {input, {at("dangling.sum"), "cancel", Use::Cancel}, {at("x.res"), "results", Use::Write}}, Kind::Conflict,
+       "cannot write the results: it is the cancel, which the run reads"},
+      {"a cancel file of its own", {input, {at("own.cancl"), "cancel", Use::Cancel}}, std::nullopt, ""},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -181,6 +200,32 @@ TEST_F(OwnFiles, OneRunAFolder) {
   FolderLock missing((dir_ / "missing").string());
   EXPECT_TRUE(missing.failed());
   EXPECT_FALSE(missing.busy());
+}
+
+// Where this process cannot look at its descriptors (/proc hidden), a held
+// folder cannot be placed: the lock is undecided, neither busy nor free. The
+// child hides /proc in a mount namespace of its own; without the rights to
+// make one the test is skipped.
+TEST_F(OwnFiles, AHeldFolderIsUndecidedWithoutProc) {
+  const int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);  // another open description holds it
+  constexpr int kSkip = 77, kUndecided = 10, kOther = 11;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
+      ::_exit(kSkip);
+    const FolderLock lock(dir_.string());
+    ::_exit(lock.undecided() && !lock.busy() ? kUndecided : kOther);
+  }
+  int st = 0;
+  ASSERT_EQ(::waitpid(child, &st, 0), child);
+  ::close(fd);
+  ASSERT_TRUE(WIFEXITED(st));
+  if (WEXITSTATUS(st) == kSkip) GTEST_SKIP() << "cannot make a mount namespace here";
+  EXPECT_EQ(WEXITSTATUS(st), kUndecided);
 }
 
 }  // namespace
