@@ -1,7 +1,6 @@
 #include "fecap/deck.h"
 
 #include <cmath>
-#include <optional>
 #include <sstream>
 
 #include "fecap/checks.h"
@@ -27,9 +26,6 @@ std::string num(double v) { return realText(v); }
   throw ModelFailure(message);
 }
 
-// The kind a value of the deck is bounded as; none: not bounded.
-using ValueKind = std::optional<inbound::Kind>;
-
 // Reads a real of the deck, bounded as the engine bounds the values of its
 // input data file (tables/inputbounds.h): a value not finite or beyond the
 // bound of its kind, a negative value of a kind that has no meaning below 0,
@@ -39,11 +35,9 @@ using ValueKind = std::optional<inbound::Kind>;
 // that lies in no element). `what` names the section and record. A null
 // value reads as 0, as getReal gives it.
 double getBounded(FreeReader::Record& rec, FreeReader& in, const std::string& what, std::string_view item,
-                  ValueKind valueKind) {
+                  inbound::Kind kind) {
   double x = 0.0;
   if (!rec.get(x, item)) return 0.0;
-  if (!valueKind) return x;
-  const inbound::Kind kind = *valueKind;
   const std::string value = what + ": " + std::string(item) + " " + num(x);
   const char* const measure = inbound::name(inbound::measure(kind));
   if (const double bound = inbound::limit(kind); !(std::fabs(x) <= bound))
@@ -55,15 +49,12 @@ double getBounded(FreeReader::Record& rec, FreeReader& in, const std::string& wh
   return x;
 }
 
-// The kinds of the values of the load and spring sections. A spring row
-// holds translational and rotational springs (per area or length over
-// elements and sides): one bound, the larger, covers the row. A load row has
-// none: the deck the engine writes carries the load of a case as its
-// analysis sums it (forces times lever arms and combination factors), which
-// the input's bounds do not cover and its writer gives in exponents of up to
-// three digits.
-constexpr ValueKind kLoadValue = std::nullopt;
-constexpr ValueKind kStiffValue = inbound::Kind::kRotSpring;
+// The kinds of the values of the load and spring sections. A load row holds
+// forces and moments, a spring row translational and rotational springs (per
+// area or length over elements and sides): one bound, the larger, covers
+// each row.
+constexpr inbound::Kind kLoadValue = inbound::Kind::kMoment;
+constexpr inbound::Kind kStiffValue = inbound::Kind::kRotSpring;
 
 std::string recordOf(const char* section, int record) {
   return std::string(section) + ", record " + std::to_string(record);
@@ -82,7 +73,7 @@ int getNumber(FreeReader::Record& rec, FreeReader& in, const char* item, int lo,
 }
 
 // Reads one point section's coordinates and its values of the given kind.
-void readPoints(FreeReader& in, PointSet& p, int nval, ValueKind kind, const char* section, ModelFiles& f) {
+void readPoints(FreeReader& in, PointSet& p, int nval, inbound::Kind kind, const char* section, ModelFiles& f) {
   static const Format line("(1X,2F10.4,2X,6E13.5)");
   for (int i = 0; i < p.size(); ++i) {
     auto rec = in.record(section);
@@ -99,7 +90,7 @@ void readPoints(FreeReader& in, PointSet& p, int nval, ValueKind kind, const cha
   }
 }
 
-void readNumbered(FreeReader& in, NumberedSet& s, int hi, ValueKind kind, const char* section, const char* item,
+void readNumbered(FreeReader& in, NumberedSet& s, int hi, inbound::Kind kind, const char* section, const char* item,
                   const std::vector<int>& labels, ModelFiles& f) {
   static const Format line("(1X,I7,2X,6E13.5)");
   for (int i = 0; i < s.size(); ++i) {
@@ -113,7 +104,7 @@ void readNumbered(FreeReader& in, NumberedSet& s, int hi, ValueKind kind, const 
   }
 }
 
-void readEdges(FreeReader& in, EdgeSet& s, int nelem, ValueKind kind, const char* section, ModelFiles& f) {
+void readEdges(FreeReader& in, EdgeSet& s, int nelem, inbound::Kind kind, const char* section, ModelFiles& f) {
   static const Format line("(3I8,2X,6E13.5)");
   for (int i = 0; i < s.size(); ++i) {
     auto rec = in.record(section);
@@ -313,7 +304,7 @@ void readNumberedSections(FreeReader& in, SlabModel& m, ModelFiles& f) {
     NumberedSet* set;
     const char* head;
     bool byNode;
-    ValueKind kind;
+    inbound::Kind kind;
     const char* section;
   };
   const Numbered numbered[] = {

@@ -200,6 +200,9 @@ TEST(FecapDeck, ValuesBeyondTheirBoundsAreRefusedWhereRead) {
       {"Young's modulus tiny", [](S d) { d.E = 0.5; }, same,
        "16: materials, record 1: Young's modulus 0.5 lies below the least magnitude of 1 (other than 0) for a "
        "modulus (psi or kN/m2) (a typing slip?)"},
+      {"nodal load value", [](S d) { d.nodalLoads[0] = "3 0 0 -2E15 0 0 0"; }, same,
+       "17: nodal loads, record 1: value 3 -2e+15 exceeds the bound of 1e+15 in magnitude for a moment "
+       "(lb-in or kN-m) (a typing slip?)"},
       {"edge spring negative", [](S d) { d.edgeStiff.push_back("1 2 3 1 -1 1"); }, same,
        "18: edge stiffnesses, record 1: value 2 -1 must not be negative for a rotational spring "
        "(lb-in or kN-m per radian)"},
