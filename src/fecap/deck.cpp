@@ -1,5 +1,6 @@
 #include "fecap/deck.h"
 
+#include <cmath>
 #include <sstream>
 
 #include "fecap/checks.h"
@@ -7,6 +8,7 @@
 #include "run/format.h"
 #include "run/index.h"
 #include "run/realtext.h"
+#include "tables/inputbounds.h"
 
 namespace kelmo::fecap {
 
@@ -24,6 +26,43 @@ std::string num(double v) { return realText(v); }
   throw ModelFailure(message);
 }
 
+// Reads a real of the deck, bounded as the engine bounds the values of its
+// input data file (tables/inputbounds.h): a value not finite or beyond the
+// bound of its kind, a negative value of a kind that has no meaning below 0,
+// or a value other than 0 below the least magnitude of its kind is a typing
+// slip in a hand-made deck, refused on the line it was read from, before the
+// model works with it (a node at 1E300 would otherwise surface as a point
+// that lies in no element). `what` names the section and record. A null
+// value reads as 0, as getReal gives it.
+double getBounded(FreeReader::Record& rec, FreeReader& in, const std::string& what, std::string_view item,
+                  inbound::Kind kind) {
+  double x = 0.0;
+  if (!rec.get(x, item)) return 0.0;
+  const std::string value = what + ": " + std::string(item) + " " + num(x);
+  const char* const measure = inbound::name(inbound::measure(kind));
+  if (const double bound = inbound::limit(kind); !(std::fabs(x) <= bound))
+    in.fail(value + " exceeds the bound of " + num(bound) + " in magnitude for " + measure + " (a typing slip?)");
+  if (x < 0.0 && inbound::notNegative(kind)) in.fail(value + " must not be negative for " + inbound::name(kind));
+  if (const double least = inbound::least(kind); x != 0.0 && std::fabs(x) < least)
+    in.fail(value + " lies below the least magnitude of " + num(least) + " (other than 0) for " + measure +
+            " (a typing slip?)");
+  return x;
+}
+
+// The kinds of the values of the load and spring sections. A load row holds
+// forces and moments, a spring row translational and rotational springs (per
+// area or length over elements and sides): one bound, the larger, covers
+// each row.
+constexpr inbound::Kind kLoadValue = inbound::Kind::kMoment;
+constexpr inbound::Kind kStiffValue = inbound::Kind::kRotSpring;
+
+std::string recordOf(const char* section, int record) {
+  return std::string(section) + ", record " + std::to_string(record);
+}
+
+// The name of value k (0-based) of a record's row of values.
+std::string nth(const char* item, int k) { return std::string(item) + " " + std::to_string(k + 1); }
+
 int getNumber(FreeReader::Record& rec, FreeReader& in, const char* item, int lo, int hi, const char* section,
               int record) {
   const int v = rec.getInt(item);
@@ -33,16 +72,17 @@ int getNumber(FreeReader::Record& rec, FreeReader& in, const char* item, int lo,
   return v;
 }
 
-// Reads one point section's coordinates and values.
-void readPoints(FreeReader& in, PointSet& p, int nval, const char* section, ModelFiles& f) {
+// Reads one point section's coordinates and its values of the given kind.
+void readPoints(FreeReader& in, PointSet& p, int nval, inbound::Kind kind, const char* section, ModelFiles& f) {
   static const Format line("(1X,2F10.4,2X,6E13.5)");
   for (int i = 0; i < p.size(); ++i) {
     auto rec = in.record(section);
+    const std::string what = recordOf(section, i + 1);
     for (int k = 0; k < 2; ++k) {
-      p.xy[sz(2 * i + k)] = rec.getReal("coordinate");
+      p.xy[sz(2 * i + k)] = getBounded(rec, in, what, k == 0 ? "x" : "y", inbound::Kind::kLength);
       p.at[sz(2 * i + k)] = p.xy[sz(2 * i + k)];
     }
-    for (int k = 0; k < nval; ++k) p.val[sz(nval * i + k)] = rec.getReal("value");
+    for (int k = 0; k < nval; ++k) p.val[sz(nval * i + k)] = getBounded(rec, in, what, nth("value", k), kind);
     rec.end();
     std::vector<FmtArg> args{p.xy[sz(2 * i)], p.xy[sz(2 * i + 1)]};
     for (int k = 0; k < nval; ++k) args.emplace_back(p.val[sz(nval * i + k)]);
@@ -50,27 +90,29 @@ void readPoints(FreeReader& in, PointSet& p, int nval, const char* section, Mode
   }
 }
 
-void readNumbered(FreeReader& in, NumberedSet& s, int hi, const char* section, const char* item,
+void readNumbered(FreeReader& in, NumberedSet& s, int hi, inbound::Kind kind, const char* section, const char* item,
                   const std::vector<int>& labels, ModelFiles& f) {
   static const Format line("(1X,I7,2X,6E13.5)");
   for (int i = 0; i < s.size(); ++i) {
     auto rec = in.record(section);
     s.no[sz(i)] = getNumber(rec, in, item, 1, hi, section, i + 1);
-    for (int k = 0; k < kNdofn; ++k) s.val[sz(6 * i + k)] = rec.getReal("value");
+    for (int k = 0; k < kNdofn; ++k)
+      s.val[sz(6 * i + k)] = getBounded(rec, in, recordOf(section, i + 1), nth("value", k), kind);
     rec.end();
     const double* v = &s.val[sz(6 * i)];
     f.listing.write(line, {labels[sz(s.no[sz(i)] - 1)], v[0], v[1], v[2], v[3], v[4], v[5]});
   }
 }
 
-void readEdges(FreeReader& in, EdgeSet& s, int nelem, const char* section, ModelFiles& f) {
+void readEdges(FreeReader& in, EdgeSet& s, int nelem, inbound::Kind kind, const char* section, ModelFiles& f) {
   static const Format line("(3I8,2X,6E13.5)");
   for (int i = 0; i < s.size(); ++i) {
     auto rec = in.record(section);
     s.elem[sz(i)] = getNumber(rec, in, "element number", 1, nelem, section, i + 1);
     s.side[sz(i)] = getNumber(rec, in, "side", 1, 4, section, i + 1);
     s.dof[sz(i)] = getNumber(rec, in, "freedom", 1, kNdofn, section, i + 1);
-    for (int k = 0; k < 3; ++k) s.val[sz(3 * i + k)] = rec.getReal("value");
+    for (int k = 0; k < 3; ++k)
+      s.val[sz(3 * i + k)] = getBounded(rec, in, recordOf(section, i + 1), nth("value", k), kind);
     rec.end();
     const double* v = &s.val[sz(3 * i)];
     f.listing.write(line, {s.elem[sz(i)], s.side[sz(i)], s.dof[sz(i)], v[0], v[1], v[2]});
@@ -106,13 +148,15 @@ void readDeckHead(FreeReader& in, SlabModel& m, ModelFiles& f, long long deckLin
                                  ", a count must not be negative");
   }
   {
-    auto rec = in.record("time-stepping record");
-    c.DT = rec.getReal("DT");
-    c.TINI = rec.getReal("TINI");
-    c.TEND = rec.getReal("TEND");
-    c.DTMIN = rec.getReal("DTMIN");
+    const std::string what = "time-stepping record";
+    auto rec = in.record(what);
+    using inbound::Kind;
+    c.DT = getBounded(rec, in, what, "DT", Kind::kFactor);
+    c.TINI = getBounded(rec, in, what, "TINI", Kind::kFactor);
+    c.TEND = getBounded(rec, in, what, "TEND", Kind::kFactor);
+    c.DTMIN = getBounded(rec, in, what, "DTMIN", Kind::kFactor);
     c.MAXITER = rec.getInt("MAXITER");
-    c.TOLER = rec.getReal("tolerance");
+    c.TOLER = getBounded(rec, in, what, "tolerance", Kind::kTolerance);
     rec.end();
   }
   c.NEVAB = kNdofn * c.NNODE;
@@ -189,8 +233,8 @@ void readNodes(FreeReader& in, SlabModel& m, ModelFiles& f) {
     auto rec = in.record("node record");
     const int k = getNumber(rec, in, "node number", 1, c.NPOIN, "nodes", rno);
     m.nodeLabel[sz(k - 1)] = rec.getInt("node label");
-    m.coord[sz(2 * (k - 1))] = rec.getReal("x");
-    m.coord[sz(2 * (k - 1) + 1)] = rec.getReal("y");
+    m.coord[sz(2 * (k - 1))] = getBounded(rec, in, recordOf("nodes", rno), "x", inbound::Kind::kLength);
+    m.coord[sz(2 * (k - 1) + 1)] = getBounded(rec, in, recordOf("nodes", rno), "y", inbound::Kind::kLength);
     rec.end();
     if (k == c.NPOIN) break;
   }
@@ -215,7 +259,9 @@ void readRestraints(FreeReader& in, SlabModel& m, ModelFiles& f) {
     m.nofix[sz(i)] = getNumber(rec, in, "node number", 1, c.NPOIN, "restraints", i + 1);
     for (int k = 0; k < kNdofn; ++k)
       m.ifpre[sz(6 * i + k)] = getNumber(rec, in, "restraint code", kFree, kScaled, "restraints", i + 1);
-    for (int k = 0; k < kNdofn; ++k) m.presc[sz(6 * i + k)] = rec.getReal("prescribed value");
+    for (int k = 0; k < kNdofn; ++k)
+      m.presc[sz(6 * i + k)] =
+          getBounded(rec, in, recordOf("restraints", i + 1), nth("prescribed value", k), inbound::Kind::kLength);
     rec.end();
     const int* cd = &m.ifpre[sz(6 * i)];
     const double* v = &m.presc[sz(6 * i)];
@@ -236,9 +282,10 @@ void readMaterials(FreeReader& in, SlabModel& m, ModelFiles& f) {
     auto rec = in.record("material record");
     const int mat = getNumber(rec, in, "material number", 1, c.NMATS, "materials", i + 1);
     double* p = &m.props[sz(3 * (mat - 1))];
-    p[0] = rec.getReal("Young's modulus");
+    const std::string what = recordOf("materials", i + 1);
+    p[0] = getBounded(rec, in, what, "Young's modulus", inbound::Kind::kModulus);
     p[1] = rec.getReal("Poisson's ratio");
-    p[2] = rec.getReal("thickness");
+    p[2] = getBounded(rec, in, what, "thickness", inbound::Kind::kSize);
     rec.end();
     if (!(p[0] > 0.0)) in.fail("material " + std::to_string(mat) + ": Young's modulus " + num(p[0]) + ", expected > 0");
     if (!(p[1] > -1.0 && p[1] < 1.0))
@@ -257,20 +304,21 @@ void readNumberedSections(FreeReader& in, SlabModel& m, ModelFiles& f) {
     NumberedSet* set;
     const char* head;
     bool byNode;
+    inbound::Kind kind;
     const char* section;
   };
   const Numbered numbered[] = {
-      {&m.nodalLoad, "(/,/,' NODAL LOADS')", true, "nodal loads"},
-      {&m.nodalStiff, "(/,/,' NODAL STIFFNESSES')", true, "nodal stiffnesses"},
-      {&m.distLoad, "(/,/,' DISTRIBUTED LOADS')", false, "distributed loads"},
-      {&m.distStiff, "(/,/,' DISTRIBUTED STIFFNESSES')", false, "distributed stiffnesses"},
+      {&m.nodalLoad, "(/,/,' NODAL LOADS')", true, kLoadValue, "nodal loads"},
+      {&m.nodalStiff, "(/,/,' NODAL STIFFNESSES')", true, kStiffValue, "nodal stiffnesses"},
+      {&m.distLoad, "(/,/,' DISTRIBUTED LOADS')", false, kLoadValue, "distributed loads"},
+      {&m.distStiff, "(/,/,' DISTRIBUTED STIFFNESSES')", false, kStiffValue, "distributed stiffnesses"},
   };
   for (const Numbered& s : numbered) {
     if (s.set->size() == 0) continue;
     f.listing.write(Format(s.head), {});
     f.listing.write(s.byNode ? nodeVals : elemVals, {});
-    readNumbered(in, *s.set, s.byNode ? c.NPOIN : c.NELEM, s.section, s.byNode ? "node number" : "element number",
-                 s.byNode ? m.nodeLabel : m.elemLabel, f);
+    readNumbered(in, *s.set, s.byNode ? c.NPOIN : c.NELEM, s.kind, s.section,
+                 s.byNode ? "node number" : "element number", s.byNode ? m.nodeLabel : m.elemLabel, f);
   }
 }
 
@@ -281,12 +329,12 @@ void readPointSections(FreeReader& in, SlabModel& m, ModelFiles& f) {
   if (c.NCLOD > 0) {
     f.listing.write(Format("(/,/,' CONCENTRATED LOADS')"), {});
     f.listing.write(phead2, {});
-    readPoints(in, m.concLoad, kNdofn, "concentrated loads", f);
+    readPoints(in, m.concLoad, kNdofn, kLoadValue, "concentrated loads", f);
   }
   if (c.NCSTI > 0) {
     f.listing.write(Format("(/,/,' CONCENTRATED STIFFNESSES')"), {});
     f.listing.write(phead2, {});
-    readPoints(in, m.concStiff, kNdofn, "concentrated stiffnesses", f);
+    readPoints(in, m.concStiff, kNdofn, kStiffValue, "concentrated stiffnesses", f);
   }
 
   // Loads and springs along sides.
@@ -294,19 +342,19 @@ void readPointSections(FreeReader& in, SlabModel& m, ModelFiles& f) {
   if (c.NELOD > 0) {
     f.listing.write(Format("(/,/,' EDGE LOADS')"), {});
     f.listing.write(edgeHead2, {});
-    readEdges(in, m.edgeLoad, c.NELEM, "edge loads", f);
+    readEdges(in, m.edgeLoad, c.NELEM, kLoadValue, "edge loads", f);
   }
   if (c.NESTI > 0) {
     f.listing.write(Format("(/,/,' EDGE STIFFNESS')"), {});
     f.listing.write(edgeHead2, {});
-    readEdges(in, m.edgeStiff, c.NELEM, "edge stiffnesses", f);
+    readEdges(in, m.edgeStiff, c.NELEM, kStiffValue, "edge stiffnesses", f);
   }
 
   // Pile points.
   if (c.NCTSTI > 0) {
     f.listing.write(Format("(/,/,' CONCENTRATED TOTAL STIFFNESSES')"), {});
     f.listing.write(Format("('       X          Y ')"), {});
-    readPoints(in, m.pilePt, 0, "pile points", f);
+    readPoints(in, m.pilePt, 0, kStiffValue, "pile points", f);
   }
 }
 

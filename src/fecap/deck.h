@@ -6,10 +6,17 @@
 // Every record number is checked when read (elements, nodes, restraints,
 // loads, springs; side 1-4, freedom 1-6, codes 0-2) and the material values
 // (E > 0, t > 0, -1 < nu < 1) and time-stepping values (DT, DTMIN > 0,
-// TEND >= TINI) before they are used. Failures throw RunAbort with status 43
-// (kStatusModel): a bad value names the deck, its line and what was expected;
-// a failed check writes its diagnosis and the post-disaster listing first; a
-// point in no element names the section, the record and the coordinates.
+// TEND >= TINI) before they are used. Every real but Poisson's ratio is
+// bounded where it is read, as the engine's input data file bounds its values
+// (tables/inputbounds.h): the time-stepping values as factors, the tolerance
+// as a relative tolerance, coordinates and prescribed values as lengths,
+// Young's modulus as a modulus, the thickness as a size, load values as
+// moments and spring values as rotational springs. Failures throw RunAbort
+// with status 43 (kStatusModel): a bad value names the deck, its line and
+// what was expected (a value beyond its bound: the section, record, item and
+// value); a failed check writes its diagnosis and the post-disaster listing
+// first; a point in no element names the section, the record and the
+// coordinates.
 #pragma once
 
 #include <ostream>

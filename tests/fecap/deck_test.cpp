@@ -160,6 +160,80 @@ TEST(FecapDeck, BadDecksEndTheModelWithAMessage) {
   }
 }
 
+// Every real of the deck is bounded where it is read, as the engine's input
+// bounds its values: a value past its bound, a negative one of a kind that
+// has none, or a tiny one ends the model on its own line, naming the value
+// and the item, in a run as alone (there before any file is opened, and
+// before a node far away leaves a pile point in no element).
+TEST(FecapDeck, ValuesBeyondTheirBoundsAreRefusedWhereRead) {
+  using S = DeckSpec&;
+  using T = const std::string&;
+  const auto none = [](S) {};
+  const auto same = [](T t) { return t; };
+  struct Case {
+    const char* name;
+    std::function<void(DeckSpec&)> edit;
+    std::function<std::string(const std::string&)> text;
+    const char* message;  // after "cap model deck fecap-deck.dat, line "
+  };
+  const Case cases[] = {
+      {"node x 1E300", [](S d) { d.pilePts.push_back(DeckSpec::vals({0.5, 0.5})); },
+       [](T t) { return withLine(t, 7, "3 3 1E300 0"); },
+       "7: nodes, record 3: x 1e+300 exceeds the bound of 100000 in magnitude for a length (ft, in or m) "
+       "(a typing slip?)"},
+      {"node y just past the bound", none, [](T t) { return withLine(t, 12, "8 8 1 100000.001"); },
+       "12: nodes, record 8: y 100000.001 exceeds the bound of 100000 in magnitude for a length (ft, in or m) "
+       "(a typing slip?)"},
+      {"node x beyond a double", none, [](T t) { return withLine(t, 5, "1 1 1E999 0"); },
+       "5: real out of range for x of node record, found '1E999'"},
+      {"prescribed rotation", [](S d) { d.restraints[0] = "1 1 1 1 1 1 1 0 0 0 0 2E5 0"; }, same,
+       "13: restraints, record 1: prescribed value 5 200000 exceeds the bound of 100000 in magnitude for a length "
+       "(ft, in or m) (a typing slip?)"},
+      {"thickness negative", [](S d) { d.t = -0.5; }, same,
+       "16: materials, record 1: thickness -0.5 must not be negative for a size (ft, in or m)"},
+      {"thickness huge", [](S d) { d.t = 1e6; }, same,
+       "16: materials, record 1: thickness 1e+06 exceeds the bound of 100000 in magnitude for a length "
+       "(ft, in or m) (a typing slip?)"},
+      {"Young's modulus huge", [](S d) { d.E = 1e16; }, same,
+       "16: materials, record 1: Young's modulus 1e+16 exceeds the bound of 1e+15 in magnitude for a modulus "
+       "(psi or kN/m2) (a typing slip?)"},
+      {"Young's modulus tiny", [](S d) { d.E = 0.5; }, same,
+       "16: materials, record 1: Young's modulus 0.5 lies below the least magnitude of 1 (other than 0) for a "
+       "modulus (psi or kN/m2) (a typing slip?)"},
+      {"nodal load value", [](S d) { d.nodalLoads[0] = "3 0 0 -2E15 0 0 0"; }, same,
+       "17: nodal loads, record 1: value 3 -2e+15 exceeds the bound of 1e+15 in magnitude for a moment "
+       "(lb-in or kN-m) (a typing slip?)"},
+      {"edge spring negative", [](S d) { d.edgeStiff.push_back("1 2 3 1 -1 1"); }, same,
+       "18: edge stiffnesses, record 1: value 2 -1 must not be negative for a rotational spring "
+       "(lb-in or kN-m per radian)"},
+      {"pile point coordinate", [](S d) { d.pilePts.push_back(DeckSpec::vals({0.5, -1e300})); }, same,
+       "18: pile points, record 1: y -1e+300 exceeds the bound of 100000 in magnitude for a length (ft, in or m) "
+       "(a typing slip?)"},
+      {"DT huge", [](S d) { d.dt = 1e7; }, same,
+       "3: time-stepping record: DT 1e+07 exceeds the bound of 1e+06 in magnitude for a factor (a typing slip?)"},
+      {"DTMIN tiny", [](S d) { d.dtmin = 1e-9; }, same,
+       "3: time-stepping record: DTMIN 1e-09 lies below the least magnitude of 1e-06 (other than 0) for a factor "
+       "(a typing slip?)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeckSpec d = unitSquare();
+    c.edit(d);
+    const std::string deck = c.text(d.text());
+    const std::string message = std::string("cap model deck fecap-deck.dat, line ") + c.message;
+    fecap::LinearPiles piles({1, 1, 1, 1, 1, 1});
+    ModelRun r;
+    EXPECT_EQ(r.run(deck, &piles).status, fecap::kStatusModel);
+    EXPECT_EQ(r.res.message, message);
+    EXPECT_NE(r.steplog().find(" *** " + message), std::string::npos);
+    EXPECT_EQ(r.result(), "");
+    ModelRun a;
+    EXPECT_EQ(a.run(deck).status, fecap::kStatusModel);
+    EXPECT_EQ(a.res.message, message);
+    EXPECT_FALSE(std::filesystem::exists(a.t.dir() / "fecap-listing.out"));
+  }
+}
+
 TEST(FecapDeck, MissingFiles) {
   {
     ModelRun r;  // no kslab.dat
