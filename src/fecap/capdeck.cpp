@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "fecap/deck.h"
 #include "fecap/model.h"
 #include "run/ownfiles.h"
 #include "run/f32.h"
@@ -109,6 +110,34 @@ std::vector<CapPointLoad> capLoads(const CapDeckInput& in) {
   return out;
 }
 
+namespace {
+
+// The thickness and the load values beyond what the model's reader takes
+// (deck.h): the input bounds the values it reads, not the load of a case as
+// the analysis sums it (forces times lever arms and factors), nor the
+// thickness once converted to the deck's unit.
+std::string deckValueFailure(const CapDeckInput& in, const std::string& unit) {
+  std::ostringstream m;
+  m.precision(6);
+  const double thickBound = inbound::limit(kDeckThickness), loadBound = inbound::limit(kDeckLoad);
+  auto refused = [](double v, inbound::Kind k) { return !std::isfinite(v) || !inbound::refusal(deckReal(v), k).empty(); };
+  if (refused(in.thickness, kDeckThickness)) {
+    m << "flexible-cap deck: the cap thickness of " << in.thickness << " " << unit
+      << " lies beyond what the cap model's deck takes (" << thickBound << " " << unit << ")";
+    return m.str();
+  }
+  for (const CapPointLoad& l : capLoads(in))
+    for (double v : l.v)
+      if (refused(v, kDeckLoad)) {
+        m << "flexible-cap deck: the load of the case puts a load value of " << v << " at " << l.c2 << ", " << l.c3
+          << " " << unit << " on the cap model, beyond what its deck takes (" << loadBound << " in magnitude)";
+        return m.str();
+      }
+  return {};
+}
+
+}  // namespace
+
 std::string deckRangeFailure(const CapDeckInput& in, const std::string& unit) {
   std::ostringstream m;
   m.precision(6);
@@ -135,7 +164,7 @@ std::string deckRangeFailure(const CapDeckInput& in, const std::string& unit) {
         << l.c3 << " " << unit << range;
       return m.str();
     }
-  return {};
+  return deckValueFailure(in, unit);
 }
 
 CapDecks CAPDECK(const CapDeckInput& in) {

@@ -84,9 +84,13 @@ std::vector<CapPointLoad> capLoads(const CapDeckInput& in);
 // point beyond kCoordLow .. kCoordHigh (tables/meshlimits.h), as the deck
 // carries it (deckReal, deckNodeCoord), cannot be carried. The input refuses such a cap or pile when it is read; this check
 // stays as the decks' own guard.
-// Empty when every coordinate of the deck lies in that range; else the
-// message naming the input values that put one beyond it (the cap's length,
-// width and position, or the pile's head), with `unit` the length unit.
+// Nor can a thickness or a load value beyond what the model's reader takes
+// (deck.h): a case whose summed load passes it is refused before its decks
+// are written.
+// Empty when every coordinate of the deck lies in that range and every value
+// is taken; else the message naming the input values that put one beyond it
+// (the cap's length, width and position, the pile's head, the thickness, or
+// the load value and its point), with `unit` the length unit.
 std::string deckRangeFailure(const CapDeckInput& in, const std::string& unit);
 
 CapDecks CAPDECK(const CapDeckInput& in);

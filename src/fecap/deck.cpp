@@ -38,14 +38,8 @@ double getBounded(FreeReader::Record& rec, FreeReader& in, const std::string& wh
                   inbound::Kind kind) {
   double x = 0.0;
   if (!rec.get(x, item)) return 0.0;
-  const std::string value = what + ": " + std::string(item) + " " + num(x);
-  const char* const measure = inbound::name(inbound::measure(kind));
-  if (const double bound = inbound::limit(kind); !(std::fabs(x) <= bound))
-    in.fail(value + " exceeds the bound of " + num(bound) + " in magnitude for " + measure + " (a typing slip?)");
-  if (x < 0.0 && inbound::notNegative(kind)) in.fail(value + " must not be negative for " + inbound::name(kind));
-  if (const double least = inbound::least(kind); x != 0.0 && std::fabs(x) < least)
-    in.fail(value + " lies below the least magnitude of " + num(least) + " (other than 0) for " + measure +
-            " (a typing slip?)");
+  if (const std::string why = inbound::refusal(x, kind); !why.empty())
+    in.fail(what + ": " + std::string(item) + " " + num(x) + " " + why);
   return x;
 }
 
@@ -53,7 +47,7 @@ double getBounded(FreeReader::Record& rec, FreeReader& in, const std::string& wh
 // forces and moments, a spring row translational and rotational springs (per
 // area or length over elements and sides): one bound, the larger, covers
 // each row.
-constexpr inbound::Kind kLoadValue = inbound::Kind::kMoment;
+constexpr inbound::Kind kLoadValue = kDeckLoad;
 constexpr inbound::Kind kStiffValue = inbound::Kind::kRotSpring;
 
 std::string recordOf(const char* section, int record) {
@@ -285,7 +279,7 @@ void readMaterials(FreeReader& in, SlabModel& m, ModelFiles& f) {
     const std::string what = recordOf("materials", i + 1);
     p[0] = getBounded(rec, in, what, "Young's modulus", inbound::Kind::kModulus);
     p[1] = rec.getReal("Poisson's ratio");
-    p[2] = getBounded(rec, in, what, "thickness", inbound::Kind::kSize);
+    p[2] = getBounded(rec, in, what, "thickness", kDeckThickness);
     rec.end();
     if (!(p[0] > 0.0)) in.fail("material " + std::to_string(mat) + ": Young's modulus " + num(p[0]) + ", expected > 0");
     if (!(p[1] > -1.0 && p[1] < 1.0))

@@ -24,8 +24,15 @@
 #include "fecap/model.h"
 #include "run/reader.h"
 #include "run/units.h"
+#include "tables/inputbounds.h"
 
 namespace kelmo::fecap {
+
+// The kinds the reader bounds the cap's thickness and the load values as
+// (a load row holds forces and moments: the larger bound covers the row).
+// The deck writer keeps its own decks within them.
+inline constexpr inbound::Kind kDeckThickness = inbound::Kind::kSize;
+inline constexpr inbound::Kind kDeckLoad = inbound::Kind::kMoment;
 
 // The text files of one model run. Units never opened ignore writes.
 struct ModelFiles {

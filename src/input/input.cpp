@@ -39,20 +39,8 @@ InRecord::InRecord(const Reading& rd, std::string what) : rd_(rd), what_(std::mo
 bool InRecord::get(double& v, std::string_view item, inbound::Kind kind) {
   double x = 0.0;
   if (!rec_.get(x, item)) return false;
-  const double bound = inbound::limit(kind);
-  const char* const measure = inbound::name(inbound::measure(kind));
-  if (!(std::fabs(x) <= bound)) {
-    rd_.fail(what_ + ": " + std::string(item) + " " + numr(x) + " exceeds the bound of " + numr(bound) +
-             " in magnitude for " + measure + " (a typing slip?)");
-  }
-  if (x < 0.0 && inbound::notNegative(kind)) {
-    rd_.fail(what_ + ": " + std::string(item) + " " + numr(x) + " must not be negative for " + inbound::name(kind));
-  }
-  const double least = inbound::least(kind);
-  if (x != 0.0 && std::fabs(x) < least) {
-    rd_.fail(what_ + ": " + std::string(item) + " " + numr(x) + " lies below the least magnitude of " + numr(least) +
-             " (other than 0) for " + measure + " (a typing slip?)");
-  }
+  if (const std::string why = inbound::refusal(x, kind); !why.empty())
+    rd_.fail(what_ + ": " + std::string(item) + " " + numr(x) + " " + why);
   v = x;
   return true;
 }

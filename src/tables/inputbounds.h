@@ -15,6 +15,11 @@
 // piles and displacements keep their signs.
 #pragma once
 
+#include <cmath>
+#include <string>
+
+#include "run/realtext.h"
+
 namespace kelmo::inbound {
 
 // The kinds of bounded value.
@@ -186,6 +191,21 @@ constexpr const char* name(Kind k) {
     case Kind::kRotationTolerance: return "a tolerance on rotations (radians)";
   }
   return "";
+}
+
+// Why `x` is refused as a value of kind `k`: beyond the bound in magnitude
+// (or not a number), negative where the kind has no meaning below 0, or
+// other than 0 below the least magnitude. Empty when it is taken. The text
+// follows the value's name: "x 1e+300 exceeds the bound of ...".
+inline std::string refusal(double x, Kind k) {
+  const std::string measured = name(measure(k));
+  if (!(std::fabs(x) <= limit(k)))
+    return "exceeds the bound of " + realText(limit(k)) + " in magnitude for " + measured + " (a typing slip?)";
+  if (x < 0.0 && notNegative(k)) return std::string("must not be negative for ") + name(k);
+  if (x != 0.0 && std::fabs(x) < least(k))
+    return "lies below the least magnitude of " + realText(least(k)) + " (other than 0) for " + measured +
+           " (a typing slip?)";
+  return {};
 }
 
 }  // namespace kelmo::inbound

@@ -154,14 +154,55 @@ TEST(FecapCapDeck, ThreeDigitExponentsKeepTheirLetter) {
                            "  0.00000E+00 -.30000E+121  0.60000E+01\n"),
             std::string::npos)
       << d.keyword;
-  FreeReader deck = FreeReader::fromText(d.numeric, "deck", kStatusModel);
-  auto m = std::make_unique<SlabModel>();
-  ModelFiles f;
-  readDeckHead(deck, *m, f);
-  SLABREAD(deck, *m, f);
+  // Read back, the lettered fields are numbers: 1E+151 is refused by its
+  // bound, not as a text that is no real. The writer refuses such a load
+  // before it writes the decks of a case.
+  auto readBack = [](const std::string& numeric) {
+    FreeReader deck = FreeReader::fromText(numeric, "deck", kStatusModel);
+    auto m = std::make_unique<SlabModel>();
+    ModelFiles f;
+    readDeckHead(deck, *m, f);
+    SLABREAD(deck, *m, f);
+    return m;
+  };
+  try {
+    readBack(d.numeric);
+    ADD_FAILURE() << "a load value of 1E+151 was taken";
+  } catch (const RunAbort& e) {
+    EXPECT_NE(std::string(e.what()).find("concentrated loads, record 1: value 1 1e+150 exceeds the bound of 1e+15"),
+              std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(deckRangeFailure(in, "in"),
+            "flexible-cap deck: the load of the case puts a load value of 1e+150 at 0, 0 in on the cap model, beyond "
+            "what its deck takes (1e+15 in magnitude)");
+  // Small values of three exponent digits read back whole.
+  in.load = {-1e-150, 2.5e-200, 1e-120, 0, -3e-120, 6};
+  EXPECT_EQ(deckRangeFailure(in, "in"), "");
+  const auto m = readBack(CAPDECK(in).numeric);
   ASSERT_EQ(m->concLoad.val.size(), 6u);
-  const double want[6] = {1e150, 2.5e-200, 1e-150, 3e120, 6, 0};
+  const double want[6] = {1e-120, 2.5e-200, 1e-150, 3e-120, 6, 0};
   for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(m->concLoad.val[k], want[k], 1e-12 * std::fabs(want[k])) << k;
+}
+
+// A thickness or a load that the model's reader would refuse is refused
+// before the decks are written, naming the value.
+TEST(FecapCapDeck, ValuesTheReaderRefusesAreNeverWritten) {
+  CapDeckInput in = smallCap();
+  EXPECT_EQ(deckRangeFailure(in, "in"), "");
+  in.thickness = 1.2e6;  // 100000 ft as the deck carries it
+  EXPECT_EQ(deckRangeFailure(in, "in"),
+            "flexible-cap deck: the cap thickness of 1.2e+06 in lies beyond what the cap model's deck takes (100000 in)");
+  in = smallCap();
+  in.load[4] = -2e15;  // My about the cap origin
+  EXPECT_EQ(deckRangeFailure(in, "in"),
+            "flexible-cap deck: the load of the case puts a load value of -2e+15 at 0, 0 in on the cap model, beyond "
+            "what its deck takes (1e+15 in magnitude)");
+  in.load[4] = 0.0;
+  in.load[3] = 1e16;  // a torsion: its ring forces pass the bound too
+  const std::string ring = deckRangeFailure(in, "in");
+  EXPECT_EQ(ring.rfind("flexible-cap deck: the load of the case puts a load value of ", 0), 0u) << ring;
+  EXPECT_EQ(ring.find(" at 0, 0 in"), std::string::npos) << ring;  // a ring point, not the origin
 }
 
 TEST(FecapCapDeck, HandOverFile) {
