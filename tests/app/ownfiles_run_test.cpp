@@ -68,6 +68,18 @@ void writeNames(const fs::path& dir, const std::map<int, std::string>& replaced)
   spit(dir / "Names.dat", text);
 }
 
+// The engine called alone in `dir` (no front end): it must end with
+// `status`; returns what it wrote on standard error.
+std::string engineAloneIn(const fs::path& dir, int status) {
+  const fs::path back = fs::current_path();
+  fs::current_path(dir);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(ikelmo(10), status);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  fs::current_path(back);
+  return said;
+}
+
 class OwnFilesRun : public Cli {};
 
 // A run whose files would overwrite one it reads, or whose two files are
@@ -234,12 +246,7 @@ TEST_F(OwnFilesRun, TheCancelFileIsNoOtherFileOfTheRun) {
     EXPECT_EQ(out_, "");
     EXPECT_EQ(contents(work_), before);
 
-    const fs::path back = fs::current_path();
-    fs::current_path(work_);
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(ikelmo(10), kStatusRunFiles);
-    const std::string said = ::testing::internal::GetCapturedStderr();
-    fs::current_path(back);
+    const std::string said = engineAloneIn(work_, kStatusRunFiles);
     EXPECT_NE(said.find(r.said), std::string::npos) << said;
     EXPECT_EQ(contents(work_), before);
   }
@@ -350,13 +357,19 @@ TEST_F(OwnFilesRun, NoFileIsWrittenThroughADanglingLink) {
   }
 }
 
+// The prefix of a command run as the ordinary user nobody.
+const std::string asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+
+// Root, with setpriv and a front end that nobody can run.
+bool canRunAsNobody() {
+  return ::geteuid() == 0 && std::system((asNobody + quote(KELMO_CLI) + " --help >/dev/null 2>&1").c_str()) == 0;
+}
+
 // In a folder the user cannot write, the front end names the error of the
 // open itself. Needs an ordinary user: run as root, the test switches to
 // nobody for the run.
 TEST_F(OwnFilesRun, AFailedOpenNamesItsOwnError) {
-  const std::string asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-  if (::geteuid() != 0 || std::system((asNobody + quote(KELMO_CLI) + " --help >/dev/null 2>&1").c_str()) != 0)
-    GTEST_SKIP() << "needs root, setpriv and a front end that an ordinary user can run";
+  if (!canRunAsNobody()) GTEST_SKIP() << "needs root, setpriv and a front end that an ordinary user can run";
   const fs::path locked = dir_ / "locked";
   fs::create_directory(locked);
   spit(dir_ / "g.inp", capInput(0));
@@ -466,12 +479,7 @@ TEST_F(OwnFilesRun, ASecondRunIntoAFolderInUseEndsAtOnce) {
   EXPECT_NE(err_.find(inUse), std::string::npos) << err_;
   // The engine called alone in that folder.
   {
-    const fs::path back = fs::current_path();
-    fs::current_path(folder);
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(ikelmo(10), kStatusRunFiles);
-    const std::string said = ::testing::internal::GetCapturedStderr();
-    fs::current_path(back);
+    const std::string said = engineAloneIn(folder, kStatusRunFiles);
     EXPECT_NE(said.find(inUse), std::string::npos) << said;
   }
   EXPECT_EQ(contents(folder), held);
@@ -516,9 +524,7 @@ TEST_F(OwnFilesRun, AFolderInUseIsRefusedWithoutProc) {
 // it would not be refused. Needs an ordinary user: run as root, the test
 // switches to nobody for the run.
 TEST_F(OwnFilesRun, AFolderThatCannotBeLockedIsSaid) {
-  const std::string asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-  if (::geteuid() != 0 || std::system((asNobody + quote(KELMO_CLI) + " --help >/dev/null 2>&1").c_str()) != 0)
-    GTEST_SKIP() << "needs root, setpriv and a front end that an ordinary user can run";
+  if (!canRunAsNobody()) GTEST_SKIP() << "needs root, setpriv and a front end that an ordinary user can run";
   const fs::path blind = dir_ / "blind";
   fs::create_directory(blind);
   spit(blind / "g.inp", capInput(0));
