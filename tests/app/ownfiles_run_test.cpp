@@ -498,14 +498,16 @@ TEST_F(OwnFilesRun, ASecondRunIntoAFolderInUseEndsAtOnce) {
 // front end holds no lock before its own. Skipped without the rights to
 // make the namespace.
 TEST_F(OwnFilesRun, AFolderInUseIsRefusedWithoutProc) {
-  if (std::system("unshare -m true >/dev/null 2>&1") != 0) GTEST_SKIP() << "cannot make a mount namespace here";
+  const std::string hidden = "unshare -m --propagation private sh -c 'mount -t tmpfs none /proc && exec \"$0\" \"$@\"' ";
+  // A sanitizer build of the front end cannot end without /proc.
+  if (std::system((hidden + quote(KELMO_CLI) + " --help >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << "cannot make a mount namespace here, or the front end cannot run without /proc";
   spit(work_ / "g.inp", capInput(0));
   writeNames(work_, {});
   const int fd = ::open(work_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
   const auto before = contents(work_);
-  const std::string hidden = "unshare -m --propagation private sh -c 'mount -t tmpfs none /proc && exec \"$0\" \"$@\"' ";
   for (const char* how : {"run-dir .", "run g.inp"}) {
     SCOPED_TRACE(how);
     const std::string cmd = "cd " + quote(work_.string()) + " && " + hidden + quote(KELMO_CLI) + " " + how + " >" +
