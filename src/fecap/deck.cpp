@@ -43,12 +43,10 @@ double getBounded(FreeReader::Record& rec, FreeReader& in, const std::string& wh
   return x;
 }
 
-// The kinds of the values of the load and spring sections. A load row holds
-// forces and moments, a spring row translational and rotational springs (per
-// area or length over elements and sides): one bound, the larger, covers
-// each row.
-constexpr inbound::Kind kLoadValue = kDeckLoad;
-constexpr inbound::Kind kStiffValue = inbound::Kind::kRotSpring;
+// The kind of the values of the spring sections: a spring row holds
+// translational and rotational springs (per area or length over elements
+// and sides), and the larger bound covers the row (load rows: kDeckLoad).
+constexpr inbound::Kind kDeckSpring = inbound::Kind::kRotSpring;
 
 std::string recordOf(const char* section, int record) {
   return std::string(section) + ", record " + std::to_string(record);
@@ -227,8 +225,9 @@ void readNodes(FreeReader& in, SlabModel& m, ModelFiles& f) {
     auto rec = in.record("node record");
     const int k = getNumber(rec, in, "node number", 1, c.NPOIN, "nodes", rno);
     m.nodeLabel[sz(k - 1)] = rec.getInt("node label");
-    m.coord[sz(2 * (k - 1))] = getBounded(rec, in, recordOf("nodes", rno), "x", inbound::Kind::kLength);
-    m.coord[sz(2 * (k - 1) + 1)] = getBounded(rec, in, recordOf("nodes", rno), "y", inbound::Kind::kLength);
+    const std::string what = recordOf("nodes", rno);
+    m.coord[sz(2 * (k - 1))] = getBounded(rec, in, what, "x", inbound::Kind::kLength);
+    m.coord[sz(2 * (k - 1) + 1)] = getBounded(rec, in, what, "y", inbound::Kind::kLength);
     rec.end();
     if (k == c.NPOIN) break;
   }
@@ -302,10 +301,10 @@ void readNumberedSections(FreeReader& in, SlabModel& m, ModelFiles& f) {
     const char* section;
   };
   const Numbered numbered[] = {
-      {&m.nodalLoad, "(/,/,' NODAL LOADS')", true, kLoadValue, "nodal loads"},
-      {&m.nodalStiff, "(/,/,' NODAL STIFFNESSES')", true, kStiffValue, "nodal stiffnesses"},
-      {&m.distLoad, "(/,/,' DISTRIBUTED LOADS')", false, kLoadValue, "distributed loads"},
-      {&m.distStiff, "(/,/,' DISTRIBUTED STIFFNESSES')", false, kStiffValue, "distributed stiffnesses"},
+      {&m.nodalLoad, "(/,/,' NODAL LOADS')", true, kDeckLoad, "nodal loads"},
+      {&m.nodalStiff, "(/,/,' NODAL STIFFNESSES')", true, kDeckSpring, "nodal stiffnesses"},
+      {&m.distLoad, "(/,/,' DISTRIBUTED LOADS')", false, kDeckLoad, "distributed loads"},
+      {&m.distStiff, "(/,/,' DISTRIBUTED STIFFNESSES')", false, kDeckSpring, "distributed stiffnesses"},
   };
   for (const Numbered& s : numbered) {
     if (s.set->size() == 0) continue;
@@ -323,12 +322,12 @@ void readPointSections(FreeReader& in, SlabModel& m, ModelFiles& f) {
   if (c.NCLOD > 0) {
     f.listing.write(Format("(/,/,' CONCENTRATED LOADS')"), {});
     f.listing.write(phead2, {});
-    readPoints(in, m.concLoad, kNdofn, kLoadValue, "concentrated loads", f);
+    readPoints(in, m.concLoad, kNdofn, kDeckLoad, "concentrated loads", f);
   }
   if (c.NCSTI > 0) {
     f.listing.write(Format("(/,/,' CONCENTRATED STIFFNESSES')"), {});
     f.listing.write(phead2, {});
-    readPoints(in, m.concStiff, kNdofn, kStiffValue, "concentrated stiffnesses", f);
+    readPoints(in, m.concStiff, kNdofn, kDeckSpring, "concentrated stiffnesses", f);
   }
 
   // Loads and springs along sides.
@@ -336,19 +335,19 @@ void readPointSections(FreeReader& in, SlabModel& m, ModelFiles& f) {
   if (c.NELOD > 0) {
     f.listing.write(Format("(/,/,' EDGE LOADS')"), {});
     f.listing.write(edgeHead2, {});
-    readEdges(in, m.edgeLoad, c.NELEM, kLoadValue, "edge loads", f);
+    readEdges(in, m.edgeLoad, c.NELEM, kDeckLoad, "edge loads", f);
   }
   if (c.NESTI > 0) {
     f.listing.write(Format("(/,/,' EDGE STIFFNESS')"), {});
     f.listing.write(edgeHead2, {});
-    readEdges(in, m.edgeStiff, c.NELEM, kStiffValue, "edge stiffnesses", f);
+    readEdges(in, m.edgeStiff, c.NELEM, kDeckSpring, "edge stiffnesses", f);
   }
 
   // Pile points.
   if (c.NCTSTI > 0) {
     f.listing.write(Format("(/,/,' CONCENTRATED TOTAL STIFFNESSES')"), {});
     f.listing.write(Format("('       X          Y ')"), {});
-    readPoints(in, m.pilePt, 0, kStiffValue, "pile points", f);
+    readPoints(in, m.pilePt, 0, kDeckSpring, "pile points", f);
   }
 }
 

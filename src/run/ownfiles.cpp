@@ -96,14 +96,11 @@ bool removedName(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-}  // namespace
-
-namespace {
-
 std::optional<FileRefusal> refusal(FileRefusal::Kind kind, std::string message) {
   return FileRefusal{kind, std::move(message)};
 }
 
+// A file the refusals look at: named, and not a device (nobody's file).
 bool checked(const OwnFile& f) { return !f.path.empty() && !isDevice(f.path); }
 
 }  // namespace
