@@ -1,5 +1,6 @@
 // READINPUT: the pile-group, pile-property, cross-section and soil-layer
 // sections (LAYOUTIN, PROPIN, XSECIN, SOILIN).
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -21,6 +22,17 @@ using inbound::Kind;
 std::string fit80(std::string s) {
   s.resize(80, ' ');
   return s;
+}
+
+// True when `top`, the start of a soil layer or a pile section, lies below
+// `bottom`, the end of the one above, by more than the rounding of written
+// numbers (a millionth of the larger depth, at least a millionth of a foot or
+// metre). The engine would fill such a gap silently, a layer gap with values
+// interpolated between its neighbours under the lower layer's criterion and
+// a section gap with the section below.
+bool isGap(double bottom, double top) {
+  const double rounding = 1e-6 * std::max({1.0, std::fabs(bottom), std::fabs(top)});
+  return top - bottom > rounding;
 }
 
 // Any other head connection would be analysed as a fixed head.
@@ -177,6 +189,11 @@ void readProperties(Reading& rd) {
         rd.fail(sw + ": the section starts at " + numr(s.SFROM) + ", above the end " +
                 numr(pr.sect[ix1(j)].STO) + " of section " + num(j) +
                 " (sections follow one another down the pile)");
+      }
+      if (j > 0 && isGap(pr.sect[ix1(j)].STO, s.SFROM)) {
+        rd.fail(sw + ": the section starts at " + numr(s.SFROM) + ", below the end " +
+                numr(pr.sect[ix1(j)].STO) + " of section " + num(j) +
+                ", leaving a gap without a section; make the start equal to the end above, or add a section in the gap");
       }
     }
   }
@@ -468,6 +485,11 @@ void readSoil(Reading& rd) {
       rd.fail(what + ", record 2: the top X " + numr(ly.xTop) + " lies above the bottom X " +
               numr(so.layer[ix1(l)].xBot) + " of layer " + num(l) +
               " (layers follow one another downwards)");
+    }
+    if (l > 0 && isGap(so.layer[ix1(l)].xBot, ly.xTop)) {
+      rd.fail(what + ", record 2: the top X " + numr(ly.xTop) + " lies below the bottom X " +
+              numr(so.layer[ix1(l)].xBot) + " of layer " + num(l) +
+              ", leaving a gap without soil; make the top equal to the bottom above, or add a layer in the gap");
     }
     int n = 0, m = 0;
     {

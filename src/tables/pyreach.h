@@ -1,7 +1,8 @@
 // When a user p-y curve set reaches a node of a pile. One rule for the input
 // check of a set named with a positive number (checkReferences) and for the
 // curve builder's search over the set's depths (SOILMODULI), so that the two
-// can never disagree.
+// can never disagree. The soil movement at the nodes (SOILMOV1, SOILMOV2)
+// takes the same allowance at both ends of its profile.
 //
 // A node's depth is formed from the pile's increments (head X plus n times
 // the increment length), so the tip node of a pile whose set ends exactly at

@@ -71,8 +71,10 @@ TEST_P(RefusedRun, EndsWithItsMessageAndNoStep) {
   const Refusal& r = GetParam();
   test::TempRun t;
   t.writeNames();
-  t.writeInput(edited(r.fixture, r.edits));
+  const std::string input = edited(r.fixture, r.edits);
+  t.writeInput(input);
   EXPECT_EQ(t.run(), kStatusInputData);
+  EXPECT_EQ(t.read(5), input);
   const std::string log = t.read(10);
   EXPECT_NE(log.find(r.message), std::string::npos) << log;
   EXPECT_NE(log.find("**** FATAL ERROR ****"), std::string::npos);
@@ -130,6 +132,25 @@ const Refusal kRefusals[] = {
      {{93, "20", "10"}},
      "input data file, line 45: pile-group section, pile group 1: user p-y curve set 1 reaches X = 10 M, above the pile's "
      "deepest node at X = 15 M; the set's last curve must lie at or below the pile tip"},
+    // A gap between soil layers was filled with values interpolated between
+    // its neighbours under the lower layer's criterion, and one between pile
+    // sections with the section below, without a word.
+    {"SoilLayerGap",
+     "../../examples/group4/group4.inp",
+     {{93, "10 30", "12 30"}},
+     "input data file, line 93: soil-layer section, layer 2, record 2: the top X 12 lies below the bottom X 10 of "
+     "layer 1, leaving a gap without soil; make the top equal to the bottom above, or add a layer in the gap"},
+    {"PileSectionGap",
+     "../../examples/group4/group4.inp",
+     {{74, "1 1", "1 2"}, {76, "0 60 1", "0 30 1\n30.5 60 1"}},
+     "input data file, line 77: pile-property section, property 1, section 2: the section starts at 30.5, below the "
+     "end 30 of section 1, leaving a gap without a section; make the start equal to the end above, or add a section "
+     "in the gap"},
+    {"SoilLayerOverlap",
+     "../../examples/group4/group4.inp",
+     {{93, "10 30", "8 30"}},
+     "input data file, line 93: soil-layer section, layer 2, record 2: the top X 8 lies above the bottom X 10 of "
+     "layer 1 (layers follow one another downwards)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(InputRefusal, RefusedRun, ::testing::ValuesIn(kRefusals),
@@ -144,6 +165,27 @@ TEST(InputRefusal, UserPySetReachingTheTipRuns) {
   EXPECT_EQ(t.run(), 0) << t.read(10);
   EXPECT_EQ(t.read(10).find("P-Y CURVES DO NOT EXTEND"), std::string::npos);
   EXPECT_EQ(t.read(10).find("FATAL ERROR"), std::string::npos);
+}
+
+// Layers and sections that follow one another without a gap run, split or
+// whole, and so do ends that differ only by the rounding of written numbers.
+TEST(InputRefusal, ContiguousLayersAndSectionsRun) {
+  const std::vector<Edit> split = {{74, "1 1", "1 2"}, {76, "0 60 1", "0 30 1\n30 60 1"},
+                                   {86, "3", "4"},
+                                   {93, "10 30", "10 20\n2 9\n60 0 32 60 0 0 0 0 0\n62 0 34 60 0 0 0 0 0\n0 4\n20 30"}};
+  const std::vector<Edit> rounded = {{93, "10 30", "10.000001 30"}};
+  for (const auto& edits : {split, rounded}) {
+    test::TempRun t;
+    t.writeNames();
+    t.writeInput(edited("../../examples/group4/group4.inp", edits));
+    EXPECT_EQ(t.run(), 0) << t.read(10);
+    EXPECT_EQ(t.read(10).find("FATAL ERROR"), std::string::npos) << t.read(10);
+    const std::string stat = t.read(11);
+    std::size_t done = 0;
+    for (auto at = stat.find("1 ANALYSIS COMPLETED"); at != std::string::npos; at = stat.find("1 ANALYSIS COMPLETED", at + 1))
+      ++done;
+    EXPECT_EQ(done, 4u) << stat;
+  }
 }
 
 // The largest magnitudes the bounds allow are read and analysed: a case

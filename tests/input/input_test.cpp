@@ -894,6 +894,10 @@ const Fault kSpaceFaults[] = {
     {"OverlappingSections", 87, "30 60 2", "20 60 2",
      "input data file, line 87: pile-property section, property 1, section 2: the section starts at 20, above the "
      "end 30 of section 1 (sections follow one another down the pile)"},
+    {"SectionGap", 87, "30 60 2", "31 60 2",
+     "input data file, line 87: pile-property section, property 1, section 2: the section starts at 31, below the "
+     "end 30 of section 1, leaving a gap without a section; make the start equal to the end above, or add a section "
+     "in the gap"},
     {"CriterionCode", 145, "0 1", "0 15",
      "input data file, line 145: soil-layer section, layer 1, record 1: p-y criterion code 15 is not a criterion "
      "(1 to 14)"},
@@ -903,6 +907,9 @@ const Fault kSpaceFaults[] = {
     {"OverlappingLayers", 151, "10 30", "5 30",
      "input data file, line 151: soil-layer section, layer 2, record 2: the top X 5 lies above the bottom X 10 of "
      "layer 1 (layers follow one another downwards)"},
+    {"LayerGap", 151, "10 30", "12 30",
+     "input data file, line 151: soil-layer section, layer 2, record 2: the top X 12 lies below the bottom X 10 of "
+     "layer 1, leaving a gap without soil; make the top equal to the bottom above, or add a layer in the gap"},
     {"SoilLayers", 144, "3", "21",
      "input data file, line 144: soil-layer section, count record: number of soil layers 21 exceeds the limit of 20"},
     {"SoilPointRecords", 147, "2 9", "3 9",

@@ -8,6 +8,7 @@
 #include "run/f32.h"
 #include "run/index.h"
 #include "run/limits.h"
+#include "tables/pyreach.h"
 
 namespace kelmo {
 
@@ -21,6 +22,14 @@ int nodeCount(const PileTables& pt, int E) {
   if (prop < 1 || prop > PileProps::kProps) return 0;
   const int n = pt.PILEPROPS.NINC[ix(prop)] + 1;
   return std::clamp(n, 0, lim::kNodeRows);
+}
+
+// Length of entry E along its axis (0 outside the tables).
+double pileLength(const PileTables& pt, int E) {
+  if (E < 1 || E > pt.entries()) return 0.0;
+  const int prop = pt.PILETAB.PROPNO[ix(E)];
+  if (prop < 1 || prop > PileProps::kProps) return 0.0;
+  return pt.PILEPROPS.NINC[ix(prop)] * pt.PILEPROPS.INCLEN[ix(prop)];
 }
 
 // Last node index of a 1-based per-node array of the caller that holds nodes
@@ -49,9 +58,18 @@ void soilMoveNodes(const PileTables& pt, const SoilMoveTab& sm, int E, std::span
   // coordinates. Both are compared below the head.
   const double head = t.CORX[ix(E)];
   const double tiny = f32(1e-5);
+  // A node's depth is summed from the increments, so a node meant to lie at
+  // the first or the last depth of the profile (a movement down to the tip)
+  // lands a rounding error away from it, on either side; within the reach
+  // of a user p-y set at the tip it takes the value given there.
+  const double reach = pyReachTolerance(pileLength(pt, E));
   for (int i = 1; i <= last; ++i) {
     const double x = pt.NODEDEPTH(E, i);
-    const double z = x - head;
+    double z = x - head;
+    if (M >= 1) {
+      if (z < pr.depth[1] && !(pr.depth[1] - z > reach)) z = pr.depth[1];
+      if (z > pr.depth[ix(M)] && !(z - pr.depth[ix(M)] > reach)) z = pr.depth[ix(M)];
+    }
     double out = 0.0;
     if (M >= 1 && !(g > x) && !(pr.depth[1] > z) && !(z > pr.depth[ix(M)]) && !std::isnan(z)) {
       if (M == 1) {

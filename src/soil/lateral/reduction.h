@@ -33,8 +33,11 @@ void PYREDFAC(const PileTab& pt, const RedFacTab& rf, int E, int& set, double x,
 // movement). m[i] for node i = 1 .. n+1, n the increments of the entry's
 // property; nodes that do not fit into m are not written. A node above the
 // ground surface, above the first or below the last profile depth gets 0;
-// between two profile points the movement is linear in depth. Node depths
-// are compared with the profile in the same frame (depth below the pile head).
+// between two profile points the movement is linear in depth. A node within
+// the rounding allowance of the pile's length (pyReachTolerance) above the
+// first or below the last depth counts as lying at it and takes its value.
+// Node depths are compared with the profile in the same frame (depth below
+// the pile head).
 void SOILMOV1(const PileTables& pt, const SoilMoveTab& sm, int E, std::span<double> m);
 void SOILMOV2(const PileTables& pt, const SoilMoveTab& sm, int E, std::span<double> m);
 

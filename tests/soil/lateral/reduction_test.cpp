@@ -176,6 +176,34 @@ TEST(SoilMovement, SinglePointAndEmptyProfile) {
   EXPECT_EQ(p.m[2], 0.0);
 }
 
+// Node depths are summed from the increments: a node a rounding error above
+// the first or below the last profile depth takes the value given there; a
+// node beyond the allowance (a billionth of the pile length) keeps none.
+TEST(SoilMovement, NodesWithinRoundingOfTheProfileEndsTakeTheirValues) {
+  MovePile p(3, 0.0, 4, -1.0, {{0, 1, 0}, {240, 3, 0}});
+  p.c.piles.PILEPROPS.INCLEN[1] = 60.0;  // a 240 pile: an allowance of 2.4e-7
+  auto& x = p.c.piles;
+  x.NODEDEPTH(1, 1) = -1e-13;
+  x.NODEDEPTH(1, 5) = 240.0 + 3e-14;
+  p.run(1);
+  EXPECT_EQ(p.m[1], 1.0);
+  EXPECT_NEAR(p.m[3], 2.0, 1e-12);
+  EXPECT_EQ(p.m[5], 3.0);
+  x.NODEDEPTH(1, 1) = -1e-6;
+  x.NODEDEPTH(1, 5) = 240.0 + 1e-6;
+  p.run(1);
+  EXPECT_EQ(p.m[1], 0.0);
+  EXPECT_EQ(p.m[5], 0.0);
+  // A one-point profile reaches a node within the allowance on either side.
+  MovePile q(3, 0.0, 2, 0.0, {{60, 2, 0}});
+  q.c.piles.PILEPROPS.INCLEN[1] = 60.0;
+  for (double d : {60.0 - 1e-12, 60.0 + 1e-12}) {
+    q.c.piles.NODEDEPTH(1, 2) = d;
+    q.run(1);
+    EXPECT_EQ(q.m[2], 2.0) << d;
+  }
+}
+
 TEST(SoilMovement, ClearNodesStaysWithinThePileAndTheArray) {
   MovePile p(3, 0.0, 3, 0.0, {});
   std::array<double, 8> a;
