@@ -252,6 +252,12 @@ void readSoilMove(Reading& rd) {
     sm.SMDEPTH[k] = rec.real("depth", Kind::kLength);
     sm.SMOVY[k] = rec.real("movement along Y", Kind::kLength);
     sm.SMOVZ[k] = rec.real("movement along Z", Kind::kLength);
+    // The profile is searched downwards: a point above the one before would
+    // leave every node outside its depths, without movement.
+    if (i > 0 && sm.SMDEPTH[k] < sm.SMDEPTH[k - 1]) {
+      rd.fail(sec + ", point " + num(i + 1) + ": the depth X " + numr(sm.SMDEPTH[k]) + " lies above the depth X " +
+              numr(sm.SMDEPTH[k - 1]) + " of point " + num(i) + " (the points follow one another downwards)");
+    }
   }
   for (int i = 0; i < sm.SMNPT; ++i) {
     const auto k = ix(i);

@@ -958,6 +958,10 @@ const Fault kSpaceFaults[] = {
      "input data file, line 269: reduction-factor section, set 2: number of points 51 exceeds the limit of 50"},
     {"SoilMovement", 276, "3", "26",
      "input data file, line 276: soil-movement section, count record: number of points 26 exceeds the limit of 25"},
+    // A profile written upwards once moved no node at all.
+    {"SoilMovementUpwards", 278, "10 0.2 0.05", "-1 0.2 0.05",
+     "input data file, line 278: soil-movement section, point 2: the depth X -1 lies above the depth X 0 of point 1 "
+     "(the points follow one another downwards)"},
     {"PlotInterval", 281, "20 1 1", "0 1 1",
      "input data file, line 281: plot section, record 1: plot interval 0 is below the minimum of 1"},
 };
