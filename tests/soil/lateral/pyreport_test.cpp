@@ -112,12 +112,12 @@ TEST(PyReport, EveryClassOfTheFixture) {
   // and generates the curve.
   EXPECT_EQ(r.curve(6, 13)[8], "         P-Y CURVE COMPUTED USING SOFT CLAY WITH USER DEFINED J CRITERIA");
   EXPECT_EQ(r.curve(6, 13)[10], "         DEPTH BELOW GS      DIAM         C         GAMMA         E50           J");
-  // In the gap between layers 2 and 3: layer 3 (soft clay); pile 2 carries
-  // the multipliers 0.8 (p) and 1.25 (y).
+  // 1 ft into layer 3 (soft clay); pile 2 carries the multipliers 0.8 (p)
+  // and 1.25 (y).
   const auto c7 = r.curve(7, 18);
   EXPECT_EQ(c7[2], "         PILE GROUP NUMBER         =    2");
   EXPECT_EQ(c7[8], "         P-Y CURVE COMPUTED USING SOFT CLAY CRITERIA");
-  EXPECT_EQ(c7[16], "                                  0.25000             261.480 ");
+  EXPECT_EQ(c7[16], "                                  0.25000             315.099 ");
 
   // The curves file: its header, a record per request (0 points when not
   // generated), the node depth and the rows of every generated curve.
@@ -140,7 +140,7 @@ TEST(PyReport, EveryClassOfTheFixture) {
   EXPECT_EQ(std::vector<std::string>(r.curves.end() - 8, r.curves.end()),
             (std::vector<std::string>{"    6    1    2", "   1.20000000E+02", "  0.20000000       205.84163    ",
                                       "   1.0000000       351.98424    ", "    7    2    2", "   2.52000000E+02",
-                                      "  0.25000000       261.48006    ", "   1.2500000       447.12462    "}));
+                                      "  0.25000000       315.09873    ", "   1.2500000       538.81125    "}));
 }
 
 // The fixture with CAPPASSOPT 2 and an embedded-cap record of the given
@@ -287,7 +287,7 @@ TEST(PyReport, SoilTopAndBottom) {
   std::string t = variant("1 3 0 0 0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0", "0 -3 0 0 90 0 -2",
                           "3\n1 1.0\n0\n1 0.5\n0\n1 40.0\n0\n");
   t = test::replaced(t, "-3 10\n", "1 10\n");
-  t = test::replaced(t, "22 60\n", "22 40\n");
+  t = test::replaced(t, "20 60\n", "20 40\n");
   Reported r(t);
   r.read();
   EXPECT_EQ(r.curve(1, 6)[5], "         IS ABOVE OR EQUAL TO THE DEFINED SOIL TOP,       1.00 FT");
@@ -433,7 +433,7 @@ TEST(PyReport, StatusKeptCurvesStillWrittenNodesRestored) {
   EXPECT_TRUE(c.piles.LAYNODES.firstNode == first);
   EXPECT_TRUE(c.piles.LAYNODES.lastNode == last);
   const std::string curves = pr.file(test::kCurvesRec);
-  EXPECT_NE(curves.find("    7    2    2\n   2.52000000E+02\n  0.25000000       261.48006    \n"), std::string::npos);
+  EXPECT_NE(curves.find("    7    2    2\n   2.52000000E+02\n  0.25000000       315.09873    \n"), std::string::npos);
 }
 
 }  // namespace
