@@ -88,12 +88,6 @@ std::vector<std::string> results(const std::string& status) {
   return out;
 }
 
-int count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 // One level at the full load, no target: the spring pass at the converged
 // state and the matrix of the four axial springs on the graph-data file.
 TEST(EstimationRun, OneLevelGivesTheMatrixOfTheAxialSprings) {

@@ -45,12 +45,6 @@ TEST(PlaneRun, FixtureSolvesEveryCase) {
   EXPECT_EQ(res.find("nan"), std::string::npos);
 }
 
-int count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 std::vector<double> numbers(const std::string &line) {
   std::vector<double> v;
   std::istringstream in(line);

@@ -38,12 +38,6 @@ std::vector<double> numbers(const std::string& line) {
   return v;
 }
 
-int count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 bool has(const TempRun& t, const char* name) { return std::filesystem::exists(t.dir() / name); }
 
 // Deck mode: every case and combination rewrites kslab.dat and both decks;

@@ -180,11 +180,7 @@ TEST(InputRefusal, ContiguousLayersAndSectionsRun) {
     t.writeInput(edited("../../examples/group4/group4.inp", edits));
     EXPECT_EQ(t.run(), 0) << t.read(10);
     EXPECT_EQ(t.read(10).find("FATAL ERROR"), std::string::npos) << t.read(10);
-    const std::string stat = t.read(11);
-    std::size_t done = 0;
-    for (auto at = stat.find("1 ANALYSIS COMPLETED"); at != std::string::npos; at = stat.find("1 ANALYSIS COMPLETED", at + 1))
-      ++done;
-    EXPECT_EQ(done, 4u) << stat;
+    EXPECT_EQ(test::count(t.read(11), "1 ANALYSIS COMPLETED"), 4) << t.read(11);
   }
 }
 

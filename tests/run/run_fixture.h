@@ -104,6 +104,13 @@ class TempRun {
   std::filesystem::path dir_;
 };
 
+// How many times `what` occurs in `text` (overlapping occurrences counted).
+inline int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 // Records 6 to 27 of a finished run, one text each, with the lines that vary
 // from run to run (date, folder, timing, processors) masked.
 inline std::vector<std::string> runFiles(const TempRun& t) {

@@ -14,22 +14,24 @@ namespace kelmo {
 
 namespace {
 
-// Nodes of entry E: n+1 for a property of n increments; 0 for an entry or a
-// property outside the tables.
-int nodeCount(const PileTables& pt, int E) {
+// Pile property of entry E; 0 for an entry or a property outside the tables.
+int propertyOf(const PileTables& pt, int E) {
   if (E < 1 || E > pt.entries()) return 0;
   const int prop = pt.PILETAB.PROPNO[ix(E)];
-  if (prop < 1 || prop > PileProps::kProps) return 0;
-  const int n = pt.PILEPROPS.NINC[ix(prop)] + 1;
-  return std::clamp(n, 0, lim::kNodeRows);
+  return prop < 1 || prop > PileProps::kProps ? 0 : prop;
 }
 
-// Length of entry E along its axis (0 outside the tables).
+// Nodes of entry E: n+1 for a property of n increments; 0 outside the tables.
+int nodeCount(const PileTables& pt, int E) {
+  const int prop = propertyOf(pt, E);
+  if (prop == 0) return 0;
+  return std::clamp(pt.PILEPROPS.NINC[ix(prop)] + 1, 0, lim::kNodeRows);
+}
+
+// Length of entry E along its axis; 0 outside the tables.
 double pileLength(const PileTables& pt, int E) {
-  if (E < 1 || E > pt.entries()) return 0.0;
-  const int prop = pt.PILETAB.PROPNO[ix(E)];
-  if (prop < 1 || prop > PileProps::kProps) return 0.0;
-  return pt.PILEPROPS.NINC[ix(prop)] * pt.PILEPROPS.INCLEN[ix(prop)];
+  const int prop = propertyOf(pt, E);
+  return prop == 0 ? 0.0 : pt.PILEPROPS.PLENGTH[ix(prop)];
 }
 
 // Last node index of a 1-based per-node array of the caller that holds nodes

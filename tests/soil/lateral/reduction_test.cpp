@@ -181,7 +181,7 @@ TEST(SoilMovement, SinglePointAndEmptyProfile) {
 // node beyond the allowance (a billionth of the pile length) keeps none.
 TEST(SoilMovement, NodesWithinRoundingOfTheProfileEndsTakeTheirValues) {
   MovePile p(3, 0.0, 4, -1.0, {{0, 1, 0}, {240, 3, 0}});
-  p.c.piles.PILEPROPS.INCLEN[1] = 60.0;  // a 240 pile: an allowance of 2.4e-7
+  p.c.piles.PILEPROPS.PLENGTH[1] = 240.0;  // an allowance of 2.4e-7
   auto& x = p.c.piles;
   x.NODEDEPTH(1, 1) = -1e-13;
   x.NODEDEPTH(1, 5) = 240.0 + 3e-14;
@@ -196,7 +196,7 @@ TEST(SoilMovement, NodesWithinRoundingOfTheProfileEndsTakeTheirValues) {
   EXPECT_EQ(p.m[5], 0.0);
   // A one-point profile reaches a node within the allowance on either side.
   MovePile q(3, 0.0, 2, 0.0, {{60, 2, 0}});
-  q.c.piles.PILEPROPS.INCLEN[1] = 60.0;
+  q.c.piles.PILEPROPS.PLENGTH[1] = 120.0;
   for (double d : {60.0 - 1e-12, 60.0 + 1e-12}) {
     q.c.piles.NODEDEPTH(1, 2) = d;
     q.run(1);
