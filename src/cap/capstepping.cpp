@@ -1,4 +1,5 @@
 // Load stepping and Newton iteration shared by the cap solvers.
+#include "platform/platform.h"
 #include "cap/capstepping.h"
 
 #include <array>
@@ -94,7 +95,7 @@ class AcceptedWarnings {
     for (int k = 0; k < 3; ++k) total += counts_[ix(k)] = c.state.WARNCOUNTS[ix(k)].get();
     records_.clear();
     if (total <= 0) return;
-    std::ifstream in(c.files.record(21), std::ios::binary);
+    std::ifstream in(platform::nativePath(c.files.record(21)), std::ios::binary);
     std::string line;
     for (int k = 0; k < 3 * total && std::getline(in, line); ++k) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -302,7 +303,7 @@ void copyWarningRecords(RunContext& c, int records) {
   static const Format fA("(A)");
   if (records <= 0) return;
   closeForReadBack(c, unit::kWarnings);
-  std::ifstream in(c.files.record(21), std::ios::binary);
+  std::ifstream in(platform::nativePath(c.files.record(21)), std::ios::binary);
   for (int k = 0; k < records; ++k) {
     std::string line;
     if (!std::getline(in, line)) line.clear();

@@ -1,12 +1,11 @@
 // End of run: final message, timing, stop notice, summary append, closing.
-#include <sys/stat.h>
-
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "run/abort.h"
 #include "run/format.h"
 #include "run/report.h"
@@ -93,9 +92,8 @@ void appendSummary(RunContext& c) {
   // trailing blanks; an all-blank line as one blank. WENDLINE adds the
   // closing blank. The engine writes far shorter lines than the bound.
   const std::string& path = c.files.record(26);
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (platform::fileInfo(path, true).kind != platform::FileKind::Regular) return;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(platform::openFile(path, "rb"), &std::fclose);
   if (!in) return;
   constexpr std::size_t kBound = 1 << 16;
   auto copy = [&](std::string& line) {

@@ -1,8 +1,5 @@
 // The run-file list, the long-lived run files, progress messages and the
 // cancel poll.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -11,6 +8,7 @@
 #include <vector>
 
 #include "context/capfiles.h"
+#include "platform/platform.h"
 #include "run/ownfiles.h"
 #include "run/abort.h"
 #include "run/index.h"
@@ -53,11 +51,12 @@ void openOrAbort(RunContext& c, const FileRole& f) {
   if (path.empty() || !c.units[f.unit].open(path, f.mode, label, readStatus)) {
     // A file to be read must be a regular file; a report may not be a pipe
     // or a folder (see Unit::open).
-    struct stat st {};
-    const bool exists = !path.empty() && ::stat(path.c_str(), &st) == 0;
-    const bool wrongKind = exists && (f.mode == UnitMode::Read ? !S_ISREG(st.st_mode)
-                                                                : S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ||
-                                                                      S_ISDIR(st.st_mode));
+    using platform::FileKind;
+    const FileKind k = path.empty() ? FileKind::Missing : platform::fileInfo(path, true).kind;
+    const bool wrongKind = k != FileKind::Missing && (f.mode == UnitMode::Read ? k != FileKind::Regular
+                                                                               : k == FileKind::Pipe ||
+                                                                                     k == FileKind::Socket ||
+                                                                                     k == FileKind::Directory);
     const std::string& why = c.units[f.unit].openError();
     runAbort(kStatusRunFiles, "cannot open the " + recordName(f.record, path) +
                                   (wrongKind ? ": not a regular file" : why.empty() ? "" : ": " + why));
@@ -135,25 +134,26 @@ class StaleFiles {
   }
 
   void unlinkOrFail(const std::string& path, const std::string& named) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-      fail("cannot remove the earlier " + named + ": " + ownfiles::errorText(errno));
+    if (const int err = platform::removeFile(path); err != 0 && err != ENOENT)
+      fail("cannot remove the earlier " + named + ": " + ownfiles::errorText(err));
   }
 
   void remove(const std::string& path, const std::string& named) {
+    using platform::FileKind;
     if (path.empty()) return;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) {
-      if (errno == ENOENT || errno == ENOTDIR) return;  // no such file
-      fail("cannot remove the earlier " + named + ": " + ownfiles::errorText(errno));
+    const platform::FileInfo info = platform::fileInfo(path, false);
+    if (info.kind == FileKind::Missing) {
+      if (info.error == ENOENT || info.error == ENOTDIR) return;  // no such file
+      fail("cannot remove the earlier " + named + ": " + ownfiles::errorText(info.error));
     }
     for (const std::string& own : ownNames_)
-      if (own == ownfiles::namePath(path)) return;
-    if (S_ISLNK(st.st_mode)) return unlinkOrFail(path, named);
+      if (platform::samePathText(own, ownfiles::namePath(path))) return;
+    if (info.kind == FileKind::Link) return unlinkOrFail(path, named);
     // A folder is refused by the step that writes there, if one does.
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISDIR(st.st_mode)) return;
+    if (info.kind == FileKind::Device || info.kind == FileKind::Directory) return;
     for (const ownfiles::FileId& id : readIds_)
-      if (id == ownfiles::FileId{st.st_dev, st.st_ino}) return;
-    if (!S_ISREG(st.st_mode)) fail("cannot open the " + named + ": not a regular file");
+      if (id == info.id && !(id == ownfiles::FileId{})) return;
+    if (info.kind != FileKind::Regular) fail("cannot open the " + named + ": not a regular file");
     if (ownfiles::writeProtected(path))
       runAbort(kStatusRunFiles, "cannot remove the earlier " + named + ": " + ownfiles::kWriteProtected);
     unlinkOrFail(path, named);
@@ -174,7 +174,7 @@ std::vector<ownfiles::OwnFile> runFilesOf(const std::string& dir, const std::arr
                                           RunFilesBy by, bool capModelWrites) {
   using Use = ownfiles::OwnFile::Use;
   auto at = [&](const std::string& p) {
-    if (p.empty() || dir.empty() || p.front() == '/') return p;
+    if (p.empty() || dir.empty() || platform::isAbsolutePath(p)) return p;
     return dir + "/" + p;
   };
   const bool frontEnd = by == RunFilesBy::FrontEnd;
@@ -218,9 +218,8 @@ void closeForReadBack(RunContext& c, int no) {
   if (!u.wroteWhole())
     runAbort(kStatusInternal, "the " + namedRecord(c, f) + " is read back but was not written by this run");
   // A device or a pipe takes the records but gives back others (or none).
-  struct stat st {};
   const std::string& path = c.files.record(f.record);
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+  if (platform::fileInfo(path, true).kind != platform::FileKind::Regular)
     runAbort(kStatusRunFiles, "cannot read back the " + namedRecord(c, f) + ": not a regular file");
 }
 

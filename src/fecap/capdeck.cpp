@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/platform.h"
 #include "fecap/deck.h"
 #include "fecap/model.h"
 #include "run/ownfiles.h"
@@ -265,7 +266,7 @@ void writeText(const std::string& path, const std::string& text) {
     throw RunAbort(kStatusWriteFailed, "cannot write the cap model file '" + path + "': " + ownfiles::kWriteProtected);
   if (const int err = ownfiles::replaceShared(path); err != 0)
     throw RunAbort(kStatusWriteFailed, "cannot write the cap model file '" + path + "': " + ownfiles::errorText(err));
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(platform::nativePath(path), std::ios::binary | std::ios::trunc);
   out << text;
   out.close();
   if (!out) throw RunAbort(kStatusWriteFailed, "cannot write the cap model file '" + path + "'");
@@ -279,13 +280,13 @@ void SLABFILES(const std::string& dir) {
     line.resize(75, ' ');
     text += line + "\n";
   }
-  writeText((std::filesystem::path(dir) / capfiles::kHandOver).string(), text);
+  writeText(platform::pathText(platform::nativePath(dir) / capfiles::kHandOver), text);
 }
 
 void writeCapDecks(const std::string& dir, const CapDecks& decks) {
   SLABFILES(dir);
-  writeText((std::filesystem::path(dir) / kDeckFile).string(), decks.numeric);
-  writeText((std::filesystem::path(dir) / kKeyDeckFile).string(), decks.keyword);
+  writeText(platform::pathText(platform::nativePath(dir) / kDeckFile), decks.numeric);
+  writeText(platform::pathText(platform::nativePath(dir) / kKeyDeckFile), decks.keyword);
 }
 
 }  // namespace kelmo::fecap

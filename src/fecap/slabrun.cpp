@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "platform/platform.h"
 #include "fecap/deck.h"
 #include "fecap/frontal.h"
 #include "fecap/loads.h"
@@ -34,9 +35,9 @@ std::string rtrim(std::string s) {
 }
 
 std::string inFolder(const std::string& dir, const std::string& name) {
-  const std::filesystem::path p(name);
+  const std::filesystem::path p = platform::nativePath(name);
   if (p.is_absolute()) return name;
-  return (std::filesystem::path(dir) / p).string();
+  return platform::pathText(platform::nativePath(dir) / p);
 }
 
 // A model file that cannot be created ends the model like one that cannot
@@ -437,7 +438,7 @@ SlabRunResult SLABRUN(const std::string& dir, PileSprings* piles, std::ostream* 
     FreeReader deck(deckPath, "cap model deck " + names[1], kStatusModel);
     long long deckLines = 0;
     {
-      std::ifstream count(deckPath, std::ios::binary);
+      std::ifstream count(platform::nativePath(deckPath), std::ios::binary);
       std::string line;
       while (std::getline(count, line)) ++deckLines;
     }

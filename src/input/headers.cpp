@@ -3,6 +3,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/platform.h"
 #include "run/format.h"
 #include "run/tables.h"
 
@@ -18,14 +19,22 @@ std::string cut(std::string s, std::size_t len) {
 PathParts splitPath(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  fs::path abs = fs::absolute(fs::path(path), ec);
-  if (ec) abs = fs::path(path);
-  std::string full = abs.lexically_normal().string();
+  fs::path abs = fs::absolute(platform::nativePath(path), ec);
+  if (ec) abs = platform::nativePath(path);
+  const std::string full = platform::pathText(abs.lexically_normal());
   PathParts p;
-  // No drive letters on this platform: the drive part stays empty.
-  std::size_t slash = full.find_last_of('/');
-  std::string name = slash == std::string::npos ? full : full.substr(slash + 1);
-  p.folder = cut(slash == std::string::npos ? std::string() : full.substr(0, slash + 1), 256);
+  // A drive letter (Windows: "C:") is a part of its own; an absolute path
+  // on POSIX starts with its root and has none.
+  const std::size_t driveEnd = full.size() >= 2 && full[1] == ':' ? 2 : 0;
+  p.drive = cut(full.substr(0, driveEnd), 3);
+  std::size_t slash = std::string::npos;
+  for (std::size_t i = full.size(); i-- > driveEnd;)
+    if (platform::isPathSeparator(full[i])) {
+      slash = i;
+      break;
+    }
+  std::string name = slash == std::string::npos ? full.substr(driveEnd) : full.substr(slash + 1);
+  p.folder = cut(slash == std::string::npos ? std::string() : full.substr(driveEnd, slash + 1 - driveEnd), 256);
   std::size_t dot = name.find_last_of('.');
   if (dot == std::string::npos) {
     p.base = cut(name, 256);
@@ -81,8 +90,7 @@ void DATETIME(RunContext& c) {
   static const char* const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
                                           "July",    "August",   "September", "October", "November", "December"};
   std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
+  const std::tm tm = platform::localTime(now);
   // The month is part of the literal of the date line: one layout per month.
   std::string layout = std::string("(15X,'Date:  ") + kMonths[tm.tm_mon] +
                        " ',I2.2,', ',I4,5X,'Time:  ',I2.2,':',I2.2,':',I2.2)";

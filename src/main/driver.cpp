@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/platform.h"
 #include "run/abort.h"
 #include "run/modes.h"
 #include "run/ownfiles.h"
@@ -83,7 +84,7 @@ void RUNMAIN(RunContext& c, RunStatus& status) {
   const ownfiles::FolderLock folder(".");
   if (folder.busy()) {
     std::error_code ec;
-    const std::string dir = std::filesystem::current_path(ec).string();
+    const std::string dir = platform::pathText(std::filesystem::current_path(ec));
     status = kStatusRunFiles;
     reportFatal(c, "the run folder " + dir + " is in use by another run; run again when it has ended, or in another folder");
     return;

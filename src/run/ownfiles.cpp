@@ -1,15 +1,8 @@
 #include "run/ownfiles.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -17,11 +10,14 @@
 namespace kelmo::ownfiles {
 
 namespace fs = std::filesystem;
+using platform::FileInfo;
+using platform::FileKind;
 
 std::optional<FileId> fileId(const std::string& path) {
-  struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return FileId{st.st_dev, st.st_ino};
+  const FileInfo f = platform::fileInfo(path, true);
+  // An identity that could not be read (all zero) is none.
+  if (f.kind == FileKind::Missing || f.id == FileId{}) return std::nullopt;
+  return f.id;
 }
 
 namespace {
@@ -34,8 +30,8 @@ constexpr int kMaxLinks = 40;
 
 std::string resolvedPath(const std::string& path) {
   std::error_code ec;
-  fs::path p = fs::absolute(fs::path(path), ec);
-  if (ec) return fs::path(path).lexically_normal().string();
+  fs::path p = fs::absolute(platform::nativePath(path), ec);
+  if (ec) return platform::pathText(platform::nativePath(path).lexically_normal());
   for (int hops = 0; hops <= kMaxLinks; ++hops) {
     const fs::path name = p.filename();
     if (name.empty() || name == "." || name == "..") break;
@@ -44,57 +40,51 @@ std::string resolvedPath(const std::string& path) {
     fs::path parent = fs::weakly_canonical(p.parent_path(), ec);
     if (ec) parent = p.parent_path().lexically_normal();
     p = parent / name;
-    struct stat st {};
-    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p.lexically_normal().string();
+    if (platform::fileInfo(platform::pathText(p), false).kind != FileKind::Link)
+      return platform::pathText(p.lexically_normal());
     const fs::path target = fs::read_symlink(p, ec);
-    if (ec) return p.lexically_normal().string();
+    if (ec) return platform::pathText(p.lexically_normal());
     p = target.is_absolute() ? target : parent / target;
   }
   fs::path q = fs::weakly_canonical(p, ec);
   if (ec) q = p;
-  return q.lexically_normal().string();
+  return platform::pathText(q.lexically_normal());
 }
 
 std::string namePath(const std::string& path) {
-  const fs::path p(path);
+  const fs::path p = platform::nativePath(path);
   if (!p.has_filename()) return resolvedPath(path);
   const fs::path parent = p.has_parent_path() ? p.parent_path() : fs::path(".");
-  return (fs::path(resolvedPath(parent.string())) / p.filename()).lexically_normal().string();
+  return platform::pathText(
+      (platform::nativePath(resolvedPath(platform::pathText(parent))) / p.filename()).lexically_normal());
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
   if (a.empty() || b.empty()) return false;
   const std::optional<FileId> ia = fileId(a), ib = fileId(b);
   if (ia && ib) return *ia == *ib;
-  return resolvedPath(a) == resolvedPath(b);
+  return platform::samePathText(resolvedPath(a), resolvedPath(b));
 }
 
 bool isDevice(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode));
+  return !path.empty() && platform::fileInfo(path, true).kind == FileKind::Device;
 }
 
-bool writeProtected(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-         (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
+bool writeProtected(const std::string& path) { return !path.empty() && platform::fileInfo(path, true).readOnly; }
 
 int replaceShared(const std::string& path) {
-  struct stat st {};
-  if (path.empty() || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink < 2) return 0;
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return errno;
-  return 0;
+  if (path.empty()) return 0;
+  const FileInfo f = platform::fileInfo(path, false);
+  if (f.kind != FileKind::Regular || f.links < 2) return 0;
+  const int err = platform::removeFile(path);
+  return err == ENOENT ? 0 : err;
 }
 
-std::string errorText(int err) { return err != 0 ? std::strerror(err) : "unknown error"; }
+std::string errorText(int err) { return platform::errorText(err); }
 
 namespace {
 
-bool removedName(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool removedName(const std::string& path) { return platform::fileInfo(path, false).kind == FileKind::Regular; }
 
 std::optional<FileRefusal> refusal(FileRefusal::Kind kind, std::string message) {
   return FileRefusal{kind, std::move(message)};
@@ -133,7 +123,7 @@ std::optional<FileRefusal> firstRefusal(const std::vector<OwnFile>& files) {
                        "cannot write the " + w.name + ": it is the " + r.name + ", which the run reads");
     for (std::size_t j = 0; j < i; ++j)
       if (files[j].use == Use::Write && !files[j].path.empty() &&
-          resolvedPath(files[j].path) == resolvedPath(w.path))
+          platform::samePathText(resolvedPath(files[j].path), resolvedPath(w.path)))
         return refusal(FileRefusal::Kind::Conflict, "cannot write the " + w.name + ": it is also the " + files[j].name);
   }
   if (auto r = cancelRefusal(files)) return r;
@@ -151,63 +141,16 @@ std::optional<FileRefusal> firstRefusal(const std::vector<OwnFile>& files) {
   return std::nullopt;
 }
 
-namespace {
-
-// Whether one of this process's descriptors is of the folder `id` and
-// holds a whole-file lock on it (the front end that runs the engine in its
-// folder): the kernel lists the lock with the descriptor's open
-// description. Nothing where the process cannot look at its descriptors.
-std::optional<bool> lockedByThisProcess(const FileId& id) {
-  std::error_code ec;
-  fs::directory_iterator fds("/proc/self/fd", ec);
-  if (ec) return std::nullopt;
-  for (const auto& e : fds) {
-    struct stat st {};
-    if (::stat(e.path().c_str(), &st) != 0 || !(FileId{st.st_dev, st.st_ino} == id)) continue;
-    std::ifstream info("/proc/self/fdinfo/" + e.path().filename().string());
-    for (std::string line; std::getline(info, line);)
-      if (line.rfind("lock:", 0) == 0 && line.find("FLOCK") != std::string::npos &&
-          line.find("WRITE") != std::string::npos)
-        return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 FolderLock::FolderLock(const std::string& dir) {
-  fd_ = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  struct stat st {};
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
-    error_ = errorText(errno);
-    state_ = State::Failed;
-    release();
-    return;
+  using S = platform::FolderLockHandle::State;
+  switch (lock_.tryLock(dir, error_)) {
+    case S::Held: state_ = State::Held; break;
+    case S::HeldByThisProcess: state_ = State::Shared; break;
+    case S::Busy: state_ = State::Busy; break;
+    case S::Undecided: state_ = State::Undecided; break;
+    case S::Unsupported: state_ = State::Unsupported; break;
+    case S::Failed: state_ = State::Failed; break;
   }
-  int rc;
-  do rc = ::flock(fd_, LOCK_EX | LOCK_NB);
-  while (rc != 0 && errno == EINTR);
-  if (rc == 0) {
-    state_ = State::Held;
-    return;
-  }
-  // EWOULDBLOCK: another open description holds it, perhaps this process's
-  // own. Anything else (a file system without locks): the run goes on as it
-  // would without them.
-  if (errno != EWOULDBLOCK) {
-    error_ = errorText(errno);
-    state_ = State::Unsupported;
-  } else if (const std::optional<bool> own = lockedByThisProcess(FileId{st.st_dev, st.st_ino})) {
-    state_ = *own ? State::Shared : State::Busy;
-  } else {
-    state_ = State::Undecided;
-  }
-  release();
-}
-
-void FolderLock::release() {
-  if (fd_ >= 0) ::close(fd_);  // closing the only descriptor releases the lock
-  fd_ = -1;
 }
 
 }  // namespace kelmo::ownfiles

@@ -13,22 +13,20 @@
 //   backup snapshot) keep their content;
 // - one run a folder (FolderLock).
 //
-// Plain system calls on paths; no run context, no output.
+// Plain system calls on paths, through the platform layer; no run context,
+// no output.
 #pragma once
-
-#include <sys/types.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace kelmo::ownfiles {
 
-struct FileId {
-  dev_t dev = 0;
-  ino_t ino = 0;
-  bool operator==(const FileId&) const = default;
-};
+// Device and inode, or on Windows the volume serial number and file index.
+using FileId = platform::FileId;
 
 // The file at `path`, through links; nothing when there is none.
 std::optional<FileId> fileId(const std::string& path);
@@ -44,14 +42,16 @@ std::string namePath(const std::string& path);
 
 // The same file: one identity through links, or, when either does not
 // exist, one resolved path (so a link and the missing file it names are one
-// file). Empty paths are never the same file.
+// file; on Windows in any letter case). Empty paths are never the same
+// file.
 bool sameFile(const std::string& a, const std::string& b);
 
-// A character or block device (Names.dat may name /dev/null several times:
-// it keeps nothing, so it is nobody's file).
+// A character or block device (Names.dat may name /dev/null, or NUL on
+// Windows, several times: it keeps nothing, so it is nobody's file).
 bool isDevice(const std::string& path);
 
-// A regular file (through links) whose permission bits allow no writing.
+// A regular file (through links) whose permission bits (Windows: its
+// read-only attribute) allow no writing.
 bool writeProtected(const std::string& path);
 // Why such a file is refused.
 inline constexpr const char* kWriteProtected = "write-protected (its permission bits allow no writing)";
@@ -97,14 +97,13 @@ std::optional<FileRefusal> firstRefusal(const std::vector<OwnFile>& files);
 // overwrite that file.
 std::optional<FileRefusal> cancelRefusal(const std::vector<OwnFile>& files);
 
-// An exclusive advisory lock on a run folder, held from construction to
-// destruction; trying does not wait. A second run into the folder finds it
-// busy(). The kernel ties a folder lock to one open description, so the
-// engine that the front end runs in its own process would find the folder
-// locked by its own process: a lock that one of this process's descriptors
-// holds counts as this run's (on Linux the kernel lists it with the
-// descriptor, under /proc/self). Where the lock cannot hold, the run goes
-// on unlocked:
+// An exclusive lock on a run folder, held from construction to destruction;
+// trying does not wait. A second run into the folder finds it busy(). The
+// engine that the front end runs in its own process finds the folder locked
+// by its own process: such a lock counts as this run's (on Linux the kernel
+// lists a flock with the descriptor under /proc/self; on Windows the holder
+// marks its process, see platform.h). Where the lock cannot hold, the run
+// goes on unlocked:
 // - the folder cannot be opened for reading (failed(), error() says why);
 // - the file system gives no locks (unsupported());
 // - the folder is locked but this process cannot look at its descriptors
@@ -114,7 +113,7 @@ std::optional<FileRefusal> cancelRefusal(const std::vector<OwnFile>& files);
 class FolderLock {
  public:
   explicit FolderLock(const std::string& dir);
-  ~FolderLock() { release(); }
+  ~FolderLock() = default;
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
@@ -130,9 +129,8 @@ class FolderLock {
 
  private:
   enum class State { Held, Shared, Busy, Undecided, Unsupported, Failed };
-  void release();
   State state_ = State::Unsupported;
-  int fd_ = -1;
+  platform::FolderLockHandle lock_;
   std::string error_;
 };
 

@@ -1,13 +1,10 @@
 // The free-form reader of every input file (see reader.h).
 #include "run/reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <ext/stdio_filebuf.h>
 
 #include <charconv>
+#include <cstdio>
 #include <cstdint>
 #include <istream>
 #include <limits>
@@ -16,6 +13,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/platform.h"
 #include "run/abort.h"
 
 namespace kelmo {
@@ -146,12 +144,19 @@ void finishRecord(FreeReader::State& s) {
 
 namespace {
 
-// An input stream over an open file descriptor, which it closes.
-class FdStream : public std::istream {
+// An input stream over an open C stream, which it closes.
+class FileStream : public std::istream {
  public:
-  explicit FdStream(int fd) : std::istream(nullptr), buf_(fd, std::ios::in | std::ios::binary) { rdbuf(&buf_); }
+  explicit FileStream(std::FILE* f)
+      : std::istream(nullptr), file_(f), buf_(f, std::ios::in | std::ios::binary) {
+    rdbuf(&buf_);
+  }
 
  private:
+  struct Close {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  std::unique_ptr<std::FILE, Close> file_;  // closed after buf_ has gone
   __gnu_cxx::stdio_filebuf<char> buf_;
 };
 
@@ -170,16 +175,13 @@ FreeReader::FreeReader(const std::string& path, std::string label, int status) :
   // first: opening a pipe for reading would wait for a writer.
   // The file that was looked at is the one read: the descriptor is kept, so
   // the path cannot be swapped for a pipe in between.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) runAbort(status, "cannot open " + st_->label + " '" + path + "'");
-  struct stat sb {};
-  const bool regular = ::fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode);
-  if (!regular) {
-    ::close(fd);
+  bool notRegular = false;
+  std::FILE* f = platform::openRegularForReading(path, notRegular);
+  if (notRegular)
     runAbort(status, "cannot open " + st_->label + " '" + path +
                          "': not a regular file (a pipe, a device or a folder is not read)");
-  }
-  st_->in = std::make_unique<FdStream>(fd);
+  if (f == nullptr) runAbort(status, "cannot open " + st_->label + " '" + path + "'");
+  st_->in = std::make_unique<FileStream>(f);
 }
 
 FreeReader FreeReader::fromText(std::string text, std::string label, int status) {

@@ -1,11 +1,10 @@
 #include "run/units.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/platform.h"
 #include "run/abort.h"
 #include "run/ordered_loop.h"
 #include "run/ownfiles.h"
@@ -17,9 +16,9 @@ namespace {
 // A path that exists and is a named pipe, a socket or a folder cannot take a
 // report: opening a pipe for writing blocks until someone reads it.
 bool refusedOutput(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return false;  // missing: created by the open
-  return S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISDIR(st.st_mode);
+  using platform::FileKind;
+  const FileKind k = platform::fileInfo(path, true).kind;  // missing: created by the open
+  return k == FileKind::Pipe || k == FileKind::Socket || k == FileKind::Directory;
 }
 
 }  // namespace
@@ -85,7 +84,7 @@ bool Unit::open(const std::string& path, UnitMode mode, std::string label, int r
     return false;
   }
   errno = 0;
-  fp_ = std::fopen(path.c_str(), mode == UnitMode::WriteUnformatted ? "wb" : "w");
+  fp_ = platform::openFile(path, mode == UnitMode::WriteUnformatted ? "wb" : "w");
   if (fp_ == nullptr) {
     openError_ = errno != 0 ? std::strerror(errno) : "cannot be opened";
     return false;

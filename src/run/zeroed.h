@@ -11,8 +11,6 @@
 // checks the index like std::vector::at.
 #pragma once
 
-#include <sys/mman.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +20,8 @@
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
+
+#include "platform/platform.h"
 
 namespace kelmo {
 
@@ -56,7 +56,7 @@ class ZeroedArray {
     std::size_t bytes = 0;  // the mapped length; 0: the block came from calloc
     void operator()(T* p) const {
       if (bytes > 0)
-        munmap(p, bytes);
+        platform::freeZeroedPages(p, bytes);
       else
         std::free(p);
     }
@@ -66,8 +66,8 @@ class ZeroedArray {
     if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
     const std::size_t bytes = count * sizeof(T);
     if (bytes >= kMapBytes) {
-      void* m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      if (m == MAP_FAILED) throw std::bad_alloc();
+      void* m = platform::allocateZeroedPages(bytes);
+      if (m == nullptr) throw std::bad_alloc();
       return std::unique_ptr<T[], Free>(static_cast<T*>(m), Free{bytes});
     }
     T* p = static_cast<T*>(std::calloc(count, sizeof(T)));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "numerics/kernels.h"
 #include "writers/pileblocks.h"
 #include "writers/resulttables.h"
@@ -269,7 +270,7 @@ class ExtremesScratch {
     if (opened_) return;
     closeForReadBack(c_, unit::kExtremes);
     path_ = c_.files.record(17);
-    in_.open(path_);
+    in_.open(platform::nativePath(path_));
     opened_ = true;
     recs_.reserve(static_cast<std::size_t>(c_.state.NPILES > 0 ? c_.state.NPILES : 0) * kRecords);
   }

@@ -1,4 +1,5 @@
 // PYREPORT: the requested p-y curves (Table N) and the node probe.
+#include "platform/platform.h"
 #include "soil/lateral/pyreport.h"
 
 #include <array>
@@ -38,7 +39,7 @@ long long writtenSize(Unit& u) {
     return -1;
   u.flush();
   std::error_code ec;
-  const auto size = std::filesystem::file_size(u.path(), ec);
+  const auto size = std::filesystem::file_size(platform::nativePath(u.path()), ec);
   return ec ? -1 : static_cast<long long>(size);
 }
 
@@ -46,7 +47,7 @@ long long writtenSize(Unit& u) {
 // starts at byte `at` back to 0.
 void zeroPointCount(Unit& u, long long at) {
   u.flush();
-  std::FILE* f = std::fopen(u.path().c_str(), "r+b");
+  std::FILE* f = platform::openFile(u.path(), "r+b");
   if (f == nullptr) return;
   if (std::fseek(f, static_cast<long>(at + 10), SEEK_SET) == 0) std::fwrite("    0", 1, 5, f);
   std::fclose(f);
