@@ -7,6 +7,9 @@
 # `make fuzz` builds the libFuzzer targets of fuzz/ with clang into
 # build-fuzz/ and runs each for FUZZ_SECONDS seconds on a corpus seeded from
 # tests/data/ and examples/; a finding fails the target.
+# `make windows` cross-builds for Windows with MinGW-w64 (cmake/mingw-w64-*.cmake)
+# into build-win64/ (x86-64) and build-win32/ (i686); `make windows-test` runs
+# the Windows tests under Wine (see below).
 # JOBS limits the parallel compile jobs (default: the number of processors).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
@@ -23,8 +26,22 @@ EXAMPLE ?= examples/group4/group4.inp
 EXAMPLE_OUT ?= $(BUILD)/example
 # The dependency check; `make SETUP=true ...` skips it.
 SETUP ?= scripts/setup-deps
+# The Windows builds. WIN_TEST_SHARDS: test processes run side by side under
+# Wine. WIN_COMPARE: the comparison of Windows and Linux reports that
+# `make windows-test` runs last, when it is there.
+WIN64BUILD ?= build-win64
+WIN32BUILD ?= build-win32
+WIN_TEST_SHARDS ?= 3
+WIN_COMPARE ?= tests/windows/compare-builds
+WIN_COMPARE_JOBS ?= 2
+WINE ?= $(firstword $(wildcard /usr/lib/wine/wine64) wine64)
+WINESERVER ?= $(firstword $(wildcard /usr/lib/wine/wineserver64) wineserver)
+# Optimised like the Linux build (-O2, NDEBUG), without debug information.
+WIN_C_CONFIG = -DCMAKE_BUILD_TYPE=Release '-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG'
+WIN_CONFIG = $(WIN_C_CONFIG) '-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG'
 
-.PHONY: all build test example sanitize fuzz clean
+.PHONY: all build test example sanitize fuzz clean windows windows-test windows-test-build windows-test-setup \
+        windows-compare
 
 all: build
 
@@ -77,5 +94,93 @@ fuzz:
 	  echo "== $$t: $$runs runs in $$secs s, corpus $$(ls $(FUZZBUILD)/corpus/$$t | wc -l) inputs, no finding"; \
 	done
 
+# --- Windows ----------------------------------------------------------------
+# `make windows` builds, in each of $(WIN64BUILD) (x86-64) and $(WIN32BUILD)
+# (i686): kelmo.dll with its import library libkelmo.dll.a, and kelmo.exe,
+# each linked with its C++, OpenMP and thread runtimes so that it imports
+# only Windows' own DLLs (and kelmo.exe kelmo.dll), as objdump -p checks
+# (cmake/pe-check.cmake); then their installation (cmake --install) in
+# stage/, and in caller/ the C programs of tests/caller/ built against it.
+# No test or benchmark is compiled and nothing runs: Wine is not needed.
+#
+# `make windows-test` also compiles the test suite for 64-bit Windows and
+# runs it under Wine, in WIN_TEST_SHARDS processes side by side (GoogleTest's
+# shards), then the C callers (64-bit), then $(WIN_COMPARE) when it is
+# there; any failure fails the target. The 32-bit programs are built but
+# not run (that needs a 32-bit Wine). Wine uses a prefix of the build's own,
+# $(WIN64BUILD)/wine, and one wine server for the whole run.
+windows:
+	@$(SETUP) --windows
+	$(windows_builds)
+
+windows-test: windows-test-build
+	$(call wine_session,\
+	  (cd $(WIN64BUILD) && ctest --output-on-failure -j $(WIN_TEST_SHARDS)) || rc=1; \
+	  (cd $(WIN64BUILD)/caller && ctest --output-on-failure) || rc=1; \
+	  $(compare_builds) || rc=1)
+
+windows-test-build:
+	@$(SETUP) --windows-test
+	$(windows_builds)
+	$(call configure,$(WIN64BUILD),,ON)
+	@grep -q '^KELMO_TEST_SHARDS:STRING=$(WIN_TEST_SHARDS)$$' $(WIN64BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(WIN64BUILD) -DKELMO_TEST_SHARDS=$(WIN_TEST_SHARDS)
+	cmake --build $(WIN64BUILD) -j $(JOBS)
+	$(compare_linux_build)
+
+# The comparison of the Windows builds' reports with the Linux build's alone,
+# with Wine set up as for the tests.
+windows-compare: windows-test-setup
+	$(call wine_session,$(compare_builds) || rc=1)
+
+windows-test-setup:
+	@$(SETUP) --windows-test
+	$(windows_builds)
+	$(compare_linux_build)
+
+define windows_builds
+	$(call windows_build,$(WIN64BUILD),x86_64)
+	$(call windows_build,$(WIN32BUILD),i686)
+endef
+
+# One Windows build: $(1) the build folder, $(2) the toolchain's processor.
+define windows_build
+	$(call configure,$(1),-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-$(2).cmake $(WIN_CONFIG) -DKELMO_TESTS=OFF)
+	cmake --build $(1) -j $(JOBS) --target kelmo kelmo_cli kelmo_pe_check
+	cmake --install $(1) --prefix $(abspath $(1))/stage >/dev/null
+	@test -f $(1)/caller/CMakeCache.txt || cmake -S tests/caller -B $(1)/caller \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-$(2).cmake $(WIN_C_CONFIG) -DKELMO_PREFIX=$(abspath $(1))/stage
+	cmake --build $(1)/caller -j $(JOBS)
+endef
+
+# Runs $(WIN_COMPARE) when it is there: the Linux front end of $(BUILD) and
+# the 64-bit Windows one under Wine, WIN_COMPARE_JOBS inputs at a time.
+compare_builds = if [ -x $(WIN_COMPARE) ]; then \
+	  echo "== $(WIN_COMPARE)"; \
+	  LINUX_KELMO=$(abspath $(BUILD))/kelmo WIN_KELMO=$(abspath $(WIN64BUILD))/kelmo.exe WINE=$(WINE) \
+	    JOBS=$(WIN_COMPARE_JOBS) $(WIN_COMPARE); \
+	else echo "== no $(WIN_COMPARE): no comparison of reports"; fi
+
+# The Linux front end that $(WIN_COMPARE) compares with, as `make example`
+# builds it (nothing when there is no comparison).
+define compare_linux_build
+	@if [ -x $(WIN_COMPARE) ]; then \
+	  test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo || exit 1; \
+	  cmake --build $(BUILD) -j $(JOBS) --target kelmo_cli; fi
+endef
+
+# Runs the shell commands $(1), which set rc=1 on a failure, under Wine's
+# settings for the tests: the prefix $(WIN64BUILD)/wine (made on first use)
+# and one wine server kept up for the whole run and stopped at its end.
+define wine_session
+	@export WINEPREFIX=$(abspath $(WIN64BUILD))/wine WINEDEBUG=-all \
+	  WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'; \
+	mkdir -p $$WINEPREFIX && $(WINESERVER) -w && $(WINESERVER) -p || exit 1; \
+	$(WINE) wineboot --init >$(WIN64BUILD)/wineboot.log 2>&1 || \
+	  { cat $(WIN64BUILD)/wineboot.log; $(WINESERVER) -k; exit 1; }; \
+	rc=0; $(1); \
+	$(WINESERVER) -k; exit $$rc
+endef
+
 clean:
-	rm -rf $(BUILD) $(SANBUILD) $(FUZZBUILD)
+	rm -rf $(BUILD) $(SANBUILD) $(FUZZBUILD) $(WIN64BUILD) $(WIN32BUILD)

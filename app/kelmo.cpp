@@ -9,45 +9,37 @@
 // and the reports written. The final message of a run whose cases failed
 // still reads ANALYSIS COMPLETED: the run ended normally; the case lines say
 // which results are missing.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
-#include <csignal>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <streambuf>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "context/stages.h"
 #include "fecap/capdeck.h"
 #include "fecap/slabrun.h"
 #include "frontend.h"
+#include "kelmo.h"
+#include "platform/platform.h"
 #include "run/ownfiles.h"
 #include "runwatch.h"
 #include "waitpolicy.h"
 
-extern "C" std::int32_t IKELMO(std::int32_t key);
+#ifdef _WIN32
+#include <shellapi.h>  // after runwatch.h, which includes <windows.h>
+#endif
 
 namespace fs = std::filesystem;
 namespace fe = kelmo::frontend;
+namespace platform = kelmo::platform;
 
 namespace {
 
@@ -85,17 +77,18 @@ int failure(const std::string& msg) {
   return kUsageStatus;
 }
 
+// Paths as the engine and the messages have them: UTF-8.
+using platform::pathText;
+
 std::string nowText() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
+  const std::tm tm = platform::localTime(std::time(nullptr));
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
   return buf;
 }
 
 std::string folderInUse(const fs::path& dir) {
-  return "the run folder " + dir.string() + " is in use by another run; run again when it has ended, or in another folder";
+  return "the run folder " + pathText(dir) + " is in use by another run; run again when it has ended, or in another folder";
 }
 
 // The folder lock as the front end takes it. It holds no lock of its own
@@ -111,7 +104,7 @@ bool folderRefused(const kelmo::ownfiles::FolderLock& folder, const fs::path& di
     std::fprintf(stderr,
                  "kelmo: note: the run folder %s cannot be locked (%s); another run into it at the same time is not "
                  "refused\n",
-                 dir.c_str(), folder.error().c_str());
+                 pathText(dir).c_str(), folder.error().c_str());
   return false;
 }
 
@@ -143,8 +136,9 @@ RunPaths pathsFromRecords(const fs::path& dir, const std::vector<std::string>& r
   auto resolve = [&](int record) -> std::optional<fs::path> {
     const std::string& s = rec.at(record - 1);
     if (s.empty()) return std::nullopt;
-    fs::path p(s);
-    return p.is_absolute() ? p : dir / p;
+    fs::path p = platform::nativePath(s);
+    // Windows: shown with its own separators; no change elsewhere.
+    return (platform::isAbsolutePath(s) ? p : dir / p).make_preferred();
   };
   rp.progress = resolve(fe::kRecProgress);
   rp.cancel = resolve(fe::kRecCancel);
@@ -201,15 +195,17 @@ Stamp stampOf(const fs::path& p) {
 // Returns the run status, or nullopt (message printed) when the engine could
 // not be started.
 std::optional<std::int32_t> runEngine(const RunPaths& rp) {
-  if (chdir(rp.dir.c_str()) != 0) {
-    failure("cannot enter the run folder " + rp.dir.string() + ": " + std::strerror(errno));
+  std::error_code ec;
+  fs::current_path(rp.dir, ec);
+  if (ec) {
+    failure("cannot enter the run folder " + pathText(rp.dir) + ": " + ec.message());
     return std::nullopt;
   }
   return fe::watchRun([] { return IKELMO(10); }, fe::WatchFiles{rp.progress, rp.cancel});
 }
 
 std::string shownName(const RunPaths& rp, const fs::path& p) {
-  return p.parent_path() == rp.dir ? p.filename().string() : p.string();
+  return pathText(p.parent_path() == rp.dir ? p.filename() : p);
 }
 
 // One line per load case and combination of the status file: how it ended,
@@ -331,7 +327,7 @@ void reportRun(const RunPaths& rp, const std::map<fs::path, Stamp>& before, std:
   if (reports.empty()) {
     std::printf("No reports were written.\n");
   } else {
-    std::printf("Reports written in %s:\n", rp.dir.c_str());
+    std::printf("Reports written in %s:\n", pathText(rp.dir).c_str());
     for (const auto& r : reports) std::printf("  %-32s %-42s %12ju bytes\n", r.name.c_str(), r.what.c_str(), r.size);
   }
   if (!scratch.empty()) std::printf("Scratch files of the run (working data, not reports): %s\n", scratch.c_str());
@@ -350,48 +346,63 @@ int runAndReport(const RunPaths& rp) {
   return fe::exitCodeFor(*status);
 }
 
+// The first file of the run named after the input (records 6 to 27) that
+// Windows would take for a device (AUX, NUL, COM1, ... with any extension,
+// in any folder): such a run could write none of its reports. Nothing on
+// other systems, where a device has a path of its own.
+std::optional<std::string> deviceNamedRecord(const std::string& stem) {
+  for (int rec = fe::kRecEcho; rec <= fe::kRecords; ++rec) {
+    const std::string name = stem + std::string(fe::extensionOf(rec));
+    if (platform::isReservedDeviceName(name))
+      return "cannot write the " + kelmo::recordName(rec, name) + ": " + name +
+             " is a Windows device name, not a file; rename the input";
+  }
+  return std::nullopt;
+}
+
 int cmdRun(const fs::path& input, const std::optional<fs::path>& outArg) {
+  const std::string stem = pathText(input.stem());
+  if (auto refusal = deviceNamedRecord(stem)) return failure(*refusal);
   std::error_code ec;
   fs::file_status st = fs::status(input, ec);
-  if (!fs::exists(st)) return failure("input file not found: " + input.string());
-  if (!fs::is_regular_file(st)) return failure("input is not a regular file: " + input.string());
+  if (!fs::exists(st)) return failure("input file not found: " + pathText(input));
+  if (!fs::is_regular_file(st)) return failure("input is not a regular file: " + pathText(input));
   // Opened without blocking, so that a pipe put in its place since is refused.
   std::string why;
-  const int fd = fe::openRegular(input, O_RDONLY, why);
-  if (fd < 0) return failure("cannot read the input file " + input.string() + ": " + why);
-  close(fd);
+  std::FILE* in = fe::openRegular(input, why);
+  if (in == nullptr) return failure("cannot read the input file " + pathText(input) + ": " + why);
+  std::fclose(in);
 
   fs::path inputAbs = fs::absolute(input, ec);
-  if (ec) return failure("cannot resolve the input path " + input.string() + ": " + ec.message());
-  const std::string stem = input.stem().string();
+  if (ec) return failure("cannot resolve the input path " + pathText(input) + ": " + ec.message());
   const fs::path inputDir = inputAbs.parent_path();
   fs::path dir = outArg ? fs::absolute(*outArg, ec) : inputDir;
-  if (ec) return failure("cannot resolve the output folder " + outArg->string() + ": " + ec.message());
+  if (ec) return failure("cannot resolve the output folder " + pathText(*outArg) + ": " + ec.message());
 
   // The moment-curvature file sits next to the input; a run elsewhere names it
   // by its full path.
   std::string mphi = stem + ".mphi";
   fs::path mphiNext = inputDir / mphi;
-  if (!samePath(dir, inputDir) && fs::is_regular_file(mphiNext, ec)) mphi = mphiNext.string();
+  if (!samePath(dir, inputDir) && fs::is_regular_file(mphiNext, ec)) mphi = pathText(mphiNext);
 
-  std::vector<std::string> rec = fe::buildRecords(inputAbs.string(), stem, mphi, nowText());
+  std::vector<std::string> rec = fe::buildRecords(pathText(inputAbs), stem, mphi, nowText());
   if (std::string why = fe::checkRecords(rec); !why.empty())
     return failure("cannot write the run-file list: " + why);
 
   if (fs::exists(dir, ec) && !fs::is_directory(dir, ec))
-    return failure("output folder is not a folder: " + dir.string());
+    return failure("output folder is not a folder: " + pathText(dir));
   fs::create_directories(dir, ec);
-  if (ec) return failure("cannot create the output folder " + dir.string() + ": " + ec.message());
+  if (ec) return failure("cannot create the output folder " + pathText(dir) + ": " + ec.message());
 
   // One run a folder, from before the first write to the end of the run
   // (the engine, in this process, shares the lock).
-  const kelmo::ownfiles::FolderLock folder(dir.string());
+  const kelmo::ownfiles::FolderLock folder(pathText(dir));
   if (folderRefused(folder, dir)) return kUsageStatus;
   // No file of the run may be one it reads (an input called NAME.log or
   // Names.dat, a hard link of the input under a run file's name), nor a
   // protected file: refused before anything is written.
   if (auto refusal = kelmo::ownfiles::firstRefusal(
-          kelmo::runFilesOf(dir.string(), recordPaths(rec), kelmo::RunFilesBy::FrontEnd, false)))
+          kelmo::runFilesOf(pathText(dir), recordPaths(rec), kelmo::RunFilesBy::FrontEnd, false)))
     return failure(refusal->message + (refusal->kind == kelmo::ownfiles::FileRefusal::Kind::Conflict
                                            ? "; rename the input or use --out"
                                            : "; make it writable, remove it, or use --out"));
@@ -402,16 +413,16 @@ int cmdRun(const fs::path& input, const std::optional<fs::path>& outArg) {
   // cannot pass the cancel request. Such a file is refused before either is
   // written.
   if (fe::isSpecialFile(dir / "Names.dat"))
-    return failure("cannot write " + (dir / "Names.dat").string() + ": not a regular file");
+    return failure("cannot write " + pathText(dir / "Names.dat") + ": not a regular file");
   if (fe::isSpecialFile(*rp.cancel))
-    return failure("cannot write the cancel file " + rp.cancel->string() + ": not a regular file");
+    return failure("cannot write the cancel file " + pathText(*rp.cancel) + ": not a regular file");
   if (!fe::writeFile(dir / "Names.dat", fe::recordsText(rec), why))
-    return failure("cannot write " + (dir / "Names.dat").string() + ": " + why);
+    return failure("cannot write " + pathText(dir / "Names.dat") + ": " + why);
   // A cancel request left from an earlier run must not stop this one.
   if (!fe::writeFile(*rp.cancel, "0\n", why))
-    return failure("cannot write the cancel file " + rp.cancel->string() + ": " + why);
+    return failure("cannot write the cancel file " + pathText(*rp.cancel) + ": " + why);
 
-  std::printf("Running %s in %s\n", input.string().c_str(), dir.c_str());
+  std::printf("Running %s in %s\n", pathText(input).c_str(), pathText(dir).c_str());
   std::fflush(stdout);
   return runAndReport(rp);
 }
@@ -419,8 +430,8 @@ int cmdRun(const fs::path& input, const std::optional<fs::path>& outArg) {
 int cmdRunDir(const fs::path& dirArg) {
   std::error_code ec;
   fs::path dir = fs::absolute(dirArg, ec);
-  if (ec || !fs::is_directory(dir, ec)) return failure("run folder not found: " + dirArg.string());
-  const kelmo::ownfiles::FolderLock folder(dir.string());
+  if (ec || !fs::is_directory(dir, ec)) return failure("run folder not found: " + pathText(dirArg));
+  const kelmo::ownfiles::FolderLock folder(pathText(dir));
   if (folderRefused(folder, dir)) return kUsageStatus;
 
   RunPaths rp;
@@ -432,7 +443,7 @@ int cmdRunDir(const fs::path& dirArg) {
     // file of the run (the input, Names.dat, a report), refused before the
     // engine starts, so that no press can come first.
     if (auto refusal = kelmo::ownfiles::cancelRefusal(
-            kelmo::runFilesOf(dir.string(), recordPaths(rec), kelmo::RunFilesBy::Engine, false)))
+            kelmo::runFilesOf(pathText(dir), recordPaths(rec), kelmo::RunFilesBy::Engine, false)))
       return failure(refusal->message + "; name another cancel file in record " +
                      std::to_string(fe::kRecCancel) + " of Names.dat");
   }
@@ -440,9 +451,9 @@ int cmdRunDir(const fs::path& dirArg) {
   // to report. The cancel file must be one that a stop request can be
   // written into.
   if (rp.cancel && fe::isSpecialFile(*rp.cancel))
-    return failure("cannot use the cancel file " + rp.cancel->string() + ": not a regular file");
+    return failure("cannot use the cancel file " + pathText(*rp.cancel) + ": not a regular file");
 
-  std::printf("Running the analysis in %s\n", dir.c_str());
+  std::printf("Running the analysis in %s\n", pathText(dir).c_str());
   std::fflush(stdout);
   return runAndReport(rp);
 }
@@ -488,12 +499,12 @@ class LastLineKept : public std::streambuf {
 // exit status is the model's (0 or 43).
 int cmdFecap(const fs::path& dirArg) {
   std::error_code ec;
-  if (!fs::is_directory(dirArg, ec)) return failure("model folder not found: " + dirArg.string());
-  const kelmo::ownfiles::FolderLock folder(dirArg.string());
+  if (!fs::is_directory(dirArg, ec)) return failure("model folder not found: " + pathText(dirArg));
+  const kelmo::ownfiles::FolderLock folder(pathText(dirArg));
   if (folderRefused(folder, fs::absolute(dirArg, ec))) return kUsageStatus;
   LastLineKept lines(std::cerr.rdbuf());
   std::ostream steps(&lines);
-  const kelmo::fecap::SlabRunResult r = kelmo::fecap::SLABRUN(dirArg.string(), nullptr, &steps);
+  const kelmo::fecap::SlabRunResult r = kelmo::fecap::SLABRUN(pathText(dirArg), nullptr, &steps);
   steps.flush();
   if (r.status != 0) {
     if (lines.last() == r.message)
@@ -509,11 +520,34 @@ int cmdFecap(const fs::path& dirArg) {
   return 0;
 }
 
+// The arguments after the program's name, in UTF-8 as the engine takes paths.
+std::vector<std::string> arguments(int argc, char** argv) {
+#ifdef _WIN32
+  // Windows hands argv over in the ANSI code page, which cannot hold every
+  // file name: the arguments are taken from the wide-character command line.
+  int n = 0;
+  if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &n)) {
+    std::vector<std::string> args;
+    for (int i = 1; i < n; ++i) {
+      const int len = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+      std::string a(static_cast<std::size_t>(len > 0 ? len : 1), '\0');
+      if (len > 0) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, a.data(), len, nullptr, nullptr);
+      a.pop_back();  // the terminating null
+      args.push_back(std::move(a));
+    }
+    LocalFree(wide);
+    return args;
+  }
+#endif
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   kelmo::app::sleepWhenIdle(argv);
-  std::vector<std::string> args(argv + 1, argv + argc);
+  fe::useUtf8Console();
+  const std::vector<std::string> args = arguments(argc, argv);
   if (args.empty()) return usageError("");
   const std::string& cmd = args[0];
   if (cmd == "--help" || cmd == "-h" || cmd == "help") {
@@ -526,10 +560,10 @@ int main(int argc, char** argv) {
       const std::string& a = args[i];
       if (a == "--out") {
         if (out || i + 1 >= args.size()) return usageError("--out needs one folder");
-        out = args[++i];
+        out = platform::nativePath(args[++i]);
       } else if (a.rfind("--out=", 0) == 0) {
         if (out || a.size() == 6) return usageError("--out needs one folder");
-        out = a.substr(6);
+        out = platform::nativePath(a.substr(6));
       } else if (a == "--help" || a == "-h") {
         std::fputs(kUsage, stdout);
         return 0;
@@ -538,7 +572,7 @@ int main(int argc, char** argv) {
       } else if (input) {
         return usageError("run takes one input file");
       } else {
-        input = a;
+        input = platform::nativePath(a);
       }
     }
     if (!input) return usageError("run needs an input file");
@@ -546,11 +580,11 @@ int main(int argc, char** argv) {
   }
   if (cmd == "run-dir") {
     if (args.size() != 2) return usageError("run-dir needs one folder");
-    return cmdRunDir(args[1]);
+    return cmdRunDir(platform::nativePath(args[1]));
   }
   if (cmd == "fecap") {
     if (args.size() != 2) return usageError("fecap needs one folder");
-    return cmdFecap(args[1]);
+    return cmdFecap(platform::nativePath(args[1]));
   }
   return usageError("unknown command: " + cmd);
 }

@@ -17,7 +17,21 @@
 // loader (ld.so kelmo run X.inp), /proc/self/exe is the loader, which would
 // take the front end's first argument for the program to run. The run then
 // goes on without the wait policy.
+//
+// On Windows the front end carries its own OpenMP runtime, linked into the
+// program, and is not started again: the policy is the runtime's default
+// there unless the user sets it.
 #pragma once
+
+#ifdef _WIN32
+
+namespace kelmo::app {
+
+inline void sleepWhenIdle(char**) {}
+
+}  // namespace kelmo::app
+
+#else
 
 #include <elf.h>
 #include <link.h>
@@ -62,3 +76,5 @@ inline void sleepWhenIdle(char** argv) {
 }
 
 }  // namespace kelmo::app
+
+#endif  // _WIN32

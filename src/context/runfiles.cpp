@@ -141,7 +141,7 @@ class StaleFiles {
   void remove(const std::string& path, const std::string& named) {
     using platform::FileKind;
     if (path.empty()) return;
-    const platform::FileInfo info = platform::fileInfo(path, false);
+    const platform::FileInfo info = platform::fileInfo(path, false, true);
     if (info.kind == FileKind::Missing) {
       if (info.error == ENOENT || info.error == ENOTDIR) return;  // no such file
       fail("cannot remove the earlier " + named + ": " + ownfiles::errorText(info.error));

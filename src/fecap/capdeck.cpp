@@ -266,7 +266,8 @@ void writeText(const std::string& path, const std::string& text) {
     throw RunAbort(kStatusWriteFailed, "cannot write the cap model file '" + path + "': " + ownfiles::kWriteProtected);
   if (const int err = ownfiles::replaceShared(path); err != 0)
     throw RunAbort(kStatusWriteFailed, "cannot write the cap model file '" + path + "': " + ownfiles::errorText(err));
-  std::ofstream out(platform::nativePath(path), std::ios::binary | std::ios::trunc);
+  // A text file of the platform: CR LF line ends on Windows.
+  std::ofstream out(platform::nativePath(path), std::ios::trunc);
   out << text;
   out.close();
   if (!out) throw RunAbort(kStatusWriteFailed, "cannot write the cap model file '" + path + "'");

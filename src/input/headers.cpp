@@ -17,11 +17,7 @@ std::string cut(std::string s, std::size_t len) {
 }  // namespace
 
 PathParts splitPath(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path abs = fs::absolute(platform::nativePath(path), ec);
-  if (ec) abs = platform::nativePath(path);
-  const std::string full = platform::pathText(abs.lexically_normal());
+  const std::string full = platform::absolutePath(path);
   PathParts p;
   // A drive letter (Windows: "C:") is a part of its own; an absolute path
   // on POSIX starts with its root and has none.

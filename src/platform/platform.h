@@ -33,6 +33,11 @@ namespace kelmo::platform {
 std::filesystem::path nativePath(const std::string& path);
 std::string pathText(const std::filesystem::path& p);
 
+// `path` made absolute against the current folder and lexically normal
+// ("." and ".." resolved by name; on Windows with '\' separators, a server's
+// path \\server\share kept as one).
+std::string absolutePath(const std::string& path);
+
 // A separator of folder names: '/', and on Windows '\' too.
 bool isPathSeparator(char c);
 
@@ -65,7 +70,7 @@ struct FileId {
 struct FileInfo {
   FileKind kind = FileKind::Missing;
   int error = 0;               // errno of a failed look (ENOENT: nothing there)
-  FileId id;                   // valid unless Missing
+  FileId id;                   // when asked for (always on POSIX); all zero when unknown
   std::uint64_t links = 0;     // hard links of the file
   bool readOnly = false;       // a regular file whose permission bits (POSIX) or
                                // read-only attribute (Windows) allow no writing
@@ -80,7 +85,9 @@ struct FileInfo {
 // What is at `path`: through symbolic links (and Windows' reparse points)
 // when `follow`, otherwise the name itself (Link for a symbolic link or a
 // junction). Missing, with the errno in `error`, when nothing can be found.
-FileInfo fileInfo(const std::string& path, bool follow);
+// The identity is read only when `identity` is set: on Windows it costs a
+// query of the volume, which other looks need not pay.
+FileInfo fileInfo(const std::string& path, bool follow, bool identity = false);
 
 // --- Files ------------------------------------------------------------------
 
@@ -94,6 +101,12 @@ std::FILE* openFile(const std::string& path, const char* mode);
 // `notRegular` set when something other than a regular file is there and
 // errno set when the open failed.
 std::FILE* openRegularForReading(const std::string& path, bool& notRegular);
+
+// Opens `path` for writing from its start in binary mode (created when
+// missing) only when it is a regular file, without waiting on a pipe (a
+// pipe without a reader would hold the open); the file looked at is the one
+// emptied and written. Null otherwise, as openRegularForReading.
+std::FILE* openRegularForWriting(const std::string& path, bool& notRegular);
 
 // Removes the name `path` (a file or a symbolic link, never a folder).
 // 0, or the errno of the failure (ENOENT when nothing was there).

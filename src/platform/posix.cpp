@@ -23,6 +23,13 @@ fs::path nativePath(const std::string& path) { return fs::path(path); }
 
 std::string pathText(const fs::path& p) { return p.string(); }
 
+std::string absolutePath(const std::string& path) {
+  std::error_code ec;
+  fs::path abs = fs::absolute(fs::path(path), ec);
+  if (ec) abs = fs::path(path);
+  return abs.lexically_normal().string();
+}
+
 bool isPathSeparator(char c) { return c == '/'; }
 
 bool isAbsolutePath(const std::string& path) { return !path.empty() && path.front() == '/'; }
@@ -54,7 +61,7 @@ FileInfo infoOf(const struct stat& st) {
 
 }  // namespace
 
-FileInfo fileInfo(const std::string& path, bool follow) {
+FileInfo fileInfo(const std::string& path, bool follow, bool) {
   struct stat st {};
   if (path.empty()) return FileInfo::missing(ENOENT);
   if ((follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) return FileInfo::missing(errno);
@@ -74,6 +81,30 @@ std::FILE* openRegularForReading(const std::string& path, bool& notRegular) {
     return nullptr;
   }
   std::FILE* f = ::fdopen(fd, "rb");
+  if (f == nullptr) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+  }
+  return f;
+}
+
+std::FILE* openRegularForWriting(const std::string& path, bool& notRegular) {
+  notRegular = false;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  struct stat sb {};
+  if (fd < 0) {
+    const int err = errno;  // a pipe without a reader (ENXIO) or a folder (EISDIR)
+    notRegular = ::stat(path.c_str(), &sb) == 0 && !S_ISREG(sb.st_mode);
+    errno = err;
+    return nullptr;
+  }
+  if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
+    notRegular = true;
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* f = ::ftruncate(fd, 0) == 0 ? ::fdopen(fd, "wb") : nullptr;
   if (f == nullptr) {
     const int err = errno;
     ::close(fd);

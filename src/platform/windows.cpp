@@ -129,11 +129,30 @@ std::FILE* streamOf(HANDLE h, int osFlags, const char* mode) {
   return f;
 }
 
+// An open handle of a file on a disk, not a folder.
+bool regularFile(HANDLE h) {
+  FILE_BASIC_INFO basic{};
+  return GetFileType(h) == FILE_TYPE_DISK &&
+         GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic) &&
+         !(basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 }  // namespace
 
 fs::path nativePath(const std::string& path) { return fs::path(wide(path)); }
 
 std::string pathText(const fs::path& p) { return utf8(p.wstring()); }
+
+std::string absolutePath(const std::string& path) {
+  const std::wstring w = wide(path);
+  const DWORD n = GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return pathText(fs::path(w).lexically_normal());
+  std::wstring full(n, L'\0');
+  const DWORD got = GetFullPathNameW(w.c_str(), n, full.data(), nullptr);
+  if (got == 0 || got >= n) return pathText(fs::path(w).lexically_normal());
+  full.resize(got);
+  return utf8(full);
+}
 
 bool isPathSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -167,7 +186,7 @@ bool isReservedDeviceName(const std::string& fileName) {
          up[3] <= '9';
 }
 
-FileInfo fileInfo(const std::string& path, bool follow) {
+FileInfo fileInfo(const std::string& path, bool follow, bool identity) {
   if (path.empty()) return FileInfo::missing(ENOENT);
   FileInfo f;
   // Windows opens these names as the device in any folder.
@@ -194,10 +213,19 @@ FileInfo fileInfo(const std::string& path, bool follow) {
   }
   const DWORD type = GetFileType(h);
   BY_HANDLE_FILE_INFORMATION bh{};
+  FILE_BASIC_INFO basic{};
+  FILE_STANDARD_INFO standard{};
   if (type == FILE_TYPE_CHAR) {
     f.kind = FileKind::Device;
   } else if (type == FILE_TYPE_PIPE) {
     f.kind = FileKind::Pipe;
+  } else if (!identity && GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic) &&
+             GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard)) {
+    f.kind = (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && !follow ? FileKind::Link
+             : (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY)              ? FileKind::Directory
+                                                                              : FileKind::Regular;
+    f.links = standard.NumberOfLinks;
+    f.readOnly = f.kind == FileKind::Regular && (basic.FileAttributes & FILE_ATTRIBUTE_READONLY);
   } else if (GetFileInformationByHandle(h, &bh)) {
     f.kind = (bh.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && !follow ? FileKind::Link
              : (bh.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)              ? FileKind::Directory
@@ -260,14 +288,38 @@ std::FILE* openRegularForReading(const std::string& path, bool& notRegular) {
     errno = errnoOf(GetLastError());
     return nullptr;
   }
-  BY_HANDLE_FILE_INFORMATION bh{};
-  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &bh) ||
-      (bh.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+  if (!regularFile(h)) {
     notRegular = true;
     CloseHandle(h);
     return nullptr;
   }
   return streamOf(h, _O_RDONLY | _O_BINARY, "rb");
+}
+
+std::FILE* openRegularForWriting(const std::string& path, bool& notRegular) {
+  notRegular = false;
+  if (isReservedDeviceName(path)) {
+    notRegular = true;
+    return nullptr;
+  }
+  HANDLE h = openHandle(wide(path), GENERIC_WRITE, OPEN_ALWAYS, FILE_FLAG_BACKUP_SEMANTICS);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD e = GetLastError();
+    notRegular = fileInfo(path, true).kind == FileKind::Directory;
+    errno = errnoOf(e);
+    return nullptr;
+  }
+  if (!regularFile(h)) {
+    notRegular = true;
+    CloseHandle(h);
+    return nullptr;
+  }
+  if (!SetEndOfFile(h)) {
+    errno = errnoOf(GetLastError());
+    CloseHandle(h);
+    return nullptr;
+  }
+  return streamOf(h, _O_WRONLY | _O_BINARY, "wb");
 }
 
 int removeFile(const std::string& path) {
@@ -300,7 +352,7 @@ std::wstring hex(std::uint64_t v) {
 // another run's. Both go with the holder's process.
 FolderLockHandle::State FolderLockHandle::tryLock(const std::string& dir, std::string& error) {
   release();
-  const FileInfo f = fileInfo(dir.empty() ? "." : dir, true);
+  const FileInfo f = fileInfo(dir.empty() ? "." : dir, true, true);
   if (f.kind != FileKind::Directory || f.id == FileId{}) {
     error = errorText(f.kind == FileKind::Missing ? f.error : f.kind == FileKind::Directory ? EACCES : ENOTDIR);
     return State::Failed;

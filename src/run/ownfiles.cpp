@@ -14,7 +14,7 @@ using platform::FileInfo;
 using platform::FileKind;
 
 std::optional<FileId> fileId(const std::string& path) {
-  const FileInfo f = platform::fileInfo(path, true);
+  const FileInfo f = platform::fileInfo(path, true, true);
   // An identity that could not be read (all zero) is none.
   if (f.kind == FileKind::Missing || f.id == FileId{}) return std::nullopt;
   return f.id;

@@ -2,9 +2,6 @@
 // example rots: the run ends with status 0, the status file reports every
 // load case and combination as completed, the log holds no warning, and each
 // example has its README and a first title line that the reports print whole.
-#include <stdlib.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -17,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/portable.h"
+
 namespace {
+
+using kelmo::test::quoteArg;
 
 namespace fs = std::filesystem;
 
@@ -37,11 +38,12 @@ std::vector<fs::path> exampleInputs() {
   return out;
 }
 
+// The text of a file with LF line ends (lfText).
 std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
-  return s.str();
+  return kelmo::test::lfText(s.str());
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -49,12 +51,6 @@ std::vector<std::string> lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string l; std::getline(in, l);) out.push_back(l);
   return out;
-}
-
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char ch : s) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return q + "'";
 }
 
 // One load case or combination of the status file: its heading and the
@@ -89,9 +85,8 @@ int resultCode(const std::string& line) { return std::stoi(line); }
 class Example : public ::testing::TestWithParam<fs::path> {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "kelmo-example-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    dir_ = kelmo::test::makeTempDir("kelmo-example-");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
     std::error_code ec;
@@ -113,12 +108,11 @@ TEST_P(Example, RunsToCompletion) {
   EXPECT_LE(title.size(), 80u) << "title of " << input;
   EXPECT_TRUE(fs::exists(input.parent_path() / "README.md")) << input.parent_path();
 
-  const std::string cmd = quote(KELMO_CLI) + " run " + quote(input.string()) + " --out " + quote(out.string()) +
-                          " >" + quote((dir_ / "out.txt").string()) + " 2>" + quote((dir_ / "err.txt").string());
-  const int rc = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(rc));
+  const std::string args = "run " + quoteArg(input.string()) + " --out " + quoteArg(out.string());
+  const int rc = kelmo::test::runProgram(KELMO_CLI, args, {}, dir_ / "out.txt", dir_ / "err.txt");
+  ASSERT_NE(rc, -1);
   const std::string log = slurp(out / (stem + ".log"));
-  ASSERT_EQ(WEXITSTATUS(rc), 0) << slurp(dir_ / "err.txt") << log;
+  ASSERT_EQ(rc, 0) << slurp(dir_ / "err.txt") << log;
 
   // The engine's final message, and not one warning on the way.
   EXPECT_NE(log.find("     ANALYSIS COMPLETED"), std::string::npos) << log;

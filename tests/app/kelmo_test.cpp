@@ -1,5 +1,6 @@
 // The command-line front end: its pure helpers directly, the executable
 // through the shell in a temporary folder.
+#ifndef _WIN32
 #include <elf.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -7,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -26,7 +28,9 @@
 #include "../../app/runwatch.h"
 #include "app/cli_fixture.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace {
 
@@ -476,7 +480,8 @@ TEST_F(Cli, UnusableOutputFolder) {
   spit(work_ / "plain", "a file\n");
   for (const char* out : {"plain/sub", "plain"}) {
     EXPECT_EQ(run(std::string("run case.inp --out ") + out), 2) << out;
-    EXPECT_NE(err_.find(out), std::string::npos) << err_;
+    // Named with the system's separators.
+    EXPECT_NE(err_.find(fs::path(out).make_preferred().string()), std::string::npos) << err_;
   }
   EXPECT_FALSE(fs::exists(work_ / "Names.dat"));
   EXPECT_EQ(slurp(work_ / "plain"), "a file\n");
@@ -558,13 +563,15 @@ TEST_F(Cli, SpecialFilesAreRefusedWithoutWaiting) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.args);
+    // Windows has no named pipes or device files in a folder: a folder only.
+    if (kelmo::test::kWindows && k.kind != Kind::kFolder) continue;
     const fs::path special = work_ / k.special;
     fs::create_directories(special.parent_path());
     if (k.names)
       spit(special.parent_path() / "Names.dat",
            fe::recordsText(fe::buildRecords((work_ / "s.inp").string(), "s", "s.mphi", "now")));
     if (k.kind == Kind::kPipe) {
-      ASSERT_EQ(::mkfifo(special.c_str(), 0600), 0) << std::strerror(errno);
+      ASSERT_EQ(kelmo::test::makeFifo(special), 0) << std::strerror(errno);
     } else if (k.kind == Kind::kFolder) {
       fs::create_directory(special);
     } else {
@@ -591,6 +598,7 @@ TEST_F(Cli, SpecialFilesAreRefusedWithoutWaiting) {
 // The library defines one dynamic symbol, the entry point; nothing of the
 // engine or of the C++ runtime it links is visible to the host.
 TEST(Library, ExportsTheEntryPointAlone) {
+  KELMO_POSIX_ONLY("ELF dynamic symbols (the Windows build checks the DLL's export table)");
   const std::string cmd = "nm -D --defined-only " + quote(KELMO_LIB) + " 2>/dev/null";
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
@@ -742,7 +750,7 @@ TEST_F(Cli, BadInputShowsItsStatus) {
 // (on standard error when the log itself failed), says that the reports are
 // incomplete and exits with the run status.
 TEST_F(Cli, AFileThatCannotBeWrittenGivesItsStatus) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  if (!kelmo::test::haveDevice("/dev/full")) GTEST_SKIP() << "no /dev/full";
   fs::copy_file(exampleInput(), work_ / "g.inp");
   auto rec = fe::buildRecords((work_ / "g.inp").string(), "g", "g.mphi", "now");
   rec[fe::kRecLog - 1] = "/dev/full";
@@ -758,7 +766,7 @@ TEST_F(Cli, AFileThatCannotBeWrittenGivesItsStatus) {
 // the case the engine solved is not said to have completed, its reports are
 // incomplete.
 TEST_F(Cli, UnderAWriteFailureNoCaseIsCompleted) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  if (!kelmo::test::haveDevice("/dev/full")) GTEST_SKIP() << "no /dev/full";
   fs::copy_file(exampleInput(), work_ / "g.inp");
   auto rec = fe::buildRecords((work_ / "g.inp").string(), "g", "g.mphi", "now");
   rec[22 - 1] = "/dev/full";  // the solver trace
@@ -775,6 +783,7 @@ TEST_F(Cli, UnderAWriteFailureNoCaseIsCompleted) {
 // (about 100 KB), so some write must fail. The tmpfs is mounted in a private
 // mount namespace; where that is not permitted the case is skipped.
 TEST_F(Cli, AFullDiskEndsTheRunWithItsStatus) {
+  KELMO_POSIX_ONLY("a tmpfs in a mount namespace");
   const fs::path mnt = dir_ / "small";
   fs::create_directory(mnt);
   const std::string mount = "mount -t tmpfs -o size=64k tmpfs " + quote(mnt.string());
@@ -798,19 +807,25 @@ TEST_F(Cli, AFullDiskEndsTheRunWithItsStatus) {
 // holds 1, as the engine's poll would find it, then returns the status it
 // was given. The watcher passes the status on and sets the cancel file back
 // to 0 for the next run. Nothing here depends on timing: the stand-in waits
-// for the request however long the watcher takes.
+// for the request however long the watcher takes. On Windows the stand-in
+// calls the console's Ctrl-C handler, as the console's thread does.
 TEST(FrontEndWatch, CtrlCBecomesTheCancelRequest) {
+#ifndef _WIN32
   struct sigaction saved {};
   sigaction(SIGINT, nullptr, &saved);
+#endif
   for (std::int32_t engineStatus : {4, 0}) {
-    std::string tmpl = (fs::temp_directory_path() / "kelmo-watch-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    const fs::path dir = tmpl, cancel = dir / "run.cancl";
+    const fs::path dir = kelmo::test::makeTempDir("kelmo-watch-"), cancel = dir / "run.cancl";
+    ASSERT_FALSE(dir.empty());
     spit(cancel, "0\n");
     std::string seen;
     const std::int32_t status = fe::watchRun(
         [&] {
+#ifdef _WIN32
+          fe::onConsoleControl(CTRL_C_EVENT);
+#else
           kill(getpid(), SIGINT);
+#endif
           for (;;) {
             seen = fe::readFile(cancel).value_or("");
             if (seen == "1\n") return engineStatus;
@@ -823,7 +838,9 @@ TEST(FrontEndWatch, CtrlCBecomesTheCancelRequest) {
     EXPECT_EQ(slurp(cancel), "0\n") << "ready for the next run";
     fs::remove_all(dir);
   }
+#ifndef _WIN32
   sigaction(SIGINT, &saved, nullptr);
+#endif
 }
 
 // The engine finds 1 at its poll: the front end shows the stop message,
@@ -847,6 +864,9 @@ TEST_F(Cli, AStopRequestEndsTheRunWithStatusFour) {
 // one of the first 30 cases (checked before signalling), with ten or more
 // cases left.
 // The cancel poll comes at every iteration, so the run ends soon after.
+// POSIX only: a signal to another process (Windows sends Ctrl-C to a whole
+// console).
+#ifndef _WIN32
 TEST_F(Cli, CtrlCStopsASpaceAnalysis) {
   std::string text = slurp(sampleInput("group100_space.inp"));
   const std::string head = "* LOAD CASES\n3 ", caseStart = "0 0 0 1 1 100 100\n";
@@ -902,6 +922,7 @@ TEST_F(Cli, CtrlCStopsASpaceAnalysis) {
   EXPECT_EQ(slurp(work_ / "out" / "g.cancl"), "0\n");
   EXPECT_EQ(slurp(work_ / "out" / "g.stat").find("LOAD CASE :    40"), std::string::npos);
 }
+#endif  // _WIN32
 
 // ---- estimations through the front end ----
 
@@ -992,6 +1013,8 @@ TEST_F(Cli, EstimationLevelsThatMissTheirTarget) {
 
 // ---- how the front end is started ----
 
+// POSIX only: ELF programs and their dynamic loader.
+#ifndef _WIN32
 // The interpreter named by an ELF program's PT_INTERP header; empty when
 // there is none or the file cannot be read.
 std::string interpreterOf(const std::string& path) {
@@ -1029,6 +1052,7 @@ TEST_F(Cli, RunsWhenStartedThroughTheDynamicLoader) {
   EXPECT_NE(out_.find("\n     ANALYSIS COMPLETED\n"), std::string::npos) << out_;
   EXPECT_NE(out_.find("\n  load combination 1   completed  1 ANALYSIS COMPLETED\n"), std::string::npos) << out_;
 }
+#endif  // _WIN32
 
 // The cap model alone on a folder without its hand-over file: the model's
 // message once, the exit status of a model failure.
@@ -1036,8 +1060,8 @@ TEST_F(Cli, TheCapModelsMessageIsShownOnce) {
   fs::create_directory(work_ / "model");
   EXPECT_EQ(run("fecap model"), 43) << out_ << err_;
   EXPECT_EQ(err_,
-            "cannot open hand-over file kslab.dat 'model/kslab.dat'\n"
-            "kelmo: cap model stopped (status 43)\n");
+            "cannot open hand-over file kslab.dat '" + (fs::path("model") / "kslab.dat").string() + "'\n" +
+                "kelmo: cap model stopped (status 43)\n");
   EXPECT_EQ(out_, "");
 }
 

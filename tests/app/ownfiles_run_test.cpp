@@ -1,6 +1,7 @@
 // Whole runs that must write only their own files: never a file they read,
 // a protected file, the other names of a hard-linked file, through a
 // dangling link, or into a folder another run is using.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -25,8 +28,11 @@
 #include "main/driver.h"
 #include "run/abort.h"
 #include "run/status.h"
+#include "support/portable.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace kelmo::test {
 namespace {
@@ -193,6 +199,7 @@ TEST_F(OwnFilesRun, TheCapModelAloneNeverEmptiesItsDeck) {
     EXPECT_NE(err_.find(r.said), std::string::npos) << err_;
     EXPECT_EQ(contents(decks), before);
   }
+  if (kWindows) return;  // the rest: symbolic links, POSIX only
   // A listing name that is a link to the result file, not there yet: the
   // two outputs are one file.
   const std::string result = kslab[3].substr(0, kslab[3].find_last_not_of(' ') + 1);
@@ -232,11 +239,13 @@ TEST_F(OwnFilesRun, TheCancelFileIsNoOtherFileOfTheRun) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.cancel);
+    // Symbolic links: POSIX only.
+    if (kWindows && std::string(r.cancel) == "link.cancl") continue;
     fs::remove_all(work_);
     fs::create_directory(work_);
     spit(work_ / "g.inp", capInput(0));
     spit(work_ / "g.mphi", "moment-curvature listing\n");
-    fs::create_symlink("g.inp", work_ / "link.cancl");
+    if (!kWindows) fs::create_symlink("g.inp", work_ / "link.cancl");
     writeNames(work_, {{18, r.cancel}});
     const auto before = contents(work_);
     EXPECT_EQ(run("run-dir .", 60), 2) << out_ << err_;
@@ -263,6 +272,7 @@ TEST_F(OwnFilesRun, TheCancelFileIsNoOtherFileOfTheRun) {
 // finally names, whether or not a file is there yet: two names that end at
 // one path are one file, refused before anything is written.
 TEST_F(OwnFilesRun, TwoNamesThatEndAtOnePathAreOneFile) {
+  KELMO_POSIX_ONLY("symbolic links");
   const std::string said =
       "cannot write the summary report 'g.sum' (record 8 of Names.dat): it is also the results report 'g.res' "
       "(record 7 of Names.dat)";
@@ -331,16 +341,13 @@ TEST_F(OwnFilesRun, AHardLinkedFolderKeepsItsContent) {
   spit(b / "g.inp", edited);
   ASSERT_EQ(run("run b/g.inp", 300), 0) << out_ << err_;
   EXPECT_EQ(contents(a), original);
-  for (const char* name : {"g.log", "Names.dat", "fecap-steps.out"}) {
-    struct stat st {};
-    ASSERT_EQ(::stat((b / name).c_str(), &st), 0) << name;
-    EXPECT_EQ(st.st_nlink, 1u) << name;
-  }
+  for (const char* name : {"g.log", "Names.dat", "fecap-steps.out"}) EXPECT_EQ(linkCount(b / name), 1u) << name;
 }
 
 // A link under a name a run removes is removed, whether or not its target
 // exists: nothing is created outside the run's own paths.
 TEST_F(OwnFilesRun, NoFileIsWrittenThroughADanglingLink) {
+  KELMO_POSIX_ONLY("symbolic links");
   const fs::path elsewhere = dir_ / "elsewhere";
   fs::create_directory(elsewhere);
   for (int mode : {0, 1}) {
@@ -362,13 +369,18 @@ const std::string asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups
 
 // Root, with setpriv and a front end that nobody can run.
 bool canRunAsNobody() {
+#ifdef _WIN32
+  return false;
+#else
   return ::geteuid() == 0 && std::system((asNobody + quote(KELMO_CLI) + " --help >/dev/null 2>&1").c_str()) == 0;
+#endif
 }
 
 // In a folder the user cannot write, the front end names the error of the
 // open itself. Needs an ordinary user: run as root, the test switches to
 // nobody for the run.
 TEST_F(OwnFilesRun, AFailedOpenNamesItsOwnError) {
+  KELMO_POSIX_ONLY("permission bits for another user");
   if (!canRunAsNobody()) GTEST_SKIP() << "needs root, setpriv and a front end that an ordinary user can run";
   const fs::path locked = dir_ / "locked";
   fs::create_directory(locked);
@@ -380,9 +392,9 @@ TEST_F(OwnFilesRun, AFailedOpenNamesItsOwnError) {
   const std::string cmd = asNobody + quote(KELMO_CLI) + " run " +
                           quote((dir_ / "g.inp").string()) + " --out " + quote(locked.string()) + " 2>" +
                           quote((dir_ / "err.txt").string()) + " >/dev/null";
-  const int rc = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(rc));
-  EXPECT_EQ(WEXITSTATUS(rc), 2);
+  const int status = shellStatus(std::system(cmd.c_str()));
+  ASSERT_NE(status, -1);
+  EXPECT_EQ(status, 2);
   EXPECT_EQ(slurp(dir_ / "err.txt"), "kelmo: cannot write " + (locked / "Names.dat").string() +
                                          ": Permission denied\n");
 }
@@ -393,6 +405,7 @@ TEST_F(OwnFilesRun, AFailedOpenNamesItsOwnError) {
 // front end holds the folder and stops at its first line, after writing
 // Names.dat and the cancel file, until the test reads the pipe. So the first
 // run is in the folder, whatever the speed of the machine.
+#ifndef _WIN32
 class HeldRun {
  public:
   HeldRun(const fs::path& input, const fs::path& out, const fs::path& errFile) {
@@ -458,6 +471,77 @@ class HeldRun {
   int readEnd_ = -1;
   std::string output_;
 };
+#else
+// Windows: an anonymous pipe filled while its writing end does not wait
+// (PIPE_NOWAIT), then set back to waiting before the front end inherits it.
+class HeldRun {
+ public:
+  HeldRun(const fs::path& input, const fs::path& out, const fs::path& errFile) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    HANDLE writeEnd = nullptr;
+    if (!CreatePipe(&readEnd_, &writeEnd, &sa, 0)) {
+      readEnd_ = nullptr;
+      return;
+    }
+    SetHandleInformation(readEnd_, HANDLE_FLAG_INHERIT, 0);
+    DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+    SetNamedPipeHandleState(writeEnd, &mode, nullptr, nullptr);
+    const std::string fill(4096, 'x');
+    for (DWORD n = 1; n > 0;)
+      if (!WriteFile(writeEnd, fill.data(), static_cast<DWORD>(fill.size()), &n, nullptr)) n = 0;
+    mode = PIPE_READMODE_BYTE | PIPE_WAIT;
+    SetNamedPipeHandleState(writeEnd, &mode, nullptr, nullptr);
+    HANDLE in = inheritedFile({}), err = inheritedFile(errFile);
+    if (in != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE)
+      proc_ = startProcess(programWord(KELMO_CLI) + " run " + quoteArg(input.string()) + " --out " +
+                               quoteArg(out.string()),
+                           {}, in, writeEnd, err);
+    for (HANDLE h : {in, err, writeEnd})
+      if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+  ~HeldRun() {
+    if (proc_ != nullptr) {
+      TerminateProcess(proc_, 137);
+      WaitForSingleObject(proc_, INFINITE);
+      CloseHandle(proc_);
+    }
+    if (readEnd_ != nullptr) CloseHandle(readEnd_);
+  }
+  bool started() const { return proc_ != nullptr; }
+  bool going() const { return proc_ != nullptr && WaitForSingleObject(proc_, 0) == WAIT_TIMEOUT; }
+
+  // Reads its output to the end, then its exit status; -1 when it takes
+  // longer than `seconds`.
+  int finish(int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    char buf[65536];
+    while (std::chrono::steady_clock::now() < deadline) {
+      DWORD ready = 0;
+      if (!PeekNamedPipe(readEnd_, nullptr, 0, nullptr, &ready, nullptr)) break;  // the writer has ended
+      if (ready == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        continue;
+      }
+      DWORD n = 0;
+      if (!ReadFile(readEnd_, buf, sizeof buf, &n, nullptr)) break;
+      output_.append(buf, n);
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || WaitForSingleObject(proc_, static_cast<DWORD>(left.count())) != WAIT_OBJECT_0) return -1;
+    DWORD code = 0;
+    const bool got = GetExitCodeProcess(proc_, &code);
+    CloseHandle(proc_);
+    proc_ = nullptr;
+    return got ? static_cast<int>(code) : -1;
+  }
+  const std::string& output() const { return output_; }
+
+ private:
+  HANDLE proc_ = nullptr;
+  HANDLE readEnd_ = nullptr;
+  std::string output_;
+};
+#endif
 
 TEST_F(OwnFilesRun, ASecondRunIntoAFolderInUseEndsAtOnce) {
   const fs::path folder = work_ / "out";
@@ -468,7 +552,7 @@ TEST_F(OwnFilesRun, ASecondRunIntoAFolderInUseEndsAtOnce) {
   // The cancel file is written after Names.dat, under the lock.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (slurp(folder / "g.cancl") != "0\n" && first.going() && std::chrono::steady_clock::now() < deadline)
-    ::usleep(10000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_EQ(slurp(folder / "g.cancl"), "0\n") << slurp(dir_ / "first-err.txt");
   const auto held = contents(folder);
 
@@ -496,7 +580,8 @@ TEST_F(OwnFilesRun, ASecondRunIntoAFolderInUseEndsAtOnce) {
 // Where the front end cannot look at its descriptors (/proc hidden in a
 // mount namespace of its own), a held folder is still another run's: the
 // front end holds no lock before its own. Skipped without the rights to
-// make the namespace.
+// make the namespace. POSIX only: /proc and flock.
+#ifndef _WIN32
 TEST_F(OwnFilesRun, AFolderInUseIsRefusedWithoutProc) {
   const std::string hidden = "unshare -m --propagation private sh -c 'mount -t tmpfs none /proc && exec \"$0\" \"$@\"' ";
   // A sanitizer build of the front end cannot end without /proc.
@@ -520,12 +605,14 @@ TEST_F(OwnFilesRun, AFolderInUseIsRefusedWithoutProc) {
   ::close(fd);
   EXPECT_EQ(contents(work_), before);
 }
+#endif  // _WIN32
 
 // A folder the run cannot open for reading (write and search only) cannot
 // be locked: the run goes on, and the front end says that another run into
 // it would not be refused. Needs an ordinary user: run as root, the test
 // switches to nobody for the run.
 TEST_F(OwnFilesRun, AFolderThatCannotBeLockedIsSaid) {
+  KELMO_POSIX_ONLY("permission bits for another user");
   if (!canRunAsNobody()) GTEST_SKIP() << "needs root, setpriv and a front end that an ordinary user can run";
   const fs::path blind = dir_ / "blind";
   fs::create_directory(blind);
@@ -535,10 +622,10 @@ TEST_F(OwnFilesRun, AFolderThatCannotBeLockedIsSaid) {
   fs::permissions(blind, fs::perms::owner_all | fs::perms::others_write | fs::perms::others_exec);
   const std::string cmd = asNobody + quote(KELMO_CLI) + " run " + quote((blind / "g.inp").string()) + " 2>" +
                           quote((dir_ / "err.txt").string()) + " >/dev/null";
-  const int rc = std::system(cmd.c_str());
+  const int status = shellStatus(std::system(cmd.c_str()));
   fs::permissions(blind, fs::perms::owner_all);
-  ASSERT_TRUE(WIFEXITED(rc));
-  EXPECT_EQ(WEXITSTATUS(rc), 0) << slurp(dir_ / "err.txt");
+  ASSERT_NE(status, -1);
+  EXPECT_EQ(status, 0) << slurp(dir_ / "err.txt");
   EXPECT_EQ(slurp(dir_ / "err.txt"), "kelmo: note: the run folder " + blind.string() +
                                          " cannot be locked (Permission denied); another run into it at the same "
                                          "time is not refused\n");

@@ -2,9 +2,6 @@
 // the whole PATH, so make, cmake and g++ are missing, and stand-ins for
 // apt-get, id and sudo decide how the installation goes. Nothing is
 // installed on the machine that runs the tests.
-#include <stdlib.h>
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +10,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "support/portable.h"
 
 namespace {
 
@@ -25,11 +24,7 @@ std::string slurp(const fs::path& p) {
   return s.str();
 }
 
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char ch : s) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return q + "'";
-}
+std::string quote(const std::string& s) { return kelmo::test::quoteArg(s); }
 
 // The last line of a text without its line end.
 std::string lastLine(std::string text) {
@@ -50,9 +45,9 @@ enum class Apt { Installs, UpdateAndInstallFail, InstallFails };
 class SetupDeps : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "kelmo-setup-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    KELMO_POSIX_ONLY("scripts/setup-deps is a bash script for Debian");
+    dir_ = kelmo::test::makeTempDir("kelmo-setup-");
+    ASSERT_FALSE(dir_.empty());
     bin_ = dir_ / "bin";
     fs::create_directory(bin_);
     // What the script itself needs besides bash's built-ins.
@@ -104,11 +99,11 @@ class SetupDeps : public ::testing::Test {
     const fs::path setup = fs::path(KELMO_TEST_DATA) / ".." / ".." / "scripts" / "setup-deps";
     const std::string cmd = "PATH=" + quote(bin_.string()) + " " + quote(bash_) + " " + quote(setup.string()) + " >" +
                             quote((dir_ / "out.txt").string()) + " 2>" + quote((dir_ / "err.txt").string());
-    const int rc = std::system(cmd.c_str());
+    const int status = kelmo::test::shellStatus(std::system(cmd.c_str()));
     out_ = slurp(dir_ / "out.txt");
     err_ = slurp(dir_ / "err.txt");
     apt_ = slurp(dir_ / "apt.txt");
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return status;
   }
 
   fs::path dir_, bin_;

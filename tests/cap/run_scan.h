@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cap/non_number.h"
+#include "support/portable.h"
 
 namespace kelmo::test {
 
@@ -39,7 +40,7 @@ inline std::vector<std::string> unprintableFiles(const std::filesystem::path& di
     std::ifstream in(f.path(), std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
-    const std::string text = ss.str();
+    const std::string text = lfText(ss.str());
     if (printsNonNumber(text)) out.push_back(name + ": NaN, infinity or asterisks");
     for (const std::string& l : overflowLines(text)) out.push_back(name + ": " + l);
   }

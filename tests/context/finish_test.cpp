@@ -94,17 +94,29 @@ TEST(Finish, EmptyScratchStillGivesTheTitle) {
   EXPECT_EQ(log[3], "     OF INPUT CURVE FOR COHESION");
 }
 
+// A drive on Windows, none on POSIX; the folder ends in the system's
+// separator.
 TEST(Headers, PathParts) {
+#ifdef _WIN32
+  PathParts p = splitPath("C:\\data\\jobs\\site.a\\pier3.inputfile");
+  EXPECT_EQ(p.drive, "C:");
+  EXPECT_EQ(p.folder, "\\data\\jobs\\site.a\\");
+#else
   PathParts p = splitPath("/data/jobs/site.a/pier3.inputfile");
   EXPECT_EQ(p.drive, "");
   EXPECT_EQ(p.folder, "/data/jobs/site.a/");
+#endif
   EXPECT_EQ(p.base, "pier3");
   EXPECT_EQ(p.ext, ".input");
-  p = splitPath("/tmp/noext");
+  p = splitPath(kWindows ? "C:\\tmp\\noext" : "/tmp/noext");
   EXPECT_EQ(p.base, "noext");
   EXPECT_EQ(p.ext, "");
   p = splitPath("rel.inp");
+#ifdef _WIN32
+  EXPECT_EQ(p.drive + p.folder, std::filesystem::current_path().string() + "\\");
+#else
   EXPECT_EQ(p.folder, std::filesystem::current_path().string() + "/");
+#endif
 }
 
 TEST(Headers, BannersFileBlocksAndDate) {
@@ -116,7 +128,7 @@ TEST(Headers, BannersFileBlocksAndDate) {
                              "                       Analysis of A Group of Piles \n"
                              "                    Subjected to Axial and Lateral Loading \n\n" +
                              rule + "\n\n\n";
-  const std::string folder = h.t.dir().string() + "/";
+  const std::string folder = h.t.dir().string() + static_cast<char>(std::filesystem::path::preferred_separator);
   const std::string files = "     Path to file locations      : " + folder + "\n" +
                             "     Name of input data file     : run.inp\n"
                             "     Name of output echo file    : run.echo\n"

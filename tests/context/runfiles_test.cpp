@@ -5,7 +5,6 @@
 // with the write-failure status and one message naming the file, and no file
 // is read back that this run did not write whole.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -102,7 +101,7 @@ class LaterRunFile : public ::testing::TestWithParam<LaterFileCase> {};
 
 TEST_P(LaterRunFile, EndsTheRunWithItsStatusAndOneMessage) {
   const LaterFileCase& k = GetParam();
-  if (k.how == Broken::kFullDevice && !std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  if (k.how == Broken::kFullDevice && !haveDevice("/dev/full")) GTEST_SKIP() << "no /dev/full";
   TempRun t;
   std::string message;
   if (k.how == Broken::kFolder) {
@@ -180,8 +179,8 @@ TEST(RunFileReadBack, OnlyAFileThisRunWroteWholeIsReadBack) {
   };
   for (const ReadBack& rb : kReadBack) {
     for (const Case& k : cases) {
-      if (k.state == State::kFullDevice && !std::filesystem::exists("/dev/full")) continue;
-      if (k.state == State::kNullDevice && !std::filesystem::exists("/dev/null")) continue;
+      if (k.state == State::kFullDevice && !haveDevice("/dev/full")) continue;
+      if (k.state == State::kNullDevice && !haveDevice("/dev/null")) continue;
       SCOPED_TRACE(std::string(rb.label) + ", case " + std::to_string(static_cast<int>(k.state)));
       HandContext h;
       RunContext& c = *h.c;
@@ -258,7 +257,7 @@ TEST(RunFileReadBack, SummaryTablesNeverReadAnEarlierRunsRecords) {
 // status is the write failure's, and a message that is the write failure
 // itself is not repeated.
 TEST(RunStage, AWriteFailureComesBeforeTheAbortItCaused) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  if (!haveDevice("/dev/full")) GTEST_SKIP() << "no /dev/full";
   const std::string noSpace = std::strerror(ENOSPC);
   {
     HandContext h({kLogRec});
@@ -320,6 +319,7 @@ TEST(RunFilesOpening, NoEarlierOutcomeBesideEmptiedReports) {
 
   for (const Case& k : cases) {
     SCOPED_TRACE("record " + std::to_string(k.record) + (k.how == Blocker::kFolder ? ", a folder" : ", a pipe"));
+    if (kWindows && k.how == Blocker::kPipe) continue;  // named pipes: POSIX only
     TempRun t;
     t.writeNames();
     t.writeInput(inputText(Input::kExample));
@@ -334,7 +334,7 @@ TEST(RunFilesOpening, NoEarlierOutcomeBesideEmptiedReports) {
     if (k.how == Blocker::kFolder)
       std::filesystem::create_directory(t.path(k.record));
     else
-      ASSERT_EQ(::mkfifo(t.path(k.record).c_str(), 0600), 0) << std::strerror(errno);
+      ASSERT_EQ(makeFifo(t.path(k.record)), 0) << std::strerror(errno);
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(t.run(), kStatusRunFiles);
     const std::string err = ::testing::internal::GetCapturedStderr();
@@ -439,6 +439,8 @@ TEST(StaleRunFiles, WhatIsRemovedAndWhatEndsTheRun) {
   const std::string example = inputText(Input::kExample);
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
+    // Devices, named pipes and symbolic links: POSIX only.
+    if (kWindows && (k.place == Place::kNullDevice || k.place == Place::kPipe || k.place == Place::kLinkLoop)) continue;
     TempRun t;
     const std::filesystem::path at = t.dir() / k.name;
     switch (k.place) {
@@ -451,7 +453,7 @@ TEST(StaleRunFiles, WhatIsRemovedAndWhatEndsTheRun) {
     if (k.place == Place::kLogRecord) t.writeFile(k.name, kStale);
     if (k.place == Place::kFolder) std::filesystem::create_directory(at);
     if (k.place == Place::kPipe) {
-      ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0) << std::strerror(errno);
+      ASSERT_EQ(makeFifo(at), 0) << std::strerror(errno);
     }
     if (k.place == Place::kLinkLoop) std::filesystem::create_symlink(k.name, at);
     const bool beforeTheLog = k.status == kStatusRunFiles;

@@ -279,7 +279,7 @@ TEST(PlaneRun, TargetSearchEndsEarly) {
 // the analysis after the case in which it failed, with the write-failure
 // status: the second case never starts.
 TEST(PlaneRun, FullDiskEndsTheAnalysisAfterTheCase) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  if (!haveDevice("/dev/full")) GTEST_SKIP() << "no /dev/full";
   const std::string input = fixtureText("input_plane_rigid.inp");
   const auto from = input.find("0 0 0 1 1 100 50\n");
   const auto to = input.find("\n\n0 0 0 0 0\n");

@@ -39,7 +39,7 @@ TEST(FecapModelFiles, AFileThatCannotBeCreatedEndsTheModelWith44) {
 }
 
 TEST(FecapModelFiles, AFullDiskEndsTheModelWith44) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  if (!haveDevice("/dev/full")) GTEST_SKIP() << "no /dev/full";
   for (const char* name : kModelFiles) {
     SCOPED_TRACE(name);
     ModelRun r;
@@ -63,7 +63,7 @@ TEST(FecapModelFiles, AFullDiskEndsTheModelWith44) {
 // The write failure replaces a model failure: the model's report of its own
 // failure is cut too.
 TEST(FecapModelFiles, AWriteFailureReplacesAModelFailure) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  if (!haveDevice("/dev/full")) GTEST_SKIP() << "no /dev/full";
   DeckSpec d = strip();
   d.restraints.clear();  // no support: a mechanism
   ModelRun r;

@@ -2,8 +2,6 @@
 // plates, patch tests, injected linear piles and the pseudo-time stepping.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -411,7 +409,7 @@ class LogReadingPiles : public fecap::LinearPiles {
   fecap::PileResult stiffness(int p, const std::array<double, 6>& d, const std::array<double, 6>& dPrev, int it,
                               std::array<double, 36>& K) override {
     std::ifstream in(log_, std::ios::binary);
-    seen.push_back(std::string(std::istreambuf_iterator<char>(in), {}));
+    seen.push_back(lfText(std::string(std::istreambuf_iterator<char>(in), {})));
     return LinearPiles::stiffness(p, d, dPrev, it, K);
   }
   std::vector<std::string> seen;
@@ -555,10 +553,8 @@ namespace {
 // `kelmo fecap DIR` runs the model alone and exits with its status.
 TEST(FecapSlabRun, CommandLine) {
   auto cli = [](const ModelRun& r) {
-    const std::string cmd = std::string("'") + KELMO_CLI + "' fecap '" + r.t.dir().string() + "' >'" +
-                            (r.t.dir() / "out.txt").string() + "' 2>'" + (r.t.dir() / "err.txt").string() + "'";
-    const int rc = std::system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return runProgram(KELMO_CLI, "fecap " + quoteArg(r.t.dir().string()), {}, r.t.dir() / "out.txt",
+                      r.t.dir() / "err.txt");
   };
   DeckSpec d = cantilever(5);
   d.edgeLoads.push_back("5 2 3" + DeckSpec::vals({1, 1, 1}));

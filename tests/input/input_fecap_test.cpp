@@ -10,8 +10,6 @@
 // option, and is refused only where the load really turns it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -196,11 +194,10 @@ std::string bentCap(const std::vector<Change>& changes) {
 // what it printed in `out`.
 int frontEndRun(const TempRun& t, const std::string& input, std::string& out) {
   t.writeFile("bent.inp", input);
-  const std::string cmd =
-      "cd '" + t.dir().string() + "' && '" + KELMO_CLI + "' run bent.inp --out out >out.txt 2>err.txt";
-  const int rc = std::system(cmd.c_str());
+  const int status =
+      runProgram(KELMO_CLI, "run bent.inp --out out", t.dir(), t.dir() / "out.txt", t.dir() / "err.txt");
   out = t.readName("out.txt") + t.readName("err.txt");
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return status;
 }
 
 // Loads that put no moment about X on the cap: the lateral distributed load

@@ -1,7 +1,6 @@
 // Whole calls of the entry point: keys, cancel at the start, run-file list
 // failures, and the end-of-run messages.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <omp.h>
 
 #include <cerrno>
@@ -70,11 +69,12 @@ TEST(Entry, CancelValuesOtherThanOneLetTheRunGoOn) {
   EXPECT_NE(t.run(), 4);
   EXPECT_FALSE(t.exists(18)) << "a missing cancel file is never created";
   // A pipe in its place is not read: the run neither waits for a writer nor
-  // stops.
+  // stops. (Named pipes: POSIX only.)
+  if (kWindows) return;
   TempRun p;
   p.writeNames();
   p.writeInput("");
-  ASSERT_EQ(::mkfifo(p.path(18).c_str(), 0600), 0);
+  ASSERT_EQ(makeFifo(p.path(18)), 0);
   EXPECT_EQ(p.run(), kStatusInputData);
   EXPECT_EQ(std::filesystem::status(p.path(18)).type(), std::filesystem::file_type::fifo);
 }
@@ -157,10 +157,11 @@ TEST(Entry, UnboundedInputIsRefused) {
     TempRun t;
     const std::string name = cs.name;
     if (name == "device") {
-      if (!std::filesystem::exists("/dev/zero")) continue;
+      if (!haveDevice("/dev/zero")) continue;
       t.writeNames("1.0.0", {{5, "/dev/zero"}});
     } else if (name == "pipe") {
-      ASSERT_EQ(mkfifo(t.path(5).c_str(), 0600), 0);
+      if (kWindows) continue;  // named pipes: POSIX only
+      ASSERT_EQ(makeFifo(t.path(5)), 0);
       t.writeNames();
     } else {
       t.writeNames();
@@ -174,10 +175,11 @@ TEST(Entry, UnboundedInputIsRefused) {
     EXPECT_NE(where.find(cs.message), std::string::npos) << cs.name << ":\n" << where;
   }
 
+  if (kWindows) return;  // named pipes: POSIX only
   TempRun t;
   t.writeNames();
   t.writeInput("");
-  ASSERT_EQ(mkfifo(t.path(18).c_str(), 0600), 0);
+  ASSERT_EQ(makeFifo(t.path(18)), 0);
   EXPECT_EQ(t.run(), kStatusInputData);  // the empty input, not a stop
 }
 
@@ -186,7 +188,7 @@ TEST(Entry, UnboundedInputIsRefused) {
 // message naming the file: in the log, or on the standard error stream when
 // the log itself cannot be written. The run does not claim success.
 TEST(Entry, AFileThatCannotBeWrittenEndsTheRunWithItsStatus) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  if (!haveDevice("/dev/full")) GTEST_SKIP() << "no /dev/full";
   const std::string example = fixtureText("../../examples/group4/group4.inp");
   ASSERT_FALSE(example.empty());
   const std::string noSpace = std::strerror(ENOSPC);
@@ -286,6 +288,33 @@ TEST(Entry, WindowsLineEndsGiveTheSameRun) {
   ASSERT_EQ(dos.run(), 0);
   const auto a = runFiles(lf), b = runFiles(dos);
   for (std::size_t k = 0; k < a.size(); ++k) EXPECT_EQ(a[k], b[k]) << "record " << k + 6;
+}
+
+// The text reports end every line as the system's text files do: in CR LF
+// on Windows, in LF alone on POSIX (the other tests read them with LF ends).
+TEST(Entry, TextReportsEndTheirLinesAsTheSystemDoes) {
+  const std::string example = fixtureText("../../examples/group4/group4.inp");
+  ASSERT_FALSE(example.empty());
+  TempRun t;
+  t.writeNames();
+  t.writeInput(example);
+  ASSERT_EQ(t.run(), 0);
+  // The echo, results and summary reports, the curves file, the log, the
+  // status lines, the graph data and the progress file.
+  for (int rec : {6, 7, 8, 9, 10, 11, 12, 13}) {
+    const std::string bytes = t.readBytes(t.path(rec).filename().string());
+    ASSERT_FALSE(bytes.empty()) << "record " << rec;
+    EXPECT_EQ(bytes.back(), '\n') << "record " << rec;
+    std::size_t lines = 0, crlf = 0, cr = 0;
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+      if (bytes[k] == '\r') ++cr;
+      if (bytes[k] != '\n') continue;
+      ++lines;
+      if (k > 0 && bytes[k - 1] == '\r') ++crlf;
+    }
+    EXPECT_EQ(crlf, kWindows ? lines : 0u) << "record " << rec;
+    EXPECT_EQ(cr, crlf) << "record " << rec << ": a CR that does not end a line";
+  }
 }
 
 // The pile loops run on as many threads as the run may use: the reports of

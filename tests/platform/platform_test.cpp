@@ -18,9 +18,15 @@
 #include "input/headers.h"
 
 #ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
+#else
+#include <sys/stat.h>
 #endif
 
 namespace kelmo::platform {
@@ -154,13 +160,14 @@ TEST_F(PlatformFolder, IdentityThroughHardLinksAndLetterCase) {
   write("g.inp", "x\n");
   write("h.inp", "y\n");
   fs::create_hard_link(nativePath(at("g.inp")), nativePath(at("link.inp")));
-  const FileInfo g = fileInfo(at("g.inp"), true), h = fileInfo(at("h.inp"), true), l = fileInfo(at("link.inp"), false);
+  const FileInfo g = fileInfo(at("g.inp"), true, true), h = fileInfo(at("h.inp"), true, true),
+                 l = fileInfo(at("link.inp"), false, true);
   EXPECT_FALSE(g.id == FileId{});
   EXPECT_EQ(g.id, l.id);
   EXPECT_FALSE(g.id == h.id);
   EXPECT_EQ(l.links, 2u);
   EXPECT_EQ(h.links, 1u);
-  const FileInfo upper = fileInfo(at("G.INP"), true);
+  const FileInfo upper = fileInfo(at("G.INP"), true, true);
   if (kWindows) {
     EXPECT_EQ(upper.id, g.id);  // Windows opens the same file in any letter case
   } else {
@@ -217,6 +224,33 @@ TEST_F(PlatformFolder, OnlyRegularFilesAreOpenedForReading) {
   EXPECT_EQ(openRegularForReading(at("none.inp"), notRegular), nullptr);
   EXPECT_FALSE(notRegular);
   EXPECT_EQ(errno, ENOENT);
+}
+
+TEST_F(PlatformFolder, OnlyRegularFilesAreOpenedForWriting) {
+  write("cancel", "0 and more\n");
+  bool notRegular = true;
+  std::FILE* f = openRegularForWriting(at("cancel"), notRegular);
+  ASSERT_NE(f, nullptr);
+  EXPECT_FALSE(notRegular);
+  std::fputs("1\n", f);
+  std::fclose(f);
+  EXPECT_EQ(read("cancel"), "1\n");  // emptied first, and binary
+  f = openRegularForWriting(at("new"), notRegular);
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  EXPECT_EQ(fileInfo(at("new"), true).kind, FileKind::Regular);
+  EXPECT_EQ(openRegularForWriting(dir_, notRegular), nullptr);
+  EXPECT_TRUE(notRegular);
+  EXPECT_EQ(openRegularForWriting(kWindows ? "NUL" : "/dev/null", notRegular), nullptr);
+  EXPECT_TRUE(notRegular);
+#ifndef _WIN32
+  // A pipe without a reader is refused at once, not waited on.
+  ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0600), 0);
+  EXPECT_EQ(openRegularForWriting(at("pipe"), notRegular), nullptr);
+  EXPECT_TRUE(notRegular);
+  EXPECT_EQ(openRegularForReading(at("pipe"), notRegular), nullptr);
+  EXPECT_TRUE(notRegular);
+#endif
 }
 
 TEST_F(PlatformFolder, RemovingNamesAndHardLinks) {

@@ -1,5 +1,6 @@
 // What a run may write: the refusal of files that are not its own, the
 // replacement of a shared file, and the folder lock.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/file.h>
@@ -7,11 +8,13 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,22 +22,28 @@
 #include <gtest/gtest.h>
 
 #include "run/ownfiles.h"
+#include "support/portable.h"
 
 namespace kelmo::ownfiles {
 namespace {
 
 namespace fs = std::filesystem;
+using kelmo::test::kWindows;
 
 class OwnFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "kelmo-own-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    dir_ = kelmo::test::makeTempDir("kelmo-own-");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
     std::error_code ec;
     fs::permissions(dir_ / "ro", fs::perms::owner_all, ec);
+    // Windows removes no read-only file.
+    if (kWindows) {
+      for (const auto& e : fs::directory_iterator(dir_, ec))
+        fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add, ec);
+    }
     fs::remove_all(dir_, ec);
   }
   std::string at(const std::string& name) const { return (dir_ / name).string(); }
@@ -63,13 +72,15 @@ TEST_F(OwnFiles, AFileThatIsNotTheRunsOwnIsRefused) {
   spit("ro.fort2", "protected\n");
   fs::permissions(dir_ / "ro.fort2", fs::perms::owner_read);
   fs::create_hard_link(dir_ / "in.inp", dir_ / "hard.plot");
-  fs::create_symlink("in.inp", dir_ / "soft.plot");
-  fs::create_symlink("in.inp", dir_ / "in-link.inp");
   fs::create_directory(dir_ / "sub");
-  fs::create_symlink("x.res", dir_ / "dangling.sum");  // x.res not there yet
-  fs::create_symlink("sub/../dangling.sum", dir_ / "chain.sum");
-  fs::create_symlink("loop.b", dir_ / "loop.a");
-  fs::create_symlink("loop.a", dir_ / "loop.b");
+  if (!kWindows) {
+    fs::create_symlink("in.inp", dir_ / "soft.plot");
+    fs::create_symlink("in.inp", dir_ / "in-link.inp");
+    fs::create_symlink("x.res", dir_ / "dangling.sum");  // x.res not there yet
+    fs::create_symlink("sub/../dangling.sum", dir_ / "chain.sum");
+    fs::create_symlink("loop.b", dir_ / "loop.a");
+    fs::create_symlink("loop.a", dir_ / "loop.b");
+  }
   struct Row {
     const char* what;
     std::vector<OwnFile> files;
@@ -113,8 +124,18 @@ TEST_F(OwnFiles, AFileThatIsNotTheRunsOwnIsRefused) {
        "cannot write the results: it is the cancel, which the run reads"},
       {"a cancel file of its own", {input, {at("own.cancl"), "cancel", Use::Cancel}}, std::nullopt, ""},
   };
+  // The rows of symbolic links and of a device: POSIX only.
+  const std::set<std::string> posixOnly = {"a symbolic link to the input",
+                                           "the input read through a link",
+                                           "a device twice",
+                                           "a link to a written file not there yet",
+                                           "a chain of links to it",
+                                           "a loop of links",
+                                           "the cancel file is the input",
+                                           "the cancel file is a written file not there yet"};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
+    if (kWindows && posixOnly.contains(r.what)) continue;
     const std::optional<FileRefusal> got = firstRefusal(r.files);
     ASSERT_EQ(got.has_value(), r.kind.has_value()) << (got ? got->message : "");
     if (!got) continue;
@@ -137,9 +158,11 @@ TEST_F(OwnFiles, ASharedFileIsReplacedNotRewritten) {
 
   EXPECT_EQ(replaceShared(at("backup.res")), 0);  // now its only name
   EXPECT_TRUE(fs::exists(dir_ / "backup.res"));
-  fs::create_symlink("backup.res", dir_ / "link.res");
-  EXPECT_EQ(replaceShared(at("link.res")), 0);
-  EXPECT_TRUE(fs::is_symlink(dir_ / "link.res"));
+  if (!kWindows) {  // symbolic links: POSIX only
+    fs::create_symlink("backup.res", dir_ / "link.res");
+    EXPECT_EQ(replaceShared(at("link.res")), 0);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.res"));
+  }
   EXPECT_EQ(replaceShared(at("missing.res")), 0);
 }
 
@@ -150,13 +173,18 @@ TEST_F(OwnFiles, ProtectionIsReadFromThePermissionBits) {
   EXPECT_FALSE(writeProtected(at("rw")));
   EXPECT_TRUE(writeProtected(at("ro")));  // also for root, who could write it
   EXPECT_FALSE(writeProtected(at("missing")));
-  EXPECT_FALSE(writeProtected("/dev/null"));
+  if (!kWindows) {  // no devices in paths on Windows
+    EXPECT_FALSE(writeProtected("/dev/null"));
+  }
 }
 
 // The folder lock: a folder that another process holds is busy; a lock that
 // this process already holds (the front end that runs the engine) is the
-// run's own; once released, the folder is free again.
+// run's own; once released, the folder is free again. On Windows the folder
+// held by another process is tested with the front end
+// (OwnFilesRun.ASecondRunIntoAFolderInUseEndsAtOnce).
 TEST_F(OwnFiles, OneRunAFolder) {
+#ifndef _WIN32
   int ready[2], done[2];
   ASSERT_EQ(::pipe(ready), 0);
   ASSERT_EQ(::pipe(done), 0);
@@ -185,6 +213,7 @@ TEST_F(OwnFiles, OneRunAFolder) {
   int st = 0;
   ASSERT_EQ(::waitpid(child, &st, 0), child);
   ::close(ready[0]);
+#endif
 
   {
     FolderLock front(dir_.string());
@@ -193,10 +222,19 @@ TEST_F(OwnFiles, OneRunAFolder) {
     EXPECT_FALSE(engine.busy());
     EXPECT_FALSE(engine.failed());
   }
+#ifdef _WIN32
+  {
+    FolderLock again(dir_.string());  // released with its holders
+    EXPECT_FALSE(again.busy());
+    EXPECT_FALSE(again.failed());
+    EXPECT_FALSE(again.undecided());
+  }
+#else
   const int other = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(other, 0);
   EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);  // released with its holders
   ::close(other);
+#endif
   FolderLock missing((dir_ / "missing").string());
   EXPECT_TRUE(missing.failed());
   EXPECT_FALSE(missing.busy());
@@ -205,7 +243,8 @@ TEST_F(OwnFiles, OneRunAFolder) {
 // Where this process cannot look at its descriptors (/proc hidden), a held
 // folder cannot be placed: the lock is undecided, neither busy nor free. The
 // child hides /proc in a mount namespace of its own; without the rights to
-// make one the test is skipped.
+// make one the test is skipped. POSIX only: /proc and flock.
+#ifndef _WIN32
 TEST_F(OwnFiles, AHeldFolderIsUndecidedWithoutProc) {
   const int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
@@ -227,6 +266,7 @@ TEST_F(OwnFiles, AHeldFolderIsUndecidedWithoutProc) {
   if (WEXITSTATUS(st) == kSkip) GTEST_SKIP() << "cannot make a mount namespace here";
   EXPECT_EQ(WEXITSTATUS(st), kUndecided);
 }
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace kelmo::ownfiles

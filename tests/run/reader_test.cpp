@@ -1,7 +1,6 @@
 #include "run/reader.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "run/abort.h"
+#include "support/portable.h"
 
 namespace kelmo {
 namespace {
@@ -342,10 +342,13 @@ TEST(FreeReader, OnlyRegularFilesAreRead) {
   const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "kelmo_reader_special";
   std::filesystem::create_directories(dir);
   const auto fifo = dir / "pipe";
-  std::filesystem::remove(fifo);
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::vector<std::string> paths = {fifo.string(), dir.string()};
-  if (std::filesystem::exists("/dev/zero")) paths.push_back("/dev/zero");
+  std::vector<std::string> paths = {dir.string()};
+  if (!test::kWindows) {  // named pipes: POSIX only
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(test::makeFifo(fifo), 0);
+    paths.insert(paths.begin(), fifo.string());
+  }
+  if (test::haveDevice("/dev/zero")) paths.push_back("/dev/zero");
   for (const std::string& p : paths) {
     const RunAbort e = abortOf([&] { FreeReader r(p, "input data file", kStatusInputData); });
     EXPECT_EQ(e.status(), kStatusInputData);
@@ -370,6 +373,9 @@ TEST(FreeReader, ReadsARealFileAndNeverCreatesAMissingOne) {
     std::ofstream out(file, std::ios::binary);
     out << "TITLE\r\n2, 3\r\n'W14X90' 1.5D0\r\n";
   }
+  // The reader, and its file, closed before the folder is removed (Windows
+  // removes no folder that holds an open file).
+  {
   FreeReader rd(file.string(), "input data file", kStatusInputData);
   EXPECT_EQ(rd.label(), "input data file");
   EXPECT_EQ(rd.status(), kStatusInputData);
@@ -386,6 +392,7 @@ TEST(FreeReader, ReadsARealFileAndNeverCreatesAMissingOne) {
   EXPECT_EQ(rec.getReal("d"), 1.5);
   rec.end();
   EXPECT_TRUE(rd.atEnd());
+  }
 
   // A moved reader goes on where it was.
   FreeReader moved = FreeReader::fromText("a\nb\n", "Names.dat", kStatusRunFiles);

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +19,7 @@
 
 #include "run/abort.h"
 #include "main/driver.h"
+#include "support/portable.h"
 
 namespace kelmo::test {
 
@@ -37,12 +37,8 @@ class TempRun {
       "extr",  "cancl", "eqk", "stiff", "warn",  "trace", "xfer", "plot",  "lin",  "sumsc", "mphi"};
 
   TempRun() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kelmo-test-XXXXXX").string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    char* d = mkdtemp(buf.data());
-    if (d == nullptr) std::abort();
-    dir_ = d;
+    dir_ = makeTempDir("kelmo-test-");
+    if (dir_.empty()) std::abort();
   }
   ~TempRun() {
     std::error_code ec;
@@ -85,8 +81,11 @@ class TempRun {
     return status;
   }
 
+  // The text of a file of the folder, with LF line ends (lfText).
   std::string read(int record) const { return readName(path(record).filename().string()); }
-  std::string readName(const std::string& name) const {
+  std::string readName(const std::string& name) const { return lfText(readBytes(name)); }
+  // The bytes of a file of the folder, as they are.
+  std::string readBytes(const std::string& name) const {
     std::ifstream in(dir_ / name, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();

@@ -2,7 +2,6 @@
 // once with the file it concerns, and an output path that would block the
 // run is refused.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -15,7 +14,7 @@
 namespace kelmo::test {
 namespace {
 
-bool haveDevFull() { return std::filesystem::exists("/dev/full"); }
+bool haveDevFull() { return haveDevice("/dev/full"); }
 
 TEST(UnitWrites, AFullDeviceFailsEveryModeAndNamesTheFile) {
   if (!haveDevFull()) GTEST_SKIP() << "no /dev/full";
@@ -103,10 +102,13 @@ TEST(UnitWrites, BufferedFilesAreWrittenWholeAcrossOpeningsAndWhenLeftOpen) {
 TEST(UnitWrites, OutputPathsThatWouldBlockAreRefused) {
   TempRun t;
   const auto fifo = t.dir() / "pipe";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   Units units;
-  // Opening a pipe for writing would wait for a reader for ever.
-  EXPECT_FALSE(units[unit::kLog].open(fifo.string(), UnitMode::Write, "log"));
+  // Opening a pipe for writing would wait for a reader for ever. (Named
+  // pipes: POSIX only.)
+  if (!kWindows) {
+    ASSERT_EQ(makeFifo(fifo), 0);
+    EXPECT_FALSE(units[unit::kLog].open(fifo.string(), UnitMode::Write, "log"));
+  }
   EXPECT_FALSE(units[unit::kLog].open(t.dir().string(), UnitMode::WriteBuffered, "log"));
   EXPECT_FALSE(units[unit::kLog].isOpen());
 }
