@@ -376,22 +376,22 @@ TEST(FreeReader, ReadsARealFileAndNeverCreatesAMissingOne) {
   // The reader, and its file, closed before the folder is removed (Windows
   // removes no folder that holds an open file).
   {
-  FreeReader rd(file.string(), "input data file", kStatusInputData);
-  EXPECT_EQ(rd.label(), "input data file");
-  EXPECT_EQ(rd.status(), kStatusInputData);
-  EXPECT_EQ(rd.line(6, "title"), "TITLE ");
-  {
-    auto rec = rd.record("counts");
-    EXPECT_EQ(rec.getInt("a"), 2);
-    EXPECT_EQ(rec.getInt("b"), 3);
-  }
-  auto rec = rd.record("section");
-  std::string name;
-  ASSERT_TRUE(rec.get(name, "name"));
-  EXPECT_EQ(name, "W14X90");
-  EXPECT_EQ(rec.getReal("d"), 1.5);
-  rec.end();
-  EXPECT_TRUE(rd.atEnd());
+    FreeReader rd(file.string(), "input data file", kStatusInputData);
+    EXPECT_EQ(rd.label(), "input data file");
+    EXPECT_EQ(rd.status(), kStatusInputData);
+    EXPECT_EQ(rd.line(6, "title"), "TITLE ");
+    {
+      auto rec = rd.record("counts");
+      EXPECT_EQ(rec.getInt("a"), 2);
+      EXPECT_EQ(rec.getInt("b"), 3);
+    }
+    auto rec = rd.record("section");
+    std::string name;
+    ASSERT_TRUE(rec.get(name, "name"));
+    EXPECT_EQ(name, "W14X90");
+    EXPECT_EQ(rec.getReal("d"), 1.5);
+    rec.end();
+    EXPECT_TRUE(rd.atEnd());
   }
 
   // A moved reader goes on where it was.
