@@ -39,7 +39,8 @@ TEST(Entry, CancelAtStartStopsTheRunWithStatusFour) {
   t.writeFile("run.cancl", "1\n");
   ASSERT_EQ(t.run(), 4);
 
-  const std::regex timeLine(R"(     Execution Time    :  *\d+ ms)");
+  // Milliseconds, or seconds and milliseconds on a slow or loaded machine.
+  const std::regex timeLine(R"(     Execution Time    :  *\d+( sec  *\d+)? ms)");
   auto log = t.lines(10);
   ASSERT_GE(log.size(), 4u);
   EXPECT_EQ(log[log.size() - 4], "     ");
