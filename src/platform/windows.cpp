@@ -410,27 +410,4 @@ std::tm localTime(std::time_t t) {
 
 }  // namespace kelmo::platform
 
-// The mathematical functions of the C runtime. MinGW's static library
-// brings its own pow, exp, log, sin and cos, several times slower than the
-// C runtime's (msvcrt), which are as accurate. The build links with
-// --wrap for each (CMakeLists.txt), so the engine's calls land here and go
-// on to the C runtime's entries through the import table.
-#define KELMO_STR2(x) #x
-#define KELMO_STR(x) KELMO_STR2(x)
-#define KELMO_CRT_ENTRY(name) __asm__("__imp_" KELMO_STR(__USER_LABEL_PREFIX__) #name)
-
-extern "C" {
-extern double (*const crtPow)(double, double) KELMO_CRT_ENTRY(pow);
-extern double (*const crtExp)(double) KELMO_CRT_ENTRY(exp);
-extern double (*const crtLog)(double) KELMO_CRT_ENTRY(log);
-extern double (*const crtSin)(double) KELMO_CRT_ENTRY(sin);
-extern double (*const crtCos)(double) KELMO_CRT_ENTRY(cos);
-
-double __wrap_pow(double x, double y) { return crtPow(x, y); }
-double __wrap_exp(double x) { return crtExp(x); }
-double __wrap_log(double x) { return crtLog(x); }
-double __wrap_sin(double x) { return crtSin(x); }
-double __wrap_cos(double x) { return crtCos(x); }
-}
-
 #endif  // _WIN32

@@ -12,14 +12,6 @@
 #include "run/f32.h"
 #include "soil/lateral/py_hand.h"
 
-
-// The curve reaches the hand model's pu exactly with the Linux C library;
-// the Windows C runtime's pow may round the last bit of either otherwise.
-#ifdef _WIN32
-#define EXPECT_PU_EQ(value, pu) EXPECT_NEAR(value, pu, 1e-13 * std::fabs(pu))
-#else
-#define EXPECT_PU_EQ(value, pu) EXPECT_EQ(value, pu)
-#endif
 namespace kelmo::test {
 namespace {
 
@@ -97,7 +89,7 @@ TEST(Sand, StaticCurveOnEveryBranch) {
   }
   // The pieces by name, at the boundaries: exactly pm at ym, exactly pu at yu.
   EXPECT_NEAR(s.pAt(7, h.ym), -h.pm, 1e-12 * h.pu);
-  EXPECT_PU_EQ(s.pAt(7, h.yu), -h.pu);
+  EXPECT_EQ(s.pAt(7, h.yu), -h.pu);
   EXPECT_NEAR(s.pAt(7, h.yk / 2.0), -h.kz * h.yk / 2.0, 1e-12 * h.pu);
   // Continuity where the parabola meets the line at yk and the second line at ym.
   EXPECT_NEAR(h.C * std::pow(h.yk, 1.0 / h.n), h.kz * h.yk, 1e-9 * h.pu);
@@ -129,7 +121,7 @@ TEST(Sand, CyclicCoefficientsAndInterpolatedTableValues) {
     const SandHand h(std::min(w.pst, w.psd), A, B, 40.0, 100.0, 30.0);
     SandPile s(4, 40.0, 35.0, gam, 100.0);
     s.c.solv.STATICLOAD = statik;
-    EXPECT_PU_EQ(s.pAt(4, 2.0 * h.yu), -h.pu) << statik;
+    EXPECT_EQ(s.pAt(4, 2.0 * h.yu), -h.pu) << statik;
     EXPECT_NEAR(s.pAt(4, (h.ym + h.yu) / 2.0), -h.p((h.ym + h.yu) / 2.0), 1e-11 * h.pu) << statik;
   }
 }
