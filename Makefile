@@ -34,11 +34,15 @@ WIN32BUILD ?= build-win32
 WIN_TEST_SHARDS ?= 3
 WIN_COMPARE ?= tests/windows/compare-builds
 WIN_COMPARE_JOBS ?= 2
+WIN_COMPARE_WORK ?= $(WIN64BUILD)/compare
 WINE ?= $(firstword $(wildcard /usr/lib/wine/wine64) wine64)
 WINESERVER ?= $(firstword $(wildcard /usr/lib/wine/wineserver64) wineserver)
-# Optimised like the Linux build (-O2, NDEBUG), without debug information.
+# Optimised like the Linux build (-O2, NDEBUG), without debug information;
+# the DLL and the programs are linked stripped (-s: also of the runtimes'
+# symbols and debug information), at 60 % of their size.
 WIN_C_CONFIG = -DCMAKE_BUILD_TYPE=Release '-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG'
-WIN_CONFIG = $(WIN_C_CONFIG) '-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG'
+WIN_CONFIG = $(WIN_C_CONFIG) '-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG' \
+	-DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s -DCMAKE_SHARED_LINKER_FLAGS_RELEASE=-s
 
 .PHONY: all build test example sanitize fuzz clean windows windows-test windows-test-build windows-test-setup \
         windows-compare
@@ -115,8 +119,8 @@ windows:
 
 windows-test: windows-test-build
 	$(call wine_session,\
-	  (cd $(WIN64BUILD) && ctest --output-on-failure -j $(WIN_TEST_SHARDS)) || rc=1; \
-	  (cd $(WIN64BUILD)/caller && ctest --output-on-failure) || rc=1; \
+	  (cd $(WIN64BUILD) && ctest --output-on-failure --no-tests=error -j $(WIN_TEST_SHARDS)) || rc=1; \
+	  (cd $(WIN64BUILD)/caller && ctest --output-on-failure --no-tests=error) || rc=1; \
 	  $(compare_builds) || rc=1)
 
 windows-test-build:
@@ -125,6 +129,8 @@ windows-test-build:
 	$(call configure,$(WIN64BUILD),,ON)
 	@grep -q '^KELMO_TEST_SHARDS:STRING=$(WIN_TEST_SHARDS)$$' $(WIN64BUILD)/CMakeCache.txt || \
 	  cmake -S . -B $(WIN64BUILD) -DKELMO_TEST_SHARDS=$(WIN_TEST_SHARDS)
+	$(call find_wine,$(WIN64BUILD))
+	$(call find_wine,$(WIN64BUILD)/caller)
 	cmake --build $(WIN64BUILD) -j $(JOBS)
 	$(compare_linux_build)
 
@@ -153,12 +159,22 @@ define windows_build
 	cmake --build $(1)/caller -j $(JOBS)
 endef
 
+# A build tree of $(1) configured while Wine was missing (`make windows`
+# needs none) has no tests to run: configured again, it finds Wine.
+define find_wine
+	@grep -q '^KELMO_WINE:FILEPATH=/' $(1)/CMakeCache.txt || cmake $(1) >/dev/null
+endef
+
 # Runs $(WIN_COMPARE) when it is there: the Linux front end of $(BUILD) and
-# the 64-bit Windows one under Wine, WIN_COMPARE_JOBS inputs at a time.
+# the 64-bit Windows one under Wine (the script wants the loader's path),
+# WIN_COMPARE_JOBS runs at a time, into WIN_COMPARE_WORK (replaced on every
+# run; the list of accepted differences stays there). The script's other
+# settings (THREADS, RUN_TIMEOUT, ...) come from the environment.
 compare_builds = if [ -x $(WIN_COMPARE) ]; then \
 	  echo "== $(WIN_COMPARE)"; \
-	  LINUX_KELMO=$(abspath $(BUILD))/kelmo WIN_KELMO=$(abspath $(WIN64BUILD))/kelmo.exe WINE=$(WINE) \
-	    JOBS=$(WIN_COMPARE_JOBS) $(WIN_COMPARE); \
+	  LINUX_KELMO=$(abspath $(BUILD))/kelmo WIN_KELMO=$(abspath $(WIN64BUILD))/kelmo.exe \
+	    WINE="$$(command -v $(WINE) || echo $(WINE))" JOBS=$(WIN_COMPARE_JOBS) \
+	    WORK=$(abspath $(WIN_COMPARE_WORK)) $(WIN_COMPARE); \
 	else echo "== no $(WIN_COMPARE): no comparison of reports"; fi
 
 # The Linux front end that $(WIN_COMPARE) compares with, as `make example`

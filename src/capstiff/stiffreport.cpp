@@ -170,7 +170,8 @@ void notEstimatedWarning(RunContext& c, const FlexStiffness& s, int n) {
   std::vector<std::string> texts;
   for (int f = 1; f <= n; ++f) {
     if (s.notEstimated[ix1(f)] == 0) continue;
-    texts.push_back("K" + std::to_string(f) + std::to_string(f));
+    const std::string digit = std::to_string(f);
+    texts.push_back("K" + digit + digit);
     texts.push_back(", ");
   }
   if (texts.empty()) return;
@@ -183,6 +184,15 @@ void notEstimatedWarning(RunContext& c, const FlexStiffness& s, int n) {
 }
 
 // ---- CAPSTIFPTS pieces ----
+
+// "TEXT N": a record's or a value's name in the reader's messages. Appended
+// to the text rather than inserted before the number, which GCC 12 at -O3
+// takes for a copy that may overlap itself (-Wrestrict).
+std::string numbered(const char* text, int n) {
+  std::string s = text;
+  s += std::to_string(n);
+  return s;
+}
 
 struct PointRun {
   int n = 0;
@@ -198,17 +208,17 @@ std::vector<PointRun> readPointRuns(const std::string& path, int m, int runCount
   for (int i = 1; i <= runCount; ++i) {
     PointRun& r = runs[ix1(i)];
     {
-      auto rec = in.record("load-displacement record of run " + std::to_string(i));
+      auto rec = in.record(numbered("load-displacement record of run ", i));
       rec.get(r.n, "run number");
       rec.get(r.F, "applied load");
-      for (int k = 0; k < m; ++k) rec.get(r.u[ix(k)], "displacement " + std::to_string(k + 1));
+      for (int k = 0; k < m; ++k) rec.get(r.u[ix(k)], numbered("displacement ", k + 1));
     }
     {
-      auto rec = in.record("flexibility record of run " + std::to_string(i));
+      auto rec = in.record(numbered("flexibility record of run ", i));
       int n2 = 0;
       rec.get(n2, "run number");
       for (int k = 0; k < m; ++k)
-        rec.get(r.coef[ix(k)], "coefficient " + std::to_string(k + 1));
+        rec.get(r.coef[ix(k)], numbered("coefficient ", k + 1));
     }
   }
   return runs;

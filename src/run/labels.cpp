@@ -7,17 +7,19 @@
 namespace kelmo {
 
 void UNITLABELS(UnitStr& u, int code, int kips) {
-  // Fields common to every unit system.
-  u.slash = "/";
-  u.dash = "-";
+  // Fields common to every unit system. The one-letter ones are assigned as
+  // characters: GCC 12 at -O3 takes the copy of a one-letter literal into a
+  // string for one that may overlap itself (-Wrestrict).
+  u.slash = '/';
+  u.dash = '-';
   u.power = "**";
-  u.two = "2";
-  u.three = "3";
-  u.four = "4";
+  u.two = '2';
+  u.three = '3';
+  u.four = '4';
   u.rad = "RAD";
   u.deg = "DEG";
-  u.blankMark = " ";
-  u.starMark = "*";
+  u.blankMark = ' ';
+  u.starMark = '*';
   if (code == 1) {
     u.inLen = " IN";
     u.inForce = " LBS";
