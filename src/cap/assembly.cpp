@@ -34,12 +34,36 @@ bool entriesInTable(const RunContext& c, RunStatus& status) {
   return true;
 }
 
-// One HeadWork per thread of the coming region, made on the caller's thread.
-std::vector<HeadWork> threadWork(int threads) { return std::vector<HeadWork>(sz(threads)); }
+// The calling thread's HeadWork of a region, reset to the state of a new one:
+// assigned from a new one kept for that, so that its arrays keep their
+// storage (nothing is allocated in the region) and no copy of its size lands
+// on the thread's stack.
+HeadWork& clearedWork(HeadWorkSpace& space) {
+  static const HeadWork fresh = HeadWork();
+  HeadWork& w = space.threads[ix(omp_get_thread_num())];
+  w = fresh;
+  return w;
+}
 
 }  // namespace
 
+void HeadWorkSpace::prepare(int nthreads) {
+  if (threads.size() < ix(nthreads)) threads = std::vector<HeadWork>(ix(nthreads));
+}
+
 void FVEC(RunContext& c, const std::array<double, 6>& u, std::array<double, 6>& F, RunStatus& status) {
+  HeadWorkSpace space;
+  FVEC(c, u, F, status, space);
+}
+
+void STIFF(RunContext& c, std::array<double, 36>& K, const std::array<double, 6>& u,
+           const std::array<double, 6>& dPrev, int iteration, int passFlag, RunStatus& status, HeadBase base) {
+  HeadWorkSpace space;
+  STIFF(c, K, u, dPrev, iteration, passFlag, status, base, space);
+}
+
+void FVEC(RunContext& c, const std::array<double, 6>& u, std::array<double, 6>& F, RunStatus& status,
+          HeadWorkSpace& space) {
   F.fill(0.0);
   const Vec6 ucap = u;
   if (!entriesInTable(c, status)) return;
@@ -47,14 +71,14 @@ void FVEC(RunContext& c, const std::array<double, 6>& u, std::array<double, 6>& 
   if (status.get() != 0) return;
   const int npiles = c.state.NPILES;
   const int threads = OMPNTHREADS(c.solv.timing, c.solv.THREADREQ, npiles, 0);
-  std::vector<HeadWork> work = threadWork(threads);
+  space.prepare(threads);
   OrderedLoop order(1, npiles, threads);
   OrderedSums<6> part(1, npiles);
   const double t0 = omp_get_wtime();
 
-#pragma omp parallel num_threads(threads) default(none) shared(c, ucap, work, npiles, order, part)
+#pragma omp parallel num_threads(threads) default(none) shared(c, ucap, space, npiles, order, part)
   {
-    HeadWork& w = work[ix(omp_get_thread_num())];
+    HeadWork& w = clearedWork(space);
     PTRANS tr;
     Vec6 d{}, fh{};
 #pragma omp for schedule(dynamic)
@@ -79,7 +103,8 @@ void FVEC(RunContext& c, const std::array<double, 6>& u, std::array<double, 6>& 
 }
 
 void STIFF(RunContext& c, std::array<double, 36>& K, const std::array<double, 6>& u,
-           const std::array<double, 6>& dPrev, int iteration, int passFlag, RunStatus& status, HeadBase base) {
+           const std::array<double, 6>& dPrev, int iteration, int passFlag, RunStatus& status, HeadBase base,
+           HeadWorkSpace& space) {
   const Vec6 ucap = u;
   const Vec6 prev = dPrev;
   K.fill(0.0);
@@ -88,15 +113,15 @@ void STIFF(RunContext& c, std::array<double, 36>& K, const std::array<double, 6>
   if (status.get() != 0) return;
   const int npiles = c.state.NPILES;
   const int threads = OMPNTHREADS(c.solv.timing, c.solv.THREADREQ, npiles, 0);
-  std::vector<HeadWork> work = threadWork(threads);
+  space.prepare(threads);
   OrderedLoop order(1, npiles, threads);
   OrderedSums<36> part(1, npiles);
   const double t0 = omp_get_wtime();
 
 #pragma omp parallel num_threads(threads) default(none) \
-    shared(c, ucap, prev, work, npiles, iteration, passFlag, base, order, part)
+    shared(c, ucap, prev, space, npiles, iteration, passFlag, base, order, part)
   {
-    HeadWork& w = work[ix(omp_get_thread_num())];
+    HeadWork& w = clearedWork(space);
     PTRANS tr;
     Vec6 d{};
     Mat6 kh{}, ktd{};

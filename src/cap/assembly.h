@@ -12,11 +12,12 @@
 //
 // Threads: the loop runs on OMPNTHREADS(THREADREQ, NPILES) threads with a
 // dynamic schedule (a thread takes the next entry when it is done, so no
-// thread waits for one that drew the slow piles). Each thread has
-// its own HeadWork (one per thread per call, allocated before the region)
-// and transformation matrices; each pile writes its term into its own slot,
-// and the slots are added in pile order after the region (OrderedLoop,
-// OrderedSums), so the result has the same bits on any thread count. Each
+// thread waits for one that drew the slow piles). Each thread has its own
+// HeadWork (from the caller's HeadWorkSpace, grown before the region and
+// cleared by its thread at the start of it) and transformation matrices;
+// each pile writes its term into its own slot, and the slots are added in
+// pile order after the region (OrderedLoop, OrderedSums), so the result has
+// the same bits on any thread count. Each
 // pile runs as an item of an OrderedLoop: it has its own status cell (no
 // pile skips its work because another failed), its IERRCODE code is kept
 // for it, and what its solution writes to any unit (warning blocks on unit
@@ -28,6 +29,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "pile/headforces.h"
 #include "run/status.h"
@@ -36,14 +38,31 @@ namespace kelmo {
 
 struct RunContext;
 
+// Work space of FVEC and STIFF: one HeadWork per thread, grown on the
+// caller's thread before a region and kept between calls (a cap solver keeps
+// one for a whole case). A pile loop thus neither allocates its threads'
+// work nor touches fresh memory for it: the Windows heap maps a block of
+// several HeadWork afresh on every call and unmaps it after, and the page
+// faults and mapping changes cost more the more threads there are. Each
+// thread resets its HeadWork at the start of the region, so a loop starts
+// from the state a work space of its own would have.
+struct HeadWorkSpace {
+  std::vector<HeadWork> threads;
+  void prepare(int nthreads);
+};
+
 // F := the resisting vector of all pile entries for the cap displacement u.
 // When a pile's solution sets the status, F holds the piles before the
 // lowest-numbered failed one (as a serial loop would); every pile still runs
 // and the caller, seeing the status, abandons the case. A status already set
 // at the call gives F = 0 and runs no pile. Adds the region's wall
 // time to the parallel-time accumulator of RUNTIMING. The argument order is
-// that of CapResistFn, so FVEC may be handed to the routines that take one.
+// that of CapResistFn: a call of FVEC (with the caller's work space) may be
+// handed to the routines that take one.
 void FVEC(RunContext& c, const std::array<double, 6>& u, std::array<double, 6>& F, RunStatus& status);
+// The same with the caller's work space.
+void FVEC(RunContext& c, const std::array<double, 6>& u, std::array<double, 6>& F, RunStatus& status,
+          HeadWorkSpace& space);
 
 // K := the 6x6 tangent of the group at the origin (column-major, K(i, j) at
 // [(j-1)*6 + (i-1)]) for the cap displacement u. dPrev (the previous Newton
@@ -59,5 +78,9 @@ void FVEC(RunContext& c, const std::array<double, 6>& u, std::array<double, 6>& 
 void STIFF(RunContext& c, std::array<double, 36>& K, const std::array<double, 6>& u,
            const std::array<double, 6>& dPrev, int iteration, int passFlag, RunStatus& status,
            HeadBase base = HeadBase::kSolve);
+// The same with the caller's work space.
+void STIFF(RunContext& c, std::array<double, 36>& K, const std::array<double, 6>& u,
+           const std::array<double, 6>& dPrev, int iteration, int passFlag, RunStatus& status, HeadBase base,
+           HeadWorkSpace& space);
 
 }  // namespace kelmo

@@ -102,7 +102,7 @@ IterEnd SpaceNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
   scaleSoilMovement(c_.input.SMOVIN, tcur);
   Unit& warn = c_.units[unit::kWarnings];
   openRunFile(c_, unit::kWarnings);
-  FVEC(c_, st.u, st.F, status);
+  FVEC(c_, st.u, st.F, status, st.work);
   warn.close();
   rs.WARNREC = 0;
   if (status != 0) return IterEnd::Stop;
@@ -118,9 +118,9 @@ IterEnd SpaceNewton::iterate(int i, double tcur, IncMeasures& m, RunStatus& stat
 
   // Tangent. Every parallel call is followed by its status test, so no step
   // converges on a tangent that misses piles.
-  STIFF(c_, st.K, st.u, st.du, i, st.passFlag, status, HeadBase::kClosedAtD);
+  STIFF(c_, st.K, st.u, st.du, i, st.passFlag, status, HeadBase::kClosedAtD, st.work);
   if (status != 0) return IterEnd::Stop;
-  const CapResistFn fvec = FVEC;
+  const CapResistFn fvec = [&st](RunContext& c, const Vec6& u, Vec6& F, RunStatus& s) { FVEC(c, u, F, s, st.work); };
   if (hasPassiveCap(rs)) {
     Vec6 fp{};
     Mat6 ke{};

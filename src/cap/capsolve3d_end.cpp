@@ -268,7 +268,7 @@ void capSolve3DEnd(RunContext& c, CapSolve3DState& st, const SteppingEnd& e, Run
     r.warned = warned;
     r.piles = [&](RunStatus& s) {
       std::array<double, 6> F{};
-      FVEC(c, st.u, F, s);
+      FVEC(c, st.u, F, s, st.work);
     };
     if (estRunEnd(c, Q, r, status)) return;
   }
@@ -307,7 +307,7 @@ void capSolve3DEnd(RunContext& c, CapSolve3DState& st, const SteppingEnd& e, Run
   PileResults& res = c.results;
   std::array<double, 6> F{};
   res.envelopesHeld = true;
-  FVEC(c, st.u, F, status);
+  FVEC(c, st.u, F, status, st.work);
   res.envelopesHeld = false;
   c.units[unit::kExtremes].close();
   const int passCode = c.state.IERRCODE;

@@ -1,9 +1,10 @@
 // The state of one CAPSOLVE3D call, shared by its stepping and its end of
-// case. One object per call, all zero at entry.
+// case. One object per call, all zero (the work space empty) at entry.
 #pragma once
 
 #include <array>
 
+#include "cap/assembly.h"
 #include "cap/capstepping.h"
 #include "cap/groupdir.h"
 #include "numerics/eqload.h"
@@ -35,6 +36,8 @@ struct CapSolve3DState {
   double passFY = 0.0, passFZ = 0.0, passPos = 0.0;
   // Group-factor pairs of each sign of the movement, computed once per call.
   GroupPairCache groupPairs;
+  // The threads' work of the pile loops (FVEC, STIFF) of the call.
+  HeadWorkSpace work;
 };
 
 // The end of a case: warnings, failed cases, the cap part of Table L, the

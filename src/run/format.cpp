@@ -12,7 +12,6 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -143,43 +142,83 @@ std::string roundFixed(double ax, int d) {
   return n;
 }
 
-std::string stars(int w) { return std::string(static_cast<std::size_t>(w > 0 ? w : 1), '*'); }
+// Every field below is appended to the caller's text (a report record as it
+// is built) rather than returned: a field wider than a short string's inline
+// room would otherwise cost an allocation, and the pile loops format their
+// tables on several threads at once.
 
-std::string rightAlign(const std::string& body, int w) {
-  if (w <= 0) return body;
-  if (static_cast<int>(body.size()) > w) return stars(w);
-  return std::string(sz(w) - body.size(), ' ') + body;
+// w asterisks (at least one): a value too wide for its field.
+void putStars(std::string& out, int w) { out.append(static_cast<std::size_t>(w > 0 ? w : 1), '*'); }
+
+// body right-aligned in w columns; as it is when w <= 0, asterisks when it is
+// wider than the field.
+void putRight(std::string& out, std::string_view body, int w) {
+  if (w <= 0) {
+    out += body;
+    return;
+  }
+  if (static_cast<int>(body.size()) > w) {
+    putStars(out, w);
+    return;
+  }
+  out.append(sz(w) - body.size(), ' ');
+  out += body;
 }
 
 // Infinity and NaN in a real field of width w.
-std::string infNan(double x, int w) {
+void putInfNan(std::string& out, double x, int w) {
   if (w <= 0) w = std::isnan(x) ? 3 : 4;
-  if (std::isnan(x)) return w < 3 ? stars(w) : rightAlign("NaN", w);
-  bool neg = std::signbit(x);
-  if (w < 3 || (neg && w == 3)) return stars(w);
-  std::string body = (w > (neg ? 8 : 7)) ? "Infinity" : "Inf";
-  if (neg) body = "-" + body;
-  return rightAlign(body, w);
+  if (std::isnan(x)) {
+    if (w < 3)
+      putStars(out, w);
+    else
+      putRight(out, "NaN", w);
+    return;
+  }
+  const bool neg = std::signbit(x);
+  if (w < 3 || (neg && w == 3)) {
+    putStars(out, w);
+    return;
+  }
+  const bool full = w > (neg ? 8 : 7);
+  putRight(out, neg ? (full ? "-Infinity" : "-Inf") : (full ? "Infinity" : "Inf"), w);
 }
 
 // ---------------------------------------------------------------------------
 // Field edits
 
-std::string intField(std::int64_t v, int w, int m) {
+void putInt(std::string& out, std::int64_t v, int w, int m) {
   if (w < 0) w = 0;
-  bool neg = v < 0;
-  std::uint64_t mag = neg ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-  std::string digits = (mag == 0 && m == 0) ? std::string() : std::to_string(mag);
-  if (static_cast<int>(digits.size()) < m) digits.insert(0, static_cast<std::size_t>(m) - digits.size(), '0');
-  if (neg) digits.insert(digits.begin(), '-');
-  if (w == 0) return digits.empty() ? std::string("0") : digits;
-  return rightAlign(digits, w);
+  const bool neg = v < 0;
+  const std::uint64_t mag = neg ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  char digits[24];
+  std::size_t nd = 0;
+  if (mag != 0 || m != 0) nd = sz(std::to_chars(digits, digits + sizeof digits, mag).ptr - digits);
+  const std::size_t zeros = static_cast<int>(nd) < m ? sz(m) - nd : 0;  // up to m digits
+  const std::size_t len = (neg ? 1u : 0u) + zeros + nd;
+  if (w == 0 && len == 0) {
+    out.push_back('0');
+    return;
+  }
+  if (w > 0) {
+    if (len > sz(w)) {
+      putStars(out, w);
+      return;
+    }
+    out.append(sz(w) - len, ' ');
+  }
+  if (neg) out.push_back('-');
+  out.append(zeros, '0');
+  out.append(digits, nd);
 }
 
 // Fw.d: a value below 1 gets its leading zero only when the field has room
 // for it; a negative value that rounds to zero keeps its sign.
-std::string fixedField(double x, int w, int d) {
-  if (!std::isfinite(x)) return infNan(x, w);
+void putFixed(std::string& out, double x, int w, int d) {
+  if (!std::isfinite(x)) {
+    putInfNan(out, x, w);
+    return;
+  }
   if (w < 0) w = 0;
   if (d < 0) d = 0;
   const bool neg = std::signbit(x);
@@ -188,36 +227,53 @@ std::string fixedField(double x, int w, int d) {
   if (ax != 0.0) {
     // Integer digits alone exceed any field: no need for the digits.
     int e10 = static_cast<int>(std::floor(std::log10(ax))) + 1;
-    if (w > 0 && e10 > w + 1) return stars(w);
+    if (w > 0 && e10 > w + 1) {
+      putStars(out, w);
+      return;
+    }
     n = roundFixed(ax, d);
   }
-  std::string intPart, frac;
+  // The integer part, then d decimals: the last d digits, zeros before them
+  // when there are fewer.
   const std::size_t ud = ix(d);
-  if (n.size() > ud) {
-    intPart = n.substr(0, n.size() - ud);
-    frac = n.substr(n.size() - ud);
-  } else {
-    frac = std::string(ud - n.size(), '0') + n;
-  }
+  const std::string_view digits(n);
+  const std::string_view intPart = digits.size() > ud ? digits.substr(0, digits.size() - ud) : std::string_view();
+  const std::string_view frac = digits.size() > ud ? digits.substr(digits.size() - ud) : digits;
+  const std::size_t fracZeros = ud - frac.size();
   const int needed = (neg ? 1 : 0) + static_cast<int>(intPart.size()) + 1 + d;
-  if (w > 0 && needed > w) return stars(w);
+  if (w > 0 && needed > w) {
+    putStars(out, w);
+    return;
+  }
   const bool leadZero = intPart.empty() && (w == 0 || needed < w);
-  if (intPart.empty() && !leadZero && d == 0) return stars(w);  // nothing but the point would remain
-  std::string body;
-  if (neg) body.push_back('-');
-  body += leadZero ? std::string("0") : intPart;
-  body.push_back('.');
-  body += frac;
-  return rightAlign(body, w);
+  if (intPart.empty() && !leadZero && d == 0) {  // nothing but the point would remain
+    putStars(out, w);
+    return;
+  }
+  if (w > 0) out.append(sz(w - needed - (leadZero ? 1 : 0)), ' ');
+  if (neg) out.push_back('-');
+  if (leadZero)
+    out.push_back('0');
+  else
+    out += intPart;
+  out.push_back('.');
+  out.append(fracZeros, '0');
+  out += frac;
 }
 
 // kP,Ew.dEe (e = 0: two exponent digits, three without the letter E).
-std::string expField(double x, int w, int d, int k, int e) {
-  if (!std::isfinite(x)) return infNan(x, w);
-  if (w <= 0 || d < 0) return stars(w);
-  if (k <= -d || k >= d + 2) return stars(w);  // scale factor out of range for this fraction
+void putExp(std::string& out, double x, int w, int d, int k, int e) {
+  if (!std::isfinite(x)) {
+    putInfNan(out, x, w);
+    return;
+  }
+  // Out of range for this fraction: no field, a scale factor that leaves no
+  // significant digit.
   const int sig = k > 0 ? d + 1 : d + k;
-  if (sig <= 0) return stars(w);
+  if (w <= 0 || d < 0 || k <= -d || k >= d + 2 || sig <= 0) {
+    putStars(out, w);
+    return;
+  }
   const bool neg = std::signbit(x);
   const double ax = std::fabs(x);
   std::string digits;
@@ -229,98 +285,145 @@ std::string expField(double x, int w, int d, int k, int e) {
     digits = std::move(r.digits);
     expo = r.exp - k;
   }
-  std::string mant;
-  std::string before;  // digits before the point
-  if (k > 0) {
-    before = digits.substr(0, static_cast<std::size_t>(k));
-    mant = "." + digits.substr(sz(k));
-  } else {
-    mant = "." + std::string(sz(-k), '0') + digits;
-  }
+  // The digits before the point (k > 0), then the point, -k zeros (k <= 0)
+  // and the other digits.
+  const std::string_view all(digits);
+  const std::string_view before = k > 0 ? all.substr(0, sz(k)) : std::string_view();
+  const std::string_view after = k > 0 ? all.substr(sz(k)) : all;
+  const std::size_t mantZeros = k > 0 ? 0 : sz(-k);
+  // The exponent: E, its sign and two digits up to 99, its sign and three
+  // digits up to 999 (e = 0); else E, its sign and e digits.
   const int mag = expo < 0 ? -expo : expo;
-  std::string expText;
   const char sgn = expo < 0 ? '-' : '+';
+  char expDigits[24];
+  std::size_t nExp = 0;      // exponent digits written
+  std::size_t expZeros = 0;  // zeros before them (e > 0)
+  bool letter = true;
   if (e <= 0) {
-    if (mag <= 99) {
-      char b[8];
-      std::snprintf(b, sizeof b, "E%c%02d", sgn, mag);
-      expText = b;
-    } else if (mag <= 999) {
-      char b[8];
-      std::snprintf(b, sizeof b, "%c%03d", sgn, mag);
-      expText = b;
-    } else {
-      return stars(w);
+    if (mag > 999) {
+      putStars(out, w);
+      return;
     }
+    nExp = mag <= 99 ? 2 : 3;
+    letter = mag <= 99;
+    for (std::size_t i = nExp, v = sz(mag); i-- > 0; v /= 10) expDigits[i] = static_cast<char>('0' + v % 10);
   } else {
-    std::string ds = std::to_string(mag);
-    if (static_cast<int>(ds.size()) > e) return stars(w);
-    expText = std::string("E") + sgn + std::string(sz(e) - ds.size(), '0') + ds;
+    nExp = sz(std::to_chars(expDigits, expDigits + sizeof expDigits, mag).ptr - expDigits);
+    if (static_cast<int>(nExp) > e) {
+      putStars(out, w);
+      return;
+    }
+    expZeros = sz(e) - nExp;
   }
-  const int needed = (neg ? 1 : 0) + static_cast<int>(before.size() + mant.size() + expText.size());
-  if (needed > w) return stars(w);
+  const std::size_t expLen = (letter ? 1u : 0u) + 1 + expZeros + nExp;
+  const int needed = (neg ? 1 : 0) + static_cast<int>(before.size() + 1 + mantZeros + after.size() + expLen);
+  if (needed > w) {
+    putStars(out, w);
+    return;
+  }
   const bool leadZero = before.empty() && needed < w;
-  std::string body;
-  if (neg) body.push_back('-');
-  body += leadZero ? std::string("0") : before;
-  body += mant;
-  body += expText;
-  return rightAlign(body, w);
+  out.append(sz(w - needed - (leadZero ? 1 : 0)), ' ');
+  if (neg) out.push_back('-');
+  if (leadZero)
+    out.push_back('0');
+  else
+    out += before;
+  out.push_back('.');
+  out.append(mantZeros, '0');
+  out += after;
+  if (letter) out.push_back('E');
+  out.push_back(sgn);
+  out.append(expZeros, '0');
+  out.append(expDigits, nExp);
 }
 
 // kP,Gw.d: fixed point in w-4 columns plus 4 blanks when the magnitude rounded
 // to d significant digits is 0 or in [0.1, 10**d); exponent form otherwise.
 // The scale factor applies to the exponent form only.
-std::string generalField(double x, int w, int d, int k) {
-  if (!std::isfinite(x)) return infNan(x, w);
-  if (w <= 0 || d < 0) return stars(w);
+void putGeneral(std::string& out, double x, int w, int d, int k) {
+  if (!std::isfinite(x)) {
+    putInfNan(out, x, w);
+    return;
+  }
+  if (w <= 0 || d < 0) {
+    putStars(out, w);
+    return;
+  }
   const double ax = std::fabs(x);
   int decimals;
   if (ax == 0.0) {
     decimals = d > 0 ? d - 1 : 0;
   } else {
-    if (d <= 0) return expField(x, w, d, k, 0);
-    const int e10 = roundSignificant(ax, d).exp;  // exponent after rounding
-    if (e10 < 0 || e10 > d) return expField(x, w, d, k, 0);
+    const int e10 = d <= 0 ? 0 : roundSignificant(ax, d).exp;  // exponent after rounding
+    if (d <= 0 || e10 < 0 || e10 > d) {
+      putExp(out, x, w, d, k, 0);
+      return;
+    }
     decimals = d - e10;
   }
-  if (w < 4) return stars(w);
-  std::string f = fixedField(x, w - 4, decimals);
-  if (f.find('*') != std::string::npos) return stars(w);
-  return f + "    ";
+  if (w < 4) {
+    putStars(out, w);
+    return;
+  }
+  const std::size_t start = out.size();
+  putFixed(out, x, w - 4, decimals);
+  if (out.find('*', start) != std::string::npos) {
+    out.resize(start);
+    putStars(out, w);
+    return;
+  }
+  out.append(4, ' ');
 }
 
-std::string textField(std::string_view s, int w) {
-  if (w < 0) return std::string(s);
+void putText(std::string& out, std::string_view s, int w) {
+  if (w < 0) {
+    out += s;
+    return;
+  }
   const std::size_t uw = ix(w);
-  if (s.size() >= uw) return std::string(s.substr(0, uw));
-  return std::string(uw - s.size(), ' ') + std::string(s);
+  if (s.size() >= uw) {
+    out += s.substr(0, uw);
+    return;
+  }
+  out.append(uw - s.size(), ' ');
+  out += s;
 }
 
 // The exponent form of the number rule (1P, n decimals); in a field too
 // narrow for n decimals, the most decimals that fit, so that a number never
 // turns into asterisks while one significant digit fits.
-std::string ruleExp(double x, int w, int n) {
+void putRuleExp(std::string& out, double x, int w, int n) {
+  const std::size_t start = out.size();
   for (int d = n; d >= 0; --d) {
-    std::string t = expField(x, w, d, 1, 0);
-    if (t.find('*') == std::string::npos) return t;
+    putExp(out, x, w, d, 1, 0);
+    if (out.find('*', start) == std::string::npos) return;
+    out.resize(start);
   }
-  return expField(x, w, n, 1, 0);
+  putExp(out, x, w, n, 1, 0);
 }
 
 // The number rule of the report helpers; lowExp is the power of ten of the
 // lower bound.
-std::string numberRule(double x, int w, int n, int lowExp) {
+void putNumber(std::string& out, double x, int w, int n, int lowExp) {
   const double ax = std::fabs(x);
-  if (x == 0.0 || ax < 1e-50) return fixedField(0.0, w, n);
+  if (x == 0.0 || ax < 1e-50) {
+    putFixed(out, 0.0, w, n);
+    return;
+  }
   const double lower = f32(std::pow(10.0, lowExp));
   const double upper = f32(std::pow(10.0, n));
-  if (!(ax > lower) || !(ax < upper)) return ruleExp(x, w, n);
+  if (!(ax > lower) || !(ax < upper)) {
+    putRuleExp(out, x, w, n);
+    return;
+  }
   int k = static_cast<int>(std::trunc(std::log10(ax)));
   if (k < 0) k -= 1;
   const int d = n - k;
-  if (d > n + 2) return ruleExp(x, w, n);
-  return fixedField(x, w, d);
+  if (d > n + 2) {
+    putRuleExp(out, x, w, n);
+    return;
+  }
+  putFixed(out, x, w, d);
 }
 
 }  // namespace
@@ -560,23 +663,25 @@ class Parser {
   }
 };
 
+// Renders one write: the records are appended to the sink's text one after
+// another, and the sink is told where each one began as soon as it ends.
 class Renderer {
  public:
-  explicit Renderer(FmtArgs args) : args_(args) { out_.records.emplace_back(); }
+  Renderer(FmtArgs args, RecordOut& out) : args_(args), out_(out), text_(out.text()), begin_(text_.size()) {}
 
-  Rendered run(const Node& root) {
-    out_.keepOpen = root.keepOpen;
+  void run(const Node& root) {
     bool more = walk(root.children, 0);
     // Format reversion: a new record, then the last top-level group again
     // (or the whole layout). Items left over for a layout whose reverted part
     // has no data descriptor are dropped instead of looping.
-    if (!hasData(root.children, root.revert)) return std::move(out_);
-    while (more && next_ < args_.size()) {
-      newRecord();
-      more = walk(root.children, root.revert);
+    if (hasData(root.children, root.revert)) {
+      while (more && next_ < args_.size()) {
+        newRecord();
+        more = walk(root.children, root.revert);
+      }
+      if (root.keepOpen) flushBlanks();
     }
-    if (out_.keepOpen) flushBlanks();
-    return std::move(out_);
+    out_.record(begin_, !root.keepOpen);
   }
 
   static bool hasData(const std::vector<Node>& list, std::size_t from) {
@@ -602,24 +707,28 @@ class Renderer {
   FmtArgs args_;
   std::size_t next_ = 0;
   int scale_ = 0;
-  Rendered out_;
+  RecordOut& out_;
+  std::string& text_;
+  std::size_t begin_;  // where the current record begins in text_
 
   // Blanks of nX are written only when something follows them in the same
   // record: trailing nX at the end of a record writes nothing, as in Fortran
   // (a record kept open by '$' keeps them).
   std::size_t pendingBlanks_ = 0;
 
+  // The current record, for something that follows the pending blanks.
   std::string& cur() {
     flushBlanks();
-    return out_.records.back();
+    return text_;
   }
   void flushBlanks() {
-    out_.records.back().append(pendingBlanks_, ' ');
+    text_.append(pendingBlanks_, ' ');
     pendingBlanks_ = 0;
   }
   void newRecord() {
     pendingBlanks_ = 0;
-    out_.records.emplace_back();
+    out_.record(begin_, true);
+    begin_ = text_.size();  // the sink may have taken the record's text away
   }
 
   // False once a data descriptor found no item left.
@@ -646,7 +755,7 @@ class Renderer {
         default:
           for (int r = 0; r < n.repeat; ++r) {
             if (next_ >= args_.size()) return false;
-            cur() += field(n, args_[next_++]);
+            field(n, args_[next_++], cur());
           }
           break;
       }
@@ -654,35 +763,63 @@ class Renderer {
     return true;
   }
 
-  // One item through one data descriptor. An integer item in a real field is
-  // written as its value; any other kind mismatch fills the field with
-  // asterisks.
-  std::string field(const Node& n, const FmtArg& a) const {
+  // One item through one data descriptor, appended to out. An integer item
+  // in a real field is written as its value; any other kind mismatch fills
+  // the field with asterisks.
+  void field(const Node& n, const FmtArg& a, std::string& out) const {
     using K = FmtArg::Kind;
     const int wBad = n.w > 0 ? n.w : 1;
     switch (n.kind) {
       case Node::Kind::A:
-        if (a.kind() != K::Text) return stars(wBad);
-        return textField(a.asText(), n.w);
+        if (a.kind() != K::Text)
+          putStars(out, wBad);
+        else
+          putText(out, a.asText(), n.w);
+        return;
       case Node::Kind::I:
-        if (a.kind() != K::Int) return stars(wBad);
-        return intField(a.asInt(), n.w, n.d);
+        if (a.kind() != K::Int)
+          putStars(out, wBad);
+        else
+          putInt(out, a.asInt(), n.w, n.d);
+        return;
       default:
         break;
     }
-    if (a.kind() == K::Text) return stars(wBad);
+    if (a.kind() == K::Text) {
+      putStars(out, wBad);
+      return;
+    }
     const double x = a.kind() == K::Int ? static_cast<double>(a.asInt()) : a.asReal();
     switch (n.kind) {
       case Node::Kind::F:
-        return fixedField(x, n.w, n.d);
+        putFixed(out, x, n.w, n.d);
+        break;
       case Node::Kind::E:
-        return expField(x, n.w, n.d, scale_, n.e);
+        putExp(out, x, n.w, n.d, scale_, n.e);
+        break;
       case Node::Kind::G:
-        return generalField(x, n.w, n.d, scale_);
+        putGeneral(out, x, n.w, n.d, scale_);
+        break;
       default:
-        return stars(wBad);
+        putStars(out, wBad);
+        break;
     }
   }
+};
+
+// The records of one write as strings of their own.
+class Collected final : public RecordOut {
+ public:
+  std::string& text() override { return text_; }
+  void record(std::size_t begin, bool endsLine) override {
+    rendered.records.emplace_back(text_, begin);
+    rendered.keepOpen = !endsLine;
+    text_.clear();
+  }
+  Rendered rendered;
+
+ private:
+  std::string text_;
 };
 
 }  // namespace
@@ -692,13 +829,31 @@ Format::~Format() = default;
 Format::Format(Format&&) noexcept = default;
 Format& Format::operator=(Format&&) noexcept = default;
 
-Rendered Format::render(FmtArgs args) const { return Renderer(args).run(*root_); }
+Rendered Format::render(FmtArgs args) const {
+  Collected out;
+  render(args, out);
+  return std::move(out.rendered);
+}
 
-std::string editI(std::int64_t v, int w, int m) { return intField(v, w, m > 0 ? m : 1); }
-std::string editF(double x, int w, int d) { return fixedField(x, w, d); }
-std::string editE(double x, int w, int d, int scale, int e) { return expField(x, w, d, scale, e); }
-std::string editG(double x, int w, int d, int scale) { return generalField(x, w, d, scale); }
-std::string editA(std::string_view s, int w) { return textField(s, w); }
+void Format::render(FmtArgs args, RecordOut& out) const { Renderer(args, out).run(*root_); }
+
+namespace {
+
+// One field edit into a string of its own.
+template <class Put, class... Args>
+std::string edited(Put put, Args... args) {
+  std::string s;
+  put(s, args...);
+  return s;
+}
+
+}  // namespace
+
+std::string editI(std::int64_t v, int w, int m) { return edited(putInt, v, w, m > 0 ? m : 1); }
+std::string editF(double x, int w, int d) { return edited(putFixed, x, w, d); }
+std::string editE(double x, int w, int d, int scale, int e) { return edited(putExp, x, w, d, scale, e); }
+std::string editG(double x, int w, int d, int scale) { return edited(putGeneral, x, w, d, scale); }
+std::string editA(std::string_view s, int w) { return edited(putText, s, w); }
 
 std::string listDirected(FmtArgs args) {
   // A write without items is an empty record.
@@ -716,7 +871,7 @@ std::string listDirected(FmtArgs args) {
         break;
       case FmtArg::Kind::Real:
         if (!first) out.push_back(' ');
-        out += expField(a.asReal(), 16, 8, 1, 2);
+        putExp(out, a.asReal(), 16, 8, 1, 2);
         break;
     }
     first = false;
@@ -724,7 +879,7 @@ std::string listDirected(FmtArgs args) {
   return out;
 }
 
-std::string numberText(double x, int w, int n) { return numberRule(x, w, n, 1 - n); }
-std::string snumberText(double x, int w, int n) { return numberRule(x, w, n, 3 - n); }
+std::string numberText(double x, int w, int n) { return edited(putNumber, x, w, n, 1 - n); }
+std::string snumberText(double x, int w, int n) { return edited(putNumber, x, w, n, 3 - n); }
 
 }  // namespace kelmo

@@ -27,6 +27,7 @@
 // items is an empty record.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -41,6 +42,7 @@ namespace kelmo {
 class FmtArg {
  public:
   enum class Kind { Int, Real, Text };
+  FmtArg() = default;  // the integer 0 (a slot of a list filled later)
   FmtArg(int v) : kind_(Kind::Int), i_(v) {}
   FmtArg(long v) : kind_(Kind::Int), i_(v) {}
   FmtArg(long long v) : kind_(Kind::Int), i_(v) {}
@@ -56,7 +58,7 @@ class FmtArg {
   std::string_view asText() const { return s_; }
 
  private:
-  Kind kind_;
+  Kind kind_ = Kind::Int;
   std::int64_t i_ = 0;
   double r_ = 0.0;
   std::string_view s_;
@@ -68,6 +70,25 @@ using FmtArgs = std::span<const FmtArg>;
 struct Rendered {
   std::vector<std::string> records;  // at least one record, possibly empty
   bool keepOpen = false;             // the layout ended with '$' or '\': the last record stays open
+};
+
+// Where a formatted write puts its records without a string of their own:
+// each record is appended to text() after what it holds, and record() is
+// called as soon as the record ends, with the offset in text() where it
+// began. Every write ends at least one record; only its last one can stay
+// open (endsLine false). record() may cut text() back to `begin` (taking the
+// record's text away); the next record begins at the end of text() as it
+// leaves it.
+class RecordOut {
+ public:
+  virtual std::string& text() = 0;
+  virtual void record(std::size_t begin, bool endsLine) = 0;
+
+ protected:
+  RecordOut() = default;
+  RecordOut(const RecordOut&) = default;
+  RecordOut& operator=(const RecordOut&) = default;
+  ~RecordOut() = default;
 };
 
 class Format {
@@ -85,6 +106,11 @@ class Format {
   Rendered render(std::initializer_list<FmtArg> args) const {
     return render(FmtArgs(args.begin(), args.size()));
   }
+  // The same records into `out`: nothing is allocated beyond the growth of
+  // out.text() (the report fields, whatever their width, are written in
+  // place), so threads that format their piles' tables at the same time do
+  // not meet in the allocator.
+  void render(FmtArgs args, RecordOut& out) const;
 
   struct Node;  // parsed layout (defined in format.cpp)
 

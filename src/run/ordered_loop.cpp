@@ -89,12 +89,47 @@ void OrderedLoop::keep(const Item& it, Unit& u, Kind kind, std::string_view byte
   b.text.append(bytes);
 }
 
+// The records are rendered at the end of the thread's text, each one kept as
+// a piece where it lies. A write that fails part way keeps nothing, as one
+// rendered first and kept after would.
+void OrderedLoop::keepFormat(const Item& it, Unit& u, const Format& f, FmtArgs args) {
+  ThreadBuffer& b = buffers_[ix(it.thread_)];
+  class Pieces final : public RecordOut {
+   public:
+    Pieces(ThreadBuffer& b, Unit& u, int item) : b_(b), u_(u), item_(item) {}
+    std::string& text() override { return b_.text; }
+    void record(std::size_t begin, bool endsLine) override {
+      b_.pieces.push_back(Piece{&u_, item_, endsLine ? Kind::Line : Kind::Append, begin, b_.text.size() - begin});
+    }
+
+   private:
+    ThreadBuffer& b_;
+    Unit& u_;
+    int item_;
+  } out(b, u, it.item_);
+  const std::size_t pieces = b.pieces.size(), text = b.text.size();
+  try {
+    f.render(args, out);
+  } catch (...) {
+    b.pieces.erase(b.pieces.begin() + static_cast<std::ptrdiff_t>(pieces), b.pieces.end());
+    b.text.resize(text);
+    throw;
+  }
+}
+
 bool OrderedLoop::inItem() { return tItem != nullptr; }
 
 bool OrderedLoop::captureText(Unit& u, std::string_view text, bool endLine) {
   Item* it = tItem;
   if (it == nullptr) return false;
   it->loop_.keep(*it, u, endLine ? Kind::Line : Kind::Append, text);
+  return true;
+}
+
+bool OrderedLoop::captureFormat(Unit& u, const Format& f, FmtArgs args) {
+  Item* it = tItem;
+  if (it == nullptr) return false;
+  it->loop_.keepFormat(*it, u, f, args);
   return true;
 }
 

@@ -29,7 +29,10 @@
 // Cost. The buffers and slots are made before the region on the caller's
 // thread (one allocation each per call); inside the loop an item costs two
 // thread-local pointer stores and no lock. Only a write grows its thread's
-// buffer, which warnings and messages, being rare, may do.
+// buffer, which warnings and messages, being rare, may do; a formatted
+// write is rendered in place at the end of that buffer, so a table written
+// from the items (the case tables of the piles) allocates nothing per field
+// or per record.
 //
 // Use (the loop body of one item; `threads` the team size of the region):
 //
@@ -60,6 +63,7 @@
 #include <string_view>
 #include <vector>
 
+#include "run/format.h"
 #include "run/status.h"
 #include "run/index.h"
 
@@ -125,6 +129,9 @@ class OrderedLoop {
   // current thread runs an item, which then keeps the record.
   static bool captureText(Unit& u, std::string_view text, bool endLine);
   static bool captureBytes(Unit& u, std::span<const std::byte> bytes);
+  // A formatted write to u, rendered straight into the item's thread buffer
+  // (the records of Unit::write, without a string of their own).
+  static bool captureFormat(Unit& u, const Format& f, FmtArgs args);
   // True when the current thread runs an item: its writes go to its own
   // buffer and need no unit lock.
   static bool inItem();
@@ -142,6 +149,7 @@ class OrderedLoop {
     std::string text;
   };
   void keep(const Item& it, Unit& u, Kind kind, std::string_view bytes);
+  void keepFormat(const Item& it, Unit& u, const Format& f, FmtArgs args);
   void replay();
 
   int first_, last_;

@@ -2,6 +2,7 @@
 // line (WREAL ... WENDLINE), or in a caller's text buffer (SREAL, SBLANK).
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,10 @@ void WENDLINE(Unit& u);
 // col+1 .. col+w and advances col. The buffer grows when it is too short.
 void SREAL(std::string& buf, int w, int n, double x, int& col);
 void SBLANK(std::string& buf, int m, int& col);
+// The same on a line of fixed length (a caller's array, blank beforehand):
+// nothing is allocated; columns past the end of the line are dropped, col
+// advancing as on a buffer.
+void SREAL(std::span<char> line, int w, int n, double x, int& col);
+void SBLANK(std::span<char> line, int m, int& col);
 
 }  // namespace kelmo

@@ -165,13 +165,9 @@ bool Unit::keptByItem(std::string_view text, bool endLine) {
 }
 
 void Unit::write(const Format& f, FmtArgs args) {
-  if (OrderedLoop::inItem()) {
-    if (fp_ == nullptr) return;
-    Rendered r = f.render(args);
-    for (std::size_t i = 0; i < r.records.size(); ++i) {
-      bool last = i + 1 == r.records.size();
-      keptByItem(r.records[i], !(last && r.keepOpen));
-    }
+  if (OrderedLoop::inItem()) {  // rendered into the item's buffer, as keptByItem keeps text
+    if (fp_ != nullptr && mode_ != UnitMode::Read && mode_ != UnitMode::WriteUnformatted)
+      OrderedLoop::captureFormat(*this, f, args);
     return;
   }
   std::lock_guard lk(mu_);

@@ -1,9 +1,11 @@
 #include "writers/resulttables.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "run/convert.h"
@@ -21,8 +23,14 @@ namespace {
 // A formatted write whose layout is rendered before the unit's lock is taken
 // (Unit::write renders under it), so threads formatting the rows of their own
 // piles do not queue on the unit. The records go out as Unit::write puts them.
+// In an item of an ordered loop Unit::write takes no lock and renders into
+// the item's buffer, with nothing allocated per row.
 void writeRows(Unit& u, const Format& f, FmtArgs args) {
   if (!u.isOpen()) return;
+  if (OrderedLoop::inItem()) {
+    u.write(f, args);
+    return;
+  }
   const Rendered r = f.render(args);
   for (std::size_t i = 0; i < r.records.size(); ++i) {
     if (i + 1 == r.records.size() && r.keepOpen)
@@ -33,6 +41,19 @@ void writeRows(Unit& u, const Format& f, FmtArgs args) {
 }
 
 constexpr int kQty = lim::kResultQuantities;
+
+// The items of one table row: a leading item and up to all the quantities,
+// held in place (the rows of the piles are written from the pile loop).
+class ArgList {
+ public:
+  void clear() { n_ = 0; }
+  void add(const FmtArg& a) { items_.at(n_++) = a; }
+  FmtArgs items() const { return FmtArgs(items_.data(), n_); }
+
+ private:
+  std::array<FmtArg, 1 + std::max(kQty, static_cast<int>(std::tuple_size_v<PrintFlags>))> items_;
+  std::size_t n_ = 0;
+};
 
 // Quantities never printed in plane analysis (the second bending plane and
 // the resultants).
@@ -106,7 +127,11 @@ void NODELIST(RunContext& c, const PrintFlags& flags, int n, int every, double h
   const int step = std::min(n - kHeadRow, every);
   Unit& u = c.units[unit::kResults];
   auto lock = u.hold();
-  std::string buf(500, ' ');
+  // A row: a blank, the depth and the quantities in 12 columns each; on the
+  // stack, as the rows of the piles are written from the pile loop.
+  std::array<char, 500> buf;
+  static_assert(1 + 12 * (1 + kQty) <= static_cast<int>(std::tuple_size_v<decltype(buf)>));
+  buf.fill(' ');
   int next = kHeadRow;
   for (int r = kHeadRow; r <= n; ++r) {
     if (r != next) continue;
@@ -115,7 +140,7 @@ void NODELIST(RunContext& c, const PrintFlags& flags, int n, int every, double h
     SREAL(buf, 12, 4, INTOFT(c.state, (r - kHeadRow) * h), col);
     for (int q = 1; q <= kQty; ++q)
       if (printed(flags, q)) SREAL(buf, 12, 4, reportValue(c, v, q, r), col);
-    u.line(std::string_view(buf).substr(0, static_cast<std::size_t>(col)));
+    u.line(std::string_view(buf.data(), static_cast<std::size_t>(col)));
     next = r + step;
   }
 }
@@ -129,22 +154,21 @@ void PLOTROWS(RunContext& c, int n, int axCurveFlag, int axvarsw, int icomb, int
   applyExclusions(g, axCurveFlag, axvarsw, analDim, icomb);
   Unit& u = c.units[unit::kGraph];
   auto lock = u.hold();
-  std::vector<FmtArg> args;
-  args.reserve(kQty + 1);
-  args.emplace_back(kQty);
-  for (int f : g) args.emplace_back(f);
-  u.write(fHead, FmtArgs(args));
+  ArgList args;
+  args.add(kQty);
+  for (int f : g) args.add(f);
+  u.write(fHead, args.items());
   if (n < kHeadRow) return;
   n = std::min(n, NodeVals::kRows);
   for (int r = kHeadRow; r <= n; ++r) {
     args.clear();
-    args.emplace_back((r - kHeadRow) * h);
+    args.add((r - kHeadRow) * h);
     for (int q = 1; q <= kQty; ++q) {
       if (!printed(g, q)) continue;
       const double x = v(q, r);
-      args.emplace_back(std::fabs(x) < 1e-50 ? 0.0 : x);
+      args.add(std::fabs(x) < 1e-50 ? 0.0 : x);
     }
-    writeRows(u, fRow, FmtArgs(args));
+    writeRows(u, fRow, args.items());
   }
 }
 
@@ -204,19 +228,18 @@ void PILEEXTOUT(RunContext& c, int p, int n, double h, const NodeVals& v) {
   }
   Unit& u = c.units[unit::kExtremes];
   auto lock = u.hold();
-  std::vector<FmtArg> args;
-  args.reserve(kQty + 1);
+  ArgList args;
   auto values = [&](const std::array<double, kQty>& a) {
     args.clear();
-    args.emplace_back(p);
-    for (double x : a) args.emplace_back(x);
-    writeRows(u, fVal, FmtArgs(args));
+    args.add(p);
+    for (double x : a) args.add(x);
+    writeRows(u, fVal, args.items());
   };
   auto positions = [&](const std::array<double, kQty>& a) {
     args.clear();
-    args.emplace_back(c.ustr.outLenS);
-    for (double x : a) args.emplace_back(INTOFT(c.state, x));
-    writeRows(u, fPos, FmtArgs(args));
+    args.add(c.ustr.outLenS);
+    for (double x : a) args.add(INTOFT(c.state, x));
+    writeRows(u, fPos, args.items());
   };
   values(mn);
   positions(bmn);

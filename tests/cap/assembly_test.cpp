@@ -157,6 +157,38 @@ TEST(CapAssembly, OneThreadAndFourAgree) {
   EXPECT_GT(fs, 1.0);
 }
 
+TEST(CapAssembly, KeptWorkSpaceGivesTheBitsOfANewOne) {
+  // A cap solver's work space serves call after call (growing with the
+  // thread count); each loop starts from a new HeadWork, so every result has
+  // the bits of a call with a work space of its own.
+  std::vector<std::array<double, 2>> heads;
+  for (int e = 0; e < 9; ++e) heads.push_back({-80.0 + 20.0 * e, 25.0 * ((e * 4) % 3) - 25.0});
+  const Vec6 steps[] = {{0.4, 0.02, -0.015, 2e-4, -1e-4, 3e-4},
+                        {0.1, -0.03, 0.01, 0.0, 2e-4, -1e-4},
+                        {0.4, 0.02, -0.015, 2e-4, -1e-4, 3e-4}};
+  CapGroup kept(heads);
+  HeadWorkSpace space;
+  int call = 0;
+  for (int threads : {2, 4, 1, 4}) {
+    for (const Vec6& u : steps) {
+      SCOPED_TRACE(++call);
+      CapGroup own(heads);
+      own.c.solv.THREADREQ = kept.c.solv.THREADREQ = threads;
+      Vec6 Fo{}, Fk{};
+      Mat6 Ko{}, Kk{};
+      FVEC(own.c, u, Fo, own.status);
+      STIFF(own.c, Ko, u, Vec6{}, 3, 0, own.status);
+      FVEC(kept.c, u, Fk, kept.status, space);
+      STIFF(kept.c, Kk, u, Vec6{}, 3, 0, kept.status, HeadBase::kSolve, space);
+      EXPECT_EQ(kept.status.get(), 0);
+      EXPECT_EQ(Fk, Fo);
+      EXPECT_EQ(Kk, Ko);
+      EXPECT_GE(space.threads.size(), static_cast<std::size_t>(threads));
+    }
+  }
+  EXPECT_EQ(space.threads.size(), 4u);
+}
+
 TEST(CapAssembly, PileFailureReachesTheCaller) {
   // Entry 3 stands 150 in lower, so its toe is below the deepest layer: its
   // mesh fails with status 3 inside the loop. FVEC returns normally, the

@@ -6,6 +6,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelmo {
@@ -249,6 +250,62 @@ TEST(FormatRender, Layouts) {
     Rendered r = f.render(FmtArgs(c.args.data(), c.args.size()));
     EXPECT_EQ(r.records, c.expected) << c.layout;
     EXPECT_EQ(r.keepOpen, c.keepOpen) << c.layout;
+  }
+}
+
+// The records of a write as a RecordOut sees them: each one's text where it
+// lies in the sink's text, after what the text held before.
+class Spans final : public RecordOut {
+ public:
+  explicit Spans(std::string before, bool takeAway) : text_(std::move(before)), takeAway_(takeAway) {}
+  std::string& text() override { return text_; }
+  void record(std::size_t begin, bool endsLine) override {
+    records.push_back(text_.substr(begin));
+    ends.push_back(endsLine);
+    if (takeAway_) text_.resize(begin);
+  }
+  Records records;
+  std::vector<bool> ends;
+  std::string text_;
+
+ private:
+  bool takeAway_;
+};
+
+TEST(FormatRender, IntoASinkTheSameRecordsInPlace) {
+  struct Case {
+    const char* layout;
+    std::vector<FmtArg> args;
+  };
+  const Case cases[] = {
+      {"(6X,1P,26G16.8)", {0.0, 1.5, -2.5e-7, 123456789.0, 0.099999, -1e300, 7}},
+      {"(1X,I8,2X,25(2X,E12.5))", {12, -0.5, 3.25e12, 0.0, -1e-320}},
+      {"(/,/,7X,'* PILE GROUP *',I6)", {42}},
+      {"(5X,I4,3X,A6,3(I8,2X),4X,$)", {1, "GLOBAL", 2, 3, 1}},
+      {"(I2,3X,/,2X,'a',4X)", {1}},
+      {"(1PE10.2)", {150.0, 150.0, -0.015}},
+      {"(F8.3,2X,$)", {}},
+      {"(I3,'x',$)", {1, 2}},
+      {"(A,F6.1,I3,A2)", {"label", 2, 1.5, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    const Format f(c.layout);
+    const FmtArgs args(c.args.data(), c.args.size());
+    const Rendered r = f.render(args);
+    ASSERT_FALSE(r.records.empty());
+    for (bool takeAway : {false, true}) {
+      Spans out("held before\n", takeAway);
+      f.render(args, out);
+      EXPECT_EQ(out.records, r.records);
+      ASSERT_EQ(out.ends.size(), r.records.size());
+      for (std::size_t i = 0; i + 1 < out.ends.size(); ++i) EXPECT_TRUE(out.ends[i]) << i;
+      EXPECT_EQ(out.ends.back(), !r.keepOpen);
+      std::string all = "held before\n";
+      if (!takeAway)
+        for (const std::string& rec : r.records) all += rec;
+      EXPECT_EQ(out.text_, all);
+    }
   }
 }
 

@@ -75,6 +75,48 @@ TEST(OrderedLoop, OutputInItemOrderOnAnySchedule) {
   }
 }
 
+TEST(OrderedLoop, FormattedWritesRenderedInTheItemAreTheSerialRecords) {
+  // Layouts of several records, trailing blanks, format reversion and an
+  // open last record, written by the items into their threads' buffers: the
+  // files are those of the same writes one after another. A unit opened for
+  // unformatted records takes no formatted write, in an item or not.
+  auto writes = [](RunContext& c, int k) {
+    static const Format rows("(6X,1P,3G16.8)");
+    static const Format head("(/,/,7X,'* PILE GROUP *',I6,4X)");
+    static const Format open("(5X,I4,3X,A6,2(I8,2X),4X,$)");
+    Unit& res = c.units[unit::kResults];
+    res.write(head, {k});
+    res.write(rows, {0.5 * k, -1e-9 * k, 1e9 * k, 2.5, static_cast<double>(k)});
+    res.write(open, {k, "GLOBAL", k + 1, k + 2});
+    if (k % 2 == 0) res.write(open, {k, "LOCAL", k});
+    res.endRecord();
+    c.units[unit::kLog].write(rows, {k * 0.125});
+    c.units[unit::kPlot].write(head, {k});
+  };
+  Files serial;
+  for (int k = 1; k <= kItems; ++k) writes(serial.c, k);
+  const std::string results = serial.h.text(7), log = serial.h.t.read(10), plot = serial.h.t.read(24);
+  ASSERT_NE(results.find("* PILE GROUP *    40\n"), std::string::npos) << results;
+  EXPECT_TRUE(plot.empty());
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    Files f;
+    OrderedLoop order(1, kItems, threads);
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+    for (int i = 0; i < kItems; ++i) {
+      const int k = kItems - i;  // the last item first
+      OrderedLoop::Item item(order, k);
+      writes(f.c, k);
+    }
+    RunStatus status{0};
+    AtomicWord ierr{0};
+    EXPECT_EQ(order.finish(status, ierr), 0);
+    EXPECT_EQ(f.h.text(7), results);
+    EXPECT_EQ(f.h.t.read(10), log);
+    EXPECT_EQ(f.h.t.read(24), plot);
+  }
+}
+
 TEST(OrderedLoop, NestedLoopWritesIntoItsItem) {
   // Items 1..3, each running an inner loop of two items: 1.1 1.2 2.1 ...
   Files f;
