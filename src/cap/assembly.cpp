@@ -13,6 +13,7 @@
 #include "run/index.h"
 #include "run/modes.h"
 #include "run/ordered_loop.h"
+#include "run/region.h"
 #include "run/tables.h"
 
 namespace kelmo {
@@ -72,12 +73,11 @@ void FVEC(RunContext& c, const std::array<double, 6>& u, std::array<double, 6>& 
   const int npiles = c.state.NPILES;
   const int threads = OMPNTHREADS(c.solv.timing, c.solv.THREADREQ, npiles, 0);
   space.prepare(threads);
-  OrderedLoop order(1, npiles, threads);
+  OrderedLoop order(c.loopBuffers, 1, npiles, threads);
   OrderedSums<6> part(1, npiles);
   const double t0 = omp_get_wtime();
 
-#pragma omp parallel num_threads(threads) default(none) shared(c, ucap, space, npiles, order, part)
-  {
+  parallelRegion(threads, [&c, &ucap, &space, npiles, &order, &part] {
     HeadWork& w = clearedWork(space);
     PTRANS tr;
     Vec6 d{}, fh{};
@@ -93,7 +93,7 @@ void FVEC(RunContext& c, const std::array<double, 6>& u, std::array<double, 6>& 
         item.status.setIfClear(kStatusInternal);
       }
     }
-  }
+  });
 
   // The piles before the lowest-numbered failed one, in pile order; the
   // caller abandons the case when one failed.
@@ -114,13 +114,11 @@ void STIFF(RunContext& c, std::array<double, 36>& K, const std::array<double, 6>
   const int npiles = c.state.NPILES;
   const int threads = OMPNTHREADS(c.solv.timing, c.solv.THREADREQ, npiles, 0);
   space.prepare(threads);
-  OrderedLoop order(1, npiles, threads);
+  OrderedLoop order(c.loopBuffers, 1, npiles, threads);
   OrderedSums<36> part(1, npiles);
   const double t0 = omp_get_wtime();
 
-#pragma omp parallel num_threads(threads) default(none) \
-    shared(c, ucap, prev, space, npiles, iteration, passFlag, base, order, part)
-  {
+  parallelRegion(threads, [&c, &ucap, &prev, &space, npiles, iteration, passFlag, base, &order, &part] {
     HeadWork& w = clearedWork(space);
     PTRANS tr;
     Vec6 d{};
@@ -146,7 +144,7 @@ void STIFF(RunContext& c, std::array<double, 36>& K, const std::array<double, 6>
         item.status.setIfClear(kStatusInternal);
       }
     }
-  }
+  });
 
   // Every pile, in pile order; a status set here is the caller's to see.
   order.finish(status, c.state.IERRCODE);

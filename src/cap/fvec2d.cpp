@@ -13,6 +13,7 @@
 #include "run/index.h"
 #include "run/modes.h"
 #include "run/ordered_loop.h"
+#include "run/region.h"
 #include "run/tables.h"
 
 namespace kelmo {
@@ -58,12 +59,11 @@ void FVEC2D(RunContext& c, std::array<double, 3>& R, const std::array<double, 3>
   const int threads = std::max(1, OMPNTHREADS(c.solv.timing, c.solv.THREADREQ, npiles, 0));
   space.prepare(threads);
   const bool adding = status.get() == 0;
-  OrderedLoop order(1, npiles, threads);
+  OrderedLoop order(c.loopBuffers, 1, npiles, threads);
   OrderedSums<3> part(1, npiles);
   const double t0 = omp_get_wtime();
 
-#pragma omp parallel num_threads(threads) default(none) shared(c, ucap, space, npiles, order, part)
-  {
+  parallelRegion(threads, [&c, &ucap, &space, npiles, &order, &part] {
     RowWork& w = space.threads[ix(omp_get_thread_num())];
 #pragma omp for schedule(dynamic)
     for (int p = 1; p <= npiles; ++p) {
@@ -74,7 +74,7 @@ void FVEC2D(RunContext& c, std::array<double, 3>& R, const std::array<double, 3>
         item.status.setIfClear(kStatusInternal);
       }
     }
-  }
+  });
 
   // The rows before the lowest failing one, in row order; nothing when the
   // status was set before the call.

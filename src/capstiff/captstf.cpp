@@ -17,6 +17,7 @@
 #include "run/format.h"
 #include "run/index.h"
 #include "run/modes.h"
+#include "run/region.h"
 #include "run/report.h"
 #include "run/tables.h"
 
@@ -154,12 +155,13 @@ void captstfMatrix(RunContext& c, int g, Mat6& KMAT, std::vector<LinPileInfo>& i
   const RunContext& cc = c;
   const double t0 = omp_get_wtime();
 
-#pragma omp parallel for num_threads(threads) schedule(dynamic) default(none) \
-    shared(cc, carried, info, npiles, g, plane)
-  for (int p = 1; p <= npiles; ++p) {
-    const auto k = ix1(p);
-    info[k] = plane ? carriedPlane(cc, p, g, carried[k]) : carriedSpace(cc, p, g, carried[k]);
-  }
+  parallelRegion(threads, [&cc, &carried, &info, npiles, g, plane] {
+#pragma omp for schedule(dynamic)
+    for (int p = 1; p <= npiles; ++p) {
+      const auto k = ix1(p);
+      info[k] = plane ? carriedPlane(cc, p, g, carried[k]) : carriedSpace(cc, p, g, carried[k]);
+    }
+  });
 
   c.solv.timing.parallelTime += omp_get_wtime() - t0;
   for (int p = 1; p <= npiles; ++p) {

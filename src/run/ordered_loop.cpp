@@ -33,13 +33,24 @@ int mergeIERRCODE(int current, int incoming) {
   return ierr::failsStep(current) ? current : incoming;
 }
 
-OrderedLoop::OrderedLoop(int first, int last, int threads)
+OrderedLoop::OrderedLoop(int first, int last, int threads) : OrderedLoop(nullptr, first, last, threads) {}
+
+OrderedLoop::OrderedLoop(Pool& pool, int first, int last, int threads) : OrderedLoop(&pool, first, last, threads) {}
+
+OrderedLoop::OrderedLoop(Pool* pool, int first, int last, int threads)
     : first_(first),
       last_(last),
       level_(omp_get_level()),
-      buffers_(sz(std::max(threads, 1))),
+      threads_(std::max(threads, 1)),
       status_(last >= first ? static_cast<std::size_t>(last - first + 1) : 0u, 0),
-      ierr_(status_.size(), 0) {}
+      ierr_(status_.size(), 0) {
+  if (pool != nullptr && !pool->lent_.exchange(true, std::memory_order_acquire)) {
+    pool_ = pool;
+    std::swap(scratch_, pool->scratch_);
+  }
+  // A buffer beyond the team that a larger loop grew stays for the next one.
+  if (scratch_.buffers.size() < sz(threads_)) scratch_.buffers.resize(sz(threads_));
+}
 
 OrderedLoop::~OrderedLoop() {
   // A loop left by an exception still writes what its items kept.
@@ -49,14 +60,23 @@ OrderedLoop::~OrderedLoop() {
     } catch (...) {
     }
   }
+  if (pool_ != nullptr) {
+    // Nothing kept by this loop may reach the next one, however it ended.
+    for (ThreadBuffer& b : scratch_.buffers) {
+      b.pieces.clear();
+      b.text.clear();
+    }
+    scratch_.order.clear();
+    std::swap(scratch_, pool_->scratch_);
+    pool_->lent_.store(false, std::memory_order_release);
+  }
 }
 
 OrderedLoop::Item::Item(OrderedLoop& loop, int item)
     : loop_(loop), item_(item), thread_(threadOfLoop(loop.level_)), outer_(tItem) {
   // Outside the loop's range or team, the item runs as if unordered: its
   // output goes straight to the files and finish() reports an engine fault.
-  if (item < loop.first_ || item > loop.last_ || thread_ < 0 ||
-      static_cast<std::size_t>(thread_) >= loop.buffers_.size()) {
+  if (item < loop.first_ || item > loop.last_ || thread_ < 0 || thread_ >= loop.threads_) {
     thread_ = -1;
     return;
   }
@@ -84,7 +104,7 @@ void setIERRCODE(AtomicWord& word, int code) {
 }
 
 void OrderedLoop::keep(const Item& it, Unit& u, Kind kind, std::string_view bytes) {
-  ThreadBuffer& b = buffers_[ix(it.thread_)];
+  ThreadBuffer& b = scratch_.buffers[ix(it.thread_)];
   b.pieces.push_back(Piece{&u, it.item_, kind, b.text.size(), bytes.size()});
   b.text.append(bytes);
 }
@@ -93,7 +113,7 @@ void OrderedLoop::keep(const Item& it, Unit& u, Kind kind, std::string_view byte
 // a piece where it lies. A write that fails part way keeps nothing, as one
 // rendered first and kept after would.
 void OrderedLoop::keepFormat(const Item& it, Unit& u, const Format& f, FmtArgs args) {
-  ThreadBuffer& b = buffers_[ix(it.thread_)];
+  ThreadBuffer& b = scratch_.buffers[ix(it.thread_)];
   class Pieces final : public RecordOut {
    public:
     Pieces(ThreadBuffer& b, Unit& u, int item) : b_(b), u_(u), item_(item) {}
@@ -143,15 +163,19 @@ bool OrderedLoop::captureBytes(Unit& u, std::span<const std::byte> bytes) {
 
 void OrderedLoop::replay() {
   // The pieces of one item were kept by one thread in the order written, so
-  // a stable sort on the item gives the serial order.
+  // a stable sort on the item gives the serial order (the pieces of a loop
+  // on one thread are in that order already).
+  std::vector<ThreadBuffer>& buffers = scratch_.buffers;
   std::size_t n = 0;
-  for (const ThreadBuffer& b : buffers_) n += b.pieces.size();
+  for (const ThreadBuffer& b : buffers) n += b.pieces.size();
   if (n == 0) return;
-  std::vector<std::pair<const Piece*, const std::string*>> all;
+  auto& all = scratch_.order;
+  all.clear();
   all.reserve(n);
-  for (const ThreadBuffer& b : buffers_)
+  for (const ThreadBuffer& b : buffers)
     for (const Piece& p : b.pieces) all.emplace_back(&p, &b.text);
-  std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first->item < b.first->item; });
+  const auto byItem = [](const auto& a, const auto& b) { return a.first->item < b.first->item; };
+  if (!std::is_sorted(all.begin(), all.end(), byItem)) std::stable_sort(all.begin(), all.end(), byItem);
   std::vector<std::byte> bytes;
   for (const auto& [p, text] : all) {
     const std::string_view s = std::string_view(*text).substr(p->offset, p->size);
@@ -169,7 +193,8 @@ void OrderedLoop::replay() {
         break;
     }
   }
-  for (ThreadBuffer& b : buffers_) {
+  all.clear();
+  for (ThreadBuffer& b : buffers) {
     b.pieces.clear();
     b.text.clear();
   }

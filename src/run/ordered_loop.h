@@ -32,11 +32,14 @@
 // buffer, which warnings and messages, being rare, may do; a formatted
 // write is rendered in place at the end of that buffer, so a table written
 // from the items (the case tables of the piles) allocates nothing per field
-// or per record.
+// or per record. A loop made with the run's Pool borrows the thread buffers
+// that the run's earlier loops grew, so the megabytes of a case table are
+// grown once a run and not again at every block and case (memory that the
+// C runtime would otherwise map afresh, page by page, each time).
 //
 // Use (the loop body of one item; `threads` the team size of the region):
 //
-//   OrderedLoop order(1, npiles, threads);
+//   OrderedLoop order(c.loopBuffers, 1, npiles, threads);
 //   OrderedSums<6> part(1, npiles);
 //   #pragma omp parallel num_threads(threads)
 //   #pragma omp for schedule(dynamic)
@@ -55,12 +58,14 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "run/format.h"
@@ -90,9 +95,45 @@ int mergeIERRCODE(int current, int incoming);
 void setIERRCODE(AtomicWord& word, int code);
 
 class OrderedLoop {
+  enum class Kind : std::uint8_t { Line, Append, Record };
+  struct Piece {
+    Unit* unit;
+    int item;
+    Kind kind;
+    std::size_t offset, size;  // in the thread's text
+  };
+  struct ThreadBuffer {
+    std::vector<Piece> pieces;
+    std::string text;
+  };
+  // What a loop holds only while it runs: a buffer per thread, the order of
+  // the replay.
+  struct Scratch {
+    std::vector<ThreadBuffer> buffers;
+    std::vector<std::pair<const Piece*, const std::string*>> order;
+  };
+
  public:
-  // A loop over the items first .. last on at most `threads` threads.
+  // The scratch of one run's ordered loops, lent to one loop at a time: a
+  // loop takes it when it is free (the loops of a run follow one another;
+  // a loop nested in an item, or running beside another, makes its own) and
+  // gives it back emptied, keeping only the capacity.
+  class Pool {
+   public:
+    Pool() = default;
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+
+   private:
+    friend class OrderedLoop;
+    Scratch scratch_;
+    std::atomic<bool> lent_{false};
+  };
+
+  // A loop over the items first .. last on at most `threads` threads, with
+  // scratch of its own or borrowed from `pool`.
   OrderedLoop(int first, int last, int threads);
+  OrderedLoop(Pool& pool, int first, int last, int threads);
   OrderedLoop(const OrderedLoop&) = delete;
   OrderedLoop& operator=(const OrderedLoop&) = delete;
   ~OrderedLoop();
@@ -137,24 +178,16 @@ class OrderedLoop {
   static bool inItem();
 
  private:
-  enum class Kind : std::uint8_t { Line, Append, Record };
-  struct Piece {
-    Unit* unit;
-    int item;
-    Kind kind;
-    std::size_t offset, size;  // in the thread's text
-  };
-  struct ThreadBuffer {
-    std::vector<Piece> pieces;
-    std::string text;
-  };
+  OrderedLoop(Pool* pool, int first, int last, int threads);
   void keep(const Item& it, Unit& u, Kind kind, std::string_view bytes);
   void keepFormat(const Item& it, Unit& u, const Format& f, FmtArgs args);
   void replay();
 
   int first_, last_;
   int level_;                          // parallel nesting level of the owner
-  std::vector<ThreadBuffer> buffers_;  // per thread of the region
+  int threads_;                        // team size: buffers 0 .. threads_-1 are in use
+  Pool* pool_ = nullptr;               // the pool whose scratch this loop holds
+  Scratch scratch_;                    // buffers per thread of the region, replay order
   std::vector<int> status_;            // per item
   std::vector<int> ierr_;              // per item
   AtomicWord stray_{0};                // an item outside the range or the team

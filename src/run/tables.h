@@ -22,6 +22,7 @@
 #include "run/index.h"
 #include "tables/input_tables.h"
 #include "run/limits.h"
+#include "run/ordered_loop.h"
 #include "run/runstate.h"
 #include "run/runwords.h"
 #include "run/status.h"
@@ -78,6 +79,7 @@ struct RunContext {
   CaseProfiles prof;  // DISTLOADNODE, DLOADAXIAL, SOILMOVE and SOILMOVFRAC of the current case
   LinPileData linpile;  // LINPILEDATA: linear pile springs read back from the equivalent-stiffness file
   EstState est;         // the stiffness estimation in progress (point loop and cap solvers)
+  OrderedLoop::Pool loopBuffers;  // the ordered pile loops' thread buffers, grown once a run
 };
 
 }  // namespace kelmo

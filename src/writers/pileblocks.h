@@ -18,6 +18,7 @@
 
 #include "run/index.h"
 #include "run/ordered_loop.h"
+#include "run/region.h"
 #include "run/tables.h"
 
 namespace kelmo {
@@ -30,11 +31,10 @@ void writePileBlocks(RunContext& c, int last, std::vector<Copy>& copies, const W
   const int threads = static_cast<int>(copies.size());
   for (int first = 1; first <= last; first += kPilesPerBlock) {
     const int to = std::min(last, first + kPilesPerBlock - 1);
-    OrderedLoop order(first, to, threads);
+    OrderedLoop order(c.loopBuffers, first, to, threads);
     std::vector<std::exception_ptr> failed(sz(to - first + 1));
     const double t0 = omp_get_wtime();
-#pragma omp parallel num_threads(threads) default(none) shared(copies, write, first, to, order, failed)
-    {
+    parallelRegion(threads, [&copies, &write, first, to, &order, &failed] {
       Copy& copy = copies[ix(omp_get_thread_num())];
 #pragma omp for schedule(dynamic)
       for (int p = first; p <= to; ++p) {
@@ -45,7 +45,7 @@ void writePileBlocks(RunContext& c, int last, std::vector<Copy>& copies, const W
           failed[ix(p - first)] = std::current_exception();
         }
       }
-    }
+    });
     RunStatus none{0};
     order.finish(none, c.state.IERRCODE);
     c.solv.timing.printTime += omp_get_wtime() - t0;

@@ -137,6 +137,43 @@ TEST(OrderedLoop, NestedLoopWritesIntoItsItem) {
   EXPECT_EQ(f.h.text(10), " 1 1\n 1 2\n 2 1\n 2 2\n 3 1\n 3 2\n");
 }
 
+TEST(OrderedLoop, LoopsSharingTheRunsPoolWriteWhatSeparateLoopsWrite) {
+  // Three loops one after another borrow the pool's buffers, the second on
+  // one thread; while the first holds them, loops nested in its items (on
+  // four threads at once) make their own. The files are those of the same
+  // writes in a serial loop.
+  Files serial;
+  for (int pass = 0; pass < 3; ++pass)
+    for (int k = 1; k <= kItems; ++k) {
+      writeItem(serial.c, k);
+      if (pass == 0) serial.c.units[unit::kLog].list({"INNER", k});
+    }
+  Files f;
+  OrderedLoop::Pool pool;
+  for (int pass = 0; pass < 3; ++pass) {
+    const int threads = pass == 1 ? 1 : 4;
+    OrderedLoop order(pool, 1, kItems, threads);
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+    for (int k = kItems; k >= 1; --k) {
+      OrderedLoop::Item item(order, k);
+      writeItem(f.c, k);
+      if (pass == 0) {
+        OrderedLoop inner(pool, 1, 1, 1);
+        {
+          OrderedLoop::Item in(inner, 1);
+          f.c.units[unit::kLog].list({"INNER", k});
+        }
+        inner.finish(item.status, f.c.state.IERRCODE);
+      }
+    }
+    RunStatus status{0};
+    EXPECT_EQ(order.finish(status, f.c.state.IERRCODE), 0);
+  }
+  EXPECT_EQ(f.h.text(7), serial.h.text(7));
+  EXPECT_EQ(f.h.t.read(10), serial.h.t.read(10));
+  EXPECT_EQ(f.h.t.read(24), serial.h.t.read(24));
+}
+
 TEST(OrderedLoop, LowestFailedItemKeepsItsStatus) {
   // Items 30, 12 and 25 fail with their own codes; each item sees only its
   // own status cell. A status set before the loop is kept.
