@@ -13,11 +13,10 @@ namespace kelmo {
 
 namespace {
 
-// A path that exists and is a named pipe, a socket or a folder cannot take a
-// report: opening a pipe for writing blocks until someone reads it.
-bool refusedOutput(const std::string& path) {
+// A named pipe, a socket or a folder cannot take a report: opening a pipe for
+// writing blocks until someone reads it.
+bool refusedOutput(platform::FileKind k) {
   using platform::FileKind;
-  const FileKind k = platform::fileInfo(path, true).kind;  // missing: created by the open
   return k == FileKind::Pipe || k == FileKind::Socket || k == FileKind::Directory;
 }
 
@@ -69,13 +68,17 @@ bool Unit::open(const std::string& path, UnitMode mode, std::string label, int r
     }
     return true;
   }
-  if (refusedOutput(path)) {
+  // One look at what the name leads to (missing: created by the open) serves
+  // both refusals; on Windows every look opens the file.
+  const platform::FileInfo target = platform::fileInfo(path, true);
+  if (refusedOutput(target.kind)) {
     openError_ = "not a regular file";
     return false;
   }
-  // A protected file is nobody's to replace, root's neither; a file with
-  // other names is written as a new file, so that those names keep theirs.
-  if (ownfiles::writeProtected(path)) {
+  // A protected file is nobody's to replace, root's neither (as
+  // ownfiles::writeProtected); a file with other names is written as a new
+  // file, so that those names keep theirs.
+  if (target.readOnly) {
     openError_ = ownfiles::kWriteProtected;
     return false;
   }
