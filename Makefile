@@ -27,11 +27,12 @@ EXAMPLE_OUT ?= $(BUILD)/example
 # The dependency check; `make SETUP=true ...` skips it.
 SETUP ?= scripts/setup-deps
 # The Windows builds. WIN_TEST_SHARDS: test processes run side by side under
-# Wine. WIN_COMPARE: the comparison of Windows and Linux reports that
+# Wine (more than the cores: a test under Wine spends much of its time
+# waiting on the Wine server, which the other shards fill). WIN_COMPARE: the comparison of Windows and Linux reports that
 # `make windows-test` runs last, when it is there.
 WIN64BUILD ?= build-win64
 WIN32BUILD ?= build-win32
-WIN_TEST_SHARDS ?= 3
+WIN_TEST_SHARDS ?= 6
 WIN_COMPARE ?= tests/windows/compare-builds
 WIN_COMPARE_JOBS ?= 2
 WIN_COMPARE_WORK ?= $(WIN64BUILD)/compare

@@ -55,6 +55,12 @@ struct Reading {
   std::optional<RunAbort> abort;
   std::string log;
 
+  Reading() = default;
+  // A run's own context, its per-entry tables sized once the input is read
+  // (far cheaper to make than one at every limit, for tests that read
+  // hundreds of inputs).
+  explicit Reading(RunContext::SizedByInput sized) : h(sized, {10}), sized_(true) {}
+
   RunContext& c() { return *h.c; }
 
   void read(const std::string& text, bool convert = true) {
@@ -65,6 +71,7 @@ struct Reading {
     try {
       READINPUT(*h.c, status);
       EXPECT_EQ(status, 0);
+      if (sized_) h.c->sizeTablesFromInput();
       if (convert) UNITNORM(*h.c, status);
     } catch (const RunAbort& a) {
       abort = a;
@@ -72,6 +79,9 @@ struct Reading {
     h.c->units[unit::kInput].close();
   }
   std::string logText() { return log = h.text(10); }
+
+ private:
+  bool sized_ = false;
 };
 
 std::string pad80(const std::string& s) { return s + std::string(80 - s.size(), ' '); }
@@ -601,7 +611,7 @@ TEST(InputBad, EveryCutOfTheFixturesFails) {
     const auto lines = splitLines(fixture(name));
     for (std::size_t n = 0; n < lines.size(); ++n) {
       SCOPED_TRACE(std::string(name) + " cut after line " + std::to_string(n));
-      Reading r;
+      Reading r(RunContext::SizedByInput{});
       r.read(joinLines(lines, n));
       ASSERT_TRUE(r.abort);
       EXPECT_EQ(r.abort->status(), kStatusInputData);

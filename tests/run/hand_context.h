@@ -23,7 +23,13 @@ struct HandContext {
 
   // Opens the units of the given records of the run-file list for writing and
   // sets every path of the context.
-  explicit HandContext(std::initializer_list<Record> records = {}) {
+  explicit HandContext(std::initializer_list<Record> records = {}) { setUp(records); }
+  // The context of a run, whose per-entry tables wait for the input's counts.
+  HandContext(RunContext::SizedByInput sized, std::initializer_list<Record> records)
+      : c(std::make_unique<RunContext>(sized)) {
+    setUp(records);
+  }
+  void setUp(std::initializer_list<Record> records) {
     for (int rec = 5; rec <= 27; ++rec) c->files.path[static_cast<std::size_t>(rec - 5)] = t.path(rec).string();
     c->files.version = "9.8.7";
     for (Record rec : records) c->units[unitOf(rec.no)].open(t.path(rec.no).string(), UnitMode::Write, "test");
