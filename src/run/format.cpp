@@ -212,6 +212,22 @@ void putInt(std::string& out, std::int64_t v, int w, int m) {
   out.append(digits, nd);
 }
 
+// A number with a decimal point after `pad` blanks: the sign, "0" or the
+// integer digits, the point, then the fraction's leading zeros and digits
+// (the F field, and the mantissa of the E field).
+void putPointNumber(std::string& out, std::size_t pad, bool neg, bool leadZero, std::string_view whole,
+                    std::size_t fracZeros, std::string_view frac) {
+  out.append(pad, ' ');
+  if (neg) out.push_back('-');
+  if (leadZero)
+    out.push_back('0');
+  else
+    out += whole;
+  out.push_back('.');
+  out.append(fracZeros, '0');
+  out += frac;
+}
+
 // Fw.d: a value below 1 gets its leading zero only when the field has room
 // for it; a negative value that rounds to zero keeps its sign.
 void putFixed(std::string& out, double x, int w, int d) {
@@ -250,15 +266,7 @@ void putFixed(std::string& out, double x, int w, int d) {
     putStars(out, w);
     return;
   }
-  if (w > 0) out.append(sz(w - needed - (leadZero ? 1 : 0)), ' ');
-  if (neg) out.push_back('-');
-  if (leadZero)
-    out.push_back('0');
-  else
-    out += intPart;
-  out.push_back('.');
-  out.append(fracZeros, '0');
-  out += frac;
+  putPointNumber(out, w > 0 ? sz(w - needed - (leadZero ? 1 : 0)) : 0u, neg, leadZero, intPart, fracZeros, frac);
 }
 
 // kP,Ew.dEe (e = 0: two exponent digits, three without the letter E).
@@ -322,15 +330,7 @@ void putExp(std::string& out, double x, int w, int d, int k, int e) {
     return;
   }
   const bool leadZero = before.empty() && needed < w;
-  out.append(sz(w - needed - (leadZero ? 1 : 0)), ' ');
-  if (neg) out.push_back('-');
-  if (leadZero)
-    out.push_back('0');
-  else
-    out += before;
-  out.push_back('.');
-  out.append(mantZeros, '0');
-  out += after;
+  putPointNumber(out, sz(w - needed - (leadZero ? 1 : 0)), neg, leadZero, before, mantZeros, after);
   if (letter) out.push_back('E');
   out.push_back(sgn);
   out.append(expZeros, '0');

@@ -45,6 +45,22 @@ void writeItem(RunContext& c, int k) {
   }
 }
 
+// Runs write(c, item) for the items of an ordered loop of 1 .. kItems on
+// `threads` threads taking iterations one by one, iteration i running item
+// itemOf(i); returns what finish() returns.
+template <class ItemOf, class Write>
+int runItems(Files& f, int threads, ItemOf itemOf, Write write, RunStatus& status) {
+  OrderedLoop order(1, kItems, threads);
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+  for (int i = 0; i < kItems; ++i) {
+    const int k = itemOf(i);
+    OrderedLoop::Item item(order, k);
+    write(f.c, k);
+  }
+  AtomicWord ierr{0};
+  return order.finish(status, ierr);
+}
+
 TEST(OrderedLoop, OutputInItemOrderOnAnySchedule) {
   // Serial reference: the same writes, one item after another.
   Files serial;
@@ -58,16 +74,10 @@ TEST(OrderedLoop, OutputInItemOrderOnAnySchedule) {
   for (int threads : {1, 4}) {
     SCOPED_TRACE(threads);
     Files f;
-    OrderedLoop order(1, kItems, threads);
-#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
-    for (int i = 0; i < kItems; ++i) {
-      const int k = i % 2 == 0 ? i + 2 : i;  // 2, 1, 4, 3, ...
-      OrderedLoop::Item item(order, k);
-      writeItem(f.c, k);
-    }
     RunStatus status{0};
-    AtomicWord ierr{0};
-    EXPECT_EQ(order.finish(status, ierr), 0);
+    EXPECT_EQ(runItems(f, threads, [](int i) { return i % 2 == 0 ? i + 2 : i; } /* 2, 1, 4, 3, ... */, writeItem,
+                       status),
+              0);
     EXPECT_EQ(status.get(), 0);
     EXPECT_EQ(f.h.text(7), results);
     EXPECT_EQ(f.h.t.read(10), log);
@@ -101,16 +111,8 @@ TEST(OrderedLoop, FormattedWritesRenderedInTheItemAreTheSerialRecords) {
   for (int threads : {1, 4}) {
     SCOPED_TRACE(threads);
     Files f;
-    OrderedLoop order(1, kItems, threads);
-#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
-    for (int i = 0; i < kItems; ++i) {
-      const int k = kItems - i;  // the last item first
-      OrderedLoop::Item item(order, k);
-      writes(f.c, k);
-    }
     RunStatus status{0};
-    AtomicWord ierr{0};
-    EXPECT_EQ(order.finish(status, ierr), 0);
+    EXPECT_EQ(runItems(f, threads, [](int i) { return kItems - i; } /* the last item first */, writes, status), 0);
     EXPECT_EQ(f.h.text(7), results);
     EXPECT_EQ(f.h.t.read(10), log);
     EXPECT_EQ(f.h.t.read(24), plot);
