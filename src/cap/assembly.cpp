@@ -9,6 +9,7 @@
 #include "numerics/kernels.h"
 #include "numerics/piletrans.h"
 #include "pile/headforces.h"
+#include "platform/platform.h"
 #include "run/abort.h"
 #include "run/index.h"
 #include "run/modes.h"
@@ -75,7 +76,7 @@ void FVEC(RunContext& c, const std::array<double, 6>& u, std::array<double, 6>& 
   space.prepare(threads);
   OrderedLoop order(c.loopBuffers, 1, npiles, threads);
   OrderedSums<6> part(1, npiles);
-  const double t0 = omp_get_wtime();
+  const double t0 = platform::monotonicSeconds();
 
   parallelRegion(threads, [&c, &ucap, &space, npiles, &order, &part] {
     HeadWork& w = clearedWork(space);
@@ -99,7 +100,7 @@ void FVEC(RunContext& c, const std::array<double, 6>& u, std::array<double, 6>& 
   // caller abandons the case when one failed.
   const int failed = order.finish(status, c.state.IERRCODE);
   F = part.sum(failed != 0 ? failed - 1 : npiles);
-  c.solv.timing.parallelTime += omp_get_wtime() - t0;
+  c.solv.timing.parallelTime += platform::monotonicSeconds() - t0;
 }
 
 void STIFF(RunContext& c, std::array<double, 36>& K, const std::array<double, 6>& u,
@@ -116,7 +117,7 @@ void STIFF(RunContext& c, std::array<double, 36>& K, const std::array<double, 6>
   space.prepare(threads);
   OrderedLoop order(c.loopBuffers, 1, npiles, threads);
   OrderedSums<36> part(1, npiles);
-  const double t0 = omp_get_wtime();
+  const double t0 = platform::monotonicSeconds();
 
   parallelRegion(threads, [&c, &ucap, &prev, &space, npiles, iteration, passFlag, base, &order, &part] {
     HeadWork& w = clearedWork(space);
@@ -149,7 +150,7 @@ void STIFF(RunContext& c, std::array<double, 36>& K, const std::array<double, 6>
   // Every pile, in pile order; a status set here is the caller's to see.
   order.finish(status, c.state.IERRCODE);
   K = part.sum(npiles);
-  const double dt = omp_get_wtime() - t0;
+  const double dt = platform::monotonicSeconds() - t0;
   if (printPass(c.state) != PrintPass::kIterating)
     c.solv.timing.printTime += dt;
   else

@@ -9,6 +9,7 @@
 #include "numerics/kernels.h"
 #include "pile/axial2d.h"
 #include "pile/mesh.h"
+#include "platform/platform.h"
 #include "run/abort.h"
 #include "run/index.h"
 #include "run/modes.h"
@@ -61,7 +62,7 @@ void FVEC2D(RunContext& c, std::array<double, 3>& R, const std::array<double, 3>
   const bool adding = status.get() == 0;
   OrderedLoop order(c.loopBuffers, 1, npiles, threads);
   OrderedSums<3> part(1, npiles);
-  const double t0 = omp_get_wtime();
+  const double t0 = platform::monotonicSeconds();
 
   parallelRegion(threads, [&c, &ucap, &space, npiles, &order, &part] {
     RowWork& w = space.threads[ix(omp_get_thread_num())];
@@ -81,7 +82,7 @@ void FVEC2D(RunContext& c, std::array<double, 3>& R, const std::array<double, 3>
   const int failed = order.finish(status, c.state.IERRCODE);
   if (adding) R = part.sum(failed != 0 ? failed - 1 : npiles);
 
-  const double dt = omp_get_wtime() - t0;
+  const double dt = platform::monotonicSeconds() - t0;
   if (printPass(c.state) == PrintPass::kIterating)
     c.solv.timing.parallelTime += dt;
   else

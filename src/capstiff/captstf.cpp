@@ -12,6 +12,7 @@
 #include "numerics/kernels.h"
 #include "numerics/piletrans.h"
 #include "capstiff/stiffreport.h"
+#include "platform/platform.h"
 #include "run/abort.h"
 #include "run/convert.h"
 #include "run/format.h"
@@ -153,7 +154,7 @@ void captstfMatrix(RunContext& c, int g, Mat6& KMAT, std::vector<LinPileInfo>& i
   std::vector<Mat6> carried(sz(npiles));
   const int threads = OMPNTHREADS(c.solv.timing, c.solv.THREADREQ, npiles, 0);
   const RunContext& cc = c;
-  const double t0 = omp_get_wtime();
+  const double t0 = platform::monotonicSeconds();
 
   parallelRegion(threads, [&cc, &carried, &info, npiles, g, plane] {
 #pragma omp for schedule(dynamic)
@@ -163,7 +164,7 @@ void captstfMatrix(RunContext& c, int g, Mat6& KMAT, std::vector<LinPileInfo>& i
     }
   });
 
-  c.solv.timing.parallelTime += omp_get_wtime() - t0;
+  c.solv.timing.parallelTime += platform::monotonicSeconds() - t0;
   for (int p = 1; p <= npiles; ++p) {
     const auto k = ix1(p);
     if (info[k].badEntry) continue;

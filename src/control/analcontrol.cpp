@@ -1,8 +1,6 @@
 // ANALCONTROL: the analysis of a run (the loop over the load cases and the
 // load combinations, with their envelopes) and its
 // end-of-run duties, the printed p-y curves (Table N) and the plot file.
-#include <omp.h>
-
 #include <array>
 #include <cstddef>
 #include <initializer_list>
@@ -19,6 +17,7 @@
 #include "echo/echo_loads.h"
 #include "tables/results.h"
 #include "context/resultstore.h"
+#include "platform/platform.h"
 #include "run/abort.h"
 #include "run/format.h"
 #include "run/index.h"
@@ -91,7 +90,7 @@ void finished(RunContext& c, bool comb, int n, int total) {
   log.write(comb ? fComb : fCase, {n, total});
   log.flush();
   RunTiming& t = c.solv.timing;
-  const double now = omp_get_wtime();
+  const double now = platform::monotonicSeconds();
   t.caseTime = (now - t.runStart) - t.prevMark;
   TIMINGOUT(c, 0);
   t.prevMark = now - t.runStart;

@@ -2,6 +2,7 @@
 
 #include <omp.h>
 
+#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -90,8 +91,8 @@ void RUNMAIN(RunContext& c, RunStatus& status) {
     return;
   }
   RunTiming& t = c.solv.timing;
-  t.caseTime = omp_get_wtime();
-  t.runStart = omp_get_wtime();
+  t.caseTime = platform::monotonicSeconds();
+  t.runStart = platform::monotonicSeconds();
   t.prevMark = t.parallelTime = t.serialTime = t.printTime = 0.0;
 
   runStage(c, status, [&] { OPENFILES(c, status); });
@@ -111,7 +112,7 @@ void RUNMAIN(RunContext& c, RunStatus& status) {
       ANALCONTROL(c, mode, status);
     });
   }
-  t.runStart = omp_get_wtime() - t.runStart;
+  t.runStart = platform::monotonicSeconds() - t.runStart;
   try {
     RUNFINISH(c, status);
   } catch (...) {
@@ -121,8 +122,47 @@ void RUNMAIN(RunContext& c, RunStatus& status) {
   }
 }
 
+namespace {
+
+// One analysis at a time in a process. The process has one current folder,
+// one set of OpenMP threads and one standard error stream, and a front end
+// that starts a second run from another thread would have both write the
+// same files; the folder lock cannot tell them apart, since it is held per
+// process. This flag is the engine's only state that outlives a call.
+std::atomic_flag runInProcess = ATOMIC_FLAG_INIT;
+
+class OneRunInProcess {
+ public:
+  OneRunInProcess() : held_(!runInProcess.test_and_set(std::memory_order_acquire)) {}
+  ~OneRunInProcess() {
+    if (held_) runInProcess.clear(std::memory_order_release);
+  }
+  OneRunInProcess(const OneRunInProcess&) = delete;
+  OneRunInProcess& operator=(const OneRunInProcess&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  bool held_;
+};
+
+}  // namespace
+
 std::int32_t ikelmo(std::int32_t key) {
   if (key != 10) return 1;
+  // The host may unload the library after the call; the OpenMP threads that
+  // the run leaves waiting must keep their code.
+  platform::keepLibraryLoaded();
+  const OneRunInProcess one;
+  if (!one.held()) {
+    // Nothing of the folder is touched: its files belong to the run going on.
+    std::fprintf(stderr, "kelmo: another analysis is running in this process; run again when it has ended, "
+                         "or start each analysis in a process of its own\n");
+    std::fflush(stderr);
+    return kStatusRunFiles;
+  }
+  // The run computes in the default floating-point environment, whatever the
+  // host set; the host's comes back on every way out.
+  const platform::FloatingPointScope fp;
   try {
     auto ctx = std::make_unique<RunContext>(RunContext::SizedByInput{});
     RunStatus status(0);

@@ -1,6 +1,7 @@
 // What the engine asks of the operating system, in one place: paths, what a
 // file is and who it is, opening files, removing them, the run folder's
-// lock, zeroed pages and the local time. posix.cpp and windows.cpp are the
+// lock, zeroed pages, the clocks, the floating-point environment and the
+// library's residence in the process. posix.cpp and windows.cpp are the
 // two sides; the build takes one. Nothing else under src/ looks at the
 // system's headers or at which system it runs on.
 //
@@ -82,6 +83,10 @@ struct FileInfo {
   }
 };
 
+// Why a file with `readOnly` set is not written, in the system's own words:
+// its permission bits (POSIX), its read-only attribute (Windows).
+extern const char kWriteProtectedText[];
+
 // What is at `path`: through symbolic links (and Windows' reparse points)
 // when `follow`, otherwise the name itself (Link for a symbolic link or a
 // junction). Missing, with the errno in `error`, when nothing can be found.
@@ -150,5 +155,37 @@ void freeZeroedPages(void* p, std::size_t bytes);
 
 // The local calendar time of `t`.
 std::tm localTime(std::time_t t);
+
+// Seconds on a monotonic clock with sub-microsecond ticks (CLOCK_MONOTONIC;
+// QueryPerformanceCounter on Windows), from an arbitrary origin: for
+// intervals only.
+double monotonicSeconds();
+
+// --- The host's process -----------------------------------------------------
+
+// The floating-point environment of the calling thread, saved when the scope
+// begins and given back, flags and all, when it ends; in between the thread
+// computes in the default one: every exception masked, no flag raised,
+// rounding to nearest, no flush of denormals to zero, and on 32-bit x86 the
+// x87 unit at 53-bit precision on Windows (the system's default there) and
+// 64-bit on Linux. A host's traps or rounding mode thus neither reach a
+// run nor are changed by it. Scopes nest; one belongs to one thread.
+class FloatingPointScope {
+ public:
+  FloatingPointScope();
+  ~FloatingPointScope();
+  FloatingPointScope(const FloatingPointScope&) = delete;
+  FloatingPointScope& operator=(const FloatingPointScope&) = delete;
+
+ private:
+  alignas(16) unsigned char saved_[64];
+};
+
+// Keeps the engine's library loaded for the rest of the process, whatever
+// the host unloads later: the threads of its OpenMP runtime outlive a run and
+// would be left waiting in unmapped code. On POSIX the shared library is
+// linked for this (-z nodelete) and the call does nothing; on Windows the DLL
+// pins itself. Called by the entry point; cheap after the first call.
+void keepLibraryLoaded();
 
 }  // namespace kelmo::platform

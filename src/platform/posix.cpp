@@ -2,12 +2,16 @@
 #ifndef _WIN32
 
 #include <fcntl.h>
+#include <locale.h>
+#include <string.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cfenv>
+#include <ctime>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -60,6 +64,8 @@ FileInfo infoOf(const struct stat& st) {
 }
 
 }  // namespace
+
+extern const char kWriteProtectedText[] = "write-protected (its permission bits allow no writing)";
 
 FileInfo fileInfo(const std::string& path, bool follow, bool) {
   struct stat st {};
@@ -118,7 +124,12 @@ int removeFile(const std::string& path) {
   return 0;
 }
 
-std::string errorText(int err) { return err != 0 ? std::strerror(err) : "unknown error"; }
+// In the C locale's words, whatever language the host's locale speaks.
+std::string errorText(int err) {
+  if (err == 0) return "unknown error";
+  static const locale_t c = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return c != static_cast<locale_t>(nullptr) ? ::strerror_l(err, c) : std::strerror(err);
+}
 
 namespace {
 
@@ -195,6 +206,24 @@ std::tm localTime(std::time_t t) {
   localtime_r(&t, &tm);
   return tm;
 }
+
+double monotonicSeconds() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+static_assert(sizeof(std::fenv_t) <= 64, "FloatingPointScope keeps a fenv_t");
+
+FloatingPointScope::FloatingPointScope() {
+  std::fegetenv(reinterpret_cast<std::fenv_t*>(saved_));
+  std::fesetenv(FE_DFL_ENV);
+}
+
+FloatingPointScope::~FloatingPointScope() { std::fesetenv(reinterpret_cast<const std::fenv_t*>(saved_)); }
+
+// libkelmo.so is linked with -z nodelete: a dlclose leaves it mapped.
+void keepLibraryLoaded() {}
 
 }  // namespace kelmo::platform
 

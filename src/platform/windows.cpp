@@ -186,6 +186,8 @@ bool isReservedDeviceName(const std::string& fileName) {
          up[3] <= '9';
 }
 
+extern const char kWriteProtectedText[] = "write-protected (its read-only attribute is set)";
+
 FileInfo fileInfo(const std::string& path, bool follow, bool identity) {
   if (path.empty()) return FileInfo::missing(ENOENT);
   FileInfo f;
@@ -406,6 +408,64 @@ std::tm localTime(std::time_t t) {
   std::tm tm{};
   localtime_s(&tm, &t);
   return tm;
+}
+
+double monotonicSeconds() {
+  static const double tick = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);  // never fails since Windows XP
+    return 1.0 / static_cast<double>(f.QuadPart);
+  }();
+  LARGE_INTEGER n;
+  QueryPerformanceCounter(&n);
+  return static_cast<double>(n.QuadPart) * tick;
+}
+
+// Both builds are x86: the x87 unit's environment (control, status and tag
+// words: fnstenv's 28 bytes) and the SSE unit's MXCSR. The C runtime's
+// fenv functions are not used: msvcrt's older ones see the x87 unit only.
+namespace {
+
+struct X86FpState {
+  unsigned char x87[28];
+  std::uint32_t mxcsr;
+};
+
+// Windows' default: exceptions masked, 53-bit precision, round to nearest;
+// MXCSR all masked, no flags, round to nearest, no FTZ or DAZ.
+constexpr std::uint16_t kX87Default = 0x027F;
+constexpr std::uint32_t kMxcsrDefault = 0x1F80;
+
+}  // namespace
+
+static_assert(sizeof(X86FpState) <= 64, "FloatingPointScope keeps the x87 and SSE state");
+
+FloatingPointScope::FloatingPointScope() {
+  auto* s = reinterpret_cast<X86FpState*>(saved_);
+  // fnstenv masks every x87 exception as a side effect: reloaded at once.
+  __asm__ __volatile__("fnstenv %0" : "=m"(s->x87));
+  __asm__ __volatile__("fldenv %0" : : "m"(s->x87));
+  __asm__ __volatile__("stmxcsr %0" : "=m"(s->mxcsr));
+  const std::uint16_t cw = kX87Default;
+  const std::uint32_t csr = kMxcsrDefault;
+  __asm__ __volatile__("fnclex\n\tfldcw %0" : : "m"(cw));
+  __asm__ __volatile__("ldmxcsr %0" : : "m"(csr));
+}
+
+FloatingPointScope::~FloatingPointScope() {
+  const auto* s = reinterpret_cast<const X86FpState*>(saved_);
+  __asm__ __volatile__("fldenv %0" : : "m"(s->x87));
+  __asm__ __volatile__("ldmxcsr %0" : : "m"(s->mxcsr));
+}
+
+// Pins the DLL: FreeLibrary then leaves it mapped for the process's life.
+void keepLibraryLoaded() {
+  static const bool pinned = [] {
+    HMODULE self = nullptr;
+    return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                              reinterpret_cast<LPCWSTR>(&keepLibraryLoaded), &self) != 0;
+  }();
+  static_cast<void>(pinned);
 }
 
 }  // namespace kelmo::platform

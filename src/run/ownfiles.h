@@ -53,8 +53,8 @@ bool isDevice(const std::string& path);
 // A regular file (through links) whose permission bits (Windows: its
 // read-only attribute) allow no writing.
 bool writeProtected(const std::string& path);
-// Why such a file is refused.
-inline constexpr const char* kWriteProtected = "write-protected (its permission bits allow no writing)";
+// Why such a file is refused, in the system's words.
+inline constexpr const char* kWriteProtected = platform::kWriteProtectedText;
 
 // Before a file is written from its start: a regular file (the name itself,
 // not a link) with other hard links is unlinked, so that the open creates a

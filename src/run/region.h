@@ -14,9 +14,16 @@
 // as in a team of one, and omp_get_thread_num() is 0 there. Inside another
 // parallel region a team of one is still opened: an orphaned loop there
 // would bind to the outer team.
+//
+// Every thread of a team computes in the default floating-point environment
+// for the region's length (platform::FloatingPointScope): the threads of the
+// OpenMP pool may have been made, or last used, by a host with traps on or
+// another rounding mode. The calling thread's own is set by the entry point.
 #pragma once
 
 #include <omp.h>
+
+#include "platform/platform.h"
 
 namespace kelmo {
 
@@ -27,7 +34,10 @@ void parallelRegion(int threads, const Region& region) {
     return;
   }
 #pragma omp parallel num_threads(threads)
-  region();
+  {
+    const platform::FloatingPointScope fp;
+    region();
+  }
 }
 
 }  // namespace kelmo

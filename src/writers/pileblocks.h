@@ -16,6 +16,7 @@
 #include <exception>
 #include <vector>
 
+#include "platform/platform.h"
 #include "run/index.h"
 #include "run/ordered_loop.h"
 #include "run/region.h"
@@ -33,7 +34,7 @@ void writePileBlocks(RunContext& c, int last, std::vector<Copy>& copies, const W
     const int to = std::min(last, first + kPilesPerBlock - 1);
     OrderedLoop order(c.loopBuffers, first, to, threads);
     std::vector<std::exception_ptr> failed(sz(to - first + 1));
-    const double t0 = omp_get_wtime();
+    const double t0 = platform::monotonicSeconds();
     parallelRegion(threads, [&copies, &write, first, to, &order, &failed] {
       Copy& copy = copies[ix(omp_get_thread_num())];
 #pragma omp for schedule(dynamic)
@@ -48,7 +49,7 @@ void writePileBlocks(RunContext& c, int last, std::vector<Copy>& copies, const W
     });
     RunStatus none{0};
     order.finish(none, c.state.IERRCODE);
-    c.solv.timing.printTime += omp_get_wtime() - t0;
+    c.solv.timing.printTime += platform::monotonicSeconds() - t0;
     for (const std::exception_ptr& f : failed)
       if (f) std::rethrow_exception(f);
   }

@@ -90,11 +90,16 @@ TEST(CapAssembly, SinglePileAtTheOriginIsTheHeadSolution) {
   EXPECT_EQ(F, f);
   Mat6 K, Kh{};
   // In a result pass the stiffness time goes to the print-time accumulator.
+  // Both start at -0.0: adding any interval, 0.0 included (a single pile may
+  // take less than the clock's tick), leaves +0.0, and only an untouched
+  // accumulator keeps its sign bit.
   g.c.state.PRINTPASS = 1;
-  const double par = g.c.solv.timing.parallelTime;
+  g.c.solv.timing.parallelTime = -0.0;
+  g.c.solv.timing.printTime = -0.0;
   STIFF(g.c, K, u, Vec6{}, 1, 1, g.status);
-  EXPECT_EQ(g.c.solv.timing.parallelTime, par);
-  EXPECT_GT(g.c.solv.timing.printTime, 0.0);
+  EXPECT_TRUE(std::signbit(g.c.solv.timing.parallelTime)) << "the stiffness time went to the parallel time";
+  EXPECT_FALSE(std::signbit(g.c.solv.timing.printTime)) << "the stiffness time did not reach the print time";
+  EXPECT_GE(g.c.solv.timing.printTime, 0.0);
   ASSERT_TRUE(HEADSTIFF(g.c, 1, Kh, u, Vec6{}, 1, 1, g.status, w));
   EXPECT_EQ(K, Kh);
   EXPECT_EQ(g.c.solv.timing.threadsMax, 1);  // one entry: one thread
