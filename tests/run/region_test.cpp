@@ -6,6 +6,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -67,6 +68,23 @@ TEST(ParallelRegion, OneThreadInsideAnotherRegionIsATeamOfItsOwn) {
     EXPECT_EQ(s->calls.load(), 1);
     EXPECT_EQ(s->byThread[0], (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   }
+}
+
+TEST(ParallelRegion, EveryThreadComputesInTheDefaultEnvironment) {
+  // The pool's threads as a host's own OpenMP code left them: rounding upward.
+  const auto everyThread = [](int mode) {
+#pragma omp parallel num_threads(4)
+    std::fesetround(mode);
+  };
+  everyThread(FE_UPWARD);
+  std::atomic<int> calls{0}, notNearest{0};
+  parallelRegion(4, [&calls, &notNearest] {
+    ++calls;
+    if (std::fegetround() != FE_TONEAREST) ++notNearest;
+  });
+  everyThread(FE_TONEAREST);
+  EXPECT_GE(calls.load(), 1);
+  EXPECT_EQ(notNearest.load(), 0);
 }
 
 }  // namespace
