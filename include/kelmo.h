@@ -17,6 +17,20 @@
  *     nothing.
  *   any other key: returns 1 and touches nothing.
  *
+ * In a host's process (docs/files.md, "The engine in a host's process"):
+ *   - One analysis at a time in a process: a call of IKELMO(10) while
+ *     another call of the same process is running returns 40 at once and
+ *     touches no file. Analyses side by side go to separate processes, e.g.
+ *     one `kelmo run` per folder.
+ *   - The host's locale (setlocale, std::locale::global) and floating-point
+ *     settings (traps, rounding mode, on the calling thread or in an OpenMP
+ *     pool shared with the host) neither change a run nor are changed by it:
+ *     IKELMO leaves the current folder, the locale and the calling thread's
+ *     floating-point environment as it found them.
+ *   - Once loaded, the library stays loaded for the life of the process:
+ *     dlclose and FreeLibrary leave it mapped (its OpenMP threads wait in
+ *     it between runs), and a later load finds the same library.
+ *
  * Run status (docs/files.md lists every case):
  *    0      the run ended normally (ANALYSIS COMPLETED); a load case that
  *           failed does not change it: its line in NAME.stat tells
@@ -27,7 +41,8 @@
  *   36      the axial forces along a pile did not converge
  *    4      stopped by the user (1 written into the cancel file)
  *   40      the run files could not be read or opened, one of them is not
- *           the run's own to write, or the folder is in use by another run
+ *           the run's own to write, the folder is in use by another run,
+ *           or another call of this process is running
  *   41      the input data file is incomplete or invalid
  *   42      internal error of the engine
  *   43      the flexible cap's model failed
