@@ -101,7 +101,10 @@ TEST(OwnFilesOfTheSystem, AReadOnlyReportIsKeptUntilItIsWritable) {
   fs::permissions(res, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
   EXPECT_EQ(r.run(), 40);
-  EXPECT_NE(r.message().find("cannot open the results report 'run.res' (record 7 of Names.dat): write-protected"),
+  // In the system's words: Windows files have a read-only attribute, not permission bits.
+  const std::string why = kWindows ? "write-protected (its read-only attribute is set)"
+                                   : "write-protected (its permission bits allow no writing)";
+  EXPECT_NE(r.message().find("cannot open the results report 'run.res' (record 7 of Names.dat): " + why),
             std::string::npos)
       << r.message();
   EXPECT_EQ(r.t.readBytes("run.res"), "kept\n");
