@@ -31,6 +31,14 @@
 #define scratch_pid() ((long)getpid())
 #endif
 
+/* The folder macros above serve also a program that makes its folders
+ * itself, without the functions below. */
+#if defined(__GNUC__)
+#define SCRATCH_MAYBE_UNUSED __attribute__((unused))
+#else
+#define SCRATCH_MAYBE_UNUSED
+#endif
+
 struct scratch {
   const char* program;
   char home[4096]; /* the current folder at the start */
@@ -38,7 +46,7 @@ struct scratch {
 };
 
 /* Makes PARENT/PROGRAM-PID and enters it; 0 (with a message) on failure. */
-static int scratch_enter(struct scratch* s, const char* program, const char* parent) {
+SCRATCH_MAYBE_UNUSED static int scratch_enter(struct scratch* s, const char* program, const char* parent) {
   s->program = program;
   if (!scratch_getcwd(s->home, sizeof s->home)) {
     fprintf(stderr, "%s: cannot tell the current folder: %s\n", program, strerror(errno));
@@ -58,7 +66,7 @@ static int scratch_enter(struct scratch* s, const char* program, const char* par
 
 /* Goes back and removes the folder; 0 (with a message) when it cannot be
  * removed, above all when something was written into it. */
-static int scratch_leave(struct scratch* s) {
+SCRATCH_MAYBE_UNUSED static int scratch_leave(struct scratch* s) {
   if (scratch_chdir(s->home) != 0) {
     fprintf(stderr, "%s: cannot go back to %s: %s\n", s->program, s->home, strerror(errno));
     return 0;
