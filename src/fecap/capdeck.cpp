@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <locale>
 #include <sstream>
 
 #include "platform/platform.h"
@@ -119,6 +120,7 @@ namespace {
 // thickness once converted to the deck's unit.
 std::string deckValueFailure(const CapDeckInput& in, const std::string& unit) {
   std::ostringstream m;
+  m.imbue(std::locale::classic());  // the C locale's digits whatever the host's global locale
   m.precision(6);
   const double thickBound = inbound::limit(kDeckThickness), loadBound = inbound::limit(kDeckLoad);
   auto refused = [](double v, inbound::Kind k) { return !std::isfinite(v) || !inbound::refusal(deckReal(v), k).empty(); };
@@ -141,6 +143,7 @@ std::string deckValueFailure(const CapDeckInput& in, const std::string& unit) {
 
 std::string deckRangeFailure(const CapDeckInput& in, const std::string& unit) {
   std::ostringstream m;
+  m.imbue(std::locale::classic());
   m.precision(6);
   const std::string range = "; the cap model's files carry coordinates from -9999.9999 to 99999.9999 " + unit;
   for (const auto& p : capMesh(in).xy)

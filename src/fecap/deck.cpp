@@ -1,6 +1,7 @@
 #include "fecap/deck.h"
 
 #include <cmath>
+#include <locale>
 #include <sstream>
 
 #include "fecap/checks.h"
@@ -115,6 +116,7 @@ void requireLocated(const PointSet& p, const char* section) {
   for (int i = 0; i < p.size(); ++i)
     if (p.elem[sz(i)] == 0) {
       std::ostringstream s;
+      s.imbue(std::locale::classic());  // no digit grouping of the host's global locale
       s << section << ", record " << (i + 1) << ": the point (" << num(p.at[sz(2 * i)]) << ", "
         << num(p.at[sz(2 * i + 1)]) << ") lies in no element of the cap model";
       throw ModelFailure(s.str());

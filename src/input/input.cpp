@@ -5,7 +5,6 @@
 // input_optional.cpp.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -15,6 +14,7 @@
 #include "run/abort.h"
 #include "run/convert.h"
 #include "run/f32.h"
+#include "run/numtext.h"
 #include "run/realtext.h"
 #include "input/headers.h"
 #include "run/index.h"
@@ -420,9 +420,7 @@ namespace {
 // A length in the unit of the reports, for a message ("40 FT", "15 M"), with
 // `digits` significant digits.
 std::string lengthText(const RunContext& c, double internal, int digits = 10) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.*g", digits, INTOFT(c.state, internal));
-  return std::string(buf) + " " + fileLengthUnit(c);
+  return gText(INTOFT(c.state, internal), digits) + " " + fileLengthUnit(c);
 }
 
 // Two different lengths as texts that differ: ten significant digits, more

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "platform/platform.h"
 #include "run/abort.h"
@@ -89,7 +88,9 @@ bool Unit::open(const std::string& path, UnitMode mode, std::string label, int r
   errno = 0;
   fp_ = platform::openFile(path, mode == UnitMode::WriteUnformatted ? "wb" : "w");
   if (fp_ == nullptr) {
-    openError_ = errno != 0 ? std::strerror(errno) : "cannot be opened";
+    // The C locale's words: the C library translates strerror's text under
+    // the host's locale.
+    openError_ = errno != 0 ? ownfiles::errorText(errno) : "cannot be opened";
     return false;
   }
   if (mode == UnitMode::WriteBuffered) {
@@ -105,7 +106,7 @@ bool Unit::open(const std::string& path, UnitMode mode, std::string label, int r
 void Unit::noteFailure(int err) {
   if (failed_) return;
   failed_ = true;
-  std::string why = err != 0 ? std::strerror(err) : "write error";
+  std::string why = err != 0 ? ownfiles::errorText(err) : "write error";
   failure_ = "cannot write the " + label_ + " '" + path_ + "': " + why;
   if (tolerant_ || failures_ == nullptr) return;
   failures_->note(failure_);

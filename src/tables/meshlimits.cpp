@@ -2,18 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <string>
 
 #include "run/format.h"
+#include "run/numtext.h"
 
 namespace kelmo::fecap {
 
 namespace {
 
 // The value of a rendered E or F field: an exponent of three digits renders
-// without its letter ("0.10000-149"), which the deck writes with it.
+// without its letter ("0.10000-149"), which the deck writes with it. Read
+// in the C locale's form whatever locale the host set.
 double fieldValue(const std::string& field) {
   std::string t = field.substr(std::min(field.find_first_not_of(' '), field.size()));
   if (t.empty() || t.find('*') != std::string::npos) return std::numeric_limits<double>::quiet_NaN();
@@ -21,7 +22,9 @@ double fieldValue(const std::string& field) {
     const std::size_t sign = t.find_last_of("+-");
     if (sign != std::string::npos && sign > 0) t.insert(sign, 1, 'E');
   }
-  return std::strtod(t.c_str(), nullptr);
+  double x = 0.0;
+  readCReal(t, x);
+  return x;
 }
 
 }  // namespace

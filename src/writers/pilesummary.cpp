@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
-#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <string>
@@ -16,6 +14,7 @@
 #include "run/abort.h"
 #include "run/format.h"
 #include "run/index.h"
+#include "run/numtext.h"
 #include "run/reader.h"
 #include "run/report.h"
 #include "context/stages.h"
@@ -43,7 +42,8 @@ std::string field(const std::string& rec, int col, int w) {
 
 // A real field as the scratch writers leave it: fixed point, or exponent form
 // with E, or with a three-digit exponent whose letter is dropped
-// (1.2345-100). An empty field reads 0.
+// (1.2345-100). An empty field reads 0. Read in the C locale's form, with a
+// point, whatever locale the host set.
 bool readReal(const std::string& rec, int col, int w, double& x) {
   std::string s = field(rec, col, w);
   if (s.empty()) {
@@ -59,9 +59,8 @@ bool readReal(const std::string& rec, int col, int w, double& x) {
     }
     if (ch == 'D' || ch == 'd') s[i] = 'E';
   }
-  char* end = nullptr;
-  x = std::strtod(s.c_str(), &end);
-  return end != s.c_str() && *end == '\0';
+  const std::size_t n = readCReal(s, x);
+  return n > 0 && n == s.size();
 }
 
 bool readInt(const std::string& rec, int col, int w, int& v) {
@@ -70,10 +69,10 @@ bool readInt(const std::string& rec, int col, int w, int& v) {
     v = 0;
     return true;
   }
-  char* end = nullptr;
-  const long l = std::strtol(s.c_str(), &end, 10);
+  long l = 0;
+  const std::size_t n = readCLong(s, l);
   v = static_cast<int>(l);
-  return *end == '\0';
+  return n == s.size();
 }
 
 const std::string& stars() {

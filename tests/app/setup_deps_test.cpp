@@ -93,21 +93,36 @@ class SetupDeps : public ::testing::Test {
     script("apt-get", body);
   }
 
-  // Runs the script as user `uid` (0: root); returns its exit status.
-  int run(int uid) {
+  // Runs the script as user `uid` (0: root) with the options `args`; returns
+  // its exit status.
+  int run(int uid, const std::string& args = "") {
     script("id", "echo " + std::to_string(uid) + "\n");
     const fs::path setup = fs::path(KELMO_TEST_DATA) / ".." / ".." / "scripts" / "setup-deps";
-    const std::string cmd = "PATH=" + quote(bin_.string()) + " " + quote(bash_) + " " + quote(setup.string()) + " >" +
-                            quote((dir_ / "out.txt").string()) + " 2>" + quote((dir_ / "err.txt").string());
+    const std::string cmd = "PATH=" + quote(bin_.string()) + " " + quote(bash_) + " " + quote(setup.string()) + " " +
+                            args + " >" + quote((dir_ / "out.txt").string()) + " 2>" +
+                            quote((dir_ / "err.txt").string());
     const int status = kelmo::test::shellStatus(std::system(cmd.c_str()));
     out_ = slurp(dir_ / "out.txt");
     err_ = slurp(dir_ / "err.txt");
     apt_ = slurp(dir_ / "apt.txt");
+    localedef_ = slurp(dir_ / "localedef.txt");
     return status;
   }
 
+  // make, cmake and g++ there; `locale -a` names C, C.utf8 and POSIX, and
+  // de_DE.utf8 once the stand-in localedef has made it (when `makes`).
+  void buildToolsAndLocales(bool makes) {
+    script("make", "exit 0\n");
+    script("cmake", "echo 'cmake version 3.25.1'\n");
+    script("g++", "exit 0\n");
+    const std::string made = quote((dir_ / "made").string());
+    script("locale", "printf 'C\\nC.utf8\\nPOSIX\\n'; [ -f " + made + " ] && echo de_DE.utf8; exit 0\n");
+    script("localedef", "echo \"$*\" >>" + quote((dir_ / "localedef.txt").string()) + "\n" +
+                            (makes ? "echo >" + made + "\n" : "echo 'localedef: cannot make it' >&2; exit 1\n"));
+  }
+
   fs::path dir_, bin_;
-  std::string bash_, out_, err_, apt_;
+  std::string bash_, out_, err_, apt_, localedef_;
 };
 
 // As root: the package lists are updated, then only the missing packages are
@@ -149,6 +164,56 @@ TEST_F(SetupDeps, TellsANonRootUserWhatToRun) {
             "setup-deps: install them as root:  apt-get update && apt-get install --no-install-recommends make cmake "
             "g++\n");
   EXPECT_EQ(apt_, "");
+}
+
+// With --test the locale de_DE.UTF-8 of the tests is made when missing, by
+// localedef as root, after the packages; --check names it; a user who is
+// neither root nor has sudo is told what to run. The machine's own test
+// libraries and locale sources are looked for where they are installed.
+TEST_F(SetupDeps, MakesTheTestLocaleWhenMissing) {
+  for (const char* f : {"/usr/include/gtest/gtest.h", "/usr/include/benchmark/benchmark.h",
+                        "/usr/share/i18n/locales/de_DE"})
+    if (!fs::exists(f)) GTEST_SKIP() << "no " << f << " (scripts/setup-deps --test installs it)";
+  const std::string made = "setup-deps: making the locale de_DE.UTF-8\n";
+  const std::string call = "-i de_DE -f UTF-8 de_DE.UTF-8\n";
+  const struct {
+    const char* name;
+    int uid;
+    const char* args;
+    bool makes;  // the stand-in localedef makes the locale
+    int status;
+    std::string out, err, localedef;
+  } cases[] = {
+      {"as root", 0, "--test", true, 0, made, "", call},
+      {"check", 0, "--check --test", true, 1, "", "setup-deps: missing locale: de_DE.UTF-8\n", ""},
+      {"neither root nor sudo", 1000, "--test", true, 1, "",
+       "setup-deps: this machine lacks the locale de_DE.UTF-8\n"
+       "setup-deps: make it as root:  localedef -i de_DE -f UTF-8 de_DE.UTF-8\n",
+       ""},
+      {"localedef fails", 0, "--test", false, 1, made,
+       "localedef: cannot make it\n"
+       "setup-deps: could not make the locale de_DE.UTF-8 (see the messages of localedef above)\n",
+       call},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    buildToolsAndLocales(k.makes);
+    fs::remove(dir_ / "made");
+    fs::remove(dir_ / "localedef.txt");
+    EXPECT_EQ(run(k.uid, k.args), k.status) << out_ << err_;
+    EXPECT_EQ(out_, k.out);
+    EXPECT_EQ(err_, k.err);
+    EXPECT_EQ(localedef_, k.localedef);
+    EXPECT_EQ(apt_, "");  // no package was missing
+  }
+  // Once made, nothing is left to do.
+  buildToolsAndLocales(true);
+  fs::remove(dir_ / "made");
+  fs::remove(dir_ / "localedef.txt");
+  EXPECT_EQ(run(0, "--test"), 0) << out_ << err_;
+  EXPECT_EQ(run(0, "--test"), 0) << out_ << err_;
+  EXPECT_EQ(out_, "");
+  EXPECT_EQ(localedef_, call);
 }
 
 }  // namespace

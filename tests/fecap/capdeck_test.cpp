@@ -10,6 +10,7 @@
 #include "fecap/model.h"
 #include "run/tables.h"
 #include "fecap_fixture.h"
+#include "run/decimal_comma.h"
 
 namespace kelmo::test {
 namespace {
@@ -203,6 +204,27 @@ TEST(FecapCapDeck, ValuesTheReaderRefusesAreNeverWritten) {
   const std::string ring = deckRangeFailure(in, "in");
   EXPECT_EQ(ring.rfind("flexible-cap deck: the load of the case puts a load value of ", 0), 0u) << ring;
   EXPECT_EQ(ring.find(" at 0, 0 in"), std::string::npos) << ring;  // a ring point, not the origin
+}
+
+// Under a host's decimal-comma locale, C++'s global locale included, the
+// decks are the same text and the refusals print their numbers with a point
+// and without digit grouping.
+TEST(FecapCapDeck, DecksAndRefusalsUnderADecimalCommaLocale) {
+  const CapDecks inC = CAPDECK(smallCap());
+  KELMO_DECIMAL_COMMA_LOCALE(german, test::LocaleScope::AlsoCxxGlobal);
+  const CapDecks decks = CAPDECK(smallCap());
+  EXPECT_EQ(decks.numeric, inC.numeric);
+  EXPECT_EQ(decks.keyword, inC.keyword);
+  CapDeckInput in = smallCap();
+  in.thickness = 1.5e6;
+  EXPECT_EQ(deckRangeFailure(in, "in"),
+            "flexible-cap deck: the cap thickness of 1.5e+06 in lies beyond what the cap model's deck takes (100000 in)");
+  in = smallCap();
+  in.piles.resize(1234, in.piles[0]);
+  in.piles.back().Y = -12345.5;
+  EXPECT_EQ(deckRangeFailure(in, "in"),
+            "flexible-cap deck: the head of pile 1234 at Y = -12345.5, Z = -1 in; the cap model's files carry "
+            "coordinates from -9999.9999 to 99999.9999 in");
 }
 
 TEST(FecapCapDeck, HandOverFile) {

@@ -10,6 +10,7 @@
 #include "fecap/deck.h"
 #include "fecap/element.h"
 #include "fecap_fixture.h"
+#include "run/decimal_comma.h"
 
 namespace kelmo::test {
 namespace {
@@ -158,6 +159,30 @@ TEST(FecapDeck, BadDecksEndTheModelWithAMessage) {
       EXPECT_NE(a.steplog().find(" *** " + res.message), std::string::npos);
     }
   }
+}
+
+// Under a host's decimal-comma locale, C++'s global locale included, the
+// model alone solves the same deck into the same files, and a point in no
+// element is named by its record and coordinates as in the C locale.
+TEST(FecapDeck, SameFilesAndMessagesUnderADecimalCommaLocale) {
+  const std::string deck = unitSquare().text();  // written in the C locale
+  DeckSpec far = unitSquare();
+  for (int k = 1; k < 1000; ++k) far.concLoads.push_back(DeckSpec::vals({0.5, 0.5, 0, 0, 1, 0, 0, 0}));
+  far.concLoads.push_back(DeckSpec::vals({5, 0.5, 0, 0, 1, 0, 0, 0}));
+  const std::string farDeck = far.text();
+  ModelRun inC;
+  ASSERT_EQ(inC.run(deck).status, 0) << inC.res.message;
+
+  KELMO_DECIMAL_COMMA_LOCALE(german, LocaleScope::AlsoCxxGlobal);
+  ModelRun r;
+  EXPECT_EQ(r.run(deck).status, 0) << r.res.message;
+  for (const char* f : {"fecap-listing.out", "fecap-result.out", "fecap-steps.out", "fecap-trace.out"})
+    EXPECT_EQ(r.file(f), inC.file(f)) << f;
+  ModelRun bad;
+  EXPECT_EQ(bad.run(farDeck).status, fecap::kStatusModel);
+  EXPECT_NE(bad.res.message.find("concentrated loads, record 1000: the point (5, 0.5) lies in no element"),
+            std::string::npos)
+      << bad.res.message;
 }
 
 // Every real of the deck is bounded where it is read, as the engine's input

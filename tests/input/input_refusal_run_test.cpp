@@ -13,6 +13,7 @@
 
 #include "cap/non_number.h"
 #include "run/abort.h"
+#include "run/decimal_comma.h"
 #include "run/run_fixture.h"
 
 namespace kelmo {
@@ -155,6 +156,32 @@ const Refusal kRefusals[] = {
 
 INSTANTIATE_TEST_SUITE_P(InputRefusal, RefusedRun, ::testing::ValuesIn(kRefusals),
                          [](const ::testing::TestParamInfo<Refusal>& i) { return std::string(i.param.name); });
+
+// Under a host's decimal-comma locale the messages print their numbers as
+// in the C locale: a length of the report's unit and a refused value.
+TEST(InputRefusal, MessagesUnderADecimalCommaLocale) {
+  const Refusal cases[] = {
+      {"ShortUserPySet",
+       "userpy_space_rigid.inp",
+       {{181, "60", "29.5"}},
+       "input data file, line 72: pile-group section, pile group 2: user p-y curve set 1 reaches X = 29.5 FT, above "
+       "the pile's deepest node at X = 40 FT; the set's last curve must lie at or below the pile tip"},
+      {"LoadFactor",
+       "input_space_rigid.inp",
+       {{57, "1 1.2", "1 -1.5e300"}},
+       "input data file, line 57: load-combination section, combination 1, member 1: load factor -1.5e+300 exceeds "
+       "the bound of 1e+06 in magnitude for a factor (a typing slip?)"},
+  };
+  KELMO_DECIMAL_COMMA_LOCALE(german, test::LocaleScope::CLibrary);
+  for (const Refusal& r : cases) {
+    SCOPED_TRACE(r.name);
+    test::TempRun t;
+    t.writeNames();
+    t.writeInput(edited(r.fixture, r.edits));
+    EXPECT_EQ(t.run(), kStatusInputData);
+    EXPECT_NE(t.read(10).find(r.message), std::string::npos) << t.read(10);
+  }
+}
 
 // A set whose last curve lies exactly at the deepest node runs as before,
 // and no pile reports curves that do not reach it.

@@ -18,6 +18,7 @@
 
 #include "control/end_run_fixture.h"
 #include "run/abort.h"
+#include "run/decimal_comma.h"
 #include "run/run_fixture.h"
 #include "support/host_env.h"
 
@@ -102,15 +103,13 @@ TEST_P(HostSettings, DecimalCommaLocaleChangesNoReport) {
   ASSERT_EQ(runIn(prepared(reference, input)), 0);
   prepared(host, input);
   {
-    const test::HostLocale locale(test::decimalCommaLocale());
-    ASSERT_TRUE(locale.ok()) << "the host's locale " << test::decimalCommaLocale()
-                             << " is not installed: run scripts/setup-deps --test";
+    KELMO_DECIMAL_COMMA_LOCALE(locale, test::LocaleScope::AlsoCxxGlobal);
     const std::string before = test::hostLocaleState();
     ASSERT_NE(before.find("decimal point ','"), std::string::npos) << before;
     EXPECT_EQ(runIn(host), 0);
     EXPECT_EQ(test::hostLocaleState(), before) << "the run changed the host's locale";
   }
-  expectSameRun(reference, host, "a host in " + std::string(test::decimalCommaLocale()));
+  expectSameRun(reference, host, std::string("a host in ") + test::kDecimalCommaLocale);
 }
 
 #if KELMO_TEST_X86

@@ -10,6 +10,7 @@
 
 #include "run/units.h"
 #include "run_fixture.h"
+#include "decimal_comma.h"
 
 namespace kelmo::test {
 namespace {
@@ -111,6 +112,17 @@ TEST(UnitWrites, OutputPathsThatWouldBlockAreRefused) {
   }
   EXPECT_FALSE(units[unit::kLog].open(t.dir().string(), UnitMode::WriteBuffered, "log"));
   EXPECT_FALSE(units[unit::kLog].isOpen());
+}
+
+// The reason of a failed opening is in the C locale's words under a host's
+// locale whose language the C library would translate it to.
+TEST(UnitWrites, FailureReasonsAreInTheCLocalesWords) {
+  TempRun t;
+  const std::string reason = std::strerror(ENOENT);  // the C locale's, before the German one is set
+  KELMO_DECIMAL_COMMA_LOCALE(german, LocaleScope::CLibrary);
+  Units units;
+  EXPECT_FALSE(units[unit::kLog].open((t.dir() / "missing" / "log").string(), UnitMode::Write, "log"));
+  EXPECT_EQ(units[unit::kLog].openError(), reason);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // What a host process may set for itself before it calls the engine, for
 // the tests of the engine as a guest: the floating-point control of the
 // calling thread (traps on, another rounding mode, as Delphi's runtime or a
-// numeric library leaves them), the locale (a decimal comma), and the
-// library loaded at run time as a front end loads it.
+// numeric library leaves them), and the library loaded at run time as a
+// front end loads it. A decimal-comma locale: run/decimal_comma.h.
 #pragma once
 
 #include <cfenv>
@@ -97,57 +97,6 @@ class HostFpSettings {
 #endif
 
 // --- Locale -------------------------------------------------------------------
-
-// A locale that writes numbers with a decimal comma, as German, French or
-// Brazilian hosts run: the system's name for German.
-inline const char* decimalCommaLocale() {
-#ifdef _WIN32
-  return "German_Germany.1252";
-#else
-  return "de_DE.UTF-8";
-#endif
-}
-
-// The host's locale for the length of a scope: the C library's (setlocale)
-// and, where the C++ library knows named locales (not MinGW's), the global
-// C++ locale too, as a C++ host that calls std::locale::global does.
-class HostLocale {
- public:
-  explicit HostLocale(const char* name) {
-    const char* before = std::setlocale(LC_ALL, nullptr);
-    beforeC_ = before != nullptr ? before : "C";
-#ifndef _WIN32
-    try {
-      beforeCxx_ = std::locale::global(std::locale(name));
-      cxx_ = true;
-    } catch (const std::exception&) {
-      return;
-    }
-#endif
-    const char* now = std::setlocale(LC_ALL, name);
-    ok_ = now != nullptr;
-    if (ok_) name_ = now;
-  }
-  ~HostLocale() {
-#ifndef _WIN32
-    if (cxx_) std::locale::global(beforeCxx_);
-#endif
-    std::setlocale(LC_ALL, beforeC_.c_str());
-  }
-  HostLocale(const HostLocale&) = delete;
-  HostLocale& operator=(const HostLocale&) = delete;
-
-  bool ok() const { return ok_; }
-  // The C library's name of the locale set (setlocale(LC_ALL, nullptr)).
-  const std::string& name() const { return name_; }
-
- private:
-  std::string beforeC_;
-  std::locale beforeCxx_;
-  std::string name_;
-  bool cxx_ = false;
-  bool ok_ = false;
-};
 
 // The locale of the calling process as the host sees it: the C library's
 // name, its decimal point, and the global C++ locale's name.

@@ -4,26 +4,30 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "run/format.h"
 #include "tables/meshlimits.h"
+#include "run/decimal_comma.h"
 
 namespace kelmo::fecap {
 namespace {
 
-TEST(DeckValues, AreTheFieldsReadBack) {
-  const struct {
-    double v, real, node;
-  } rows[] = {
-      {0.999996, 1.0, 1.0},  // Poisson's ratio: 0.10000E+01
-      {99999.9996, 100000.0, 99999.9996},          // a pile head: 0.10000E+06
-      {-9999.9996, -10000.0, -9999.9996},          // 0.10000E+05; F12.4 keeps it
-      {0.2, 0.2, 0.2},
-      {-36.0, -36.0, -36.0},
-      {1.23456789e-149, 1.2346e-149, 0.0},  // three exponent digits, written without the letter
-      {-0.00008, -8e-5, -0.0001},
-  };
-  for (const auto& r : rows) {
+struct DeckRow {
+  double v, real, node;
+};
+const DeckRow kDeckRows[] = {
+    {0.999996, 1.0, 1.0},  // Poisson's ratio: 0.10000E+01
+    {99999.9996, 100000.0, 99999.9996},          // a pile head: 0.10000E+06
+    {-9999.9996, -10000.0, -9999.9996},          // 0.10000E+05; F12.4 keeps it
+    {0.2, 0.2, 0.2},
+    {-36.0, -36.0, -36.0},
+    {1.23456789e-149, 1.2346e-149, 0.0},  // three exponent digits, written without the letter
+    {-0.00008, -8e-5, -0.0001},
+};
+
+void expectFieldsReadBack() {
+  for (const auto& r : kDeckRows) {
     SCOPED_TRACE(r.v);
     EXPECT_DOUBLE_EQ(deckReal(r.v), r.real);
     EXPECT_DOUBLE_EQ(deckNodeCoord(r.v), r.node);
@@ -33,6 +37,17 @@ TEST(DeckValues, AreTheFieldsReadBack) {
     EXPECT_EQ(f12.render({deckNodeCoord(r.v)}).records.at(0), f12.render({r.v}).records.at(0));
   }
   EXPECT_TRUE(std::isnan(deckNodeCoord(1e12)));  // beyond F12.4: asterisks
+  // 0.17977+309 lies past the largest double: read as infinity, refused.
+  EXPECT_EQ(deckReal(std::numeric_limits<double>::max()), std::numeric_limits<double>::infinity());
+}
+
+TEST(DeckValues, AreTheFieldsReadBack) { expectFieldsReadBack(); }
+
+// The same under a host's decimal-comma locale: the fields are read back in
+// the C locale's form.
+TEST(DeckValues, AreTheFieldsReadBackUnderADecimalCommaLocale) {
+  KELMO_DECIMAL_COMMA_LOCALE(german, test::LocaleScope::CLibrary);
+  expectFieldsReadBack();
 }
 
 TEST(DeckValues, OutlineAndRing) {

@@ -13,6 +13,7 @@
 
 #include "writers/pilesummary.h"
 #include "run/abort.h"
+#include "run/decimal_comma.h"
 #include "run/hand_context.h"
 #include "run/labels.h"
 #include "run/reader.h"
@@ -408,6 +409,60 @@ TEST(ResultTablesSummary, OverlongScratchRecordIsAnEngineFault) {
     EXPECT_EQ(e.status(), kStatusInternal);
     EXPECT_NE(std::string(e.what()).find("pile entry 1, record 1: longer than 65536 characters"), std::string::npos)
         << e.what();
+  }
+}
+
+// The fields of a scratch record as the result pass writes them (fixed
+// point, E or D exponents, an exponent of three digits without its letter,
+// blanks anywhere, a blank field for 0) are read under a host's
+// decimal-comma locale as in the C locale, and a field the pass never writes
+// is unreadable in both.
+TEST(ResultTablesSummary, ScratchFieldsReadAsInTheCLocale) {
+  KELMO_DECIMAL_COMMA_LOCALE(german, test::LocaleScope::AlsoCxxGlobal);
+  const struct {
+    const char* pile;   // columns 6 to 11
+    const char* field;  // the first value, columns 16 to 29
+    const char* printed;  // as the table prints it (F13.4 or E13.4), or nullptr: unreadable
+  } cases[] = {
+      {"     1", "   4.30082E-02", "     0.043008"},
+      {"     1", "       0.18902", "       0.1890"},
+      {"     1", "   0.32016+102", "   3.2016+101"},
+      {"     1", "  -0.32016-118", "       0.0000"},
+      {"     1", "   -1.2500D+03", "      -1250.0"},
+      {"    +1", "          +2.5", "       2.5000"},
+      {"     1", "     1 234.5  ", "       1234.5"},
+      {"     1", "              ", "       0.0000"},
+      {"     1", "           1,5", nullptr},
+      {"     1", "         1.5.0", nullptr},
+      {"     1", " *************", nullptr},
+      {"   1,0", "           1.5", nullptr},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.field);
+    HandContext h({kSum});
+    RunContext& c = *h.c;
+    kipsSpace(c);
+    c.state.NPILES = 1;
+    openExtremes(c);
+    c.units[unit::kExtremes].close();
+    std::string first = "     " + std::string(k.pile) + "    " + k.field;
+    for (int i = 1; i < 6; ++i) first += "           0.0";
+    std::ofstream out(c.files.record(kExtr), std::ios::binary);
+    out << first << "\n";
+    for (int r = 2; r <= 8; ++r) out << "     record " << r << "\n";
+    out.close();
+    try {
+      PILETOPTAB(c, 1, 1, kSel);
+      ASSERT_NE(k.printed, nullptr) << "read";
+      std::string row;
+      for (const auto& l : lines(h.text(kSum)))
+        if (l.rfind("          1     ", 0) == 0) row = l;
+      EXPECT_EQ(row.substr(16, 13), k.printed) << row;
+    } catch (const RunAbort& e) {
+      EXPECT_EQ(k.printed, nullptr) << e.what();
+      EXPECT_EQ(e.status(), kStatusInternal);
+      EXPECT_NE(std::string(e.what()).find("pile entry 1, record 1: unreadable"), std::string::npos) << e.what();
+    }
   }
 }
 
