@@ -74,8 +74,14 @@ std::map<std::string, std::string> runFolder(const TempRun& t) {
     const std::string name = f.path().filename().string();
     if (!f.is_regular_file() || name == "run.inp" || name == "Names.dat") continue;
     std::string text;
-    for (const std::string& l : test::splitLines(t.readName(name)))
-      text += std::regex_match(l, varying) ? "(masked)\n" : l + "\n";
+    for (const std::string& l : test::splitLines(t.readName(name))) {
+      // The regex only where it may match: std::regex recurses per character,
+      // and the cap model's unformatted files hold long "lines".
+      const bool maybe = l.size() < 400 && (l.find("Date:") != std::string::npos || l.find("Path to") != std::string::npos ||
+                                            l.find("Time") != std::string::npos || l.find("processing") != std::string::npos ||
+                                            l.find("Processors") != std::string::npos);
+      text += maybe && std::regex_match(l, varying) ? "(masked)\n" : l + "\n";
+    }
     out[name] = text;
   }
   return out;
