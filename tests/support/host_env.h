@@ -12,15 +12,9 @@
 #include <locale>
 #include <string>
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#else
+#include "support/portable.h"  // windows.h on Windows
+
+#ifndef _WIN32
 #include <dlfcn.h>
 #endif
 
