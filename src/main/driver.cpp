@@ -61,6 +61,18 @@ void abortStage(RunContext& c, RunStatus& status, int code, const std::string& m
   if (!c.units.writeFailed()) status = code;
 }
 
+// The text of a system error (a file-system call, say) with the reason in
+// the C locale's words: the C++ library takes it from strerror, which speaks
+// the language of the host's locale.
+std::string systemErrorText(const std::system_error& e) {
+  std::string what = e.what();
+  if (e.code().category() != std::generic_category()) return what;
+  const std::string local = e.code().message();
+  const std::string reason = platform::errorText(e.code().value());
+  if (const auto at = what.find(local); at != std::string::npos && !local.empty()) what.replace(at, local.size(), reason);
+  return what;
+}
+
 }  // namespace
 
 void runStage(RunContext& c, RunStatus& status, const std::function<void()>& f) {
@@ -68,6 +80,8 @@ void runStage(RunContext& c, RunStatus& status, const std::function<void()>& f) 
     f();
   } catch (const RunAbort& a) {
     abortStage(c, status, a.status(), a.what());
+  } catch (const std::system_error& e) {
+    abortStage(c, status, kStatusInternal, "internal error: " + systemErrorText(e));
   } catch (const std::exception& e) {
     abortStage(c, status, kStatusInternal, std::string("internal error: ") + e.what());
   }

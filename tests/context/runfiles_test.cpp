@@ -14,10 +14,12 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "writers/pilesummary.h"
 #include "run/abort.h"
+#include "run/decimal_comma.h"
 #include "run/hand_context.h"
 #include "context/stages.h"
 #include "main/driver.h"
@@ -288,6 +290,27 @@ TEST(RunStage, AWriteFailureComesBeforeTheAbortItCaused) {
     EXPECT_EQ(h.text(kLogRec),
               std::string(kFatal) + "\n    cannot write the pile-extremes scratch '/dev/full': " + noSpace + "\n");
   }
+}
+
+// A system error thrown inside a stage (a file-system call) is an internal
+// error whose reason reads in the C locale's words, whatever language the
+// host's locale speaks.
+TEST(RunStage, ASystemErrorGivesItsReasonInTheCLocalesWords) {
+  const std::string reason = std::strerror(ENOENT);  // the test runs in the C locale
+  HandContext h({kLogRec});
+  RunContext& c = *h.c;
+  RunStatus status(0);
+  {
+    KELMO_DECIMAL_COMMA_LOCALE(locale, LocaleScope::CLibrary);
+    runStage(c, status, [] {
+      throw std::filesystem::filesystem_error("cannot look at the folder", "gone",
+                                              std::make_error_code(std::errc::no_such_file_or_directory));
+    });
+  }
+  EXPECT_EQ(status.get(), kStatusInternal);
+  const std::string log = h.text(kLogRec);
+  EXPECT_NE(log.find("internal error: filesystem error: cannot look at the folder: " + reason), std::string::npos)
+      << log;
 }
 
 // A run never leaves an earlier run's outcome beside its own reports: the
